@@ -1,0 +1,50 @@
+#pragma once
+// POSIX files behind a small interface: checked writes with a sticky error,
+// standard output for the name "-", 64-bit sizes and offsets.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tess::platform {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();  // closes without reporting; call Close() to learn the outcome
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates or truncates `path`; "-" is standard output (never closed by us).
+    bool Open(const std::string& path);
+    // Writes every byte or fails; after a failure every later write does nothing.
+    bool Write(const void* data, size_t size);
+    // Makes the bytes durable enough for the caller to report success (fsync
+    // is not used; write(2) errors such as ENOSPC are caught by Write).
+    bool Close();
+
+    bool is_open() const { return fd_ >= 0; }
+    bool failed() const { return failed_; }
+    bool is_stdout() const { return is_stdout_; }
+    int64_t bytes_written() const { return written_; }
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    bool failed_ = false;
+    bool is_stdout_ = false;
+    int64_t written_ = 0;
+    std::string path_;
+};
+
+// Reads a whole regular file; nullopt when it is missing, not regular or unreadable.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Size of a regular file, or -1.
+int64_t RegularFileSize(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool PathExists(const std::string& path);  // lstat: a dangling link exists too
+bool RemoveFile(const std::string& path);
+
+}  // namespace tess::platform

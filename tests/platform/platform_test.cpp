@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/temp_dir.h"
+#include "support/run_command.h"
+
+using namespace tess::platform;
+
+TEST(OutputFile, WriteFailureIsStickyAndReported) {
+    OutputFile f;
+    ASSERT_TRUE(f.Open("/dev/full"));
+    EXPECT_FALSE(f.Write("abc", 3));
+    EXPECT_TRUE(f.failed());
+    EXPECT_FALSE(f.Write("d", 1));
+    EXPECT_FALSE(f.Close());
+}
+
+TEST(OutputFile, WritesEveryByteAndCounts) {
+    tess::test::ScratchDir dir;
+    OutputFile f;
+    ASSERT_TRUE(f.Open(dir / "out.bin"));
+    std::string big(3 << 20, 'x');
+    EXPECT_TRUE(f.Write(big.data(), big.size()));
+    EXPECT_EQ(f.bytes_written(), static_cast<int64_t>(big.size()));
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(RegularFileSize(dir / "out.bin"), static_cast<int64_t>(big.size()));
+}
+
+TEST(Files, OnlyRegularFilesAreRead) {
+    EXPECT_FALSE(ReadWholeFile("/tmp").has_value());
+    EXPECT_FALSE(ReadWholeFile("/nonexistent/x").has_value());
+    EXPECT_EQ(RegularFileSize("/dev/null"), -1);
+}
+
+TEST(TempFile, LivesInAPrivateFolderAndIsRemoved) {
+    std::string path;
+    {
+        TempFile t("1aap", ".tif");
+        ASSERT_TRUE(t.ok());
+        path = t.path();
+        EXPECT_EQ(path.rfind(PrivateTempDir() + "/1aap", 0), 0u);
+        EXPECT_EQ(path.substr(path.size() - 4), ".tif");
+        EXPECT_TRUE(IsRegularFile(path));
+    }
+    EXPECT_FALSE(PathExists(path));
+    struct stat st {};
+    ASSERT_EQ(stat(PrivateTempDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(LocalTime, CarriesTheZoneOffset) {
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    EXPECT_EQ(Now().utc_offset_minutes, 330);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(Now().utc_offset_minutes, 0);
+    unsetenv("TZ");
+    tzset();
+}

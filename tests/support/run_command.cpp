@@ -1,0 +1,137 @@
+#include "support/run_command.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace tess::test {
+
+namespace {
+
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe() {
+        if (pipe2(fd, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    }
+    ~Pipe() { CloseBoth(); }
+    void Close(int i) {
+        if (fd[i] >= 0) close(fd[i]);
+        fd[i] = -1;
+    }
+    void CloseBoth() {
+        Close(0);
+        Close(1);
+    }
+};
+
+}  // namespace
+
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input) {
+    CommandResult result;
+    if (argv.empty()) return result;
+    Pipe in, out, err;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err.fd[1], 2);
+
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    in.Close(0);
+    out.Close(1);
+    err.Close(1);
+    if (rc != 0) {
+        result.err = "cannot run " + argv[0];
+        return result;
+    }
+
+    size_t written = 0;
+    if (input.empty()) in.Close(1);
+    std::string* sinks[2] = {&result.out, &result.err};
+    int fds[2] = {out.fd[0], err.fd[0]};
+    int open_count = 2;
+    while (open_count > 0 || in.fd[1] >= 0) {
+        pollfd pfd[3];
+        int n = 0;
+        int map[3];
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i] >= 0) {
+                pfd[n] = {fds[i], POLLIN, 0};
+                map[n++] = i;
+            }
+        }
+        if (in.fd[1] >= 0) {
+            pfd[n] = {in.fd[1], POLLOUT, 0};
+            map[n++] = 2;
+        }
+        if (poll(pfd, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int k = 0; k < n; ++k) {
+            if (!pfd[k].revents) continue;
+            if (map[k] == 2) {
+                ssize_t w = write(in.fd[1], input.data() + written, input.size() - written);
+                if (w > 0) written += static_cast<size_t>(w);
+                if (w < 0 || written == input.size()) in.Close(1);
+                continue;
+            }
+            char buf[65536];
+            ssize_t r = read(fds[map[k]], buf, sizeof buf);
+            if (r > 0) {
+                sinks[map[k]]->append(buf, static_cast<size_t>(r));
+            } else if (r == 0 || errno != EINTR) {
+                fds[map[k]] = -1;
+                --open_count;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+ScratchDir::ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tessaline-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace tess::test

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tess::test {
+
+struct CommandResult {
+    int status = -1;  // exit code, or -1 when the program could not run or was killed
+    std::string out;
+    std::string err;
+};
+
+// Runs argv[0] (looked up in PATH) with the given arguments, without a shell,
+// and captures both output streams. `input` is fed to its standard input.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = "");
+
+// A fresh empty folder for one test, removed by the caller's ScratchDir destructor.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace tess::test
