@@ -1,0 +1,63 @@
+#include "engine/images/tiff_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/files.h"
+
+namespace tess::engine {
+
+namespace {
+
+struct OptionsDeleter {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+
+}  // namespace
+
+int TiffFile::OnError(TIFF*, void* self, const char*, const char* fmt, va_list ap) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    static_cast<TiffFile*>(self)->last_error_ = text;
+    return 1;  // handled: libtiff must not fall back to its global handler
+}
+
+int TiffFile::OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path) {
+    int64_t size = platform::RegularFileSize(path);
+    if (size <= 0) return nullptr;
+    std::unique_ptr<TiffFile> file(new TiffFile());
+    file->file_size_ = size;
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TiffFile::OnError, file.get());
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TiffFile::OnWarning, file.get());
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
+    // "m": no memory mapping, so a file truncated under us gives read errors, not SIGBUS.
+    file->tif_ = TIFFOpenExt(path.c_str(), "rm", options.get());
+    if (!file->tif_) return nullptr;
+    return file;
+}
+
+TiffFile::~TiffFile() {
+    if (tif_) TIFFClose(tif_);
+}
+
+bool TiffFile::SelectPage(int index) {
+    if (index < 0 || index > 65535) return false;
+    return TIFFSetDirectory(tif_, static_cast<tdir_t>(index)) == 1;
+}
+
+int TiffFile::CountPages() {
+    // Selecting directories one by one (rather than TIFFNumberOfDirectories) stops at
+    // the first unreadable one, so the count only names pages that can be opened.
+    int count = 0;
+    while (count < 65535 && SelectPage(count)) ++count;
+    SelectPage(0);
+    return count;
+}
+
+}  // namespace tess::engine

@@ -1,0 +1,44 @@
+#pragma once
+// A read-only libtiff handle with its own error and warning handlers and a memory
+// ceiling, so that nothing this engine reads changes process-wide libtiff state
+// (the image library uses libtiff in the same process).
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tess::engine {
+
+// No single libtiff allocation may exceed this; hostile headers ask for more.
+inline constexpr int64_t kTiffMaxSingleAlloc = int64_t{512} << 20;
+
+class TiffFile {
+  public:
+    // nullptr when the file is missing or is not a TIFF file.
+    static std::unique_ptr<TiffFile> Open(const std::string& path);
+    ~TiffFile();
+    TiffFile(const TiffFile&) = delete;
+    TiffFile& operator=(const TiffFile&) = delete;
+
+    TIFF* get() const { return tif_; }
+    int64_t file_size() const { return file_size_; }
+    // The last message libtiff reported on this handle (errors only).
+    const std::string& last_error() const { return last_error_; }
+
+    // Makes directory `index` (0-based) current; false when there is no such page.
+    bool SelectPage(int index);
+    // Number of directories, counted by selecting them one by one.
+    int CountPages();
+
+  private:
+    TiffFile() = default;
+    static int OnError(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
+    static int OnWarning(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
+
+    TIFF* tif_ = nullptr;
+    int64_t file_size_ = 0;
+    std::string last_error_;
+};
+
+}  // namespace tess::engine

@@ -1,0 +1,370 @@
+#include "engine/images/tiff_page.h"
+
+#include <cstring>
+
+namespace tess::engine {
+
+TiffPageInfo ReadTiffPageInfo(TIFF* tif) {
+    TiffPageInfo info;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &info.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &info.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &info.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &info.compression);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &info.photometric)) info.photometric = 255;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &info.fillOrder);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &info.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &info.inkSet);
+    uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &info.extraSamples, &extraTypes);
+    if (!TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &info.rowsPerStrip))
+        info.rowsPerStrip = 0;
+    // The predictor and T4 options tags exist only while their codec is selected;
+    // asking for them under another codec is an error in libtiff.
+    switch (info.compression) {
+        case COMPRESSION_LZW:
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            info.hasPredictor = TIFFGetField(tif, TIFFTAG_PREDICTOR, &info.predictor) == 1;
+            break;
+        case COMPRESSION_CCITTFAX3:
+            info.hasT4Options = TIFFGetField(tif, TIFFTAG_GROUP3OPTIONS, &info.t4Options) == 1;
+            break;
+        default:
+            break;
+    }
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    info.hasColorMap = TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) == 1 && r && g && b;
+    info.tiled = TIFFIsTiled(tif) != 0;
+    info.hasResolution = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &info.xResolution) == 1 &&
+                         TIFFGetField(tif, TIFFTAG_YRESOLUTION, &info.yResolution) == 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &info.resolutionUnit);
+    info.stripCount = info.tiled ? 0 : TIFFNumberOfStrips(tif);
+    return info;
+}
+
+namespace {
+
+TiffPlan Refuse(const char* reason) {
+    TiffPlan plan;
+    plan.route = TiffRoute::kRefuse;
+    plan.reason = reason;
+    return plan;
+}
+
+// The CCITT decode parameters shared by every Group 3/4 and Modified Huffman page.
+void PlanCcitt(const TiffPageInfo& info, std::string parms, TiffPlan& plan) {
+    plan.route = TiffRoute::kPass;
+    plan.filter = kFilterCcitt;
+    plan.bitsPerComponent = 1;
+    // libtiff hands out a coded black run as 1 bits. /BlackIs1 true gives the PDF
+    // reader those same bits, which is what black-is-zero and palette pages mean by
+    // them; white-is-zero wants them as black, the filter's default.
+    if (info.photometric == PHOTOMETRIC_MINISBLACK || info.photometric == PHOTOMETRIC_PALETTE)
+        parms += "/BlackIs1 true";
+    plan.decodeParms = std::move(parms);
+}
+
+}  // namespace
+
+TiffPlan PlanTiffPage(const TiffPageInfo& info) {
+    if (info.photometric == PHOTOMETRIC_MASK || info.photometric == PHOTOMETRIC_YCBCR ||
+        info.photometric == PHOTOMETRIC_CIELAB)
+        return Refuse("unsupported photometric interpretation");
+    if (info.bits != 1 && info.bits != 2 && info.bits != 4 && info.bits != 8)
+        return Refuse("unsupported bits per sample");
+    if (info.width == 0 || info.height == 0) return Refuse("empty page");
+
+    const bool planar = info.planar == PLANARCONFIG_SEPARATE && info.samples > 1;
+    const bool extra = info.extraSamples > 0;
+    const bool knownPredictor = !info.hasPredictor || info.predictor == 1 || info.predictor == 2;
+    const bool bilevel = info.bits == 1 && info.samples == 1;
+
+    TiffPlan plan;
+    plan.route = TiffRoute::kDecode;
+    switch (info.compression) {
+        case COMPRESSION_CCITTRLE:
+            if (!info.tiled && bilevel)
+                PlanCcitt(info, "/EndOfBlock false/EncodedByteAlign true", plan);
+            break;
+        case COMPRESSION_CCITTFAX3:
+            if (!info.tiled && bilevel)
+                PlanCcitt(
+                    info,
+                    info.hasT4Options && (info.t4Options & GROUP3OPT_2DENCODING) ? "/K 1" : "",
+                    plan);
+            break;
+        case COMPRESSION_CCITTFAX4:
+            if (!info.tiled && bilevel) PlanCcitt(info, "/K -1", plan);
+            break;
+        case COMPRESSION_LZW:
+            if (!knownPredictor) return Refuse("unsupported LZW predictor");
+            if (info.tiled || planar || extra)
+                return Refuse("tiled, planar or extra-sample LZW page");
+            plan.route = TiffRoute::kPass;
+            plan.filter = kFilterLzw;
+            break;
+        case COMPRESSION_JPEG:
+            return Refuse("JPEG-compressed TIFF page");
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            if (info.tiled || planar || extra)
+                return Refuse("tiled, planar or extra-sample Deflate page");
+            if (!knownPredictor) return Refuse("unsupported Deflate predictor");
+            plan.route = TiffRoute::kPass;
+            plan.filter = kFilterFlate;
+            break;
+        case COMPRESSION_PACKBITS:
+            if (!info.tiled && !planar && !extra) {
+                plan.route = TiffRoute::kPass;
+                plan.filter = kFilterRunLength;
+            }
+            break;
+        default:
+            // Uncompressed, old-style JPEG, word-aligned Modified Huffman (whose rows
+            // the PDF filter cannot align to 16 bits) and everything else.
+            break;
+    }
+
+    const bool pass = plan.route == TiffRoute::kPass;
+    if (pass && plan.filter != kFilterCcitt) {
+        plan.bitsPerComponent = info.bits;
+        plan.predictor = info.hasPredictor ? info.predictor : 1;
+        // Passed-through samples reach the reader as stored; white-is-zero needs the
+        // inverting /Decode. Decoded pages are already mapped by the RGBA reader.
+        plan.invert = info.photometric == PHOTOMETRIC_MINISWHITE;
+    }
+
+    if (pass && info.photometric == PHOTOMETRIC_PALETTE) {
+        if (info.samples != 1) return Refuse("palette page with several samples");
+        if (!info.hasColorMap) return Refuse("palette page without a colour map");
+        plan.components = 1;
+        plan.colorSpace = kSpaceIndexed;
+        plan.invert = false;
+        return plan;
+    }
+
+    plan.components = info.samples;
+    if (!pass) {
+        plan.bitsPerComponent = 8;
+        plan.filter = kFilterNone;
+        plan.predictor = 1;
+        if (plan.components == 1 && info.hasColorMap) plan.components = 3;
+    }
+    switch (plan.components) {
+        case 1:
+            plan.colorSpace = kSpaceGray;
+            break;
+        case 3:
+            plan.colorSpace = kSpaceRgb;
+            break;
+        case 4:
+            if (info.photometric == PHOTOMETRIC_SEPARATED) {
+                if (info.inkSet != INKSET_CMYK) return Refuse("separated page not in CMYK inks");
+                plan.colorSpace = kSpaceCmyk;
+                if (!pass) {
+                    // CMYK is decoded from scanlines into four bytes a pixel; other
+                    // depths would need repacking that nothing here does.
+                    if (info.bits != 8) return Refuse("decoded CMYK page not 8-bit");
+                    plan.cmykScanlines = true;
+                }
+            } else {
+                // RGB with a fourth sample: drawn from the RGBA reader's colours.
+                plan.route = TiffRoute::kDecode;
+                plan.components = 3;
+                plan.colorSpace = kSpaceRgb;
+                plan.filter = kFilterNone;
+                plan.bitsPerComponent = 8;
+                plan.predictor = 1;
+                plan.invert = false;
+            }
+            break;
+        default:
+            return Refuse("unsupported number of samples");
+    }
+    return plan;
+}
+
+void TiffLoaderResolution(const TiffPageInfo& info, double* x, double* y) {
+    *x = *y = 0;
+    if (!info.hasResolution || !(info.xResolution > 0) || !(info.yResolution > 0)) return;
+    switch (info.resolutionUnit) {
+        case RESUNIT_INCH:
+            *x = info.xResolution, *y = info.yResolution;
+            break;
+        case RESUNIT_CENTIMETER:
+            *x = info.xResolution * 2.54, *y = info.yResolution * 2.54;
+            break;
+        case RESUNIT_NONE:
+            *x = -info.xResolution, *y = -info.yResolution;
+            break;
+        default:
+            break;
+    }
+}
+
+void TiffQueryResolution(const TiffPageInfo& info, double* x, double* y) {
+    *x = *y = 0;
+    if (!info.hasResolution) return;
+    *x = info.xResolution, *y = info.yResolution;
+    if (!(info.xResolution > 0) || !(info.yResolution > 0)) return;
+    if (info.resolutionUnit == RESUNIT_CENTIMETER) *x *= 2.54, *y *= 2.54;
+    if (info.resolutionUnit == RESUNIT_NONE) *x = -*x, *y = -*y;
+}
+
+TiffStripReader::TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageInfo& info)
+    : tif_(tif), fileSize_(fileSize), info_(info), count_(info.stripCount) {}
+
+bool TiffStripReader::Read(uint32_t index, std::vector<uint8_t>& out) {
+    out.clear();
+    uint64_t* counts = nullptr;
+    uint64_t* offsets = nullptr;
+    if (index >= count_ || !TIFFGetField(tif_, TIFFTAG_STRIPBYTECOUNTS, &counts) ||
+        !TIFFGetField(tif_, TIFFTAG_STRIPOFFSETS, &offsets) || !counts || !offsets)
+        return false;
+    const uint64_t size = static_cast<uint64_t>(fileSize_);
+    const uint64_t count = counts[index], offset = offsets[index];
+    // A byte count is never trusted beyond the file: that is a truncated strip.
+    if (count == 0 || offset >= size || count > size - offset) return false;
+    out.resize(count);
+    tmsize_t got = TIFFReadRawStrip(tif_, index, out.data(), static_cast<tmsize_t>(count));
+    if (got < 0 || static_cast<uint64_t>(got) != count) {
+        out.clear();
+        return false;
+    }
+    if (info_.fillOrder == FILLORDER_LSB2MSB) TIFFReverseBits(out.data(), got);
+    return true;
+}
+
+bool PackBitsHasNoOpHeader(const uint8_t* data, size_t size) {
+    size_t i = 0;
+    while (i < size) {
+        uint8_t header = data[i];
+        if (header == 0x80) return true;
+        i += header < 0x80 ? size_t{header} + 2 : 2;
+    }
+    return false;
+}
+
+StripCheck TiffStripReader::CheckAll(int filter) {
+    uint64_t rows = info_.height;
+    uint64_t perStrip =
+        info_.rowsPerStrip == 0 || info_.rowsPerStrip > rows ? rows : info_.rowsPerStrip;
+    uint64_t bands = (rows + perStrip - 1) / perStrip;
+    if (bands > count_) return StripCheck::kFail;
+    std::vector<uint8_t> strip;
+    StripCheck result = StripCheck::kOk;
+    for (uint32_t i = 0; i < bands; ++i) {
+        if (!Read(i, strip)) return StripCheck::kFail;
+        if (filter == kFilterRunLength && PackBitsHasNoOpHeader(strip.data(), strip.size()))
+            result = StripCheck::kDecodeInstead;
+        // Old-style (pre-5.0) LZW is packed least significant bit first; libtiff
+        // reads it, the PDF filter does not.
+        if (filter == kFilterLzw && strip.size() >= 2 && strip[0] == 0 && (strip[1] & 1))
+            result = StripCheck::kDecodeInstead;
+    }
+    return result;
+}
+
+int TiffPaletteDepth(const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (r[i] >= 256 || g[i] >= 256 || b[i] >= 256) return 16;
+    return 8;
+}
+
+bool ReadTiffPalette(TIFF* tif, int bits, std::vector<uint8_t>& palette) {
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (bits < 1 || bits > 8 || !TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b)
+        return false;
+    const size_t n = size_t{1} << bits;
+    const bool wide = TiffPaletteDepth(r, g, b, n) == 16;
+    palette.resize(n * 3);
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t v[3] = {r[i], g[i], b[i]};
+        for (int c = 0; c < 3; ++c)
+            palette[i * 3 + c] = static_cast<uint8_t>(wide ? v[c] * 255u / 65535u : v[c]);
+    }
+    return true;
+}
+
+namespace {
+
+bool DecodeCmyk(TIFF* tif, const TiffPageInfo& info, std::vector<uint8_t>& pixels,
+                std::string& error) {
+    const uint64_t width = info.width, rows = info.height;
+    const bool separate = info.planar == PLANARCONFIG_SEPARATE;
+    const uint64_t want = separate ? width : width * 4;
+    if (static_cast<uint64_t>(TIFFScanlineSize64(tif)) != want) {
+        error = "CMYK page is not 8-bit CMYK";
+        return false;
+    }
+    pixels.resize(width * rows * 4);
+    if (!separate) {
+        for (uint32_t row = 0; row < rows; ++row)
+            if (TIFFReadScanline(tif, pixels.data() + row * width * 4, row, 0) < 0) {
+                error = "unreadable CMYK row";
+                return false;
+            }
+        return true;
+    }
+    // One plane after the other, so that a compressed strip is decoded once.
+    std::vector<uint8_t> line(width);
+    for (uint16_t sample = 0; sample < 4; ++sample)
+        for (uint32_t row = 0; row < rows; ++row) {
+            if (TIFFReadScanline(tif, line.data(), row, sample) < 0) {
+                error = "unreadable CMYK row";
+                return false;
+            }
+            uint8_t* out = pixels.data() + row * width * 4 + sample;
+            for (uint64_t x = 0; x < width; ++x) out[x * 4] = line[x];
+        }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeTiffPage(TIFF* tif, const TiffPageInfo& info, const TiffPlan& plan,
+                    std::vector<uint8_t>& pixels, std::string& error) {
+    pixels.clear();
+    const uint64_t width = info.width, rows = info.height;
+    // Both are below 2^32, so the product cannot overflow 64 bits.
+    const uint64_t rasterBytes = width * rows * 4;
+    if (width == 0 || rows == 0 || rasterBytes > kMaxDecodedBytes) {
+        error = "page too large to decode";
+        return false;
+    }
+    if (plan.cmykScanlines) return DecodeCmyk(tif, info, pixels, error);
+
+    char message[1024] = "";
+    if (!TIFFRGBAImageOK(tif, message)) {
+        error = message;
+        return false;
+    }
+    pixels.resize(rasterBytes);
+    if (!TIFFReadRGBAImageOriented(tif, info.width, info.height,
+                                   reinterpret_cast<uint32_t*>(pixels.data()), ORIENTATION_TOPLEFT,
+                                   1)) {
+        pixels.clear();
+        error = "unreadable page data";
+        return false;
+    }
+    // Pack the ABGR words down to the samples the XObject needs, in place: the
+    // write position never passes the read position.
+    const int components = plan.components;
+    const uint64_t count = width * rows;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint32_t abgr;
+        std::memcpy(&abgr, pixels.data() + i * 4, 4);
+        uint8_t* out = pixels.data() + i * components;
+        out[0] = static_cast<uint8_t>(TIFFGetR(abgr));
+        if (components == 3) {
+            out[1] = static_cast<uint8_t>(TIFFGetG(abgr));
+            out[2] = static_cast<uint8_t>(TIFFGetB(abgr));
+        }
+    }
+    pixels.resize(count * components);
+    pixels.shrink_to_fit();
+    return true;
+}
+
+}  // namespace tess::engine

@@ -1,0 +1,111 @@
+#pragma once
+// Reading one TIFF page: its directory values, the choice between passing its
+// compressed strips through and decoding it, the strips themselves and the decoded
+// samples. Nothing here knows about PDF documents; the image table glues it in.
+#include <tiffio.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/images/image_codes.h"
+
+namespace tess::engine {
+
+class TiffFile;
+
+// Largest decoded raster (width x rows x 4 bytes) a page may need.
+inline constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 30;
+
+// Directory values of the current page (tag numbers in the field comments).
+struct TiffPageInfo {
+    uint32_t width = 0;          // 256
+    uint32_t height = 0;         // 257
+    uint16_t bits = 1;           // 258, defaulted
+    uint16_t samples = 1;        // 277, defaulted
+    uint16_t compression = 1;    // 259
+    uint16_t photometric = 255;  // 262; 255 when absent
+    uint16_t fillOrder = 1;      // 266
+    uint16_t planar = 1;         // 284, defaulted
+    uint16_t inkSet = 1;         // 332, defaulted
+    uint16_t extraSamples = 0;   // 338, count only
+    uint32_t rowsPerStrip = 0;   // 278, defaulted; 0 when the library gives none
+    bool hasPredictor = false;   // 317
+    uint16_t predictor = 1;
+    bool hasT4Options = false;  // 292
+    uint32_t t4Options = 0;
+    bool hasColorMap = false;  // 320
+    bool tiled = false;
+    bool hasResolution = false;  // 282 and 283 both present
+    float xResolution = 0, yResolution = 0;
+    uint16_t resolutionUnit = 2;  // 296, defaulted
+    uint32_t stripCount = 0;
+};
+
+TiffPageInfo ReadTiffPageInfo(TIFF* tif);
+
+enum class TiffRoute { kPass, kDecode, kRefuse };
+
+// How a page is written: its compressed strips copied (kPass) or decoded to 8-bit
+// samples and compressed again (kDecode).
+struct TiffPlan {
+    TiffRoute route = TiffRoute::kRefuse;
+    std::string reason;  // why a page is refused, for the error hook
+    int filter = kFilterNone;
+    int bitsPerComponent = 8;
+    int components = 1;
+    int colorSpace = kSpaceGray;
+    int predictor = 1;
+    bool invert = false;
+    bool cmykScanlines = false;  // decoded from scanlines, not through the RGBA reader
+    std::string decodeParms;     // extra /DecodeParms entries of a passed-through page
+};
+
+TiffPlan PlanTiffPage(const TiffPageInfo& info);
+
+// Resolution in dots per inch after the unit rule of the loader: inches kept,
+// centimetres scaled, unit "none" negated (aspect ratio only), other units 0.
+void TiffLoaderResolution(const TiffPageInfo& info, double* x, double* y);
+// The rule of the resolution query: as above, but an unknown unit keeps the values.
+void TiffQueryResolution(const TiffPageInfo& info, double* x, double* y);
+
+// Checks of a passed-through page that need its strip data.
+enum class StripCheck { kOk, kDecodeInstead, kFail };
+
+// The strips of the current page as raw bytes, one at a time, bit-reversed for
+// FillOrder 2, with every byte count bounded by the file.
+class TiffStripReader {
+  public:
+    TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageInfo& info);
+
+    uint32_t strip_count() const { return count_; }
+    // Reads strip `index` into `out`; false when it is missing, empty or truncated.
+    bool Read(uint32_t index, std::vector<uint8_t>& out);
+    // Reads every strip once before anything is written: a read failure fails the
+    // page; data that a PDF filter would read differently from libtiff asks for
+    // decoding (a PackBits no-op header 0x80, old-style LZW).
+    StripCheck CheckAll(int filter);
+
+  private:
+    TIFF* tif_;
+    int64_t fileSize_;
+    TiffPageInfo info_;
+    uint32_t count_;
+};
+
+// True when a PackBits stream holds the run header 0x80, which TIFF skips but the
+// PDF RunLengthDecode filter reads as the end of the data.
+bool PackBitsHasNoOpHeader(const uint8_t* data, size_t size);
+
+// The TIFF colour map as `1 << bits` RGB triples, 16-bit maps scaled to 0-255.
+// False when the map cannot be read.
+bool ReadTiffPalette(TIFF* tif, int bits, std::vector<uint8_t>& palette);
+// 16 when any entry is 256 or above, else 8.
+int TiffPaletteDepth(const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t n);
+
+// Decodes the page to `components` 8-bit samples per pixel, rows top first. False on
+// any failure (size ceiling, unreadable data); `error` says why.
+bool DecodeTiffPage(TIFF* tif, const TiffPageInfo& info, const TiffPlan& plan,
+                    std::vector<uint8_t>& pixels, std::string& error);
+
+}  // namespace tess::engine
