@@ -1,0 +1,118 @@
+#include "cli/batch.h"
+
+#include <cstdio>
+
+#include "cli/outputs.h"
+
+namespace tess::cli {
+
+namespace {
+
+std::string IndexRecord(size_t i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "[%04zu]", i);
+    return text;
+}
+
+// Every input into one PDF. Statuses are recorded once the file is known to be
+// written, so an input is never "Completed." in a file that was lost.
+void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
+               CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
+               CliBatchResult& result) {
+    CliOutputDocument out(backend, options.output_path, options.existing_rule);
+    if (out.Refused()) {
+        // No document at all: every input is lost, not just one.
+        log.Line("Status=False");
+        result.failures = result.inputs;
+        return;
+    }
+    log.Line("Output=" + options.output_path);
+    int page_counter = 0;
+    std::vector<CliInputOutcome> outcomes;
+    outcomes.reserve(inputs.size());
+    for (const auto& input : inputs) outcomes.push_back(convert(out, input, options, page_counter));
+    bool any_placed = out.placed_pages() > 0;
+    std::string written = out.Finish();
+    if (!written.empty()) result.last_written = written;
+    bool lost = any_placed && written.empty();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        log.Line(IndexRecord(i));
+        log.Line("Input=" + inputs[i].path);
+        if (outcomes[i].completed() && !lost) {
+            log.Line("Status=Completed.");
+        } else {
+            log.Line("Status=False");
+            ++result.failures;
+        }
+    }
+}
+
+// One PDF per input, beside it or in the output folder.
+void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& inputs,
+                   CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
+                   CliBatchResult& result) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const CliInput& input = inputs[i];
+        log.Line(IndexRecord(i));
+        log.Line("Input=" + input.path);
+        std::string path = CliOutputPathFor(input, mode, options.output_path,
+                                            options.include_subfolders, options.mirror_tree);
+        log.Line("Output=" + path);
+        CliOutputDocument out(backend, path, options.existing_rule);
+        bool completed = false;
+        if (!out.Refused()) {
+            int page_counter = 0;  // page numbers start at 1 in every document
+            CliInputOutcome outcome = convert(out, input, options, page_counter);
+            std::string written = out.Finish();
+            if (!written.empty()) result.last_written = written;
+            completed = outcome.completed() && !written.empty();
+        }
+        if (completed) {
+            log.Line("Status=Completed");
+        } else {
+            log.Line("Status=False");
+            ++result.failures;
+        }
+    }
+}
+
+}  // namespace
+
+CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inputs,
+                           CliDocumentBackend& backend, const CliInputConverter& convert,
+                           CliLog& log) {
+    CliBatchResult result;
+    if (inputs.empty()) return result;
+    result.inputs = static_cast<int>(inputs.size());
+    int mode = CliCheckOutputPath(options.output_path);
+    if (mode == kCliOutputInvalid) {
+        result.error = kCliOutputPathInvalid;
+        return result;  // nothing converted, nothing logged
+    }
+    result.ran = true;
+    log.Line("[alder]");
+    log.Line("Count=" + std::to_string(inputs.size()));
+    if (mode == kCliOutputOnePdf) {
+        RunOnePdf(options, inputs, backend, convert, log, result);
+    } else {
+        RunOnePdfEach(options, mode, inputs, backend, convert, log, result);
+    }
+    return result;
+}
+
+std::string CliFinalMessage(const CliBatchResult& result) {
+    if (result.failures >= result.inputs) return "False";
+    if (result.failures > 0) return "One or more file false";
+    return "Completed";
+}
+
+bool CliFinalMessageIsFailure(const CliBatchResult& result) {
+    return result.failures > 0;
+}
+
+int CliExitCode(const CliBatchResult& result) {
+    if (!result.ran || result.inputs == 0 || result.failures >= result.inputs) return 2;
+    return result.failures > 0 ? 1 : 0;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,35 @@
+#pragma once
+// The batch: every input into its output document, with the run's log records
+// and the final message.
+#include <string>
+#include <vector>
+
+#include "cli/convert_input.h"
+#include "cli/inputs.h"
+#include "cli/log.h"
+#include "cli/options.h"
+
+namespace tess::cli {
+
+struct CliBatchResult {
+    bool ran = false;   // false: no input, or the output path was invalid
+    std::string error;  // why it did not run, for the user (empty for no input)
+    int inputs = 0;
+    int failures = 0;
+    std::string last_written;  // the last PDF actually written, for -v
+};
+
+// Runs the batch over `inputs`. `options.output_path` is checked and rewritten
+// (made absolute). The records go to `log`.
+CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inputs,
+                           CliDocumentBackend& backend, const CliInputConverter& convert,
+                           CliLog& log);
+
+// "Completed", "One or more file false" or "False".
+std::string CliFinalMessage(const CliBatchResult& result);
+bool CliFinalMessageIsFailure(const CliBatchResult& result);
+
+// 0 every input converted, 1 some failed, 2 none converted or nothing ran.
+int CliExitCode(const CliBatchResult& result);
+
+}  // namespace tess::cli

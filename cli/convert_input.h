@@ -1,0 +1,33 @@
+#pragma once
+// The conversion of one input file into an output document.
+#include <functional>
+#include <memory>
+
+#include "cli/inputs.h"
+#include "cli/options.h"
+#include "cli/output_document.h"
+
+namespace tess::cli {
+
+struct CliInputOutcome {
+    int pages = 0;   // pages the input has
+    int placed = 0;  // pages placed into the document
+    // An input is complete only when it had pages and every one was placed.
+    bool completed() const { return pages > 0 && placed == pages; }
+};
+
+// Converts every page of `input` into `out`, opening the document only once a
+// page is ready to go in (so an input without pages leaves no file), calling
+// out.CountPlacedPage() for each page placed and advancing `page_counter` (which
+// page-number bookmarks read) by one per page.
+using CliInputConverter = std::function<CliInputOutcome(
+    CliOutputDocument& out, const CliInput& input, const CliOptions& options, int& page_counter)>;
+
+// The converter and the document backend of this build. Until the Conversion API
+// is linked in, no input can be read: every input is reported as failed and no
+// document is ever opened.
+CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
+                                const CliOptions& options, int& page_counter);
+std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions& options);
+
+}  // namespace tess::cli

@@ -1,0 +1,14 @@
+#pragma once
+// The edition key fixed at build time decides which input extensions are taken.
+#include <string_view>
+
+namespace tess::cli {
+
+// The edition this program was built as ("birch" unless the build chose another).
+std::string_view CliEditionKey();
+
+// The edition's accepted extensions as one text (".tif.tiff.bmp" for birch);
+// empty for an edition that has no command-line inputs.
+std::string_view CliEditionExtensions(std::string_view edition_key);
+
+}  // namespace tess::cli

@@ -1,0 +1,43 @@
+#include "cli/help.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#ifndef TESSALINE_DATA_DIR
+#define TESSALINE_DATA_DIR "/usr/local/share/tessaline"
+#endif
+
+namespace tess::cli {
+
+std::string CliUsageText() {
+    return "Usage: tessaline-cli -i FILE|FOLDER [-i ...] [-o OUTPUT.pdf|FOLDER] [options]\n"
+           "Converts .tif, .tiff and .bmp images into PDF.\n"
+           "\n"
+           "  -i PATH     input file or folder (any number)   -%  include subfolders\n"
+           "  -o PATH     one PDF for all inputs, or a folder  -@  mirror the folder tree\n"
+           "  -# N        existing output: 0 numbered name, 1 overwrite, 2 append, 3 skip\n"
+           "  -C/-G NAME  colour/grey compression: lzw zip packbits jpeg\n"
+           "  -B NAME     black-and-white compression: lzw zip g3 g4\n"
+           "  -Q N        JPEG quality 0-100     -d  deskew     -g N  rotation 0/90/180/270\n"
+           "  -s WxH      page size in points    -m TxLxRxB  margins   -f  stretch\n"
+           "  -x/-y DPI   resolution for pages sized from the image\n"
+           "  -w TEXT -q POS -z SIZE            text watermark\n"
+           "  -W FILE -P POS -[ W -] H          image watermark\n"
+           "  -b 1-4 [-e] bookmarks: page number, name, name.ext, full path\n"
+           "  -t -j -a -k -c TEXT  title, subject, author, keywords, creator   -E producer\n"
+           "  -u/-n PASSWORD  user/owner password   -l 40|128 key   -p 1-7 permissions\n"
+           "  -L PATH|off log file   -M no success line   -v open the PDF   -? help\n"
+           "\n"
+           "Each option and its value are separate words: -Q 75, not -Q75.\n"
+           "Exit code: 0 all converted, 1 some failed, 2 nothing converted.\n";
+}
+
+std::string CliHelpPath() {
+    std::string beside = platform::ProgramFolder() + "help.html";
+    if (platform::IsRegularFile(beside)) return beside;
+    std::string installed = std::string(TESSALINE_DATA_DIR) + "/help.html";
+    if (platform::IsRegularFile(installed)) return installed;
+    return {};
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,79 @@
+#include "cli/inputs.h"
+
+#include <sys/stat.h>
+
+#include "cli/text.h"
+#include "platform/paths.h"
+
+namespace tess::cli {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+int CliMatchesInputFilter(std::string_view path, std::string_view extensions) {
+    size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string_view::npos ? std::string() : CliLower(name.substr(dot));
+    if (extensions.empty()) return 0;
+    return extensions.find(ext) != std::string_view::npos ? 1 : 0;
+}
+
+namespace {
+
+void AddAcceptedFiles(const std::string& base, const std::vector<platform::FolderEntry>& entries,
+                      const std::string& root, std::string_view extensions,
+                      std::vector<CliInput>& out) {
+    for (const auto& entry : entries) {
+        if (entry.kind != platform::EntryKind::kRegularFile) continue;
+        if (!CliMatchesInputFilter(entry.name, extensions)) continue;
+        out.push_back({base + entry.name, root});
+    }
+}
+
+}  // namespace
+
+void CliScanFolder(const std::string& folder, const std::string& root, std::string_view extensions,
+                   std::vector<CliInput>& out) {
+    std::string base = WithSlash(folder);
+    AddAcceptedFiles(base, platform::ListFolder(base), root, extensions, out);
+}
+
+void CliScanFolderTree(const std::string& folder, const std::string& root,
+                       std::string_view extensions, std::vector<CliInput>& out) {
+    // One listing serves both steps, so a file cannot be seen as both kinds.
+    std::string base = WithSlash(folder);
+    auto entries = platform::ListFolder(base);
+    AddAcceptedFiles(base, entries, root, extensions, out);
+    for (const auto& entry : entries) {
+        if (entry.kind == platform::EntryKind::kFolder)
+            CliScanFolderTree(base + entry.name, root, extensions, out);
+    }
+}
+
+void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
+                    std::vector<CliInput>& out) {
+    std::string path = platform::MakeAbsolute(value);
+    if (path.empty()) return;
+    // The named path itself may be a link: the user chose it explicitly.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    if (S_ISREG(st.st_mode)) {
+        if (CliMatchesInputFilter(path, extensions)) out.push_back({path, ""});
+    } else if (S_ISDIR(st.st_mode)) {
+        std::string root = WithSlash(path);
+        if (include_subfolders) {
+            CliScanFolderTree(root, root, extensions, out);
+        } else {
+            CliScanFolder(root, root, extensions, out);
+        }
+    }
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,37 @@
+#pragma once
+// Turning the -i values into the list of input files.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess::cli {
+
+struct CliInput {
+    std::string path;  // absolute
+    // The folder whose scan found the file, with a trailing '/'; empty when the
+    // file was named directly.
+    std::string root;
+};
+
+// 1 when the file name's extension (from its last dot, lower-cased; empty when
+// there is none) occurs in `extensions`. The test is a substring search, so a
+// name without an extension passes too and then fails in the conversion.
+int CliMatchesInputFilter(std::string_view path, std::string_view extensions);
+
+// The accepted regular files directly in `folder` (links to files included,
+// folders, FIFOs, devices and dangling links not), sorted by name.
+void CliScanFolder(const std::string& folder, const std::string& root, std::string_view extensions,
+                   std::vector<CliInput>& out);
+
+// As CliScanFolder, then the same for each subfolder in name order, depth first.
+// Links to folders are not followed.
+void CliScanFolderTree(const std::string& folder, const std::string& root,
+                       std::string_view extensions, std::vector<CliInput>& out);
+
+// Adds the inputs that one -i value names: an accepted regular file, or the
+// accepted files of a folder (its whole tree with `include_subfolders`).
+// Anything else adds nothing. Duplicates are kept.
+void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
+                    std::vector<CliInput>& out);
+
+}  // namespace tess::cli

@@ -1,0 +1,256 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "cli/text.h"
+
+namespace tess::cli {
+
+namespace {
+
+// Page sides outside this range cannot be a PDF page of ours, and a 0 side would
+// reach a division when the image is fitted.
+constexpr int kMinPageSide = 10;
+constexpr int kMaxPageSide = 14399;
+
+int InRangeOr(int value, int low, int high, int fallback) {
+    return value >= low && value <= high ? value : fallback;
+}
+
+// A known name is stored in lower case; anything else empties the choice.
+template <size_t N>
+std::string KnownNameOrEmpty(const std::string& value, const std::array<const char*, N>& names) {
+    std::string lower = CliLower(CliTrim(value));
+    for (const char* name : names) {
+        if (lower == name) return lower;
+    }
+    return {};
+}
+
+std::string PageSizeMessage(const std::string& value) {
+    return "Page Size '-s " + value + "' invalid, please check it!";
+}
+
+// "W x H": split at the first 'x' of the lower-cased value; no 'x' gives width 0.
+bool ReadPageSize(const std::string& value, int& width, int& height) {
+    std::string lower = CliLower(value);
+    size_t x = lower.find('x');
+    if (x == std::string::npos) return false;
+    int w = CliReadInt(std::string_view(lower).substr(0, x));
+    int h = CliReadInt(std::string_view(lower).substr(x + 1));
+    if (w < kMinPageSide || w > kMaxPageSide || h < kMinPageSide || h > kMaxPageSide) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// "T x L x R x B": each piece sets the next margin; missing ones keep their values.
+void ReadMargins(const std::string& value, CliOptions& o) {
+    std::string lower = CliLower(value);
+    std::array<int*, 4> fields = {&o.margin_top, &o.margin_left, &o.margin_right, &o.margin_bottom};
+    size_t start = 0;
+    for (int* field : fields) {
+        size_t x = lower.find('x', start);
+        *field = CliReadInt(std::string_view(lower).substr(start, x - start));
+        if (x == std::string::npos) break;
+        start = x + 1;
+    }
+}
+
+bool IsOptionElement(const std::string& arg) {
+    return arg.size() == 2 && arg[0] == '-';
+}
+
+}  // namespace
+
+CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions& o) {
+    CliParseResult result;
+    if (args.empty()) {
+        result.go_on = false;
+        result.help_requested = true;
+        return result;
+    }
+    std::string page_size_text;  // the accepted -s value as typed, for the message
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!IsOptionElement(arg)) continue;  // stray words and glued values
+        const char letter = arg[1];
+
+        // The value is the next element unless it is missing, empty or an option.
+        bool has_value = false;
+        std::string value;
+        auto take_value = [&]() {
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+                value = args[++i];
+                has_value = true;
+            }
+            return has_value;
+        };
+
+        switch (letter) {
+            case 'i':
+                if (take_value()) o.input_values.push_back(value);
+                break;
+            case 'o':
+                if (take_value()) o.output_path = value;
+                break;
+            case '%':
+                o.include_subfolders = true;
+                break;
+            case '@':
+                o.mirror_tree = true;
+                break;
+            case '#':
+                if (take_value()) o.existing_rule = InRangeOr(CliReadInt(value), 0, 3, 0);
+                break;
+            case 'C':
+                if (take_value())
+                    o.colour_compression =
+                        KnownNameOrEmpty(value, std::array{"lzw", "zip", "packbits", "jpeg"});
+                break;
+            case 'G':
+                if (take_value())
+                    o.grey_compression =
+                        KnownNameOrEmpty(value, std::array{"lzw", "zip", "packbits", "jpeg"});
+                break;
+            case 'B':
+                if (take_value())
+                    o.bw_compression =
+                        KnownNameOrEmpty(value, std::array{"lzw", "zip", "g3", "g4"});
+                break;
+            case 'Q':
+                if (take_value()) o.jpeg_quality = InRangeOr(CliReadInt(value), 0, 100, 75);
+                break;
+            case 'd':
+                o.deskew = true;
+                break;
+            case 'f':
+                o.stretch = true;
+                break;
+            case 'g':
+                if (take_value()) {
+                    int g = CliReadInt(value);
+                    o.rotation = (g == 90 || g == 180 || g == 270) ? g : 0;
+                }
+                break;
+            case 's':
+                if (take_value()) {
+                    if (!ReadPageSize(value, o.page_width, o.page_height)) {
+                        result.go_on = false;
+                        result.error = PageSizeMessage(value);
+                        return result;
+                    }
+                    page_size_text = value;
+                }
+                break;
+            case 'm':
+                if (take_value()) ReadMargins(value, o);
+                break;
+            case 'x':
+                if (take_value()) o.dpi_x = std::min(CliReadInt(value), 1200);
+                break;
+            case 'y':
+                if (take_value()) o.dpi_y = std::min(CliReadInt(value), 1200);
+                break;
+            case 'b':
+                if (take_value()) o.bookmark_kind = InRangeOr(CliReadInt(value), 1, 4, 1);
+                break;
+            case 'e':
+                o.bookmark_first_page_only = true;
+                break;
+            case 'w':
+                if (take_value()) o.text_watermark = value;
+                break;
+            case 'q':
+                if (take_value()) o.text_watermark_position = InRangeOr(CliReadInt(value), 0, 8, 0);
+                break;
+            case 'z':
+                if (take_value()) o.text_watermark_size = std::min(CliReadInt(value), 200);
+                break;
+            case 'W':
+                if (take_value()) o.image_watermark = value;
+                break;
+            case 'P':
+                if (take_value())
+                    o.image_watermark_position = InRangeOr(CliReadInt(value), 0, 8, 0);
+                break;
+            case '[':
+                if (take_value())
+                    o.image_watermark_width = InRangeOr(CliReadInt(value), 0, 10000, 100);
+                break;
+            case ']':
+                if (take_value())
+                    o.image_watermark_height = InRangeOr(CliReadInt(value), 0, 10000, 100);
+                break;
+            case 't':
+                if (take_value()) o.title = value;
+                break;
+            case 'j':
+                if (take_value()) o.subject = value;
+                break;
+            case 'a':
+                if (take_value()) o.author = value;
+                break;
+            case 'k':
+                if (take_value()) o.keywords = value;
+                break;
+            case 'c':
+                if (take_value()) o.creator = value;
+                break;
+            case 'E':
+                if (take_value()) o.producer = value;
+                break;
+            case 'u':
+                if (take_value()) o.user_password = value;
+                break;
+            case 'n':
+                if (take_value()) o.owner_password = value;
+                break;
+            case 'l':
+                if (take_value()) {
+                    int l = CliReadInt(value);
+                    o.key_length = (l == 40 || l == 128) ? l : 128;
+                }
+                break;
+            case 'p':
+                if (take_value()) o.permissions = InRangeOr(CliReadInt(value), 1, 7, 0);
+                break;
+            case 'L':
+                // No value at all goes back to the daily log.
+                take_value();
+                if (CliLower(CliTrim(value)) == "off") {
+                    o.write_log = false;
+                } else {
+                    o.log_path = value;
+                }
+                break;
+            case 'M':
+                o.show_message = false;
+                break;
+            case 'v':
+                o.open_output = true;
+                break;
+            case '?':
+                result.help_requested = true;
+                break;
+            default:
+                break;  // unknown letters are skipped with their words
+        }
+    }
+
+    // Margins that leave no room for the image on a fixed page are refused like a
+    // bad page size: no fit could place anything there.
+    if (o.page_width > 0) {
+        int64_t area_w = int64_t{o.page_width} - o.margin_left - o.margin_right;
+        int64_t area_h = int64_t{o.page_height} - o.margin_top - o.margin_bottom;
+        if (area_w < 1 || area_h < 1) {
+            result.go_on = false;
+            result.error = PageSizeMessage(page_size_text);
+        }
+    }
+    return result;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,134 @@
+#include "cli/output_document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/outputs.h"
+#include "platform/paths.h"
+
+namespace tess::cli {
+
+namespace {
+
+// Numbered names stop here rather than probing forever in a crowded folder.
+constexpr int kMaxNumberedName = 999999;
+
+bool LstatOk(const std::string& path, struct stat& st) {
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+CliOutputDocument::CliOutputDocument(CliDocumentBackend& backend, std::string path, int rule)
+    : backend_(backend), path_(std::move(path)), rule_(rule) {}
+
+CliOutputDocument::~CliOutputDocument() {
+    if (is_open()) Finish();
+}
+
+bool CliOutputDocument::Refused() const {
+    struct stat lst {};
+    if (!LstatOk(path_, lst)) return false;  // nothing there: always created
+    if (S_ISDIR(lst.st_mode)) return true;
+    switch (rule_) {
+        case kCliSkip:
+            return true;
+        case kCliAppend: {
+            struct stat st {};
+            return ::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+        }
+        default:
+            return false;
+    }
+}
+
+bool CliOutputDocument::Claim(const std::string& candidate) {
+    // O_EXCL also refuses a dangling link, so nothing outside is ever written
+    // through one.
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    write_path_ = candidate;
+    final_path_ = candidate;
+    return true;
+}
+
+bool CliOutputDocument::OpenNew() {
+    handle_ = backend_.Create(write_path_);
+    if (handle_ <= 0) {
+        handle_ = 0;
+        ::unlink(write_path_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CliOutputDocument::Open() {
+    if (tried_) return is_open();
+    tried_ = true;
+    if (Refused()) return false;
+    if (!platform::CreateParentFolders(path_)) return false;
+
+    if (Claim(path_)) return OpenNew();
+    if (errno != EEXIST) return false;
+
+    switch (rule_) {
+        case kCliNumberedName:
+            for (int n = 1; n <= kMaxNumberedName; ++n) {
+                if (Claim(CliNumberedName(path_, n))) return OpenNew();
+                if (errno != EEXIST) return false;
+            }
+            return false;
+        case kCliOverwrite: {
+            // The old file stays untouched until the new one is complete.
+            size_t slash = path_.rfind('/');
+            std::string tmpl =
+                path_.substr(0, slash + 1) + "." + path_.substr(slash + 1) + ".XXXXXX";
+            int fd = ::mkstemp(tmpl.data());
+            if (fd < 0) return false;
+            // mkstemp makes 0600; a replaced output gets the usual mode.
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+            ::close(fd);
+            write_path_ = tmpl;
+            final_path_ = path_;
+            return OpenNew();
+        }
+        case kCliAppend:
+            if (Refused()) return false;
+            handle_ = backend_.Append(path_);
+            if (handle_ <= 0) {
+                handle_ = 0;
+                return false;
+            }
+            appending_ = true;
+            write_path_ = final_path_ = path_;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string CliOutputDocument::Finish() {
+    if (!is_open()) return {};
+    bool written = backend_.Close(handle_);
+    handle_ = 0;
+    if (appending_) return written ? final_path_ : std::string();
+    if (!written || placed_pages_ == 0) {
+        ::unlink(write_path_.c_str());
+        return {};
+    }
+    if (write_path_ != final_path_ && std::rename(write_path_.c_str(), final_path_.c_str()) != 0) {
+        ::unlink(write_path_.c_str());
+        return {};
+    }
+    return final_path_;
+}
+
+}  // namespace tess::cli

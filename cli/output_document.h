@@ -1,0 +1,79 @@
+#pragma once
+// One output PDF of the batch: the rule for an output that already exists, and a
+// file that is only left behind when at least one page went into it.
+#include <string>
+
+namespace tess::cli {
+
+// What the batch needs from the Conversion API to make one document. An
+// implementation applies the run's document options to every document it opens.
+class CliDocumentBackend {
+  public:
+    virtual ~CliDocumentBackend() = default;
+    // A new document written to `path` when closed; its handle, or 0.
+    virtual int Create(const std::string& path) = 0;
+    // The existing PDF at `path` opened to append pages; its handle, or 0.
+    virtual int Append(const std::string& path) = 0;
+    // Ends the document; true when the whole file was written.
+    virtual bool Close(int handle) = 0;
+};
+
+// Existing-output rules of -#.
+enum CliExistingRule {
+    kCliNumberedName = 0,
+    kCliOverwrite = 1,
+    kCliAppend = 2,
+    kCliSkip = 3,
+};
+
+class CliOutputDocument {
+  public:
+    CliOutputDocument(CliDocumentBackend& backend, std::string path, int rule);
+    ~CliOutputDocument();  // finishes an open document
+    CliOutputDocument(const CliOutputDocument&) = delete;
+    CliOutputDocument& operator=(const CliOutputDocument&) = delete;
+
+    // True when the rule already says no document will be opened at this path:
+    // rule 3 with anything there, a folder there, or rule 2 without a regular
+    // file to append to. A FIFO or device is never opened.
+    bool Refused() const;
+
+    // Opens the document the first time it is needed; later calls give the same
+    // answer without trying again.
+    //  - nothing at the path: a new document there (folders on the way created);
+    //  - rule 0: a new document under the first free numbered name (a001.pdf);
+    //  - rule 1: a new document under a temporary name beside the old file,
+    //    renamed over it only when a page was placed;
+    //  - rule 2: the existing PDF opened for appending;
+    //  - rule 3: nothing.
+    bool Open();
+    bool is_open() const { return handle_ > 0; }
+    int handle() const { return handle_; }
+
+    // Tells that one more page was placed into the document.
+    void CountPlacedPage() { ++placed_pages_; }
+    int placed_pages() const { return placed_pages_; }
+
+    // Closes the document. A new file keeps its name only when a page was placed
+    // and it was written whole; otherwise it is removed, and an old file under
+    // rule 1 stays as it was. The path written, or empty.
+    std::string Finish();
+
+    const std::string& path() const { return path_; }
+
+  private:
+    bool Claim(const std::string& candidate);  // creates it exclusively
+    bool OpenNew();
+
+    CliDocumentBackend& backend_;
+    std::string path_;
+    int rule_;
+    bool tried_ = false;
+    bool appending_ = false;
+    int handle_ = 0;
+    int placed_pages_ = 0;
+    std::string write_path_;  // where the backend writes
+    std::string final_path_;  // the name it has when kept
+};
+
+}  // namespace tess::cli

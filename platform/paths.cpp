@@ -1,0 +1,115 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tess::platform {
+
+std::string MakeAbsolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    // getcwd with a growing buffer: a deep current folder must not be cut short.
+    std::string cwd(256, '\0');
+    for (;;) {
+        if (::getcwd(cwd.data(), cwd.size()) != nullptr) break;
+        if (errno != ERANGE) return {};
+        cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(cwd.find('\0'));
+    if (cwd.empty() || cwd[0] != '/') return {};  // "(unreachable)" and the like
+    if (cwd.back() != '/') cwd += '/';
+    return cwd + path;
+}
+
+bool CreateParentFolders(const std::string& path) {
+    size_t last = path.rfind('/');
+    if (last == std::string::npos) return true;
+    for (size_t pos = path.find('/', 1); pos != std::string::npos && pos <= last;
+         pos = path.find('/', pos + 1)) {
+        std::string part = path.substr(0, pos);
+        if (part.empty() || part.back() == '/') continue;
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    std::string parent = last == 0 ? "/" : path.substr(0, last);
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ProgramFolder() {
+    std::string buf(512, '\0');
+    for (;;) {
+        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buf.size()) {
+            buf.resize(static_cast<size_t>(n));
+            break;
+        }
+        buf.resize(buf.size() * 2);
+    }
+    size_t slash = buf.rfind('/');
+    if (slash == std::string::npos) return {};
+    return buf.substr(0, slash + 1);
+}
+
+bool IsWritableFolder(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return entries;
+    int dir_fd = ::dirfd(dir);
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry entry{name, EntryKind::kOther};
+        struct stat lst {};
+        if (::fstatat(dir_fd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(lst.st_mode)) {
+                entry.kind = EntryKind::kFolder;
+            } else if (S_ISREG(lst.st_mode)) {
+                entry.kind = EntryKind::kRegularFile;
+            } else if (S_ISLNK(lst.st_mode)) {
+                struct stat st {};
+                if (::fstatat(dir_fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+                    entry.kind = EntryKind::kRegularFile;
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+    // O_NONBLOCK: a FIFO planted at the log's name must not hang the program.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace tess::platform

@@ -1,0 +1,40 @@
+#pragma once
+// Path and folder helpers over POSIX calls: absolute paths, folder creation,
+// sorted folder listings that never follow a link to a folder, and appends.
+#include <string>
+#include <vector>
+
+namespace tess::platform {
+
+// `path` made absolute against the current folder (no normalisation, no link
+// resolution); empty when the current folder cannot be read.
+std::string MakeAbsolute(const std::string& path);
+
+// Creates every folder on the way to `path`'s last '/' (the part after it is not
+// created). True when the whole chain exists as folders afterwards.
+bool CreateParentFolders(const std::string& path);
+
+// The folder of the running program, with a trailing '/'; empty when unknown.
+std::string ProgramFolder();
+
+// True when the current user may create files in `folder`.
+bool IsWritableFolder(const std::string& folder);
+
+enum class EntryKind { kRegularFile, kFolder, kOther };
+
+struct FolderEntry {
+    std::string name;
+    // Links are judged by their target, except that a link to a folder is kOther:
+    // folder walks must not follow them (loops, escapes from the tree).
+    EntryKind kind = EntryKind::kOther;
+};
+
+// The entries of `folder` other than "." and "..", sorted by name byte by byte,
+// so the order never depends on the file system. Empty when it cannot be read.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// Appends `bytes` to `path` in one write, creating the file (0666 less umask) when
+// missing. False when it cannot be opened or not every byte was written.
+bool AppendToFile(const std::string& path, const std::string& bytes);
+
+}  // namespace tess::platform
