@@ -1,0 +1,202 @@
+// The batch with a stand-in converter: log records, statuses, failure counts,
+// outputs kept or left alone, and the final message and exit code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "cli/batch.h"
+#include "fake_backend.h"
+#include "support/run_command.h"
+
+using namespace tess::cli;
+using tess::test::FakeBackend;
+using tess::test::MinimalPdf;
+using tess::test::ScratchDir;
+using tess::test::Sha256;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Converts by file name: how many pages each input has and how many get placed.
+struct FakeConverter {
+    std::map<std::string, CliInputOutcome> pages;  // by file name; missing = unreadable
+    std::vector<int> counters_seen;                // page counter at each call
+
+    CliInputConverter Fn() {
+        return [this](CliOutputDocument& out, const CliInput& input, const CliOptions&,
+                      int& page_counter) {
+            counters_seen.push_back(page_counter);
+            CliInputOutcome want = pages[fs::path(input.path).filename()];
+            CliInputOutcome got{want.pages, 0};
+            if (want.pages == 0 || !out.Open()) return got;
+            for (int p = 0; p < want.pages; ++p, ++page_counter) {
+                if (p < want.placed) {
+                    out.CountPlacedPage();
+                    ++got.placed;
+                }
+            }
+            return got;
+        };
+    }
+};
+
+std::string Crlf(const std::vector<std::string>& records) {
+    std::string text;
+    for (const auto& r : records) text += r + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(CliRunBatch, OnePdfRecordsAndStatuses) {
+    ScratchDir dir;
+    FakeBackend backend;
+    FakeConverter conv;
+    conv.pages = {{"good.tif", {2, 2}}, {"partial.tif", {3, 2}}, {"empty.tif", {0, 0}}};
+    CliOptions options;
+    options.output_path = dir / "all.pdf";
+    std::vector<CliInput> inputs = {
+        {"/in/good.tif", ""}, {"/in/partial.tif", ""}, {"/in/empty.tif", ""}};
+    CliLog log;
+    CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(log.text(),
+              Crlf({"[alder]", "Count=3", "Output=" + (dir / "all.pdf"), "[0000]",
+                    "Input=/in/good.tif", "Status=Completed.", "[0001]", "Input=/in/partial.tif",
+                    "Status=False", "[0002]", "Input=/in/empty.tif", "Status=False"}));
+    // A page that was not placed makes its input fail even when the last page went in.
+    EXPECT_EQ(r.failures, 2);
+    EXPECT_EQ(r.last_written, dir / "all.pdf");
+    EXPECT_EQ(conv.counters_seen, (std::vector<int>{0, 2, 5}));  // numbered across inputs
+    EXPECT_EQ(CliFinalMessage(r), "One or more file false");
+    EXPECT_EQ(CliExitCode(r), 1);
+}
+
+TEST(CliRunBatch, OnePdfThatCannotBeOpenedFailsEveryInput) {
+    ScratchDir dir;
+    WriteFile(dir / "all.pdf", MinimalPdf("old"));
+    std::string old = Sha256(dir / "all.pdf");
+    FakeConverter conv;
+    conv.pages = {{"a.tif", {1, 1}}, {"b.tif", {1, 1}}};
+    std::vector<CliInput> inputs = {{"/in/a.tif", ""}, {"/in/b.tif", ""}};
+    {
+        FakeBackend backend;
+        CliOptions options;
+        options.output_path = dir / "all.pdf";
+        options.existing_rule = kCliSkip;
+        CliLog log;
+        CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+        EXPECT_EQ(log.text(), Crlf({"[alder]", "Count=2", "Status=False"}));
+        EXPECT_EQ(r.failures, 2);
+        EXPECT_EQ(CliFinalMessage(r), "False");
+        EXPECT_EQ(CliExitCode(r), 2);
+        EXPECT_TRUE(conv.counters_seen.empty());
+    }
+    {
+        FakeBackend backend;  // the open itself fails
+        backend.fail_create = true;
+        CliOptions options;
+        options.output_path = dir / "new.pdf";
+        CliLog log;
+        CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+        EXPECT_EQ(r.failures, 2);
+        EXPECT_EQ(backend.created.size(), 1u);  // tried once, not once per input
+        EXPECT_EQ(r.last_written, "");
+    }
+    {
+        FakeBackend backend;  // the file could not be written at the end
+        backend.fail_close = true;
+        CliOptions options;
+        options.output_path = dir / "all.pdf";
+        options.existing_rule = kCliOverwrite;
+        CliLog log;
+        CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+        EXPECT_EQ(r.failures, 2);
+        EXPECT_EQ(log.text().find("Completed"), std::string::npos);
+    }
+    EXPECT_EQ(Sha256(dir / "all.pdf"), old);
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "all.pdf");
+}
+
+TEST(CliRunBatch, OnePdfPerInputRecordsNumberingAndLastWritten) {
+    ScratchDir dir;
+    fs::create_directories(dir / "in/sub");
+    fs::create_directories(dir / "out");
+    WriteFile(dir / "out/a.pdf", MinimalPdf("old"));
+    std::string old = Sha256(dir / "out/a.pdf");
+    FakeBackend backend;
+    FakeConverter conv;
+    conv.pages = {{"a.tif", {3, 3}}, {"b.bmp", {0, 0}}, {"c.tif", {2, 2}}};
+    CliOptions options;
+    options.output_path = dir / "out";
+    options.include_subfolders = true;
+    options.mirror_tree = true;
+    std::string root = dir / "in/";
+    std::vector<CliInput> inputs = {
+        {root + "a.tif", root}, {root + "b.bmp", root}, {root + "sub/c.tif", root}};
+    CliLog log;
+    CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+    EXPECT_EQ(options.output_path, dir / "out/");
+    EXPECT_EQ(log.text(), Crlf({"[alder]", "Count=3", "[0000]", "Input=" + root + "a.tif",
+                                "Output=" + (dir / "out/a.pdf"), "Status=Completed", "[0001]",
+                                "Input=" + root + "b.bmp", "Output=" + (dir / "out/b.pdf"),
+                                "Status=False", "[0002]", "Input=" + root + "sub/c.tif",
+                                "Output=" + (dir / "out/sub/c.pdf"), "Status=Completed"}));
+    EXPECT_EQ(conv.counters_seen, (std::vector<int>{0, 0, 0}));  // from 1 in each document
+    EXPECT_EQ(Sha256(dir / "out/a.pdf"), old);
+    EXPECT_TRUE(fs::exists(dir / "out/a001.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "out/b.pdf"));  // an input without pages opens nothing
+    EXPECT_TRUE(fs::exists(dir / "out/sub/c.pdf"));
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_EQ(r.last_written, dir / "out/sub/c.pdf");
+}
+
+TEST(CliRunBatch, LastWrittenIsTheNumberedName) {
+    ScratchDir dir;
+    WriteFile(dir / "a.pdf", MinimalPdf("old"));
+    FakeBackend backend;
+    FakeConverter conv;
+    conv.pages = {{"a.tif", {1, 1}}};
+    CliOptions options;
+    std::vector<CliInput> inputs = {{dir / "a.tif", ""}};
+    CliLog log;
+    CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+    EXPECT_EQ(r.failures, 0);
+    EXPECT_EQ(r.last_written, dir / "a001.pdf");
+    EXPECT_NE(log.text().find("Output=" + (dir / "a.pdf") + "\r\n"), std::string::npos);
+    EXPECT_EQ(CliFinalMessage(r), "Completed");
+    EXPECT_EQ(CliExitCode(r), 0);
+}
+
+TEST(CliRunBatch, NothingRunsWithoutInputsOrWithAnInvalidOutput) {
+    ScratchDir dir;
+    WriteFile(dir / "file", "x");
+    FakeBackend backend;
+    FakeConverter conv;
+    CliOptions options;
+    CliLog log;
+    CliBatchResult none = CliRunBatch(options, {}, backend, conv.Fn(), log);
+    EXPECT_FALSE(none.ran);
+    EXPECT_EQ(none.error, "");
+    EXPECT_EQ(CliExitCode(none), 2);
+
+    options.output_path = dir / "file/out.pdf";
+    CliBatchResult bad = CliRunBatch(options, {{"/in/a.tif", ""}}, backend, conv.Fn(), log);
+    EXPECT_FALSE(bad.ran);
+    EXPECT_EQ(bad.error, "Output path invalid, please check it!");
+    EXPECT_EQ(CliExitCode(bad), 2);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_TRUE(conv.counters_seen.empty());
+}
+
+TEST(CliRunBatch, TodaysConverterReportsEveryInputAsFailed) {
+    ScratchDir dir;
+    CliOptions options;
+    auto backend = CliMakeDocumentBackend(options);
+    CliLog log;
+    CliBatchResult r = CliRunBatch(options, {{dir / "a.tif", ""}}, *backend, CliConvertInput, log);
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}

@@ -1,0 +1,180 @@
+// The built tessaline-cli run from outside: exit codes, its lines, the log bytes,
+// where the daily log goes and when the desktop is asked to open something.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/local_time.h"
+#include "support/run_command.h"
+
+using tess::test::CommandResult;
+using tess::test::ReadFile;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(TESSALINE_BIN_DIR) + "/tessaline-cli";
+
+// Runs the program with no display, so nothing is ever handed to a desktop.
+CommandResult RunCli(const std::vector<std::string>& args, const std::string& program = kProgram) {
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+std::string DailyLogName() {
+    auto now = tess::platform::Now();
+    char name[32];
+    std::snprintf(name, sizeof name, "%d_%02d_%02d.log", now.year, now.month, now.day);
+    return name;
+}
+
+// A copy of the program in its own folder, so its daily log lands there.
+std::string CopyProgram(const ScratchDir& dir) {
+    fs::create_directories(dir / "bin");
+    fs::copy_file(kProgram, dir / "bin/tessaline-cli");
+    return dir / "bin/tessaline-cli";
+}
+
+// An xdg-open that records what it was asked to open.
+std::string FakeXdgOpen(const ScratchDir& dir) {
+    fs::create_directories(dir / "fakebin");
+    WriteFile(dir / "fakebin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + (dir / "opened") + "'\n");
+    fs::permissions(dir / "fakebin/xdg-open", fs::perms::owner_all);
+    return dir / "fakebin";
+}
+
+}  // namespace
+
+TEST(TessalineCli, EmptyCommandLinePrintsUsageAndSucceeds) {
+    CommandResult r = RunCli({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Usage: tessaline-cli"), std::string::npos);
+    EXPECT_NE(r.out.find("help.html"), std::string::npos);  // found beside the program
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(TessalineCli, ExitCodesAndMessages) {
+    ScratchDir dir;
+    WriteFile(dir / "bad.tif", "not an image");
+    WriteFile(dir / "file", "x");
+    const std::string log = dir / "log/run.log";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+        bool logged;
+    };
+    const Row rows[] = {
+        {"help only", {"-?", "-L", log}, 0, "", "", false},
+        {"no input", {"-i", dir / "none.tif", "-L", log}, 2, "", "", false},
+        {"page size refused",
+         {"-s", "5x8", "-i", dir / "bad.tif", "-L", log},
+         2,
+         "",
+         "Tessaline Command Line: Page Size '-s 5x8' invalid, please check it!\n",
+         false},
+        {"margins leave no room",
+         {"-i", dir / "bad.tif", "-s", "100x100", "-m", "50x0x0x50", "-L", log},
+         2,
+         "",
+         "Tessaline Command Line: Page Size '-s 100x100' invalid, please check it!\n",
+         false},
+        {"output path refused",
+         {"-i", dir / "bad.tif", "-o", dir / "file/out.pdf", "-L", log},
+         2,
+         "",
+         "Tessaline Command Line: Output path invalid, please check it!\n",
+         false},
+        {"every input failed, told even with -M",
+         {"-M", "-i", dir / "bad.tif", "-o", dir / "out", "-L", log},
+         2,
+         "",
+         "Tessaline Command Line: False\n",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir / "log");
+        CommandResult r = RunCli(row.args);
+        EXPECT_EQ(r.status, row.status);
+        if (std::string(row.name) != "help only") {
+            EXPECT_EQ(r.out, row.out);
+        }
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(fs::exists(log), row.logged);
+    }
+    // The -? row printed the usage text and went on to find no input.
+    CommandResult help = RunCli({"-?"});
+    EXPECT_NE(help.out.find("Usage: tessaline-cli"), std::string::npos);
+}
+
+TEST(TessalineCli, LogRecordsAreAppendedWithCrLf) {
+    ScratchDir dir;
+    fs::create_directories(dir / "in");
+    WriteFile(dir / "in/b.tif", "not an image");
+    WriteFile(dir / "in/a.bmp", "not an image");
+    WriteFile(dir / "in/c.jpg", "not an image");
+    const std::string in = dir / "in";
+    for (int run = 0; run < 2; ++run) {
+        CommandResult r = RunCli({"-i", in, "-o", dir / "all.pdf", "-L", dir / "logs/x.log"});
+        EXPECT_EQ(r.status, 2);
+    }
+    std::string once =
+        "[alder]\r\nCount=2\r\nOutput=" + (dir / "all.pdf") + "\r\n[0000]\r\nInput=" + in +
+        "/a.bmp\r\nStatus=False\r\n[0001]\r\nInput=" + in + "/b.tif\r\nStatus=False\r\n";
+    EXPECT_EQ(ReadFile(dir / "logs/x.log"), once + once);
+    EXPECT_FALSE(fs::exists(dir / "all.pdf"));  // nothing placed, nothing left behind
+}
+
+TEST(TessalineCli, DailyLogBesideTheProgramUnlessOff) {
+    ScratchDir dir;
+    WriteFile(dir / "bad.tif", "x");
+    std::string program = CopyProgram(dir);
+    CommandResult off = RunCli({"-i", dir / "bad.tif", "-L", "off"}, program);
+    EXPECT_EQ(off.status, 2);
+    EXPECT_EQ(fs::directory_iterator(dir / "bin")->path().filename(), "tessaline-cli");
+    // -L without a value is the daily log.
+    CommandResult r = RunCli({"-L", dir / "other.log", "-i", dir / "bad.tif", "-L"}, program);
+    EXPECT_EQ(r.status, 2);
+    std::string text = ReadFile(dir / ("bin/" + DailyLogName()));
+    EXPECT_EQ(text, "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "bad.tif") +
+                        "\r\nOutput=" + (dir / "bad.pdf") + "\r\nStatus=False\r\n");
+    EXPECT_FALSE(fs::exists(dir / "other.log"));
+}
+
+TEST(TessalineCli, HelpOpensOnlyWithADisplay) {
+    ScratchDir dir;
+    std::string fake = FakeXdgOpen(dir);
+    std::string path = fake + ":" + std::getenv("PATH");
+    CommandResult shown = RunCommand({"env", "DISPLAY=:77", "PATH=" + path, kProgram});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(ReadFile(dir / "opened"), std::string(TESSALINE_BIN_DIR) + "/help.html\n");
+    // -? goes on: no input here, so it ends after the help with success.
+    CommandResult again = RunCommand(
+        {"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=wayland-0", "PATH=" + path, kProgram, "-?"});
+    EXPECT_EQ(again.status, 0);
+    CommandResult hidden =
+        RunCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "PATH=" + path, kProgram});
+    EXPECT_EQ(hidden.status, 0);
+    EXPECT_EQ(ReadFile(dir / "opened"), std::string(TESSALINE_BIN_DIR) + "/help.html\n" +
+                                            std::string(TESSALINE_BIN_DIR) + "/help.html\n");
+}
+
+TEST(TessalineCli, OpenOutputNeverOpensAFileThatWasNotWritten) {
+    ScratchDir dir;
+    std::string fake = FakeXdgOpen(dir);
+    WriteFile(dir / "bad.tif", "x");
+    WriteFile(dir / "bad.pdf", "an older file of the same name");
+    CommandResult r = RunCommand({"env", "DISPLAY=:77", "PATH=" + fake + ":" + std::getenv("PATH"),
+                                  kProgram, "-v", "-i", dir / "bad.tif", "-L", "off"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(dir / "opened"));
+}
