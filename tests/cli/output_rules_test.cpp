@@ -259,3 +259,18 @@ TEST(CliOutputDocument, AFailedCreateLeavesNoClaimedName) {
     EXPECT_EQ(backend.created.size(), 1u);
     EXPECT_TRUE(Names(dir.path()).empty());
 }
+
+TEST(CliCheckOutputPath, InvalidWhenTheCurrentFolderIsGone) {
+    ScratchDir dir;
+    fs::create_directory(dir / "gone");
+    std::string old = fs::current_path();
+    ASSERT_EQ(chdir((dir / "gone").c_str()), 0);
+    ASSERT_EQ(rmdir((dir / "gone").c_str()), 0);
+    std::string relative = "out.pdf";
+    std::string absolute = dir / "abs.pdf";
+    int relative_mode = CliCheckOutputPath(relative);
+    int absolute_mode = CliCheckOutputPath(absolute);
+    ASSERT_EQ(chdir(old.c_str()), 0);
+    EXPECT_EQ(relative_mode, kCliOutputInvalid);
+    EXPECT_EQ(absolute_mode, kCliOutputOnePdf);
+}
