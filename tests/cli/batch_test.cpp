@@ -200,3 +200,32 @@ TEST(CliRunBatch, TodaysConverterReportsEveryInputAsFailed) {
     EXPECT_EQ(r.failures, 1);
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
+
+TEST(CliDailyLog, NameAndFolder) {
+    tess::platform::LocalTime date;
+    date.year = 2014;
+    date.month = 9;
+    date.day = 5;
+    EXPECT_EQ(CliDailyLogName(date), "2014_09_05.log");
+    struct Row {
+        const char* program;
+        bool writable;
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Row rows[] = {
+        {"/opt/t/bin/", true, "/s", "/h", "/opt/t/bin/"},
+        {"/usr/bin/", false, "/s/state", "/h", "/s/state/tessaline/"},
+        {"/usr/bin/", false, "/s/state/", "/h", "/s/state/tessaline/"},
+        {"/usr/bin/", false, nullptr, "/home/u", "/home/u/.local/state/tessaline/"},
+        {"/usr/bin/", false, "", "/home/u", "/home/u/.local/state/tessaline/"},
+        {"/usr/bin/", false, "relative", "/home/u", "/home/u/.local/state/tessaline/"},
+        {"/usr/bin/", false, nullptr, nullptr, ""},
+        {"", true, nullptr, "/home/u", "/home/u/.local/state/tessaline/"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(CliDailyLogFolder(r.program, r.writable, r.xdg, r.home), r.folder)
+            << r.program << " " << (r.xdg ? r.xdg : "(unset)");
+    }
+}

@@ -178,3 +178,29 @@ TEST(TessalineCli, OpenOutputNeverOpensAFileThatWasNotWritten) {
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(dir / "opened"));
 }
+
+TEST(TessalineCli, ALogPathThatIsAFifoOrFolderIsSkippedWithoutHanging) {
+    ScratchDir dir;
+    WriteFile(dir / "bad.tif", "x");
+    ASSERT_EQ(mkfifo((dir / "fifo.log").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.log");
+    for (const char* log : {"fifo.log", "folder.log"}) {
+        SCOPED_TRACE(log);
+        CommandResult r = RunCli({"-i", dir / "bad.tif", "-o", dir / "out", "-L", dir / log});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
+    }
+}
+
+TEST(TessalineCli, LongPathsAreKeptWhole) {
+    ScratchDir dir;
+    std::string deep = dir.path();
+    for (int i = 0; i < 4; ++i) deep += "/" + std::string(200, static_cast<char>('a' + i));
+    fs::create_directories(deep);
+    WriteFile(deep + "/bad.tif", "x");
+    CommandResult r = RunCli({"-i", deep, "-L", dir / "run.log"});
+    EXPECT_EQ(r.status, 2);
+    std::string log = ReadFile(dir / "run.log");
+    EXPECT_NE(log.find("\r\nInput=" + deep + "/bad.tif\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nOutput=" + deep + "/bad.pdf\r\n"), std::string::npos);
+}
