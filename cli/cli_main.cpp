@@ -38,8 +38,13 @@ void ShowHelp() {
 }  // namespace
 
 int CliMain(int argc, char** argv) {
-    CliOptions options;
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return CliRun(args, CliMakeDocumentBackend, CliConvertInput);
+}
+
+int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_backend,
+           const CliInputConverter& convert) {
+    CliOptions options;
     CliParseResult parsed = CliParseOptions(args, options);
     if (parsed.help_requested) ShowHelp();
     if (!parsed.go_on) {
@@ -55,9 +60,9 @@ int CliMain(int argc, char** argv) {
         CliExpandInput(value, options.include_subfolders, extensions, inputs);
     if (inputs.empty()) return parsed.help_requested ? 0 : 2;
 
-    auto backend = CliMakeDocumentBackend(options);
+    auto backend = make_backend(options);
     CliLog log;
-    CliBatchResult result = CliRunBatch(options, inputs, *backend, CliConvertInput, log);
+    CliBatchResult result = CliRunBatch(options, inputs, *backend, convert, log);
     if (!result.ran) {
         Say(true, result.error);
         return 2;

@@ -11,6 +11,7 @@
 
 using namespace tess::cli;
 using tess::test::FakeBackend;
+using tess::test::FakeConverter;
 using tess::test::MinimalPdf;
 using tess::test::ScratchDir;
 using tess::test::Sha256;
@@ -18,29 +19,6 @@ using tess::test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Converts by file name: how many pages each input has and how many get placed.
-struct FakeConverter {
-    std::map<std::string, CliInputOutcome> pages;  // by file name; missing = unreadable
-    std::vector<int> counters_seen;                // page counter at each call
-
-    CliInputConverter Fn() {
-        return [this](CliOutputDocument& out, const CliInput& input, const CliOptions&,
-                      int& page_counter) {
-            counters_seen.push_back(page_counter);
-            CliInputOutcome want = pages[fs::path(input.path).filename()];
-            CliInputOutcome got{want.pages, 0};
-            if (want.pages == 0 || !out.Open()) return got;
-            for (int p = 0; p < want.pages; ++p, ++page_counter) {
-                if (p < want.placed) {
-                    out.CountPlacedPage();
-                    ++got.placed;
-                }
-            }
-            return got;
-        };
-    }
-};
 
 std::string Crlf(const std::vector<std::string>& records) {
     std::string text;

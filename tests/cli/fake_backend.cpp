@@ -1,6 +1,7 @@
 #include "fake_backend.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "support/run_command.h"
 
@@ -62,6 +63,25 @@ bool FakeBackend::Close(int handle) {
     if (appending_.erase(handle) > 0) return true;  // the old pages stay as they are
     WriteFile(path, MinimalPdf(path));
     return true;
+}
+
+tess::cli::CliInputConverter FakeConverter::Fn() {
+    return [this](tess::cli::CliOutputDocument& out, const tess::cli::CliInput& input,
+                  const tess::cli::CliOptions&, int& page_counter) {
+        counters_seen.push_back(page_counter);
+        auto it = pages.find(std::filesystem::path(input.path).filename());
+        tess::cli::CliInputOutcome want =
+            it == pages.end() ? tess::cli::CliInputOutcome{} : it->second;
+        tess::cli::CliInputOutcome got{want.pages, 0};
+        if (want.pages == 0 || !out.Open()) return got;
+        for (int p = 0; p < want.pages; ++p, ++page_counter) {
+            if (p < want.placed) {
+                out.CountPlacedPage();
+                ++got.placed;
+            }
+        }
+        return got;
+    };
 }
 
 }  // namespace tess::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_input.h"
 #include "cli/output_document.h"
 
 namespace tess::test {
@@ -31,6 +32,15 @@ class FakeBackend : public tess::cli::CliDocumentBackend {
     std::map<int, std::string> open_;
     std::set<int> appending_;
     int next_ = 1;
+};
+
+// Converts by file name: how many pages each input has and how many get placed;
+// a name not in the table has no pages, like a file that cannot be read.
+struct FakeConverter {
+    std::map<std::string, tess::cli::CliInputOutcome> pages;
+    std::vector<int> counters_seen;  // the page counter at each call
+
+    tess::cli::CliInputConverter Fn();
 };
 
 }  // namespace tess::test
