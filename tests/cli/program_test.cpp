@@ -142,9 +142,11 @@ TEST(TessalineCli, DailyLogBesideTheProgramUnlessOff) {
     EXPECT_EQ(off.status, 2);
     EXPECT_EQ(fs::directory_iterator(dir / "bin")->path().filename(), "tessaline-cli");
     // -L without a value is the daily log.
+    std::string before = DailyLogName();
     CommandResult r = RunCli({"-L", dir / "other.log", "-i", dir / "bad.tif", "-L"}, program);
     EXPECT_EQ(r.status, 2);
-    std::string text = ReadFile(dir / ("bin/" + DailyLogName()));
+    std::string name = fs::exists(dir / ("bin/" + before)) ? before : DailyLogName();  // midnight
+    std::string text = ReadFile(dir / ("bin/" + name));
     EXPECT_EQ(text, "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "bad.tif") +
                         "\r\nOutput=" + (dir / "bad.pdf") + "\r\nStatus=False\r\n");
     EXPECT_FALSE(fs::exists(dir / "other.log"));
