@@ -58,7 +58,10 @@ std::optional<std::string> CliBookmarkText(const CliOptions& options, int page_i
             name = name.substr(0, dot);
     }
     if (!options.bookmark_first_page_only && page_count > 1)
-        name += " " + std::to_string(page_index + 1) + "/" + std::to_string(page_count);
+        name.append(" ")
+            .append(std::to_string(page_index + 1))
+            .append("/")
+            .append(std::to_string(page_count));
     return name;
 }
 
