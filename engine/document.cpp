@@ -1,0 +1,298 @@
+// The document context: creation, the output file, the scope stack, destruction.
+#include "engine/document.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Marks files of this engine; the reader of existing files looks for it at offset 9.
+constexpr unsigned char kHeaderMarker[6] = {0x13, 0x9A, 0x50, 0x1B, 0x9B, 0x49};
+
+void WriteHeader(PdfDocument* document) {
+    char header[] = "%PDF-1.4 ";
+    header[7] = PdfHeaderVersionDigit(document->compatibility);
+    PdfWriteString(document, header);
+    PdfWriteBytes(document, kHeaderMarker, sizeof kHeaderMarker);
+    // The marker stays inside the header comment; the end of line keeps the first
+    // object out of it.
+    PdfWriteString(document, "\r\n");
+}
+
+}  // namespace
+
+char PdfHeaderVersionDigit(int compatibility) {
+    switch (compatibility) {
+        case 12:
+            return '2';
+        case 13:
+            return '3';
+        case 15:
+            return '5';
+        default:
+            return '4';
+    }
+}
+
+void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...) {
+    if (!PdfIsValid(document)) return;
+    ++document->diagnostics.reports;
+    document->diagnostics.lastClass = errorClass;
+}
+
+void PdfDefaultErrorHandler(PdfDocument*, int, const char*) {}
+
+void* PdfDefaultAlloc(PdfDocument* document, size_t size, const char*) {
+    if (size == 0) {
+        size = 1;
+        if (document) PdfErrorHook(document, kPdfErrWarning, " ");
+    }
+    return document ? std::calloc(1, size) : std::malloc(size);
+}
+
+void* PdfAllocZeroed(PdfDocument* document, size_t size, const char* tag) {
+    if (size == 0) {
+        size = 1;
+        PdfErrorHook(document, kPdfErrWarning, " ");
+    }
+    void* block = document->allocProc(document, size, tag);
+    if (!block) {
+        PdfErrorHook(document, kPdfErrMemory, " ");
+        return nullptr;
+    }
+    std::memset(block, 0, size);
+    return block;
+}
+
+void* PdfDefaultRealloc(PdfDocument* document, void* block, size_t size, const char*) {
+    void* moved = std::realloc(block, size == 0 ? 1 : size);
+    if (!moved) PdfErrorHook(document, kPdfErrMemory, " ");
+    return moved;
+}
+
+void PdfDefaultFree(PdfDocument* document, void* block) {
+    if (!block) {
+        PdfErrorHook(document, kPdfErrWarning, " ");
+        return;
+    }
+    std::free(block);
+}
+
+// ---- Scope stack ----------------------------------------------------------------------
+
+int PdfCurrentScope(const PdfDocument* document) {
+    return document->scopeStack[document->scopeDepth];
+}
+
+bool PdfCheckScope(PdfDocument* document, int mask) {
+    if (PdfCurrentScope(document) & mask) return true;
+    ++document->diagnostics.reports;
+    ++document->diagnostics.scopeErrors;
+    return false;
+}
+
+void PdfSetScope(PdfDocument* document, int scope) {
+    document->scopeStack[document->scopeDepth] = scope;
+}
+
+bool PdfPushScope(PdfDocument* document, int scope) {
+    if (document->scopeDepth >= 3) {
+        PdfErrorHook(document, kPdfErrInternal, " ");
+        return false;
+    }
+    document->scopeStack[++document->scopeDepth] = scope;
+    return true;
+}
+
+bool PdfPopScope(PdfDocument* document) {
+    if (document->scopeDepth <= 0) {
+        PdfErrorHook(document, kPdfErrInternal, " ");
+        return false;
+    }
+    document->scopeStack[document->scopeDepth--] = 0;
+    return true;
+}
+
+// ---- Creation ---------------------------------------------------------------------------
+
+PdfDocument* PdfNewDocumentEx(PdfErrorHandler errorHandler, PdfAllocProc alloc,
+                              PdfReallocProc realloc, PdfFreeProc free, int opaque) {
+    if (!errorHandler) errorHandler = PdfDefaultErrorHandler;
+    if (!alloc) {
+        alloc = PdfDefaultAlloc;
+        realloc = PdfDefaultRealloc;
+        free = PdfDefaultFree;
+    }
+    void* block = free ? alloc(nullptr, sizeof(PdfDocument), " ") : nullptr;
+    // Without a free callback the record could never be released: that is refused
+    // like an allocation failure.
+    if (!block) {
+        PdfDocument temporary;
+        temporary.magic = kPdfMagic;
+        temporary.opaque = opaque;
+        errorHandler(&temporary, kPdfErrMemory, " ");
+        temporary.magic = 0;
+        return nullptr;
+    }
+    std::memset(block, 0, sizeof(PdfDocument));
+    auto* document = new (block) PdfDocument();
+    document->errorHandler = errorHandler;
+    document->allocProc = alloc;
+    document->allocZeroedProc = PdfAllocZeroed;
+    document->reallocProc = realloc;
+    document->freeProc = free;
+    document->opaque = opaque;
+    document->magic = kPdfMagic;
+    PdfNewOutputStream(document);
+    return document;
+}
+
+PdfDocument* PdfNewDefaultDocument() {
+    return PdfNewDocumentEx(nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+PdfDocument* PdfNewDocument() {
+    return PdfNewDefaultDocument();
+}
+
+// ---- Output file ------------------------------------------------------------------------
+
+int64_t PdfFileWriteCallback(PdfDocument* document, const void* bytes, size_t count) {
+    if (!document->outputFile || !document->outputFile->Write(bytes, count)) return 0;
+    return static_cast<int64_t>(count);
+}
+
+int PdfOpenOutputFile(PdfDocument* document, const char* name) {
+    if (!PdfIsValid(document)) return -1;
+    // A second opening would lose everything written so far.
+    if (!PdfCheckScope(document, kPdfScopeObject)) return -1;
+    document->openMode = 0;
+    PdfResetDocumentTables(document);
+    if (name && *name) {
+        auto file = std::make_unique<tess::platform::OutputFile>();
+        if (!file->Open(name)) {
+            PdfErrorHook(document, kPdfErrFile, "%s", name);
+            PdfSetScope(document, kPdfScopeObject);
+            return -1;
+        }
+        document->outputFile = std::move(file);
+        document->writeProc = PdfFileWriteCallback;
+        document->outputName = name;
+    }
+    WriteHeader(document);
+    return 1;
+}
+
+PdfDocument* PdfCreateDocument(const char* name) {
+    PdfDocument* document = PdfNewDocument();
+    if (!document) return nullptr;
+    if (PdfOpenOutputFile(document, name) == -1) {
+        PdfDeleteDocument(document);
+        return nullptr;
+    }
+    return document;
+}
+
+bool PdfCloseOutputFile(PdfDocument* document) {
+    bool ok = true;
+    if (document->outputFile) {
+        ok = document->outputFile->Close();
+        document->outputFile.reset();
+    }
+    document->outputName.clear();
+    document->writeProc = nullptr;
+    if (!ok) {
+        PdfErrorHook(document, kPdfErrFile, " ");
+        document->output.failed = true;
+    }
+    return ok;
+}
+
+// ---- Tables -------------------------------------------------------------------------------
+
+void PdfAllocDocumentTables(PdfDocument* document) {
+    document->objects = PdfObjectTable{};
+    document->page = PdfPageState{};
+    document->pages = PdfPageTables{};
+    PdfResetExistingFile(document);
+    PdfResetObjectCopier(document);
+    Md5Init(&document->idDigest);
+    document->catalog = PdfCatalogOptions{};
+    document->catalogObject = 0;
+    document->infoObject = 0;
+    document->objectNumberOffset = 0;
+    document->tempFileFlag = 0;
+    document->ignoreImageMask = 0;
+    document->pageRotation = 0;
+    document->outputName.clear();
+    document->outputFile.reset();
+    document->writeProc = nullptr;
+    PdfSetScope(document, kPdfScopeDocument);
+}
+
+void PdfResetDocumentTables(PdfDocument* document) {
+    PdfAllocDocumentTables(document);
+    PdfResetOutputBuffer(document);
+    PdfResetImages(document);
+    PdfResetFonts(document);
+    PdfResetTransition(document);
+    PdfResetOutlines(document);
+    PdfResetBorderState(document);
+    PdfResetInfo(document);
+    PdfResetColorSpaces(document);
+    PdfResetPatterns(document);
+    document->graphics.level = 0;
+    PdfResetTextState(document);
+    PdfResetColorState(document);
+}
+
+void PdfFreeDocumentTables(PdfDocument* document) {
+    if (document->writeProc || document->outputFile) PdfCloseOutputFile(document);
+    document->page.contentStreams = {};
+    document->page.streamFlags = {};
+    document->objects.offsets = {};
+    PdfFreeExistingFile(document);
+    PdfFreeObjectCopier(document);
+    document->pages.pageObjects = {};
+    document->pages.leaves = {};
+    document->catalog.baseUri = {};
+    PdfFreePageAnnotations(document);
+    document->info = PdfInfoFields{};
+    PdfFreeFonts(document);
+    PdfFreeOutlines(document);
+    PdfFreeColorSpaces(document);
+    PdfFreePatterns(document);
+    PdfFreeImages(document);
+}
+
+// ---- Destruction ------------------------------------------------------------------------
+
+void PdfDestroyDocument(PdfDocument* document) {
+    if (!PdfIsValid(document) || !document->errorHandler) return;
+    PdfCheckScope(document, kPdfScopeObject | kPdfScopeError);
+    if (PdfCurrentScope(document) != kPdfScopeError && PdfOutputPending(document))
+        PdfErrorHook(document, kPdfErrState, " ");
+    if (PdfCurrentScope(document) != kPdfScopeObject) {
+        // Never ended: what was written is no PDF file, so a new file goes away.
+        std::string partial;
+        if (document->openMode == 0 && document->outputFile && !document->outputFile->is_stdout())
+            partial = document->outputName;
+        PdfFreeDocumentTables(document);
+        if (!partial.empty()) RemovePartialFile(partial);
+    }
+    PdfFreeOutputStream(document);
+    PdfFreeResourceConfig(document);
+    document->magic = 0;
+    PdfFreeProc freeProc = document->freeProc;
+    document->~PdfDocument();
+    freeProc(nullptr, document);
+}
+
+void PdfDeleteDocument(PdfDocument* document) {
+    PdfDestroyDocument(document);
+}
+
+void RemovePartialFile(const std::string& path) {
+    if (!path.empty() && tess::platform::IsRegularFile(path)) tess::platform::RemoveFile(path);
+}

@@ -1,0 +1,194 @@
+#pragma once
+// The document context: one record per PDF file being written or read. Engine
+// modules include this header; callers outside the engine use engine/pdf.h.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/annotations.h"
+#include "engine/color_state.h"
+#include "engine/conv_document.h"
+#include "engine/existing_file.h"
+#include "engine/font_table.h"
+#include "engine/graphics_state.h"
+#include "engine/image_table.h"
+#include "engine/info.h"
+#include "engine/md5.h"
+#include "engine/object_copier.h"
+#include "engine/outlines.h"
+#include "engine/output_stream.h"
+#include "engine/patterns.h"
+#include "engine/pdf.h"
+#include "engine/resource_config.h"
+#include "engine/security.h"
+#include "engine/text_state.h"
+#include "engine/transition.h"
+#include "platform/files.h"
+
+// Catalog options; codes as in the catalog writer.
+struct PdfCatalogOptions {
+    int32_t pageMode = 0;
+    int32_t openAction = 0;
+    int32_t openPage = 1;  // 1-based
+    int32_t bookmarkDestination = 0;
+    int32_t viewerPreferences = 0;
+    std::string baseUri;  // empty: none
+};
+
+// Object numbers and where each object starts in the file.
+struct PdfObjectTable {
+    // Entry n is the offset of object n; -1 while given but not yet written.
+    // Entry 0 is not used.
+    std::vector<int64_t> offsets = std::vector<int64_t>(1, -1);
+    int32_t last = 0;  // numbers are given from 1 up
+};
+
+// Pages written so far and the leaves of the Pages tree.
+struct PdfPageTables {
+    std::vector<int32_t> pageObjects = std::vector<int32_t>(512, -1);  // entry n: page n
+    int32_t pageCount = 0;
+    std::vector<int32_t> leaves = std::vector<int32_t>(64, 0);
+    int32_t leafIndex = 0;
+    int32_t kidsInLeaf = 0;
+};
+
+// The page being written.
+struct PdfPageState {
+    int32_t resourcesObject = 0;
+    int32_t lengthObject = 0;
+    std::vector<int32_t> contentStreams;
+    std::vector<int32_t> streamFlags;
+    int32_t contentState = 0;  // 0 none, 1 content stream open, 2 path open
+    int32_t procSet = 0;       // 1 ImageB, 2 ImageC, 4 ImageI, 8 Text
+    int64_t streamStart = 0;
+    float width = 0, height = 0;
+    float boxes[4][4] = {};  // CropBox, BleedBox, TrimBox, ArtBox: llx lly urx ury
+    int32_t thumbnail = -1;
+};
+
+// What the error hook has seen; the hook itself does nothing else.
+struct PdfDiagnostics {
+    int32_t reports = 0;
+    int32_t lastClass = 0;
+    int32_t scopeErrors = 0;
+};
+
+struct PdfDocument {
+    uint32_t magic = 0;
+    int32_t compatibility = 14;
+    int32_t scopeStack[4] = {1, 0, 0, 0};
+    int32_t scopeDepth = 0;
+    PdfInfoFields info;
+    std::unique_ptr<tess::platform::OutputFile> outputFile;
+    std::string outputName;
+    PdfOutputStream output;
+    int32_t flushMode = 1;
+    PdfWriteProc writeProc = nullptr;
+    int32_t floatDigits = 4;
+    PdfErrorHandler errorHandler = nullptr;
+    PdfAllocProc allocProc = nullptr;
+    PdfAllocProc allocZeroedProc = nullptr;
+    PdfReallocProc reallocProc = nullptr;
+    PdfFreeProc freeProc = nullptr;
+    int32_t opaque = 0;
+    PdfResourceConfig resourceConfig;
+    int32_t catalogObject = 0;
+    int32_t infoObject = 0;
+    PdfCatalogOptions catalog;
+    PdfObjectTable objects;
+    PdfPageTables pages;
+    int32_t openMode = 0;            // 0 new file, 1 append, 2 update, 3 read
+    int32_t objectNumberOffset = 0;  // added to every object number written
+    PdfExistingFile existing;
+    PdfFontTable fonts;
+    PdfEncodingSlots encodings;
+    PdfImageTable images;
+    PdfColorSpaceTable colorSpaces;
+    PdfPatternTable patterns;
+    PdfOutlineTable outlines;
+    PdfPageState page;
+    PdfTransition transition;
+    PdfAnnotationState annotations;
+    PdfGraphicsStateGroup graphics;
+    PdfTextStateGroup text;
+    PdfColorStateGroup color;
+    int32_t compressLevel = 6;
+    uint8_t fontWarning = 1;
+    uint8_t imageHex = 0;
+    Md5Context idDigest{};
+    PdfSecurity security;
+    ConvDocument conv;
+    PdfObjectCopier copier;
+    int32_t pageRotation = 0;
+    int32_t tempFileFlag = 0;
+    int32_t ignoreImageMask = 0;
+    std::string resourcePrefix;  // always empty
+    PdfDiagnostics diagnostics;
+};
+
+// True for a live record.
+inline bool PdfIsValid(const PdfDocument* document) {
+    return document != nullptr && document->magic == kPdfMagic;
+}
+
+// The report point of every check. Records the class and otherwise does nothing.
+void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...);
+
+// Scope stack.
+int PdfCurrentScope(const PdfDocument* document);
+// Reports a scope error and returns false when the current scope is not in `mask`.
+bool PdfCheckScope(PdfDocument* document, int mask);
+void PdfSetScope(PdfDocument* document, int scope);  // replaces the top entry
+bool PdfPushScope(PdfDocument* document, int scope);
+bool PdfPopScope(PdfDocument* document);
+
+void PdfResetDocumentTables(PdfDocument* document);
+void PdfAllocDocumentTables(PdfDocument* document);
+void PdfFreeDocumentTables(PdfDocument* document);
+// Closes the output; false when the final write or the close failed.
+bool PdfCloseOutputFile(PdfDocument* document);
+int64_t PdfFileWriteCallback(PdfDocument* document, const void* bytes, size_t count);
+
+void* PdfDefaultAlloc(PdfDocument* document, size_t size, const char* tag);
+void* PdfAllocZeroed(PdfDocument* document, size_t size, const char* tag);
+void* PdfDefaultRealloc(PdfDocument* document, void* block, size_t size, const char* tag);
+void PdfDefaultFree(PdfDocument* document, void* block);
+void PdfDefaultErrorHandler(PdfDocument* document, int errorClass, const char* message);
+
+// Header version digit for a compatibility level ("%PDF-1.<digit>").
+char PdfHeaderVersionDigit(int compatibility);
+
+// Objects (objects.cpp).
+int32_t PdfAllocObjectNumber(PdfDocument* document);
+// Records the output position as the object's offset and writes "N 0 obj "; 0 gives
+// a new number. Returns the internal number, or 0 when refused.
+int32_t PdfBeginObject(PdfDocument* document, int32_t objectNumber);
+inline int32_t PdfWrittenNumber(const PdfDocument* document, int32_t objectNumber) {
+    return objectNumber + document->objectNumberOffset;
+}
+int PdfBeginContentStream(PdfDocument* document);
+void PdfEndContentStream(PdfDocument* document);
+
+// Pages (pages.cpp).
+int PdfOpenPage(PdfDocument* document, float width, float height);
+int PdfClosePage(PdfDocument* document);
+void PdfGrowPageTable(PdfDocument* document);
+void PdfFreePageAnnotations(PdfDocument* document);
+int32_t PdfNextPagesLeaf(PdfDocument* document);
+void PdfWriteProcSet(PdfDocument* document);
+
+// End of the document (document_end.cpp).
+void PdfWriteNewFileEnd(PdfDocument* document);
+int32_t PdfWritePagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
+                          const int32_t* pageObjects, int32_t count);
+void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,
+                       const int32_t* kids, int32_t kidCount, int32_t pageCount);
+
+// File identifier inputs (file_id.cpp): time, process, a counter, the output name and
+// position, fed into `digest`.
+void PdfFeedRunIdentity(PdfDocument* document, Md5Context* digest);
+
+// Removes an incomplete new file; only regular files are ever removed (the output
+// may be a device such as /dev/full).
+void RemovePartialFile(const std::string& path);

@@ -1,0 +1,267 @@
+// Ending a document: the Pages tree, the catalog, the cross-reference table, the
+// trailer with the file identifier, and the checked close of the output.
+#include <algorithm>
+#include <vector>
+
+#include "engine/document.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+// A classic cross-reference entry holds ten digits of offset.
+constexpr int64_t kMaxXrefOffset = 9999999999LL;
+
+void WriteOpenAction(PdfDocument* document, int32_t pageObject) {
+    int32_t number = PdfWrittenNumber(document, pageObject);
+    switch (document->catalog.openAction) {
+        case 1:
+            PdfPrintf(document, "/OpenAction[%ld 0 R /Fit] ", number);
+            break;
+        case 2:
+            PdfPrintf(document, "/OpenAction[%ld 0 R /FitH] ", number);
+            break;
+        case 3:
+            PdfPrintf(document, "/OpenAction[%ld 0 R /FitV 0] ", number);
+            break;
+        case 4:
+            PdfPrintf(document, "/OpenAction[%ld 0 R /FitB] ", number);
+            break;
+        default:
+            if (document->catalog.openPage > 1)
+                PdfPrintf(document, "/OpenAction[%ld 0 R /Fit] ", number);
+            break;
+    }
+}
+
+void WritePageMode(PdfDocument* document) {
+    switch (document->catalog.pageMode) {
+        case 1:
+            PdfWriteString(document, "/PageMode /UseNone ");
+            break;
+        case 2:
+            PdfWriteString(document, "/PageMode /UseOutlines ");
+            break;
+        case 3:
+            PdfWriteString(document, "/PageMode /UseThumbs ");
+            break;
+        case 4:
+            PdfWriteString(document, "/PageMode /FullScreen ");
+            break;
+        default:
+            break;
+    }
+}
+
+void WriteViewerPreferences(PdfDocument* document) {
+    int32_t bits = document->catalog.viewerPreferences;
+    if (bits == 0) return;
+    static const struct {
+        int32_t bit;
+        const char* entry;
+    } kEntries[] = {
+        {0x1000, "/HideToolbar true "},   {0x2000, "/HideMenubar true "},
+        {0x4000, "/HideWindowUI true "},  {0x8000, "/FitWindow true "},
+        {0x10000, "/CenterWindow true "}, {0x20000, "/DisplayDocTitle true "},
+    };
+    PdfWriteString(document, "/ViewerPreferences <<");
+    bool any = false;
+    for (const auto& e : kEntries) {
+        if (bits & e.bit) {
+            PdfWriteString(document, e.entry);
+            any = true;
+        }
+    }
+    if (!any) PdfWriteString(document, "/DisplayDocTitle true ");
+    PdfWriteString(document, ">> ");
+}
+
+void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
+    document->catalogObject = PdfBeginObject(document, document->catalogObject);
+    PdfWriteString(document, " <<");
+    PdfWriteString(document, "/Type /Catalog ");
+    PdfCatalogOptions& catalog = document->catalog;
+    int32_t pageCount = document->pages.pageCount;
+    catalog.openPage = std::clamp(catalog.openPage, 1, std::max(pageCount, 1));
+    // A document without pages has no page to open.
+    if (pageCount > 0)
+        WriteOpenAction(document,
+                        document->pages.pageObjects[static_cast<size_t>(catalog.openPage)]);
+    WritePageMode(document);
+    WriteViewerPreferences(document);
+    if (!catalog.baseUri.empty()) {
+        PdfWriteString(document, "/URI<</Base ");
+        PdfWriteObjectString(document, catalog.baseUri.data(), catalog.baseUri.size());
+        PdfWriteString(document, ">> ");
+    }
+    PdfPrintf(document, "/Pages %ld 0 R ", PdfWrittenNumber(document, pagesRoot));
+    PdfWriteOutlinesRef(document);
+    PdfWriteString(document, ">> endobj ");
+}
+
+void WriteFileIdentifier(PdfDocument* document, int64_t xrefOffset) {
+    unsigned char id[16];
+    if (document->security.encrypt) {
+        std::copy(std::begin(document->security.fileId), std::end(document->security.fileId), id);
+    } else {
+        unsigned char offset[8];
+        for (int i = 0; i < 8; ++i) offset[i] = static_cast<unsigned char>(xrefOffset >> (8 * i));
+        Md5Update(&document->idDigest, offset, sizeof offset);
+        PdfFeedRunIdentity(document, &document->idDigest);
+        Md5Final(id, &document->idDigest);
+        Md5Init(&document->idDigest);
+    }
+    PdfWriteString(document, "/ID[<");
+    PdfWriteHex(document, id, 16);
+    PdfWriteString(document, "><");
+    PdfWriteHex(document, id, 16);
+    PdfWriteString(document, ">] ");
+}
+
+}  // namespace
+
+void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,
+                       const int32_t* kids, int32_t kidCount, int32_t pageCount) {
+    PdfBeginObject(document, objectNumber);
+    PdfWriteString(document, " <<");
+    PdfWriteString(document, "/Type /Pages ");
+    PdfPrintf(document, "/Count %d ", pageCount);
+    if (parent != -1) PdfPrintf(document, "/Parent %d 0 R ", PdfWrittenNumber(document, parent));
+    PdfWriteString(document, "/Kids[");
+    for (int32_t i = 0; i < kidCount; ++i)
+        PdfPrintf(document, "%ld 0 R ", PdfWrittenNumber(document, kids[i]));
+    PdfWriteString(document, "]>> endobj ");
+}
+
+int32_t PdfWritePagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
+                          const int32_t* pageObjects, int32_t count) {
+    if (count <= 10) {
+        PdfWritePagesNode(document, leaves[0], parent, pageObjects, count, count);
+        return leaves[0];
+    }
+    int32_t node = PdfAllocObjectNumber(document);
+    int64_t chunk = 10;
+    if (count > 100) {
+        chunk = 100;
+        while (10 * chunk < count) chunk *= 10;
+    }
+    std::vector<int32_t> kids;
+    for (int64_t first = 0; first < count; first += chunk) {
+        int32_t n = static_cast<int32_t>(std::min<int64_t>(chunk, count - first));
+        kids.push_back(
+            PdfWritePagesTree(document, node, leaves + first / 10, pageObjects + first, n));
+    }
+    PdfWritePagesNode(document, node, parent, kids.data(), static_cast<int32_t>(kids.size()),
+                      count);
+    return node;
+}
+
+void PdfWriteNewFileEnd(PdfDocument* document) {
+    PdfWriteInfo(document);
+    PdfWriteFonts(document);
+    PdfWriteColorSpaces(document);
+
+    PdfPageTables& pages = document->pages;
+    int32_t root;
+    if (pages.pageCount > 0) {
+        root = PdfWritePagesTree(document, -1, pages.leaves.data(), pages.pageObjects.data() + 1,
+                                 pages.pageCount);
+    } else {
+        // An empty Pages node keeps a document without pages a valid file.
+        root = PdfAllocObjectNumber(document);
+        PdfWritePagesNode(document, root, -1, nullptr, 0, 0);
+    }
+    WriteCatalog(document, root);
+    PdfWriteOutlines(document);
+
+    PdfObjectTable& objects = document->objects;
+    for (int32_t n = 1; n <= objects.last; ++n) {
+        if (objects.offsets[static_cast<size_t>(n)] != -1) continue;
+        PdfErrorHook(document, kPdfErrWarning, "%d", n);
+        PdfBeginObject(document, n);
+        PdfWriteString(document, "null endobj ");
+    }
+    if (document->security.encrypt) PdfWriteEncryptDict(document);
+
+    PdfWriteString(document, "\r");
+    int64_t xref = PdfOutputPosition(document);
+    if (xref > kMaxXrefOffset) {
+        PdfErrorHook(document, kPdfErrFile, " ");
+        document->output.failed = true;
+        return;
+    }
+    PdfPrintf(document, "xref\r\n0 %ld\r\n", objects.last + 1);
+    // Every entry is exactly 20 bytes: ten digits, blank, five digits, blank, type, CR LF.
+    PdfWriteString(document, "0000000000 65535 f\r\n");
+    std::string entries;
+    entries.reserve(static_cast<size_t>(objects.last) * 20);
+    for (int32_t n = 1; n <= objects.last; ++n) {
+        PdfFormatInteger(entries, objects.offsets[static_cast<size_t>(n)], 10, '0', 10);
+        entries += " 00000 n\r\n";
+    }
+    PdfWriteString(document, entries);
+    PdfWriteString(document, "trailer\r\n <<");
+    PdfPrintf(document, "/Size %ld ", objects.last + 1);
+    PdfPrintf(document, "/Root %ld 0 R ", PdfWrittenNumber(document, document->catalogObject));
+    if (document->infoObject > 0)
+        PdfPrintf(document, "/Info %ld 0 R ", PdfWrittenNumber(document, document->infoObject));
+    if (document->security.encrypt)
+        PdfPrintf(document, "/Encrypt %ld 0 R ",
+                  PdfWrittenNumber(document, document->security.encryptObject));
+    WriteFileIdentifier(document, xref);
+    PdfPrintf(document, ">> \r\nstartxref\r\n%lld\r\n", static_cast<long long>(xref));
+    PdfWriteString(document, "%%EOF\r\n");
+}
+
+int PdfFinishDocument(PdfDocument* document) {
+    if (!PdfIsValid(document)) return 0;
+    int scope = PdfCurrentScope(document);
+    if (scope & (kPdfScopePage | kPdfScopePath)) {
+        // Ending here would write half a page; the caller closes the page first.
+        PdfCheckScope(document, kPdfScopeDocument);
+        return 0;
+    }
+    if (!PdfCheckScope(document, kPdfScopeDocument | kPdfScopeError)) return 0;
+    if (scope != kPdfScopeError) {
+        if (document->pages.pageCount == 0) PdfErrorHook(document, kPdfErrState, " ");
+        switch (document->openMode) {
+            case 1:
+                PdfWriteAppendEnd(document);
+                break;
+            case 2:
+                PdfWriteUpdateEnd(document);
+                break;
+            case 3:
+                break;
+            default:
+                PdfWriteNewFileEnd(document);
+                break;
+        }
+    }
+    bool ok = scope != kPdfScopeError;
+    ok = PdfFlushOutput(document) && ok;
+    ok = !document->output.failed && ok;
+    std::string partial;
+    if (document->openMode == 0 && document->outputFile && !document->outputFile->is_stdout())
+        partial = document->outputName;
+    ok = PdfCloseOutputFile(document) && ok;
+    PdfFreeDocumentTables(document);
+    // A new file that is not whole is no file: never leave it for a caller to trust.
+    if (!ok && !partial.empty()) RemovePartialFile(partial);
+    PdfSetScope(document, kPdfScopeObject);
+    return ok ? 1 : 0;
+}
+
+int PdfEndDocument(PdfDocument* document) {
+    if (!PdfIsValid(document)) return 0;
+    if (PdfCurrentScope(document) & (kPdfScopePage | kPdfScopePath)) {
+        PdfCheckScope(document, kPdfScopeDocument);
+        return 0;
+    }
+    int result = PdfFinishDocument(document);
+    if (document->tempFileFlag) {
+        const std::string& folder = tess::platform::PrivateTempDir();
+        if (!folder.empty()) tess::platform::RemoveFile(folder + "/smtemp.pdf");
+    }
+    PdfDeleteDocument(document);
+    return result;
+}

@@ -1,0 +1,53 @@
+// Document-wide settings that other parts of the engine and the Conversion API change
+// while a document is open: the compatibility level and the compression level.
+#include "engine/document.h"
+
+int PdfSetCompatibility(PdfDocument* document, int compatibility) {
+    if (!PdfIsValid(document)) return 0;
+    PdfOutputStream& out = document->output;
+    if (PdfCurrentScope(document) != kPdfScopeObject && document->openMode == 0) {
+        // The header is rewritten in place while it is still in the buffer, which it
+        // is until the first flush (the end of the first page by default).
+        if (out.flushed == 0 && out.used >= 9) {
+            out.buffer[7] = static_cast<unsigned char>(PdfHeaderVersionDigit(compatibility));
+        } else if (PdfHeaderVersionDigit(compatibility) !=
+                   PdfHeaderVersionDigit(document->compatibility)) {
+            PdfErrorHook(document, kPdfErrState, "%d", compatibility);
+            return 0;
+        }
+    }
+    document->compatibility = compatibility;
+    return 1;
+}
+
+int PdfSetCompressLevel(PdfDocument* document, int level) {
+    if (!PdfIsValid(document)) return 0;
+    if (level < 0 || level > 9) {
+        PdfErrorHook(document, kPdfErrArgument, "%d", level);
+        return 0;
+    }
+    if (level == document->compressLevel) return 1;
+    PdfPageState& page = document->page;
+    if (PdfCurrentScope(document) == kPdfScopePage && page.contentState != 0) {
+        if (page.contentState == 2) {
+            // A path cannot be split across two streams.
+            PdfErrorHook(document, kPdfErrState, " ");
+            return 0;
+        }
+        PdfEndContentStream(document);
+        document->compressLevel = level;
+        PdfBeginContentStream(document);
+        return 1;
+    }
+    document->compressLevel = level;
+    return 1;
+}
+
+const unsigned char* PdfGetOutputBuffer(PdfDocument* document, int64_t* size) {
+    if (!PdfIsValid(document)) {
+        if (size) *size = 0;
+        return nullptr;
+    }
+    if (size) *size = static_cast<int64_t>(document->output.used);
+    return document->output.buffer.data();
+}

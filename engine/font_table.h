@@ -1,0 +1,13 @@
+#pragma once
+// The document's font table (PdfFontRecord rows) and encoding slots.
+struct PdfDocument;
+
+struct PdfFontTable {};
+struct PdfEncodingSlots {};
+
+void PdfResetFonts(PdfDocument* document);
+void PdfFreeFonts(PdfDocument* document);
+// "/Font" entries of the page's resource dictionary.
+void PdfWriteFontResources(PdfDocument* document);
+// The font objects, at the end of the document.
+void PdfWriteFonts(PdfDocument* document);

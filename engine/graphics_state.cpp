@@ -1,0 +1,4 @@
+#include "engine/graphics_state.h"
+
+// Nothing to do until this concern is built.
+void PdfResetGStateLevel(PdfDocument*) {}

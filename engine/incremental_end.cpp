@@ -1,0 +1,5 @@
+#include "engine/existing_file.h"
+
+// Nothing to do until this concern is built.
+void PdfWriteAppendEnd(PdfDocument*) {}
+void PdfWriteUpdateEnd(PdfDocument*) {}

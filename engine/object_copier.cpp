@@ -1,0 +1,5 @@
+#include "engine/object_copier.h"
+
+// Nothing to do until this concern is built.
+void PdfResetObjectCopier(PdfDocument*) {}
+void PdfFreeObjectCopier(PdfDocument*) {}

@@ -1,0 +1,85 @@
+#pragma once
+// Public interface of the PDF engine: a procedural library over one document
+// context per file. Every operation takes the document first, checks that it is a
+// live record and answers with an integer (1 or a count for success, 0 for failure);
+// nothing is thrown across this interface.
+#include <cstddef>
+#include <cstdint>
+
+struct PdfDocument;
+
+inline constexpr uint32_t kPdfMagic = 0x126960A1;
+
+// Error classes passed to the error hook.
+enum PdfErrorClass : int {
+    kPdfErrMemory = 1,
+    kPdfErrFile = 2,
+    kPdfErrState = 3,
+    kPdfErrArgument = 9,
+    kPdfErrInternal = 10,
+    kPdfErrWarning = 11,
+};
+
+// Scope bits; an operation states the scopes it accepts as a mask of these.
+enum PdfScope : int {
+    kPdfScopeObject = 1,  // no output file
+    kPdfScopeDocument = 2,
+    kPdfScopePage = 4,
+    kPdfScopePath = 32,
+    kPdfScopeError = 64,
+};
+
+using PdfErrorHandler = void (*)(PdfDocument* document, int errorClass, const char* message);
+using PdfAllocProc = void* (*)(PdfDocument* document, size_t size, const char* tag);
+using PdfReallocProc = void* (*)(PdfDocument* document, void* block, size_t size, const char* tag);
+using PdfFreeProc = void (*)(PdfDocument* document, void* block);
+// Hands `count` bytes to the output; returns the number of bytes written.
+using PdfWriteProc = int64_t (*)(PdfDocument* document, const void* bytes, size_t count);
+
+// --- Document context ---------------------------------------------------------------
+PdfDocument* PdfNewDocument();
+PdfDocument* PdfNewDefaultDocument();
+PdfDocument* PdfNewDocumentEx(PdfErrorHandler errorHandler, PdfAllocProc alloc,
+                              PdfReallocProc realloc, PdfFreeProc free, int opaque);
+// Opens the output: a file name, "-" for standard output, or null/"" to keep the
+// whole file in the output buffer (see PdfGetOutputBuffer). 1, or -1 on failure.
+int PdfOpenOutputFile(PdfDocument* document, const char* name);
+// PdfNewDocument + PdfOpenOutputFile; null when the file cannot be created.
+PdfDocument* PdfCreateDocument(const char* name);
+void PdfDeleteDocument(PdfDocument* document);
+void PdfDestroyDocument(PdfDocument* document);
+
+// PDF version written in the header: 12, 13, 14 or 15 (any other value writes 1.4).
+// Still reaches the header after the output was opened, until the first flush.
+int PdfSetCompatibility(PdfDocument* document, int compatibility);
+// Flate level of the streams written from now on, 0 (none) to 9. A value outside
+// 0-9 is refused and the old level kept. During a page the open content stream is
+// ended and a new one opened, so that every stream has one level.
+int PdfSetCompressLevel(PdfDocument* document, int level);
+
+// The bytes held in the output buffer: the whole file for a document opened without
+// a file name, once it has been finished with PdfFinishDocument.
+const unsigned char* PdfGetOutputBuffer(PdfDocument* document, int64_t* size);
+
+// --- Pages ----------------------------------------------------------------------------
+// Begins a page of the given size in points; returns the content-stream count (1),
+// or 0 when refused (no output, or a page already open).
+int PdfBeginPage(PdfDocument* document, float width, float height);
+// Writes the open page; 1, or 0 when no page is open.
+int PdfEndPage(PdfDocument* document);
+
+// --- Ending ---------------------------------------------------------------------------
+// Writes the end of the file, closes the output and destroys the document. Returns 1
+// when the whole file was written, 0 when anything failed (a partial new file is then
+// removed). A document with a page still open is refused: 0, and the document stays
+// alive so that the caller can close the page and end it again.
+int PdfEndDocument(PdfDocument* document);
+// Writes the end and closes the output, leaving the record alive in the object scope.
+int PdfFinishDocument(PdfDocument* document);
+
+// --- Standard security ----------------------------------------------------------------
+// Switches RC4 encryption on before the first object is written: key length 5
+// (40-bit, revision 2) or 16 (128-bit, revision 3), permission bits as the /P bits
+// (0x0F3C kept), passwords of up to 32 bytes. 1 on success, 0 when refused.
+int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLength,
+                   const char* ownerPassword, const char* userPassword);

@@ -1,0 +1,7 @@
+#pragma once
+// The resource configuration file for fonts and encodings.
+struct PdfDocument;
+
+struct PdfResourceConfig {};
+
+void PdfFreeResourceConfig(PdfDocument* document);

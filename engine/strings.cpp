@@ -1,0 +1,152 @@
+// Literal and hexadecimal strings, names and text sizes.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/document.h"
+
+namespace {
+
+bool IsUtf16(const char* text) {
+    return static_cast<unsigned char>(text[0]) == 0xFE &&
+           static_cast<unsigned char>(text[1]) == 0xFF;
+}
+
+// Bytes of a text without its terminator.
+size_t TextLength(const char* text) {
+    if (!text) return 0;
+    return IsUtf16(text) ? PdfUtf16Length(text) : std::strlen(text);
+}
+
+void CryptWithObjectKey(const PdfDocument* document, int32_t writtenNumber, const void* bytes,
+                        size_t count, std::vector<unsigned char>& out) {
+    unsigned char key[16];
+    size_t keyLength = 0;
+    PdfObjectKey(document, writtenNumber, 0, key, &keyLength);
+    // A local key stream: a string must not disturb the RC4 state of an open stream.
+    Rc4State state;
+    Rc4SetKey(&state, key, keyLength);
+    out.resize(count);
+    Rc4Crypt(&state, static_cast<const unsigned char*>(bytes), out.data(), count);
+}
+
+}  // namespace
+
+size_t PdfUtf16Length(const char* text) {
+    // Measured in 2-byte code units from the byte-order mark on: a zero byte inside a
+    // character (00 41) or spanning two characters (41 00 00 42) does not end it.
+    size_t i = 0;
+    while (text[i] != 0 || text[i + 1] != 0) i += 2;
+    return i;
+}
+
+size_t PdfTextSize(const char* text) {
+    if (IsUtf16(text)) return PdfUtf16Length(text) + 2;
+    return std::strlen(text) + 1;
+}
+
+void PdfWriteHex(PdfDocument* document, const void* bytes, size_t count) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::string hex;
+    hex.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        hex += kDigits[p[i] >> 4];
+        hex += kDigits[p[i] & 15];
+    }
+    PdfWriteString(document, hex);
+}
+
+void PdfWriteLiteral(PdfDocument* document, const void* bytes, size_t count) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::string literal;
+    literal.reserve(count + 2);
+    literal += '(';
+    for (size_t i = 0; i < count; ++i) {
+        switch (p[i]) {
+            case '\n':
+                literal += "\\n";
+                break;
+            case '\r':
+                literal += "\\r";
+                break;
+            case '(':
+            case ')':
+            case '\\':
+                literal += '\\';
+                literal += static_cast<char>(p[i]);
+                break;
+            default:
+                literal += static_cast<char>(p[i]);
+        }
+    }
+    literal += ')';
+    PdfWriteString(document, literal);
+}
+
+void PdfWriteTextString(PdfDocument* document, const char* text) {
+    PdfWriteLiteral(document, text ? text : "", TextLength(text));
+}
+
+void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count) {
+    if (document->security.encrypt)
+        PdfWriteLiteral(document, bytes, count);
+    else
+        PdfWriteTextString(document, static_cast<const char*>(bytes));
+}
+
+void PdfWriteObjectString(PdfDocument* document, const void* bytes, size_t count) {
+    const PdfOutputStream& out = document->output;
+    if (!document->security.encrypt || out.inStream || out.currentObject <= 0) {
+        // Inside a stream the whole stream is encrypted, strings included.
+        PdfWriteLiteral(document, bytes, count);
+        return;
+    }
+    std::vector<unsigned char> encrypted;
+    CryptWithObjectKey(document, out.currentObject, bytes, count, encrypted);
+    PdfWriteChar(document, '<');
+    PdfWriteHex(document, encrypted.data(), encrypted.size());
+    PdfWriteChar(document, '>');
+}
+
+void PdfWriteNameChars(PdfDocument* document, const void* bytes, size_t count) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::string name;
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char c = p[i];
+        if (c < 0x21 || c > 0x7E || std::strchr("()<>[]{}/%#", c) != nullptr) {
+            name += '#';
+            name += kDigits[c >> 4];
+            name += kDigits[c & 15];
+        } else {
+            name += static_cast<char>(c);
+        }
+    }
+    PdfWriteString(document, name);
+}
+
+void PdfWriteEncryptedHexN(PdfDocument* document, int32_t objectNumber, const void* bytes,
+                           size_t count) {
+    std::vector<unsigned char> encrypted;
+    CryptWithObjectKey(document, PdfWrittenNumber(document, objectNumber), bytes, count, encrypted);
+    PdfWriteHex(document, encrypted.data(), encrypted.size());
+}
+
+void PdfWriteEncryptedHex(PdfDocument* document, int32_t objectNumber, const char* text) {
+    PdfWriteEncryptedHexN(document, objectNumber, text ? text : "", TextLength(text));
+}
+
+int PdfCompareNoCase(const char* a, const char* b) {
+    return strcasecmp(a, b);
+}
+
+int PdfCompareNoCaseN(const char* a, const char* b, size_t count) {
+    return strncasecmp(a, b, count);
+}
+
+const char* PdfGetEnv(const char* name) {
+    return std::getenv(name);
+}
