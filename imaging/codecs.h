@@ -1,0 +1,53 @@
+#pragma once
+// The decoders and encoders behind Image and ReadImageHeader, one file per library.
+#include <string>
+#include <vector>
+
+#include "imaging/image_library.h"
+
+namespace tess::imaging::detail {
+
+// Whether the image has any alpha below 255.
+bool HasTranslucency(const Image& image);
+// Blends translucent pixels over white and drops the alpha; grey-ramp images stay
+// grey, every other depth becomes 24 bits.
+bool FlattenOverWhite(Image* image);
+
+// libtiff (tiff_codec.cpp)
+bool TiffReadHeader(const std::string& path, ImageHeader* header);
+bool TiffLoad(const std::string& path, int page_index, Image* image);
+int TiffCountPages(const std::string& path);
+bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags);
+// Writes `image` as the current directory of an open libtiff handle.
+bool TiffWriteDirectory(void* tiff, const Image& image);
+void* TiffOpenForWrite(const std::string& path);
+bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
+
+// GraphicsMagick (magick_codec.cpp). `magick` names the coder ("BMP", "PNG", ...); the
+// data is never re-detected.
+bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header);
+bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image);
+// Every frame of a file, coalesced into full frames, for the conversion plug-ins.
+bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames);
+// The coder GraphicsMagick would pick by the data's signature, limited to plain
+// raster formats; empty when none applies.
+std::string MagickDetectRaster(const std::string& data);
+// Encodes an 8-bit grey-ramp or 24-bit opaque image as JPEG.
+bool MagickEncodeJpeg(const Image& image, int quality, std::string* out);
+
+// OpenJPEG (jpeg2000_codec.cpp): a JP2 file or a bare code stream.
+bool Jpeg2000ReadHeader(const std::string& data, bool jp2, ImageHeader* header);
+bool Jpeg2000Load(const std::string& data, bool jp2, Image* image);
+
+// LibRaw (raw_codec.cpp).
+bool RawReadHeader(const std::string& data, ImageHeader* header);
+bool RawLoad(const std::string& data, Image* image);
+
+// Our own readers (small_readers.cpp).
+bool PgxReadHeader(const std::string& data, ImageHeader* header);
+bool PgxLoad(const std::string& data, Image* image);
+// A headerless DIB (BITMAPINFOHEADER first) with a BMP file header put in front;
+// empty when the data is no such DIB.
+std::string DibToBmp(const std::string& data);
+
+}  // namespace tess::imaging::detail

@@ -1,0 +1,189 @@
+// Chooses the decoder for each format id, and the two savers.
+#include <optional>
+
+#include "imaging/codecs.h"
+#include "imaging/image_library.h"
+#include "platform/files.h"
+
+namespace tess::imaging {
+
+namespace {
+
+// GraphicsMagick's coder for the formats it reads for us; nullptr for the others.
+const char* MagickCoder(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::kBmp:
+            return "BMP";
+        case ImageFormat::kGif:
+            return "GIF";
+        case ImageFormat::kJpeg:
+            return "JPEG";
+        case ImageFormat::kPng:
+            return "PNG";
+        case ImageFormat::kIco:
+            return "ICO";
+        case ImageFormat::kTga:
+            return "TGA";
+        case ImageFormat::kPcx:
+            return "PCX";
+        case ImageFormat::kWbmp:
+            return "WBMP";
+        case ImageFormat::kWmf:
+            return "WMF";
+        case ImageFormat::kPnm:
+            return "PNM";
+        case ImageFormat::kRas:
+            return "SUN";
+        case ImageFormat::kMng:
+            return "MNG";
+        default:
+            return nullptr;
+    }
+}
+
+bool IsEnhancedMetafile(const std::string& data) {
+    static const char kEmf[] = {0x20, 0x45, 0x4D, 0x46, 0x00, 0x00, 0x01, 0x00};
+    return data.size() >= 48 && data.compare(40, 8, std::string(kEmf, 8)) == 0;
+}
+
+// The bytes a coder is given: a headerless DIB gets its BMP file header.
+std::optional<std::string> ReadInput(const std::string& path, ImageFormat format) {
+    std::optional<std::string> data = platform::ReadWholeFile(path);
+    if (!data || data->empty()) return std::nullopt;
+    if (format == ImageFormat::kBmp && data->size() >= 2 && (*data)[0] == 0x28 && (*data)[1] == 0) {
+        std::string bmp = detail::DibToBmp(*data);
+        if (bmp.empty()) return std::nullopt;
+        return bmp;
+    }
+    // EMF is not supported on Linux.
+    if (format == ImageFormat::kWmf && IsEnhancedMetafile(*data)) return std::nullopt;
+    return data;
+}
+
+}  // namespace
+
+bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
+    if (!header) return false;
+    *header = ImageHeader{};
+    bool ok = false;
+    if (format == ImageFormat::kTiff) {
+        ok = detail::TiffReadHeader(path, header);
+    } else if (format == ImageFormat::kJp2 || format == ImageFormat::kJpc ||
+               format == ImageFormat::kPgx || format == ImageFormat::kRaw || MagickCoder(format)) {
+        std::optional<std::string> data = ReadInput(path, format);
+        if (!data) return false;
+        switch (format) {
+            case ImageFormat::kJp2:
+            case ImageFormat::kJpc:
+                ok = detail::Jpeg2000ReadHeader(*data, format == ImageFormat::kJp2, header);
+                break;
+            case ImageFormat::kPgx:
+                ok = detail::PgxReadHeader(*data, header);
+                break;
+            case ImageFormat::kRaw:
+                ok = detail::RawReadHeader(*data, header);
+                break;
+            default:
+                ok = detail::MagickReadHeader(*data, MagickCoder(format), header);
+        }
+    }
+    if (!ok) *header = ImageHeader{};
+    return ok;
+}
+
+int TiffPageCount(const std::string& path) {
+    return detail::TiffCountPages(path);
+}
+
+bool ReadTiffPageTags(const std::string& path, int page_index, TiffPageTags* tags) {
+    return tags && detail::TiffPageTagsAt(path, page_index, tags);
+}
+
+bool Image::Load(const std::string& path, ImageFormat format, int frame) {
+    Clear();
+    if (frame < 0) return false;
+    if (format == ImageFormat::kTiff) return detail::TiffLoad(path, frame, this);
+    const bool single = format == ImageFormat::kJp2 || format == ImageFormat::kJpc ||
+                        format == ImageFormat::kPgx || format == ImageFormat::kRaw;
+    if (!single && !MagickCoder(format)) return false;
+    if (single && frame != 0) return false;
+    std::optional<std::string> data = ReadInput(path, format);
+    if (!data) return false;
+    bool ok = false;
+    switch (format) {
+        case ImageFormat::kJp2:
+        case ImageFormat::kJpc:
+            ok = detail::Jpeg2000Load(*data, format == ImageFormat::kJp2, this);
+            break;
+        case ImageFormat::kPgx:
+            ok = detail::PgxLoad(*data, this);
+            break;
+        case ImageFormat::kRaw:
+            ok = detail::RawLoad(*data, this);
+            break;
+        default: {
+            ok = detail::MagickLoad(*data, MagickCoder(format), frame, this);
+            if (ok) {
+                ImageHeader header;
+                int frames = detail::MagickReadHeader(*data, MagickCoder(format), &header)
+                                 ? header.frames
+                                 : 1;
+                set_source(frames > 0 ? frames : 1, 0);
+            }
+        }
+    }
+    if (!ok) Clear();
+    return ok;
+}
+
+bool Image::SaveTiff(const std::string& path) const {
+    TiffFileWriter writer;
+    bool ok = writer.Open(path) && writer.WritePage(*this);
+    return writer.Close() && ok;
+}
+
+bool Image::SaveJpeg(const std::string& path) const {
+    if (!valid()) return false;
+    std::string encoded;
+    const bool direct =
+        !detail::HasTranslucency(*this) && (bpp_ == 24 || (bpp_ == 8 && IsGreyRamp()));
+    if (direct) {
+        if (!detail::MagickEncodeJpeg(*this, jpeg_quality_, &encoded)) return false;
+    } else {
+        Image copy(*this);
+        if (!detail::FlattenOverWhite(&copy)) return false;
+        if (!(copy.bpp_ == 8 && copy.IsGreyRamp()) && !copy.ConvertTo24()) return false;
+        if (!detail::MagickEncodeJpeg(copy, jpeg_quality_, &encoded)) return false;
+    }
+    platform::OutputFile out;
+    bool ok = out.Open(path) && out.Write(encoded.data(), encoded.size());
+    return out.Close() && ok;
+}
+
+TiffFileWriter::~TiffFileWriter() {
+    Close();
+}
+
+bool TiffFileWriter::Open(const std::string& path) {
+    Close();
+    failed_ = false;
+    tiff_ = detail::TiffOpenForWrite(path);
+    failed_ = tiff_ == nullptr;
+    return !failed_;
+}
+
+bool TiffFileWriter::WritePage(const Image& image) {
+    if (!tiff_ || failed_) return false;
+    if (!detail::TiffWriteDirectory(tiff_, image)) failed_ = true;
+    return !failed_;
+}
+
+bool TiffFileWriter::Close() {
+    if (tiff_) {
+        if (!detail::TiffCloseWritten(tiff_)) failed_ = true;
+        tiff_ = nullptr;
+    }
+    return !failed_;
+}
+
+}  // namespace tess::imaging

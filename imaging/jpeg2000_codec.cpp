@@ -1,0 +1,166 @@
+// JPEG 2000 files (JP2) and code streams (J2K/JPC) through OpenJPEG, read from memory.
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "imaging/codecs.h"
+
+namespace tess::imaging::detail {
+
+namespace {
+
+struct Memory {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+OPJ_SIZE_T ReadMemory(void* buffer, OPJ_SIZE_T bytes, void* user) {
+    auto* m = static_cast<Memory*>(user);
+    if (m->pos >= m->size) return static_cast<OPJ_SIZE_T>(-1);
+    size_t n = std::min<size_t>(bytes, m->size - m->pos);
+    std::memcpy(buffer, m->data + m->pos, n);
+    m->pos += n;
+    return n;
+}
+
+OPJ_OFF_T SkipMemory(OPJ_OFF_T bytes, void* user) {
+    auto* m = static_cast<Memory*>(user);
+    if (bytes < 0) {
+        size_t back = std::min<size_t>(static_cast<size_t>(-bytes), m->pos);
+        m->pos -= back;
+        return -static_cast<OPJ_OFF_T>(back);
+    }
+    size_t n = std::min<size_t>(static_cast<size_t>(bytes), m->size - m->pos);
+    m->pos += n;
+    return static_cast<OPJ_OFF_T>(n);
+}
+
+OPJ_BOOL SeekMemory(OPJ_OFF_T offset, void* user) {
+    auto* m = static_cast<Memory*>(user);
+    if (offset < 0 || static_cast<uint64_t>(offset) > m->size) return OPJ_FALSE;
+    m->pos = static_cast<size_t>(offset);
+    return OPJ_TRUE;
+}
+
+void Quiet(const char*, void*) {}
+
+struct CodecDeleter {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+
+class Decoder {
+  public:
+    Decoder(const std::string& data, bool jp2)
+        : memory_{reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0} {
+        codec_.reset(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+        stream_.reset(opj_stream_create(64 * 1024, OPJ_TRUE));
+        if (!codec_ || !stream_) return;
+        opj_set_info_handler(codec_.get(), Quiet, nullptr);
+        opj_set_warning_handler(codec_.get(), Quiet, nullptr);
+        opj_set_error_handler(codec_.get(), Quiet, nullptr);
+        opj_stream_set_user_data(stream_.get(), &memory_, nullptr);
+        opj_stream_set_user_data_length(stream_.get(), memory_.size);
+        opj_stream_set_read_function(stream_.get(), ReadMemory);
+        opj_stream_set_skip_function(stream_.get(), SkipMemory);
+        opj_stream_set_seek_function(stream_.get(), SeekMemory);
+        opj_dparameters_t parameters;
+        opj_set_default_decoder_parameters(&parameters);
+        if (!opj_setup_decoder(codec_.get(), &parameters)) return;
+        opj_image_t* image = nullptr;
+        if (!opj_read_header(stream_.get(), codec_.get(), &image)) return;
+        image_.reset(image);
+    }
+
+    opj_image_t* header() const { return image_.get(); }
+
+    bool Decode() {
+        return image_ && opj_decode(codec_.get(), stream_.get(), image_.get()) &&
+               opj_end_decompress(codec_.get(), stream_.get());
+    }
+
+  private:
+    Memory memory_;
+    std::unique_ptr<opj_codec_t, CodecDeleter> codec_;
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream_;
+    std::unique_ptr<opj_image_t, ImageDeleter> image_;
+};
+
+bool Size(const opj_image_t* image, int* width, int* height) {
+    if (!image || image->numcomps == 0 || image->x1 <= image->x0 || image->y1 <= image->y0) {
+        return false;
+    }
+    uint64_t w = image->x1 - image->x0, h = image->y1 - image->y0;
+    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF || w * h > static_cast<uint64_t>(kMaxPixels)) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+uint8_t To8(const opj_image_comp_t& c, OPJ_INT32 v) {
+    int64_t value = v;
+    if (c.sgnd) value += int64_t{1} << (c.prec - 1);
+    int64_t max = (int64_t{1} << c.prec) - 1;
+    value = std::clamp<int64_t>(value, 0, max);
+    if (c.prec > 8) return static_cast<uint8_t>(value >> (c.prec - 8));
+    return static_cast<uint8_t>(value * 255 / max);
+}
+
+}  // namespace
+
+bool Jpeg2000ReadHeader(const std::string& data, bool jp2, ImageHeader* header) {
+    Decoder decoder(data, jp2);
+    int w = 0, h = 0;
+    if (!Size(decoder.header(), &w, &h)) return false;
+    header->width = w;
+    header->height = h;
+    header->xdpi = header->ydpi = 0;
+    header->bits_per_pixel = decoder.header()->numcomps >= 3 ? 24 : 8;
+    header->frames = 1;
+    return true;
+}
+
+bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
+    image->Clear();
+    Decoder decoder(data, jp2);
+    int w = 0, h = 0;
+    if (!Size(decoder.header(), &w, &h) || !decoder.Decode()) return false;
+    const opj_image_t* j = decoder.header();
+    const unsigned colours = j->numcomps >= 3 ? 3 : 1;
+    const bool has_alpha = j->numcomps == colours + 1;
+    for (unsigned c = 0; c < colours + (has_alpha ? 1 : 0); ++c) {
+        const opj_image_comp_t& comp = j->comps[c];
+        if (!comp.data || comp.w == 0 || comp.h == 0 || comp.prec < 1 || comp.prec > 31) {
+            return false;
+        }
+    }
+    if (!image->Allocate(w, h, colours == 3 ? 24 : 8)) return false;
+    std::vector<uint8_t> alpha;
+    if (has_alpha) alpha.resize(static_cast<size_t>(w) * h);
+    // Subsampled components are stretched over the full grid.
+    auto sample = [&](unsigned c, int x, int y) {
+        const opj_image_comp_t& comp = j->comps[c];
+        size_t cx = std::min<size_t>(static_cast<size_t>(x) * comp.w / w, comp.w - 1);
+        size_t cy = std::min<size_t>(static_cast<size_t>(y) * comp.h / h, comp.h - 1);
+        return To8(comp, comp.data[cy * comp.w + cx]);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = image->row(y);
+        for (int x = 0; x < w; ++x) {
+            for (unsigned c = 0; c < colours; ++c) out[x * colours + c] = sample(c, x, y);
+            if (has_alpha) alpha[static_cast<size_t>(y) * w + x] = sample(colours, x, y);
+        }
+    }
+    image->set_alpha(std::move(alpha));
+    return true;
+}
+
+}  // namespace tess::imaging::detail

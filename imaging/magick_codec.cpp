@@ -1,0 +1,299 @@
+// Formats read through GraphicsMagick. Its C interface is used, so its problems
+// arrive as ExceptionInfo records rather than C++ exceptions: a warning that comes
+// with a valid image is success, an error is failure, and nothing is thrown.
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+// clang-format off
+#include <magick/api.h>
+// clang-format on
+
+#include "imaging/codecs.h"
+#include "platform/temp_dir.h"
+
+namespace tess::imaging::detail {
+
+namespace {
+
+using MagickImage = ::Image;
+
+void InitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Coders that need a file of their own write it in the process's private
+        // folder, never in a shared one.
+        const std::string& dir = tess::platform::PrivateTempDir();
+        if (!dir.empty()) setenv("MAGICK_TMPDIR", dir.c_str(), 0);
+        ::InitializeMagick(nullptr);
+        ::SetMagickResourceLimit(::PixelsResource, static_cast<magick_int64_t>(kMaxPixels));
+    });
+}
+
+struct InfoDeleter {
+    void operator()(::ImageInfo* p) const { ::DestroyImageInfo(p); }
+};
+struct ListDeleter {
+    void operator()(MagickImage* p) const { ::DestroyImageList(p); }
+};
+using InfoPtr = std::unique_ptr<::ImageInfo, InfoDeleter>;
+using ListPtr = std::unique_ptr<MagickImage, ListDeleter>;
+
+class Exception {
+  public:
+    Exception() { ::GetExceptionInfo(&info_); }
+    ~Exception() { ::DestroyExceptionInfo(&info_); }
+    Exception(const Exception&) = delete;
+    Exception& operator=(const Exception&) = delete;
+    ::ExceptionInfo* get() { return &info_; }
+    bool is_error() const { return info_.severity >= ::ErrorException; }
+
+  private:
+    ::ExceptionInfo info_;
+};
+
+// An ImageInfo whose coder is fixed by the "NAME:" prefix, so GraphicsMagick does
+// not look at the data to choose another one.
+InfoPtr MakeInfo(const char* magick) {
+    InfoPtr info(::CloneImageInfo(nullptr));
+    if (!info) return nullptr;
+    std::snprintf(info->filename, sizeof info->filename, "%s:", magick);
+    std::snprintf(info->magick, sizeof info->magick, "%s", magick);
+    return info;
+}
+
+// Reads (or pings) the list; a warning with an image is success.
+ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool first_only) {
+    InitOnce();
+    if (data.empty()) return nullptr;
+    InfoPtr info = MakeInfo(magick);
+    if (!info) return nullptr;
+    if (first_only) {
+        info->subimage = 0;
+        info->subrange = 1;
+    }
+    Exception ex;
+    MagickImage* list = ping ? ::PingBlob(info.get(), data.data(), data.size(), ex.get())
+                             : ::BlobToImage(info.get(), data.data(), data.size(), ex.get());
+    ListPtr result(list);
+    if (!result || result->columns == 0 || result->rows == 0) return nullptr;
+    if (ex.is_error() && !ping) {
+        // A decoder error after a complete first frame still leaves usable pixels, but
+        // one that gave up half-way leaves garbage: treat every error as failure.
+        return nullptr;
+    }
+    return result;
+}
+
+double Dpi(double value, ::ResolutionType units) {
+    if (value <= 0) return 0;
+    return units == ::PixelsPerCentimeterResolution ? value * 2.54 : value;
+}
+
+int PaletteDepth(unsigned long colors) {
+    return colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
+}
+
+bool IsGrey(const ::PixelPacket& p) {
+    return p.red == p.green && p.green == p.blue;
+}
+
+uint8_t Char(::Quantum q) {
+    return static_cast<uint8_t>(ScaleQuantumToChar(q));
+}
+
+// Copies one GraphicsMagick frame into our buffer in the 1/4/8/24 model.
+bool ToImage(MagickImage* frame, Image* image) {
+    const unsigned long w = frame->columns, h = frame->rows;
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    if (static_cast<uint64_t>(w) * h > static_cast<uint64_t>(kMaxPixels)) return false;
+    Exception ex;
+    const bool pseudo = frame->storage_class == ::PseudoClass && frame->colormap &&
+                        frame->colors > 0 && frame->colors <= 256;
+    bool all_grey_palette = pseudo;
+    for (unsigned long i = 0; pseudo && i < frame->colors; ++i) {
+        all_grey_palette = all_grey_palette && IsGrey(frame->colormap[i]);
+    }
+    // Direct-colour frames that are grey throughout become grey images.
+    bool grey_direct = !pseudo;
+    for (unsigned long y = 0; grey_direct && y < h; ++y) {
+        const ::PixelPacket* px =
+            ::AcquireImagePixels(frame, 0, static_cast<long>(y), w, 1, ex.get());
+        if (!px) return false;
+        for (unsigned long x = 0; grey_direct && x < w; ++x) grey_direct = IsGrey(px[x]);
+    }
+
+    int depth = pseudo ? (frame->colors <= 2 ? 1
+                          : all_grey_palette ? 8
+                                             : PaletteDepth(frame->colors))
+                       : (grey_direct ? 8 : 24);
+    if (!image->Allocate(static_cast<int>(w), static_cast<int>(h), depth)) return false;
+    bool grey_indices = pseudo && depth == 8 && all_grey_palette;
+    if (pseudo && !grey_indices) {
+        std::vector<Rgb> palette(size_t{1} << depth);
+        for (unsigned long i = 0; i < frame->colors; ++i) {
+            const auto& c = frame->colormap[i];
+            palette[i] = {Char(c.red), Char(c.green), Char(c.blue)};
+        }
+        image->set_palette(std::move(palette));
+    }
+
+    std::vector<uint8_t> alpha;
+    if (frame->matte) alpha.resize(static_cast<size_t>(w) * h);
+    bool translucent = false;
+    for (unsigned long y = 0; y < h; ++y) {
+        const ::PixelPacket* px =
+            ::AcquireImagePixels(frame, 0, static_cast<long>(y), w, 1, ex.get());
+        if (!px) return false;
+        const ::IndexPacket* idx = pseudo ? ::AccessImmutableIndexes(frame) : nullptr;
+        if (pseudo && !idx) return false;
+        uint8_t* out = image->row(static_cast<int>(y));
+        for (unsigned long x = 0; x < w; ++x) {
+            if (pseudo) {
+                unsigned i = idx[x] < frame->colors ? idx[x] : 0;
+                if (grey_indices) {
+                    out[x] = Char(frame->colormap[i].red);
+                } else if (depth == 8) {
+                    out[x] = static_cast<uint8_t>(i);
+                } else if (depth == 4) {
+                    out[x / 2] |= static_cast<uint8_t>(x % 2 ? i : i << 4);
+                } else if (i) {
+                    out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                }
+            } else if (depth == 8) {
+                out[x] = Char(px[x].red);
+            } else {
+                out[x * 3] = Char(px[x].red);
+                out[x * 3 + 1] = Char(px[x].green);
+                out[x * 3 + 2] = Char(px[x].blue);
+            }
+            if (!alpha.empty()) {
+                uint8_t a = static_cast<uint8_t>(255 - Char(px[x].opacity));
+                alpha[y * w + x] = a;
+                translucent = translucent || a != 255;
+            }
+        }
+    }
+    if (translucent) image->set_alpha(std::move(alpha));
+    image->set_dpi(Dpi(frame->x_resolution, frame->units), Dpi(frame->y_resolution, frame->units));
+    return true;
+}
+
+}  // namespace
+
+bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header) {
+    ListPtr list = ReadList(data, magick, true, false);
+    if (!list) return false;
+    MagickImage* first = list.get();
+    header->width = static_cast<int>(std::min<unsigned long>(first->columns, 0x7FFFFFFF));
+    header->height = static_cast<int>(std::min<unsigned long>(first->rows, 0x7FFFFFFF));
+    header->xdpi = Dpi(first->x_resolution, first->units);
+    header->ydpi = Dpi(first->y_resolution, first->units);
+    if (first->storage_class == ::PseudoClass && first->colors > 0) {
+        header->bits_per_pixel = PaletteDepth(first->colors);
+    } else {
+        header->bits_per_pixel = 24;
+    }
+    // The portable anymap's magic number tells bitmap and grey map apart.
+    if (std::strcmp(magick, "PNM") == 0 && data.size() > 1) {
+        char kind = data[1];
+        if (kind == '1' || kind == '4') header->bits_per_pixel = 1;
+        if (kind == '2' || kind == '5') header->bits_per_pixel = 8;
+    }
+    // A single ping keeps the whole list: count it.
+    header->frames = static_cast<int>(::GetImageListLength(first));
+    return true;
+}
+
+bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image) {
+    image->Clear();
+    if (frame < 0) return false;
+    ListPtr list = ReadList(data, magick, false, frame == 0);
+    if (!list) return false;
+    long length = static_cast<long>(::GetImageListLength(list.get()));
+    // Frame 0 was read alone; later frames come from the whole list.
+    MagickImage* chosen = frame == 0       ? list.get()
+                          : frame < length ? ::GetImageFromList(list.get(), frame)
+                                           : nullptr;
+    if (!chosen) return false;
+    if (!ToImage(chosen, image)) {
+        image->Clear();
+        return false;
+    }
+    return true;
+}
+
+bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames) {
+    frames->clear();
+    ListPtr list = ReadList(data, magick, false, false);
+    if (!list) return false;
+    if (list->next) {
+        // Animation frames may be partial; pages must show the whole picture.
+        Exception ex;
+        ListPtr whole(::CoalesceImages(list.get(), ex.get()));
+        if (!whole) return false;
+        list = std::move(whole);
+    }
+    for (MagickImage* f = list.get(); f; f = f->next) {
+        Image image;
+        if (!ToImage(f, &image)) return false;
+        frames->push_back(std::move(image));
+    }
+    int count = static_cast<int>(frames->size());
+    for (Image& image : *frames) image.set_source(count, 0);
+    return !frames->empty();
+}
+
+std::string MagickDetectRaster(const std::string& data) {
+    InitOnce();
+    if (data.empty()) return {};
+    size_t n = std::min<size_t>(data.size(), 2 * MaxTextExtent);
+    const char* name = ::GetImageMagick(reinterpret_cast<const unsigned char*>(data.data()), n);
+    if (!name) return {};
+    // Only plain raster coders: no vector or script formats that could read other files.
+    static const char* const kRaster[] = {"BMP",  "GIF",  "JPEG", "PNG", "TIFF", "PNM", "PCX",
+                                          "DCX",  "SUN",  "MNG",  "JNG", "WEBP", "SGI", "XWD",
+                                          "FITS", "HEIF", "JXL",  "JP2", "PTIF"};
+    for (const char* r : kRaster) {
+        if (std::strcmp(name, r) == 0) return name;
+    }
+    return {};
+}
+
+bool MagickEncodeJpeg(const Image& image, int quality, std::string* out) {
+    InitOnce();
+    const bool grey = image.bits_per_pixel() == 8 && image.IsGreyRamp();
+    if (!grey && image.bits_per_pixel() != 24) return false;
+    const int w = image.width(), h = image.height();
+    const size_t line = static_cast<size_t>(w) * (grey ? 1 : 3);
+    std::vector<uint8_t> pixels(line * h);
+    for (int y = 0; y < h; ++y) std::memcpy(pixels.data() + line * y, image.row(y), line);
+    Exception ex;
+    ListPtr frame(
+        ::ConstituteImage(w, h, grey ? "I" : "RGB", ::CharPixel, pixels.data(), ex.get()));
+    if (!frame) return false;
+    if (image.xdpi() > 0 && image.ydpi() > 0) {
+        frame->units = ::PixelsPerInchResolution;
+        frame->x_resolution = image.xdpi();
+        frame->y_resolution = image.ydpi();
+    }
+    InfoPtr info = MakeInfo("JPEG");
+    if (!info) return false;
+    info->quality = static_cast<unsigned long>(quality);
+    if (grey) info->type = ::GrayscaleType;
+    std::snprintf(frame->magick, sizeof frame->magick, "JPEG");
+    std::snprintf(frame->filename, sizeof frame->filename, "JPEG:");
+    size_t length = 0;
+    void* blob = ::ImageToBlob(info.get(), frame.get(), &length, ex.get());
+    if (!blob) return false;
+    out->assign(static_cast<const char*>(blob), length);
+    ::MagickFree(blob);
+    return length > 0 && !ex.is_error();
+}
+
+}  // namespace tess::imaging::detail

@@ -1,0 +1,132 @@
+// dlopen/dlsym binding of the outside converter libraries.
+#include "imaging/plugins.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace tess::imaging {
+
+namespace {
+
+std::string& FolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+using PluginEntry = int (*)(int, char**);
+
+struct Plugin {
+    void* module = nullptr;
+    PluginEntry entry = nullptr;
+};
+
+Plugin& ThePlugin() {
+    static Plugin plugin;
+    return plugin;
+}
+
+void* OpenLibrary(const char* file) {
+    std::string folder = PluginFolder();
+    if (folder.empty()) return nullptr;
+    return dlopen((folder + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+bool EndsWithGif(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".gif";
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<size_t>(n));
+            size_t slash = path.rfind('/');
+            return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void SetPluginFolder(const std::string& folder) {
+    FolderOverride() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string PluginFolder() {
+    return FolderOverride().empty() ? ProgramFolder() : FolderOverride();
+}
+
+}  // namespace tess::imaging
+
+using namespace tess::imaging;
+
+int ConvLoadPlugin() {
+    Plugin& plugin = ThePlugin();
+    if (plugin.module) return 0;
+    plugin.module = OpenLibrary(kPluginFile);
+    if (!plugin.module) return 0;
+    plugin.entry = reinterpret_cast<PluginEntry>(dlsym(plugin.module, kPluginEntry));
+    return 1;
+}
+
+void ConvFreePlugin() {
+    Plugin& plugin = ThePlugin();
+    if (plugin.module) dlclose(plugin.module);
+    plugin = Plugin{};
+}
+
+int ConvPluginConvertToTiff(const std::string& source, const std::string& destination) {
+    Plugin& plugin = ThePlugin();
+    if (!plugin.entry) return -1;
+    // The entry takes writable texts, as a program's argument vector would be.
+    std::vector<std::string> texts = {"kestrune5.dll", "convert", source, destination};
+    std::vector<char*> arguments;
+    for (std::string& t : texts) arguments.push_back(t.data());
+    arguments.push_back(nullptr);
+    return plugin.entry(4, arguments.data());
+}
+
+ConvCviLibrary::~ConvCviLibrary() {
+    ConvFreeCviLibrary(*this);
+}
+
+int ConvLoadCviLibrary(ConvCviLibrary& cvi) {
+    if (cvi.module) return 1;
+    cvi.module = OpenLibrary(kCviFile);
+    if (!cvi.module) return 0;
+    cvi.convert = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(cvi.module, kCviEntry));
+    if (!cvi.convert) {
+        ConvFreeCviLibrary(cvi);
+        return 0;
+    }
+    return 1;
+}
+
+void ConvFreeCviLibrary(ConvCviLibrary& cvi) {
+    if (cvi.module) dlclose(cvi.module);
+    cvi.module = nullptr;
+    cvi.convert = nullptr;
+}
+
+int ConvCviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempFile& converted) {
+    if (!ConvLoadCviLibrary(cvi)) return 0;
+    // A private name: the converted file can never overwrite a user's file.
+    tess::platform::TempFile destination("cvi", EndsWithGif(path) ? ".jpg" : ".tif");
+    int result = destination.ok() && cvi.convert(path.c_str(), destination.path().c_str()) ? 1 : 0;
+    ConvFreeCviLibrary(cvi);
+    if (!result) return 0;
+    path = destination.path();
+    converted = std::move(destination);
+    return 1;
+}

@@ -1,0 +1,188 @@
+// The composite image of a Photoshop file, read with bounds checks on every length.
+#include "imaging/psd_reader.h"
+
+#include <cstring>
+
+namespace tess::imaging {
+
+namespace {
+
+enum Mode { kBitmap = 0, kGrey = 1, kIndexed = 2, kRgb = 3, kCmyk = 4, kDuotone = 8 };
+
+class Reader {
+  public:
+    explicit Reader(const std::string& d)
+        : data_(reinterpret_cast<const uint8_t*>(d.data())), size_(d.size()) {}
+
+    bool Has(uint64_t n) const { return pos_ <= size_ && n <= size_ - pos_; }
+    uint64_t Be(int bytes) {
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | data_[pos_ + i];
+        pos_ += bytes;
+        return v;
+    }
+    bool Skip(uint64_t n) {
+        if (!Has(n)) return false;
+        pos_ += n;
+        return true;
+    }
+    const uint8_t* here() const { return data_ + pos_; }
+    uint64_t pos() const { return pos_; }
+
+  private:
+    const uint8_t* data_;
+    uint64_t size_;
+    uint64_t pos_ = 0;
+};
+
+// PackBits: n < 128 copies n + 1 bytes, n > 128 repeats the next byte 257 - n times.
+bool UnpackBits(const uint8_t* in, uint64_t in_size, uint8_t* out, size_t out_size) {
+    uint64_t i = 0;
+    size_t o = 0;
+    while (o < out_size) {
+        if (i >= in_size) return false;
+        uint8_t n = in[i++];
+        if (n < 128) {
+            size_t count = size_t{n} + 1;
+            if (count > in_size - i || count > out_size - o) return false;
+            std::memcpy(out + o, in + i, count);
+            i += count;
+            o += count;
+        } else if (n > 128) {
+            size_t count = 257 - size_t{n};
+            if (i >= in_size || count > out_size - o) return false;
+            std::memset(out + o, in[i++], count);
+            o += count;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadPsdComposite(const std::string& bytes, Image* image) {
+    image->Clear();
+    Reader r(bytes);
+    if (!r.Has(26) || std::memcmp(r.here(), "8BPS", 4) != 0) return false;
+    r.Skip(4);
+    const uint64_t version = r.Be(2);
+    if (version != 1 && version != 2) return false;
+    const bool big = version == 2;
+    r.Skip(6);
+    const uint64_t channels = r.Be(2);
+    const uint64_t height = r.Be(4);
+    const uint64_t width = r.Be(4);
+    const uint64_t depth = r.Be(2);
+    const uint64_t mode = r.Be(2);
+    if (width == 0 || height == 0 || width * height > static_cast<uint64_t>(kMaxPixels)) {
+        return false;
+    }
+    uint64_t planes;
+    switch (mode) {
+        case kBitmap:
+            planes = depth == 1 ? 1 : 0;
+            break;
+        case kGrey:
+        case kIndexed:
+        case kDuotone:
+            planes = 1;
+            break;
+        case kRgb:
+            planes = 3;
+            break;
+        case kCmyk:
+            planes = 4;
+            break;
+        default:
+            planes = 0;
+    }
+    if (planes == 0 || channels < planes || channels > 56) return false;
+    if (depth != 1 && depth != 8 && depth != 16) return false;
+    if (depth == 1 && mode != kBitmap) return false;
+    if (mode == kIndexed && depth != 8) return false;
+
+    // Colour mode data (the palette of indexed images), image resources, layers.
+    if (!r.Has(4)) return false;
+    uint64_t colour_data = r.Be(4);
+    std::vector<Rgb> palette;
+    if (mode == kIndexed) {
+        if (colour_data < 768 || !r.Has(768)) return false;
+        const uint8_t* p = r.here();
+        palette.resize(256);
+        for (int i = 0; i < 256; ++i) palette[i] = {p[i], p[256 + i], p[512 + i]};
+    }
+    if (!r.Skip(colour_data) || !r.Has(4)) return false;
+    if (!r.Skip(r.Be(4)) || !r.Has(big ? 8 : 4)) return false;
+    if (!r.Skip(r.Be(big ? 8 : 4)) || !r.Has(2)) return false;
+    const uint64_t compression = r.Be(2);
+
+    const size_t row_bytes = depth == 1 ? (width + 7) / 8 : width * (depth / 8);
+    std::vector<std::vector<uint8_t>> plane(planes, std::vector<uint8_t>(row_bytes * height));
+    if (compression == 0) {
+        for (uint64_t c = 0; c < planes; ++c) {
+            if (!r.Has(row_bytes * height)) return false;
+            std::memcpy(plane[c].data(), r.here(), row_bytes * height);
+            r.Skip(row_bytes * height);
+        }
+    } else if (compression == 1) {
+        const int count_size = big ? 4 : 2;
+        if (channels * height > (uint64_t{1} << 40) / count_size ||
+            !r.Has(channels * height * count_size)) {
+            return false;
+        }
+        std::vector<uint64_t> counts(channels * height);
+        for (uint64_t& n : counts) n = r.Be(count_size);
+        for (uint64_t c = 0; c < planes; ++c) {
+            for (uint64_t y = 0; y < height; ++y) {
+                uint64_t n = counts[c * height + y];
+                if (!r.Has(n) ||
+                    !UnpackBits(r.here(), n, plane[c].data() + row_bytes * y, row_bytes)) {
+                    return false;
+                }
+                r.Skip(n);
+            }
+        }
+    } else {
+        return false;
+    }
+
+    auto sample = [&](uint64_t c, uint64_t y, uint64_t x) -> unsigned {
+        // 16-bit samples are big-endian: their high byte is the 8-bit value.
+        return plane[c][row_bytes * y + x * (depth / 8)];
+    };
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (mode == kBitmap) {
+        if (!image->Allocate(w, h, 1)) return false;
+        image->set_palette({{255, 255, 255}, {0, 0, 0}});  // a set bit is black
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image->row(y), plane[0].data() + row_bytes * y, row_bytes);
+    } else if (mode == kGrey || mode == kDuotone || mode == kIndexed) {
+        if (!image->Allocate(w, h, 8)) return false;
+        if (mode == kIndexed) image->set_palette(palette);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* out = image->row(y);
+            for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(sample(0, y, x));
+        }
+    } else {
+        if (!image->Allocate(w, h, 24)) return false;
+        for (int y = 0; y < h; ++y) {
+            uint8_t* out = image->row(y);
+            for (int x = 0; x < w; ++x) {
+                if (mode == kRgb) {
+                    for (int c = 0; c < 3; ++c)
+                        out[x * 3 + c] = static_cast<uint8_t>(sample(c, y, x));
+                } else {
+                    // Photoshop stores CMYK inverted: 255 is no ink.
+                    unsigned k = sample(3, y, x);
+                    for (int c = 0; c < 3; ++c) {
+                        out[x * 3 + c] = static_cast<uint8_t>(sample(c, y, x) * k / 255);
+                    }
+                }
+            }
+        }
+    }
+    image->set_source(1, 0);
+    return true;
+}
+
+}  // namespace tess::imaging

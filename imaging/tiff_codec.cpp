@@ -1,0 +1,437 @@
+// TIFF through libtiff: header facts, one-page decoding and one-strip page writing.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "imaging/codecs.h"
+
+namespace tess::imaging::detail {
+
+namespace {
+
+// Damaged and hostile files are normal input: libtiff's messages are not shown.
+int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TIFF* OpenTiff(const std::string& path, const char* mode) {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return nullptr;
+    // A header may claim any size; no single buffer may grow past this.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t{1} << 30);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+    TIFF* t = TIFFOpenExt(path.c_str(), mode, options);
+    TIFFOpenOptionsFree(options);
+    return t;
+}
+
+double ToDpi(float value, uint16_t unit) {
+    return unit == RESUNIT_CENTIMETER ? value * 2.54 : value;
+}
+
+void ReadDpi(TIFF* t, double* xdpi, double* ydpi) {
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    float x = 0, y = 0;
+    *xdpi = TIFFGetField(t, TIFFTAG_XRESOLUTION, &x) && x > 0 ? ToDpi(x, unit) : 0;
+    *ydpi = TIFFGetField(t, TIFFTAG_YRESOLUTION, &y) && y > 0 ? ToDpi(y, unit) : 0;
+}
+
+struct PageLayout {
+    uint32_t width = 0, height = 0;
+    uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+    uint16_t compression = COMPRESSION_NONE, extra = 0;
+    bool tiled = false;
+};
+
+PageLayout ReadLayout(TIFF* t) {
+    PageLayout p;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &p.width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &p.height);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &p.bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &p.spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &p.planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &p.compression);
+    if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p.photometric)) {
+        p.photometric = p.spp >= 3   ? PHOTOMETRIC_RGB
+                        : p.bps == 1 ? PHOTOMETRIC_MINISWHITE
+                                     : PHOTOMETRIC_MINISBLACK;
+    }
+    uint16_t* types = nullptr;
+    TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &p.extra, &types);
+    p.tiled = TIFFIsTiled(t) != 0;
+    return p;
+}
+
+bool IsGreyPhotometric(uint16_t photometric) {
+    return photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+}
+
+// Bits per pixel of the decoded page, in the library's 1/4/8/24 sense.
+int DecodedDepth(const PageLayout& p) {
+    int colour = p.spp > p.extra ? p.spp - p.extra : 1;
+    if (p.photometric == PHOTOMETRIC_PALETTE && p.spp == 1) {
+        return p.bps == 1 ? 1 : p.bps <= 4 ? 4 : 8;
+    }
+    if (IsGreyPhotometric(p.photometric) && colour == 1) {
+        return p.bps == 1 && p.spp == 1 ? 1 : 8;
+    }
+    return 24;
+}
+
+std::vector<Rgb> ReadColormap(TIFF* t, int bps) {
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (bps > 8 || !TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) return {};
+    size_t n = size_t{1} << bps;
+    // Some writers store 8-bit values in the 16-bit colormap.
+    bool eight_bit = true;
+    for (size_t i = 0; i < n; ++i) eight_bit = eight_bit && r[i] < 256 && g[i] < 256 && b[i] < 256;
+    int shift = eight_bit ? 0 : 8;
+    std::vector<Rgb> palette(n);
+    for (size_t i = 0; i < n; ++i) {
+        palette[i] = {static_cast<uint8_t>(r[i] >> shift), static_cast<uint8_t>(g[i] >> shift),
+                      static_cast<uint8_t>(b[i] >> shift)};
+    }
+    return palette;
+}
+
+// Sample `x` of a packed row of `bps`-bit samples (host order for 16 bits).
+unsigned Sample(const uint8_t* row, uint32_t x, int bps) {
+    switch (bps) {
+        case 16: {
+            uint16_t v;
+            std::memcpy(&v, row + size_t{x} * 2, 2);
+            return v;
+        }
+        case 8:
+            return row[x];
+        default: {
+            size_t bit = size_t{x} * bps;
+            return (row[bit / 8] >> (8 - bps - bit % 8)) & ((1u << bps) - 1);
+        }
+    }
+}
+
+// Strip-organised pages of one sample per pixel: read row by row, no whole-page raster.
+bool LoadScanlines(TIFF* t, const PageLayout& p, Image* image) {
+    int depth = DecodedDepth(p);
+    if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), depth)) {
+        return false;
+    }
+    tmsize_t line = TIFFScanlineSize(t);
+    if (line <= 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bps) return false;
+    std::vector<uint8_t> buffer(static_cast<size_t>(line));
+    bool palette = p.photometric == PHOTOMETRIC_PALETTE;
+    if (palette) {
+        std::vector<Rgb> map = ReadColormap(t, p.bps);
+        if (map.empty()) return false;
+        if (depth == 4) map.resize(16);
+        image->set_palette(std::move(map));
+    } else if (depth == 1) {
+        Rgb black{0, 0, 0}, white{255, 255, 255};
+        image->set_palette(p.photometric == PHOTOMETRIC_MINISWHITE
+                               ? std::vector<Rgb>{white, black}
+                               : std::vector<Rgb>{black, white});
+    }
+    unsigned max = (1u << p.bps) - 1;
+    bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        if (TIFFReadScanline(t, buffer.data(), y, 0) < 0) return false;
+        uint8_t* out = image->row(static_cast<int>(y));
+        if (depth == 1 || (palette && p.bps == 8)) {
+            std::memcpy(out, buffer.data(), depth == 1 ? (p.width + 7) / 8 : p.width);
+        } else if (palette) {
+            for (uint32_t x = 0; x < p.width; ++x) {
+                auto v = static_cast<uint8_t>(Sample(buffer.data(), x, p.bps));
+                out[x / 2] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
+            }
+        } else {
+            for (uint32_t x = 0; x < p.width; ++x) {
+                unsigned v = Sample(buffer.data(), x, p.bps);
+                v = p.bps == 16 ? v >> 8 : p.bps == 8 ? v : v * 255 / max;
+                out[x] = static_cast<uint8_t>(invert ? 255 - v : v);
+            }
+        }
+    }
+    return true;
+}
+
+// Everything else (tiles, colour, CMYK, YCbCr, Lab, extra samples) through libtiff's
+// RGBA interface.
+bool LoadRgba(TIFF* t, const PageLayout& p, Image* image) {
+    char message[1024];
+    if (!TIFFRGBAImageOK(t, message)) return false;
+    int depth = DecodedDepth(p);
+    if (depth == 4) depth = 8;
+    if (depth == 8 && p.photometric == PHOTOMETRIC_PALETTE) depth = 24;
+    if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), depth)) {
+        return false;
+    }
+    std::vector<uint32_t> raster(size_t{p.width} * p.height);
+    if (!TIFFReadRGBAImageOriented(t, p.width, p.height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
+        return false;
+    }
+    if (depth == 1) image->set_palette({{255, 255, 255}, {0, 0, 0}});
+    std::vector<uint8_t> alpha;
+    if (p.extra > 0) alpha.resize(raster.size());
+    for (uint32_t y = 0; y < p.height; ++y) {
+        uint8_t* out = image->row(static_cast<int>(y));
+        const uint32_t* in = raster.data() + size_t{y} * p.width;
+        for (uint32_t x = 0; x < p.width; ++x) {
+            uint32_t px = in[x];
+            if (depth == 1) {
+                if (TIFFGetR(px) < 128) out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            } else if (depth == 8) {
+                out[x] = static_cast<uint8_t>(TIFFGetR(px));
+            } else {
+                out[x * 3] = static_cast<uint8_t>(TIFFGetR(px));
+                out[x * 3 + 1] = static_cast<uint8_t>(TIFFGetG(px));
+                out[x * 3 + 2] = static_cast<uint8_t>(TIFFGetB(px));
+            }
+            if (!alpha.empty()) alpha[size_t{y} * p.width + x] = static_cast<uint8_t>(TIFFGetA(px));
+        }
+    }
+    image->set_alpha(std::move(alpha));
+    return true;
+}
+
+bool SizeAcceptable(const PageLayout& p) {
+    return p.width > 0 && p.height > 0 && p.width <= 0x7FFFFFFF && p.height <= 0x7FFFFFFF &&
+           uint64_t{p.width} * p.height <= static_cast<uint64_t>(kMaxPixels);
+}
+
+}  // namespace
+
+bool TiffReadHeader(const std::string& path, ImageHeader* header) {
+    TiffPtr t(OpenTiff(path, "rm"));
+    if (!t) return false;
+    PageLayout p = ReadLayout(t.get());
+    if (p.width == 0 || p.height == 0 || p.width > 0x7FFFFFFF || p.height > 0x7FFFFFFF) {
+        return false;
+    }
+    header->width = static_cast<int>(p.width);
+    header->height = static_cast<int>(p.height);
+    ReadDpi(t.get(), &header->xdpi, &header->ydpi);
+    header->bits_per_pixel = DecodedDepth(p);
+    header->frames = TIFFNumberOfDirectories(t.get());
+    return header->frames > 0;
+}
+
+bool TiffLoad(const std::string& path, int page_index, Image* image) {
+    image->Clear();
+    if (page_index < 0) return false;
+    TiffPtr t(OpenTiff(path, "rm"));
+    if (!t) return false;
+    int pages = TIFFNumberOfDirectories(t.get());
+    if (page_index >= pages || !TIFFSetDirectory(t.get(), static_cast<tdir_t>(page_index))) {
+        return false;
+    }
+    PageLayout p = ReadLayout(t.get());
+    if (!SizeAcceptable(p)) return false;
+    bool by_rows = !p.tiled && p.spp == 1 &&
+                   ((p.photometric == PHOTOMETRIC_PALETTE &&
+                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8)) ||
+                    (IsGreyPhotometric(p.photometric) &&
+                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8 || p.bps == 16)));
+    bool ok = by_rows ? LoadScanlines(t.get(), p, image) : LoadRgba(t.get(), p, image);
+    if (!ok) {
+        image->Clear();
+        return false;
+    }
+    double xdpi = 0, ydpi = 0;
+    ReadDpi(t.get(), &xdpi, &ydpi);
+    image->set_dpi(xdpi, ydpi);
+    image->set_source(pages, p.compression);
+    return true;
+}
+
+int TiffCountPages(const std::string& path) {
+    TiffPtr t(OpenTiff(path, "rm"));
+    return t ? TIFFNumberOfDirectories(t.get()) : 0;
+}
+
+bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
+    if (page_index < 0) return false;
+    TiffPtr t(OpenTiff(path, "rm"));
+    if (!t || page_index >= TIFFNumberOfDirectories(t.get()) ||
+        !TIFFSetDirectory(t.get(), static_cast<tdir_t>(page_index))) {
+        return false;
+    }
+    PageLayout p = ReadLayout(t.get());
+    tags->width = static_cast<int>(std::min<uint32_t>(p.width, 0x7FFFFFFF));
+    tags->height = static_cast<int>(std::min<uint32_t>(p.height, 0x7FFFFFFF));
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(t.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    tags->resolution_unit = unit;
+    float x = 0, y = 0;
+    tags->has_xres = TIFFGetField(t.get(), TIFFTAG_XRESOLUTION, &x) != 0;
+    tags->has_yres = TIFFGetField(t.get(), TIFFTAG_YRESOLUTION, &y) != 0;
+    tags->xres = tags->has_xres ? x : 0;
+    tags->yres = tags->has_yres ? y : 0;
+    tags->samples_per_pixel = p.spp;
+    tags->bits_per_sample = p.bps;
+    tags->compression = p.compression;
+    return true;
+}
+
+// ---- writing ----
+
+namespace {
+
+bool OneIsBlack(const Image& image) {
+    const auto& pal = image.palette();
+    if (pal.size() < 2) return false;
+    auto lum = [](Rgb c) { return c.r * 299 + c.g * 587 + c.b * 114; };
+    return lum(pal[1]) < lum(pal[0]);
+}
+
+bool IsBlackAndWhite(const std::vector<Rgb>& palette) {
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    return palette.size() == 2 && ((palette[0] == black && palette[1] == white) ||
+                                   (palette[0] == white && palette[1] == black));
+}
+
+bool Encodable(int code) {
+    switch (code) {
+        case COMPRESSION_NONE:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4:
+        case COMPRESSION_LZW:
+        case COMPRESSION_JPEG:
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+        case COMPRESSION_PACKBITS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Suits(int code, const Image& image) {
+    if (code == COMPRESSION_CCITTFAX3 || code == COMPRESSION_CCITTFAX4) {
+        return image.bits_per_pixel() == 1;
+    }
+    if (code == COMPRESSION_JPEG) {
+        return image.bits_per_pixel() == 24 || (image.bits_per_pixel() == 8 && image.IsGreyRamp());
+    }
+    return Encodable(code);
+}
+
+}  // namespace
+
+void* TiffOpenForWrite(const std::string& path) {
+    return OpenTiff(path, "w");
+}
+
+bool TiffCloseWritten(void* tiff) {
+    TIFF* t = static_cast<TIFF*>(tiff);
+    bool ok = TIFFFlush(t) != 0;
+    TIFFClose(t);
+    return ok;
+}
+
+bool TiffWriteDirectory(void* tiff, const Image& source) {
+    TIFF* t = static_cast<TIFF*>(tiff);
+    if (!t || !source.valid()) return false;
+    std::unique_ptr<Image> flat;
+    if (HasTranslucency(source)) {
+        flat = std::make_unique<Image>(source);
+        if (!FlattenOverWhite(flat.get())) return false;
+    }
+    const Image& image = flat ? *flat : source;
+
+    int code = source.tiff_compression();
+    if (code == 0) {
+        code = source.compression();
+        if (!Suits(code, image)) {
+            code = image.bits_per_pixel() == 1 && IsBlackAndWhite(image.palette()) ? 4 : 5;
+        }
+    } else if (!Suits(code, image)) {
+        return false;
+    }
+
+    const int w = image.width(), h = image.height();
+    // A two-colour image that is not black and white keeps its colours as an 8-bit
+    // palette image, unless CCITT coding was asked for, which can only be bilevel.
+    const bool bilevel = image.bits_per_pixel() == 1 &&
+                         (code == COMPRESSION_CCITTFAX3 || code == COMPRESSION_CCITTFAX4 ||
+                          IsBlackAndWhite(image.palette()));
+    const int bpp = image.bits_per_pixel() == 1 && !bilevel ? 2 : image.bits_per_pixel();
+    uint16_t photometric, spp = 1, bps = 8;
+    size_t line;
+    bool palette_out = false;
+    if (bpp == 1) {
+        bps = 1;
+        photometric = OneIsBlack(image) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+        line = (static_cast<size_t>(w) + 7) / 8;
+    } else if (bpp == 24) {
+        spp = 3;
+        photometric = PHOTOMETRIC_RGB;
+        line = static_cast<size_t>(w) * 3;
+    } else if (bpp == 8 && image.IsGreyRamp()) {
+        photometric = PHOTOMETRIC_MINISBLACK;
+        line = w;
+    } else {
+        photometric = PHOTOMETRIC_PALETTE;
+        palette_out = true;
+        line = w;
+    }
+
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    if (!TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<uint16_t>(code))) return false;
+    if (code == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, uint32_t{0});
+    if (code == COMPRESSION_JPEG) TIFFSetField(t, TIFFTAG_JPEGQUALITY, source.jpeg_quality());
+    // One strip per page, so the PDF engine copies the page as one band.
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(h));
+    if (image.xdpi() > 0 && image.ydpi() > 0) {
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(image.xdpi()));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(image.ydpi()));
+    }
+    if (palette_out) {
+        std::vector<uint16_t> r(256), g(256), b(256);
+        const auto& pal = image.palette();
+        for (size_t i = 0; i < pal.size() && i < 256; ++i) {
+            r[i] = static_cast<uint16_t>(pal[i].r * 257);
+            g[i] = static_cast<uint16_t>(pal[i].g * 257);
+            b[i] = static_cast<uint16_t>(pal[i].b * 257);
+        }
+        TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    }
+
+    std::vector<uint8_t> strip(line * h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = strip.data() + line * y;
+        const uint8_t* in = image.row(y);
+        if (bpp == 4) {
+            for (int x = 0; x < w; ++x) out[x] = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+        } else if (bpp == 2) {  // a coloured 1-bit image written as 8-bit indices
+            for (int x = 0; x < w; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
+        } else {
+            std::memcpy(out, in, line);
+        }
+    }
+    if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0) {
+        return false;
+    }
+    return TIFFWriteDirectory(t) != 0;
+}
+
+}  // namespace tess::imaging::detail

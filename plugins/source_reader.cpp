@@ -1,0 +1,84 @@
+#include "plugins/source_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "imaging/codecs.h"
+#include "imaging/psd_reader.h"
+#include "platform/files.h"
+
+namespace tess::plugins {
+
+namespace {
+
+using imaging::Image;
+
+std::string LowerExtension(const std::string& path) {
+    size_t dot = path.rfind('.');
+    size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool IsTiff(const std::string& d) {
+    return d.size() >= 4 && (d.compare(0, 4, "II*\0", 4) == 0 || d.compare(0, 4, "MM\0*", 4) == 0);
+}
+
+std::string CoderFor(const std::string& path, const std::string& data) {
+    std::string coder = imaging::detail::MagickDetectRaster(data);
+    if (!coder.empty()) return coder;
+    std::string ext = LowerExtension(path);
+    if (ext == ".tga") return "TGA";
+    if (ext == ".ico") return "ICO";
+    if (ext == ".wbmp") return "WBMP";
+    return {};
+}
+
+}  // namespace
+
+bool ForEachFrame(const std::string& path, const std::function<bool(Image&)>& page) {
+    std::optional<std::string> data = platform::ReadWholeFile(path);
+    if (!data || data->empty()) return false;
+    if (IsTiff(*data)) {
+        // One decoded page at a time.
+        int pages = imaging::TiffPageCount(path);
+        if (pages <= 0) return false;
+        for (int i = 0; i < pages; ++i) {
+            Image image;
+            if (!image.Load(path, imaging::ImageFormat::kTiff, i) || !page(image)) return false;
+        }
+        return true;
+    }
+    if (data->compare(0, 4, "8BPS") == 0) {
+        Image image;
+        return imaging::LoadPsdComposite(*data, &image) && page(image);
+    }
+    std::string coder = CoderFor(path, *data);
+    if (coder.empty()) return false;
+    std::vector<Image> frames;
+    if (!imaging::detail::MagickLoadAll(*data, coder.c_str(), &frames)) return false;
+    for (Image& image : frames) {
+        if (!page(image)) return false;
+    }
+    return true;
+}
+
+bool ReadFirstFrame(const std::string& path, Image* image) {
+    bool got = false;
+    ForEachFrame(path, [&](Image& frame) {
+        *image = std::move(frame);
+        got = true;
+        return false;  // stop after the first frame
+    });
+    return got;
+}
+
+void ChooseLosslessCompression(Image& image) {
+    image.set_tiff_compression(image.bits_per_pixel() == 1 ? 4 : 5);
+}
+
+}  // namespace tess::plugins

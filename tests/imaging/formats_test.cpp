@@ -1,0 +1,236 @@
+// Every format the converter reads through the image library: header-only facts,
+// full decode against an outside decoder, depth, grey ramp, conversions and saves.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "image_fixtures.h"
+#include "imaging/image_library.h"
+#include "support/run_command.h"
+
+namespace {
+
+using tess::imaging::Image;
+using tess::imaging::ImageFormat;
+using tess::imaging::ImageHeader;
+using namespace tess::test;
+
+constexpr int kW = 37, kH = 23;  // odd sizes exercise row padding
+
+enum class Reference { kGm, kSource, kGreySource, kIco, kNone };
+
+struct FormatCase {
+    const char* name;
+    ImageFormat format;
+    // Makes the fixture in `dir` from dir/src.ppm and dir/grey.pgm; returns its path.
+    std::function<std::string(const ScratchDir&)> make;
+    int header_bpp;
+    int decoded_bpp;
+    int frames;
+    bool grey_ramp;
+    Reference reference;
+};
+
+std::function<std::string(const ScratchDir&)> Gm(std::vector<std::string> options, std::string out,
+                                                 std::string input = "src.ppm") {
+    return [=](const ScratchDir& dir) {
+        std::vector<std::string> argv = {"gm", "convert", dir / input};
+        argv.insert(argv.end(), options.begin(), options.end());
+        std::string path = dir / out.substr(out.find(':') + 1);
+        argv.push_back(out.find(':') != std::string::npos ? out.substr(0, out.find(':') + 1) + path
+                                                          : path);
+        EXPECT_TRUE(Tool(argv));
+        return path;
+    };
+}
+
+std::string Opj(const ScratchDir& dir, const std::string& input, const std::string& out) {
+    EXPECT_TRUE(Tool({"opj_compress", "-n", "3", "-i", dir / input, "-o", dir / out}));
+    return dir / out;
+}
+
+const std::vector<FormatCase>& Cases() {
+    static const std::vector<FormatCase> cases = {
+        {"bmp24", ImageFormat::kBmp, Gm({}, "BMP3:a.bmp"), 24, 24, 1, false, Reference::kGm},
+        {"bmp8", ImageFormat::kBmp, Gm({"-colors", "200"}, "BMP3:a.bmp"), 8, 8, 1, false,
+         Reference::kGm},
+        {"bmp4", ImageFormat::kBmp, Gm({"-colors", "12"}, "BMP3:a.bmp"), 4, 4, 1, false,
+         Reference::kGm},
+        {"bmp1", ImageFormat::kBmp, Gm({"-monochrome"}, "BMP3:a.bmp"), 1, 1, 1, false,
+         Reference::kGm},
+        {"bmp_os2", ImageFormat::kBmp, Gm({}, "BMP2:a.bmp"), 24, 24, 1, false, Reference::kGm},
+        {"dib_headerless", ImageFormat::kBmp,
+         [](const ScratchDir& dir) {
+             Gm({"-colors", "200"}, "BMP3:a.bmp")(dir);
+             WriteFile(dir / "a.dib", ReadFile(dir / "a.bmp").substr(14));  // starts 28 00
+             return dir / "a.dib";
+         },
+         8, 8, 1, false, Reference::kGm},
+        {"ico", ImageFormat::kIco,
+         [](const ScratchDir& dir) {
+             WriteIco24(dir / "a.ico", 16, 16);
+             return dir / "a.ico";
+         },
+         24, 24, 1, false, Reference::kIco},
+        {"tga", ImageFormat::kTga, Gm({}, "a.tga"), 24, 24, 1, false, Reference::kGm},
+        {"pcx", ImageFormat::kPcx, Gm({"-colors", "100"}, "a.pcx"), 8, 8, 1, false, Reference::kGm},
+        {"wbmp", ImageFormat::kWbmp, Gm({"-monochrome"}, "a.wbmp"), 1, 1, 1, false, Reference::kGm},
+        {"wmf", ImageFormat::kWmf,
+         [](const ScratchDir& dir) {
+             WriteWmfRectangle(dir / "a.wmf");
+             return dir / "a.wmf";
+         },
+         24, 24, 1, false, Reference::kNone},
+        {"jp2", ImageFormat::kJp2, [](const ScratchDir& d) { return Opj(d, "src.ppm", "a.jp2"); },
+         24, 24, 1, false, Reference::kSource},
+        {"jpc", ImageFormat::kJpc, [](const ScratchDir& d) { return Opj(d, "src.ppm", "a.j2k"); },
+         24, 24, 1, false, Reference::kSource},
+        {"jp2_grey", ImageFormat::kJp2,
+         [](const ScratchDir& d) { return Opj(d, "grey.pgm", "g.jp2"); }, 8, 8, 1, true,
+         Reference::kGreySource},
+        {"pgx", ImageFormat::kPgx,
+         [](const ScratchDir& d) {
+             Opj(d, "grey.pgm", "g.j2k");
+             // opj_decompress names the component: a_0.pgx.
+             EXPECT_TRUE(Tool({"opj_decompress", "-i", d / "g.j2k", "-o", d / "a.pgx"}));
+             return d / "a_0.pgx";
+         },
+         8, 8, 1, true, Reference::kGreySource},
+        {"ppm", ImageFormat::kPnm, Gm({}, "a.ppm"), 24, 24, 1, false, Reference::kGm},
+        {"pgm", ImageFormat::kPnm, Gm({}, "a.pgm", "grey.pgm"), 8, 8, 1, true, Reference::kGm},
+        {"pbm", ImageFormat::kPnm, Gm({"-monochrome"}, "a.pbm"), 1, 1, 1, false, Reference::kGm},
+        {"sun_raster", ImageFormat::kRas, Gm({}, "SUN:a.ras"), 24, 24, 1, false, Reference::kGm},
+        {"png_palette", ImageFormat::kPng, Gm({"-colors", "200"}, "PNG8:a.png"), 8, 8, 1, false,
+         Reference::kGm},
+        {"png_grey", ImageFormat::kPng, Gm({}, "a.png", "grey.pgm"), 8, 8, 1, true, Reference::kGm},
+        {"png_1bit", ImageFormat::kPng, Gm({"-monochrome"}, "a.png"), 1, 1, 1, false,
+         Reference::kGm},
+        {"mng", ImageFormat::kMng,
+         [](const ScratchDir& dir) {
+             EXPECT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "grey.pgm", dir / "a.mng"}));
+             return dir / "a.mng";
+         },
+         24, 24, 2, false, Reference::kGm},
+        {"camera_raw", ImageFormat::kRaw,
+         [](const ScratchDir& dir) {
+             WriteLinearDng(dir / "a.raw", kW, kH);
+             return dir / "a.raw";
+         },
+         24, 24, 1, false, Reference::kNone},
+        {"gif_animation", ImageFormat::kGif,
+         [](const ScratchDir& dir) {
+             EXPECT_TRUE(Tool({"gm", "convert", "-size", "37x23", "xc:red", "xc:green", "xc:blue",
+                               dir / "a.gif"}));
+             return dir / "a.gif";
+         },
+         1, 1, 3, false, Reference::kGm},
+    };
+    return cases;
+}
+
+class Formats : public ::testing::TestWithParam<FormatCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Tool({"gm", "convert", "-size", "37x23", "plasma:fractal", "-depth", "8",
+                          dir_ / "src.ppm"}));
+        ASSERT_TRUE(Tool({"gm", "convert", dir_ / "src.ppm", "-colorspace", "gray", "-depth", "8",
+                          dir_ / "grey.pgm"}));
+        path_ = GetParam().make(dir_);
+        ASSERT_FALSE(HasFailure());
+    }
+    ScratchDir dir_;
+    std::string path_;
+};
+
+TEST_P(Formats, HeaderOnlyLoadGivesSizeDepthAndFrames) {
+    const FormatCase& c = GetParam();
+    ImageHeader h;
+    ASSERT_TRUE(tess::imaging::ReadImageHeader(path_, c.format, &h));
+    if (c.reference != Reference::kIco && c.format != ImageFormat::kWmf) {
+        EXPECT_EQ(h.width, kW);
+        EXPECT_EQ(h.height, kH);
+    }
+    EXPECT_EQ(h.bits_per_pixel, c.header_bpp);
+    EXPECT_EQ(h.frames, c.frames);
+}
+
+TEST_P(Formats, FullDecodeMatchesAnOutsideDecoder) {
+    const FormatCase& c = GetParam();
+    Image image;
+    ASSERT_TRUE(image.Load(path_, c.format));
+    EXPECT_EQ(image.bits_per_pixel(), c.decoded_bpp);
+    EXPECT_EQ(image.IsGreyRamp(), c.grey_ramp);
+    EXPECT_EQ(image.frame_count(), c.frames);
+    std::string got = ImageRgb(image);
+    switch (c.reference) {
+        case Reference::kGm:
+            EXPECT_EQ(MaxDifference(got, GmRgb(path_)), 0);
+            break;
+        case Reference::kSource:
+            EXPECT_EQ(MaxDifference(got, GmRgb(dir_ / "src.ppm")), 0);
+            break;
+        case Reference::kGreySource:
+            EXPECT_EQ(MaxDifference(got, GmRgb(dir_ / "grey.pgm")), 0);
+            break;
+        case Reference::kIco:
+            ASSERT_EQ(image.width(), 16);
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x) ASSERT_EQ(image.PixelColor(x, y), IcoColor(x, y));
+            }
+            break;
+        case Reference::kNone:
+            EXPECT_GT(image.width(), 0);
+            break;
+    }
+}
+
+TEST_P(Formats, ConversionsKeepThePicture) {
+    const FormatCase& c = GetParam();
+    Image image;
+    ASSERT_TRUE(image.Load(path_, c.format));
+    std::string before = ImageRgb(image);
+    Image rgb = image;
+    ASSERT_TRUE(rgb.ConvertTo24());
+    EXPECT_EQ(rgb.bits_per_pixel(), 24);
+    EXPECT_EQ(ImageRgb(rgb), before);
+    Image grey = image;
+    ASSERT_TRUE(grey.ConvertToGrey());
+    EXPECT_EQ(grey.bits_per_pixel(), 8);
+    EXPECT_TRUE(grey.IsGreyRamp());
+    // Luminance of a grey source is the source itself.
+    if (c.grey_ramp) EXPECT_EQ(ImageRgb(grey), before);
+}
+
+TEST_P(Formats, TiffAndJpegSavesDecodeAgain) {
+    const FormatCase& c = GetParam();
+    Image image;
+    ASSERT_TRUE(image.Load(path_, c.format));
+    const std::string tif = dir_ / "saved.tif";
+    ASSERT_TRUE(image.SaveTiff(tif));
+    CommandResult info = RunCommand({"tiffinfo", tif});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Rows/Strip: " + std::to_string(image.height())), std::string::npos)
+        << info.out;
+    // Black-and-white pages get Group 4; everything else (a two-colour GIF too) LZW.
+    const bool black_and_white = image.bits_per_pixel() == 1 &&
+                                 image.palette()[0].r == image.palette()[0].b &&
+                                 image.palette()[1].r == image.palette()[1].b;
+    EXPECT_NE(info.out.find(black_and_white ? "Compression Scheme: CCITT Group 4"
+                                            : "Compression Scheme: LZW"),
+              std::string::npos)
+        << info.out;
+    EXPECT_NE(info.out.find("FillOrder: msb-to-lsb"), std::string::npos) << info.out;
+    EXPECT_EQ(GmRgb(tif), ImageRgb(image));
+
+    const std::string jpg = dir_ / "saved.jpg";
+    ASSERT_TRUE(image.SaveJpeg(jpg));
+    CommandResult id = RunCommand({"gm", "identify", "-format", "%m %w %h %Q", jpg});
+    EXPECT_EQ(id.out, "JPEG " + std::to_string(image.width()) + " " +
+                          std::to_string(image.height()) + " 90\n");
+    EXPECT_LE(MaxDifference(GmRgb(jpg), ImageRgb(image)), 140) << "a lossy copy of the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, Formats, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
