@@ -67,13 +67,15 @@ void PlanCcitt(const TiffPageInfo& info, std::string parms, TiffPlan& plan) {
 
 }  // namespace
 
-TiffPlan PlanTiffPage(const TiffPageInfo& info) {
+TiffPlan PlanTiffPage(const TiffPageInfo& info, bool decode) {
     if (info.photometric == PHOTOMETRIC_MASK || info.photometric == PHOTOMETRIC_YCBCR ||
         info.photometric == PHOTOMETRIC_CIELAB)
         return Refuse("unsupported photometric interpretation");
     if (info.bits != 1 && info.bits != 2 && info.bits != 4 && info.bits != 8)
         return Refuse("unsupported bits per sample");
     if (info.width == 0 || info.height == 0) return Refuse("empty page");
+    if (info.width > kMaxTiffDimension || info.height > kMaxTiffDimension)
+        return Refuse("page too large");
 
     const bool planar = info.planar == PLANARCONFIG_SEPARATE && info.samples > 1;
     const bool extra = info.extraSamples > 0;
@@ -126,6 +128,8 @@ TiffPlan PlanTiffPage(const TiffPageInfo& info) {
             break;
     }
 
+    if (decode) plan = TiffPlan{};
+    plan.route = decode ? TiffRoute::kDecode : plan.route;
     const bool pass = plan.route == TiffRoute::kPass;
     if (pass && plan.filter != kFilterCcitt) {
         plan.bitsPerComponent = info.bits;

@@ -61,7 +61,13 @@ struct TiffPlan {
     std::string decodeParms;     // extra /DecodeParms entries of a passed-through page
 };
 
-TiffPlan PlanTiffPage(const TiffPageInfo& info);
+// `decode` asks for the decoded route even where the page could be passed through
+// (its strips hold data that a PDF filter would read differently).
+TiffPlan PlanTiffPage(const TiffPageInfo& info, bool decode = false);
+
+// Pages wider or taller than this are refused: the image's size travels as a float
+// and as a 32-bit integer, and no reader draws such an image.
+inline constexpr uint32_t kMaxTiffDimension = uint32_t{1} << 24;
 
 // Resolution in dots per inch after the unit rule of the loader: inches kept,
 // centimetres scaled, unit "none" negated (aspect ratio only), other units 0.

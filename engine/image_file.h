@@ -1,0 +1,19 @@
+#pragma once
+// An input image file opened for binary reading, closed in every case.
+#include <cstdio>
+#include <memory>
+
+struct PdfImageFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using PdfImageFile = std::unique_ptr<std::FILE, PdfImageFileCloser>;
+
+inline PdfImageFile PdfOpenImageInput(const char* fileName) {
+    return PdfImageFile(fileName ? std::fopen(fileName, "rb") : nullptr);
+}
+
+// Resolution values become integers without overflowing.
+inline int32_t PdfResolutionToInt(double value) {
+    if (!(value > -1e9 && value < 1e9)) return 0;
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,32 @@
+// Size and resolution queries on image files, answered from the file alone.
+#include "engine/document.h"
+
+int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page,
+                    int32_t* width, int32_t* height) {
+    if (!PdfIsValid(document)) return -1;
+    switch (kind) {
+        case kPdfImageTiff:
+            return PdfGetTiffSize(document, fileName, page, width, height);
+        case kPdfImageJpeg:
+            return PdfGetJpegSize(document, fileName, page, width, height);
+        case kPdfImagePng:
+            return PdfGetPngSize(document, fileName, page, width, height);
+        default:
+            return -1;
+    }
+}
+
+int PdfGetImageResolution(PdfDocument* document, const char* fileName, int kind, int page,
+                          int32_t* x, int32_t* y) {
+    if (!PdfIsValid(document)) return -1;
+    switch (kind) {
+        case kPdfImageTiff:
+            return PdfGetTiffResolution(document, fileName, page, x, y);
+        case kPdfImageJpeg:
+            return PdfGetJpegResolution(document, fileName, page, x, y);
+        case kPdfImagePng:
+            return PdfGetPngResolution(document, fileName, page, x, y);
+        default:
+            return -1;
+    }
+}

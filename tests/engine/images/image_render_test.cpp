@@ -1,0 +1,255 @@
+// Image files written into PDFs and judged with tools we did not write: every PDF
+// passes qpdf and mutool, renders in mutool and pdftoppm, and lossless images come
+// out pixel for pixel as GraphicsMagick decodes their source.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <tiffio.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/document.h"
+#include "engine/images/tiff_file.h"
+#include "engine/images/tiff_page.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+#include "tiff_fixture.h"
+
+namespace tess::engine {
+namespace {
+
+using test::RunCommand;
+using test::TiffSpec;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// Reads a binary PPM (P6, maxval 255) as mutool and GraphicsMagick write it.
+bool ReadPpm(const std::string& path, Picture& picture) {
+    std::string bytes = test::ReadFile(path);
+    std::istringstream in(bytes);
+    std::string magic;
+    int maxval = 0;
+    auto next = [&](int& value) {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        in >> value;
+    };
+    in >> magic;
+    if (magic != "P6") return false;
+    next(picture.width);
+    next(picture.height);
+    next(maxval);
+    if (maxval != 255) return false;
+    in.get();
+    const size_t at = static_cast<size_t>(in.tellg());
+    const size_t size = size_t(picture.width) * picture.height * 3;
+    if (bytes.size() < at + size) return false;
+    picture.rgb.assign(bytes.begin() + at, bytes.begin() + at + size);
+    return true;
+}
+
+// Largest difference of one sample between two pictures of one size.
+int MaxDifference(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int{a.rgb[i]} - int{b.rgb[i]}));
+    return worst;
+}
+
+struct Case {
+    std::string name;
+    std::string file;
+    int kind = kPdfImageTiff;
+    std::string filter;  // expected /Filter of the XObject: "" none
+    int tolerance = 0;   // -1: no pixel comparison
+    bool inverted = false;  // expects /Decode[1 0 ...]
+    int index = -1;      // result of the open
+};
+
+class ImageRenderTest : public ::testing::Test {
+protected:
+    test::ScratchDir dir;
+
+    // One page per case, the size of the image in pixels, the image drawn over it.
+    void BuildPdf(const std::string& pdf, std::vector<Case>& cases) {
+        PdfDocument* document = PdfCreateDocument(pdf.c_str());
+        ASSERT_NE(document, nullptr);
+        for (Case& c : cases) {
+            c.index = c.kind == kPdfImageTiff
+                          ? PdfOpenImagePage(document, c.kind, c.file.c_str(), 1)
+                          : PdfOpenImageFile(document, c.kind, c.file.c_str());
+            ASSERT_GE(c.index, 0) << c.name;
+            const PdfImage& image = document->images.images[static_cast<size_t>(c.index)];
+            PdfBeginPage(document, image.width, image.height);
+            PdfPlaceImage(document, c.index, 0, 0, 1);
+            PdfEndPage(document);
+            PdfCloseImage(document, c.index);
+        }
+        ASSERT_EQ(PdfEndDocument(document), 1);
+        EXPECT_TRUE(test::PdfIsClean(pdf));
+    }
+
+    // Image XObject dictionaries in page order, as qpdf reads them.
+    std::vector<nlohmann::json> ImageDictionaries(const std::string& pdf) {
+        test::CommandResult r =
+            RunCommand({"qpdf", "--json", "--json-key=pages", "--json-key=qpdf", pdf});
+        EXPECT_EQ(r.status, 0) << r.err;
+        nlohmann::json json = nlohmann::json::parse(r.out);
+        std::vector<nlohmann::json> result;
+        for (const auto& page : json["pages"]) {
+            nlohmann::json dict;
+            for (const auto& image : page["images"]) {
+                std::string ref = image["object"];
+                dict = json["qpdf"][1]["obj:" + ref]["stream"]["dict"];
+                break;
+            }
+            result.push_back(dict);
+        }
+        return result;
+    }
+
+    void RenderAndCompare(const std::string& pdf, const std::vector<Case>& cases) {
+        const std::string out = dir / "render";
+        std::filesystem::create_directories(out);
+        test::CommandResult m = RunCommand({"mutool", "draw", "-q", "-r", "72", "-o",
+                                            out + "/m%d.ppm", pdf});
+        ASSERT_EQ(m.status, 0) << m.err;
+        test::CommandResult p = RunCommand({"pdftoppm", "-r", "72", pdf, out + "/p"});
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(p.err, "");
+
+        std::vector<std::string> mogrify = {"gm", "mogrify", "-format", "ppm"};
+        for (const Case& c : cases)
+            if (c.tolerance >= 0) mogrify.push_back(c.file);
+        ASSERT_EQ(RunCommand(mogrify).status, 0);
+
+        const std::vector<nlohmann::json> dicts = ImageDictionaries(pdf);
+        ASSERT_EQ(dicts.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const nlohmann::json& dict = dicts[i];
+            if (c.filter.empty()) {
+                EXPECT_FALSE(dict.contains("/Filter"));
+            } else {
+                EXPECT_EQ(dict["/Filter"], nlohmann::json::array({"/" + c.filter}));
+            }
+            EXPECT_EQ(dict.contains("/Decode"), c.inverted);
+            Picture rendered, source;
+            ASSERT_TRUE(ReadPpm(out + "/m" + std::to_string(i + 1) + ".ppm", rendered));
+            if (c.tolerance < 0) continue;
+            ASSERT_TRUE(ReadPpm(c.file.substr(0, c.file.rfind('.')) + ".ppm", source));
+            EXPECT_LE(MaxDifference(rendered, source), c.tolerance);
+        }
+    }
+};
+
+// Raw bytes of the stream of an object, as stored in the file.
+std::string RawStream(const std::string& pdf, int object) {
+    return RunCommand({"qpdf", "--show-object=" + std::to_string(object), "--raw-stream-data", pdf})
+        .out;
+}
+
+TEST_F(ImageRenderTest, BilevelTiffPagesPassThroughAndMatchTheirSource) {
+    struct Codec {
+        const char* name;
+        uint16_t compression;
+        uint32_t t4;
+        const char* filter;
+    } codecs[] = {
+        {"g4", COMPRESSION_CCITTFAX4, 0, "CCITTFaxDecode"},
+        {"g3-1d", COMPRESSION_CCITTFAX3, 0, "CCITTFaxDecode"},
+        {"g3-2d", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, "CCITTFaxDecode"},
+        {"mh", COMPRESSION_CCITTRLE, 0, "CCITTFaxDecode"},
+        {"lzw", COMPRESSION_LZW, 0, "LZWDecode"},
+        {"deflate", COMPRESSION_ADOBE_DEFLATE, 0, "FlateDecode"},
+        {"packbits", COMPRESSION_PACKBITS, 0, "RunLengthDecode"},
+        {"none", COMPRESSION_NONE, 0, "FlateDecode"},
+    };
+    std::vector<Case> cases;
+    for (const Codec& codec : codecs)
+        for (uint16_t photometric : {0, 1})
+            for (uint16_t fillOrder : {1, 2})
+                for (uint32_t rowsPerStrip : {0u, 20u}) {
+                    TiffSpec spec;
+                    spec.width = 70, spec.height = 48, spec.bits = 1;
+                    spec.compression = codec.compression;
+                    spec.t4Options = codec.t4;
+                    spec.photometric = photometric;
+                    spec.fillOrder = fillOrder;
+                    spec.rowsPerStrip = rowsPerStrip;
+                    Case c;
+                    c.name = std::string(codec.name) + (photometric ? "-black" : "-white") +
+                             "-fill" + std::to_string(fillOrder) +
+                             (rowsPerStrip ? "-strips" : "-strip");
+                    c.file = dir / (c.name + ".tif");
+                    ASSERT_TRUE(test::WriteTiff(c.file, spec)) << c.name;
+                    c.filter = codec.filter;
+                    // Passed-through white-is-zero samples are inverted by /Decode.
+                    c.inverted = photometric == 0 && codec.compression != COMPRESSION_NONE &&
+                                 std::string(codec.filter) != "CCITTFaxDecode";
+                    cases.push_back(c);
+                }
+    const std::string pdf = test::TestPdfPath("images-tiff-bilevel");
+    BuildPdf(pdf, cases);
+    RenderAndCompare(pdf, cases);
+
+    // CCITT data shows as such: one image per strip.
+    test::CommandResult list = RunCommand({"pdfimages", "-list", pdf});
+    ASSERT_EQ(list.status, 0);
+    int ccitt = 0;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" ccitt ") != std::string::npos) ++ccitt;
+    EXPECT_EQ(ccitt, 4 * 2 * 2 * (1 + 3));  // four codecs, one strip or three
+}
+
+TEST_F(ImageRenderTest, BandsCarryTheirOwnStrips) {
+    TiffSpec spec;
+    spec.width = 70, spec.height = 48, spec.bits = 1, spec.compression = COMPRESSION_CCITTFAX4;
+    spec.photometric = 0, spec.rowsPerStrip = 20;
+    std::vector<Case> cases(1);
+    cases[0].name = "g4-bands";
+    cases[0].file = dir / "bands.tif";
+    cases[0].filter = "CCITTFaxDecode";
+    ASSERT_TRUE(test::WriteTiff(cases[0].file, spec));
+    const std::string pdf = test::TestPdfPath("images-tiff-bands");
+    BuildPdf(pdf, cases);
+
+    auto file = TiffFile::Open(cases[0].file);
+    ASSERT_TRUE(file);
+    TiffStripReader strips(file->get(), file->file_size(), ReadTiffPageInfo(file->get()));
+    test::CommandResult list = RunCommand({"pdfimages", "-list", pdf});
+    std::istringstream lines(list.out);
+    std::vector<int> objects, heights;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        if (f.size() > 11 && std::isdigit(static_cast<unsigned char>(f[0][0]))) {
+            heights.push_back(std::stoi(f[4]));
+            objects.push_back(std::stoi(f[10]));
+        }
+    }
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(heights, (std::vector<int>{20, 20, 8}));
+    for (uint32_t band = 0; band < 3; ++band) {
+        std::vector<uint8_t> strip;
+        ASSERT_TRUE(strips.Read(band, strip));
+        EXPECT_EQ(RawStream(pdf, objects[band]), std::string(strip.begin(), strip.end()))
+            << "band " << band;
+    }
+}
+
+}  // namespace
+}  // namespace tess::engine
