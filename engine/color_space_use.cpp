@@ -3,7 +3,9 @@
 // "colorize" is always refused.
 #include "engine/document.h"
 
-int32_t PdfColorSpaceCount(PdfDocument*) { return 0; }
+int32_t PdfColorSpaceCount(PdfDocument*) {
+    return 0;
+}
 
 int32_t PdfUseColorSpace(PdfDocument* document, int32_t index) {
     PdfErrorHook(document, kPdfErrInternal, "colour space %d", index);

@@ -13,11 +13,11 @@ using namespace tess::engine;
 namespace {
 
 class LzwSource : public PdfImageSource {
-public:
+  public:
     explicit LzwSource(std::FILE* file) : stream_(file) {}
     bool Next(std::vector<uint8_t>& chunk) override { return stream_.Next(chunk); }
 
-private:
+  private:
     GifLzwStream stream_;
 };
 

@@ -1,8 +1,8 @@
 // Size and resolution queries on image files, answered from the file alone.
 #include "engine/document.h"
 
-int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page,
-                    int32_t* width, int32_t* height) {
+int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page, int32_t* width,
+                    int32_t* height) {
     if (!PdfIsValid(document)) return -1;
     switch (kind) {
         case kPdfImageTiff:

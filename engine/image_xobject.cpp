@@ -19,12 +19,11 @@ void WriteMask(PdfDocument* document, const PdfImage& image) {
                           k[2]);
                 break;
             case kSpaceCmyk:
-                PdfPrintf(document, "/Mask[%d %d %d %d %d %d %d %d] ", k[0], k[0], k[1], k[1],
-                          k[2], k[2], k[3], k[3]);
+                PdfPrintf(document, "/Mask[%d %d %d %d %d %d %d %d] ", k[0], k[0], k[1], k[1], k[2],
+                          k[2], k[3], k[3]);
                 break;
             default:
-                PdfErrorHook(document, kPdfErrInternal, "colour key on space %d",
-                             image.colorSpace);
+                PdfErrorHook(document, kPdfErrInternal, "colour key on space %d", image.colorSpace);
                 break;
         }
     } else if (image.maskImage != -1) {

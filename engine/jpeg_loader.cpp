@@ -42,7 +42,7 @@ int PdfLoadJpegImage(PdfDocument* document, int index, const char* fileName, con
     image.passThrough = 1;
     image.resolutionX = static_cast<float>(info.resolutionX);
     image.resolutionY = static_cast<float>(info.resolutionY);
-    image.colorSpace = info.components == 1 ? kSpaceGray
+    image.colorSpace = info.components == 1   ? kSpaceGray
                        : info.components == 3 ? kSpaceRgb
                                               : kSpaceCmyk;
     // Adobe's CMYK JPEGs store inverted samples.
@@ -81,8 +81,7 @@ int PdfGetJpegSize(PdfDocument* document, const char* fileName, int, int32_t* wi
     return 1;
 }
 
-int PdfGetJpegResolution(PdfDocument* document, const char* fileName, int, int32_t* x,
-                         int32_t* y) {
+int PdfGetJpegResolution(PdfDocument* document, const char* fileName, int, int32_t* x, int32_t* y) {
     PdfImageFile file;
     JpegInfo info;
     std::string error;

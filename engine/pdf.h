@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pdf_images.h"
+
 struct PdfDocument;
 
 inline constexpr uint32_t kPdfMagic = 0x126960A1;

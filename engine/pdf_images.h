@@ -20,8 +20,8 @@ int PdfOpenImagePage(PdfDocument* document, int kind, const char* fileName, int 
 // Opens by type name ("tiff", "jpeg", "gif", "png", any case) with one option
 // ("page", "mask", "masked", "colorize", "invert", "ignoremask" or "") and its
 // integer parameter.
-int PdfOpenImage(PdfDocument* document, const char* type, const char* fileName,
-                 const char* options, int parameter);
+int PdfOpenImage(PdfDocument* document, const char* type, const char* fileName, const char* options,
+                 int parameter);
 // Draws the image with its lower-left corner at (x, y), `scale` units a pixel.
 // Refused when no page is open.
 void PdfPlaceImage(PdfDocument* document, int image, float x, float y, float scale);
@@ -30,8 +30,8 @@ void PdfCloseImage(PdfDocument* document, int image);
 
 // Queries on image files (TIFF, JPEG, PNG); nothing is added to the document.
 // 1, or -1. Outputs may be null.
-int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page,
-                    int32_t* width, int32_t* height);
+int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page, int32_t* width,
+                    int32_t* height);
 // Dots per inch truncated to integers; negative values give only the aspect ratio.
 int PdfGetImageResolution(PdfDocument* document, const char* fileName, int kind, int page,
                           int32_t* x, int32_t* y);

@@ -14,7 +14,7 @@ namespace {
 
 // The image data of consecutive IDAT chunks, read from the file chunk by chunk.
 class IdatSource : public PdfImageSource {
-public:
+  public:
     IdatSource(std::FILE* file, const std::vector<PngIdatChunk>& chunks)
         : file_(file), chunks_(chunks) {}
     bool Next(std::vector<uint8_t>& chunk) override {
@@ -32,7 +32,7 @@ public:
         return n > 0;
     }
 
-private:
+  private:
     std::FILE* file_;
     const std::vector<PngIdatChunk>& chunks_;
     size_t next_ = 0;

@@ -15,7 +15,7 @@ namespace {
 
 // Hands out exactly one strip: the band's own.
 class StripSource : public PdfImageSource {
-public:
+  public:
     StripSource(TiffStripReader& reader, uint32_t band) : reader_(reader), band_(band) {}
     bool Next(std::vector<uint8_t>& chunk) override {
         if (done_) return false;
@@ -23,7 +23,7 @@ public:
         return reader_.Read(band_, chunk);
     }
 
-private:
+  private:
     TiffStripReader& reader_;
     uint32_t band_;
     bool done_ = false;
@@ -31,8 +31,7 @@ private:
 
 bool ApplyTiffOption(PdfDocument* document, PdfImage& image, const char* option, int parameter) {
     if (!*option || std::strcmp(option, "page") == 0) return true;
-    if (std::strcmp(option, "colorize") == 0)
-        return PdfApplyColorize(document, image, parameter);
+    if (std::strcmp(option, "colorize") == 0) return PdfApplyColorize(document, image, parameter);
     if (std::strcmp(option, "mask") == 0) return PdfApplyStencil(document, image);
     if (std::strcmp(option, "masked") == 0) {
         if (image.stripCount != 1) {
@@ -101,8 +100,8 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
     image.resolutionY = static_cast<float>(y);
 
     const uint32_t rows = info.height;
-    uint32_t perStrip = info.rowsPerStrip == 0 || info.rowsPerStrip > rows ? rows
-                                                                            : info.rowsPerStrip;
+    uint32_t perStrip =
+        info.rowsPerStrip == 0 || info.rowsPerStrip > rows ? rows : info.rowsPerStrip;
     const uint32_t bands = pass ? (rows + perStrip - 1) / perStrip : 1;
     image.stripCount = static_cast<int32_t>(bands);
     image.rowsPerStrip = static_cast<int32_t>(pass ? perStrip : rows);

@@ -2,8 +2,8 @@
 // passes qpdf and mutool, renders in mutool and pdftoppm, and lossless images come
 // out pixel for pixel as GraphicsMagick decodes their source.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <tiffio.h>
+#include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <cstdlib>
@@ -70,14 +70,14 @@ struct Case {
     std::string name;
     std::string file;
     int kind = kPdfImageTiff;
-    std::string filter;  // expected /Filter of the XObject: "" none
-    int tolerance = 0;   // -1: no pixel comparison
+    std::string filter;     // expected /Filter of the XObject: "" none
+    int tolerance = 0;      // -1: no pixel comparison
     bool inverted = false;  // expects /Decode[1 0 ...]
-    int index = -1;      // result of the open
+    int index = -1;         // result of the open
 };
 
 class ImageRenderTest : public ::testing::Test {
-protected:
+  protected:
     test::ScratchDir dir;
 
     // One page per case, the size of the image in pixels, the image drawn over it.
@@ -121,8 +121,8 @@ protected:
     void RenderAndCompare(const std::string& pdf, const std::vector<Case>& cases) {
         const std::string out = dir / "render";
         std::filesystem::create_directories(out);
-        test::CommandResult m = RunCommand({"mutool", "draw", "-q", "-r", "72", "-o",
-                                            out + "/m%d.ppm", pdf});
+        test::CommandResult m =
+            RunCommand({"mutool", "draw", "-q", "-r", "72", "-o", out + "/m%d.ppm", pdf});
         ASSERT_EQ(m.status, 0) << m.err;
         test::CommandResult p = RunCommand({"pdftoppm", "-r", "72", pdf, out + "/p"});
         ASSERT_EQ(p.status, 0) << p.err;
