@@ -90,7 +90,7 @@ void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
     WriteViewerPreferences(document);
     if (!catalog.baseUri.empty()) {
         PdfWriteString(document, "/URI<</Base ");
-        PdfWriteObjectString(document, catalog.baseUri.data(), catalog.baseUri.size());
+        PdfWriteTextString(document, catalog.baseUri.c_str());
         PdfWriteString(document, ">> ");
     }
     PdfPrintf(document, "/Pages %ld 0 R ", PdfWrittenNumber(document, pagesRoot));

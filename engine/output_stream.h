@@ -70,6 +70,8 @@ void PdfEndCompression(PdfDocument* document);
 
 // Strings and names.
 void PdfWriteLiteral(PdfDocument* document, const void* bytes, size_t count);
+// A text string (8-bit, or UTF-16BE with its FE FF mark, without the terminator); in
+// an encrypted document, outside a stream, encrypted as PdfWriteObjectString does.
 void PdfWriteTextString(PdfDocument* document, const char* text);
 // `count` bytes exactly when the document is encrypted (the bytes are RC4 output and
 // may hold zeros); otherwise as PdfWriteTextString.

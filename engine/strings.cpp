@@ -87,7 +87,9 @@ void PdfWriteLiteral(PdfDocument* document, const void* bytes, size_t count) {
 }
 
 void PdfWriteTextString(PdfDocument* document, const char* text) {
-    PdfWriteLiteral(document, text ? text : "", TextLength(text));
+    // In an encrypted document a string outside a stream is encrypted with the key of
+    // the object that holds it; readers decrypt every such string.
+    PdfWriteObjectString(document, text ? text : "", TextLength(text));
 }
 
 void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count) {
