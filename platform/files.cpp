@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace tess::platform {
 
@@ -18,6 +19,8 @@ bool OutputFile::Open(const std::string& path) {
     written_ = 0;
     path_ = path;
     if (path == "-") {
+        // Whatever the program already printed through stdio goes out first.
+        std::fflush(stdout);
         fd_ = STDOUT_FILENO;
         is_stdout_ = true;
         return true;
