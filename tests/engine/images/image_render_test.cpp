@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "engine/document.h"
@@ -128,7 +129,7 @@ class ImageRenderTest : public ::testing::Test {
         ASSERT_EQ(p.status, 0) << p.err;
         EXPECT_EQ(p.err, "");
 
-        std::vector<std::string> mogrify = {"gm", "mogrify", "-format", "ppm"};
+        std::vector<std::string> mogrify = {"gm", "mogrify", "-depth", "8", "-format", "ppm"};
         for (const Case& c : cases)
             if (c.tolerance >= 0) mogrify.push_back(c.file);
         ASSERT_EQ(RunCommand(mogrify).status, 0);
@@ -248,6 +249,218 @@ TEST_F(ImageRenderTest, BandsCarryTheirOwnStrips) {
         ASSERT_TRUE(strips.Read(band, strip));
         EXPECT_EQ(RawStream(pdf, objects[band]), std::string(strip.begin(), strip.end()))
             << "band " << band;
+    }
+}
+
+// A picture made by GraphicsMagick from one of its generated sources.
+std::string MakeImage(const test::ScratchDir& dir, const std::string& name,
+                      const std::vector<std::string>& options,
+                      const std::string& source = "gradient:red-blue",
+                      const std::string& size = "48x200") {
+    const std::string path = dir / name;
+    std::vector<std::string> argv = {"gm", "convert", "-size", size, source};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(path);
+    test::CommandResult r = RunCommand(argv);
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    return path;
+}
+
+TEST_F(ImageRenderTest, GreyPaletteAndColourTiffPages) {
+    struct {
+        const char* name;
+        TiffSpec spec;
+        const char* filter;
+        bool inverted;
+        int tolerance;
+    } table[] = {
+        {"grey8-lzw-black", {.photometric = 1, .compression = 5}, "LZWDecode", false, 0},
+        {"grey8-lzw-white", {.photometric = 0, .compression = 5}, "LZWDecode", true, 0},
+        {"grey8-deflate-pred2",
+         {.photometric = 1, .compression = 8, .predictor = 2},
+         "FlateDecode",
+         false,
+         0},
+        {"grey8-packbits-white",
+         {.photometric = 0, .compression = 32773},
+         "RunLengthDecode",
+         true,
+         0},
+        {"grey4-lzw", {.bits = 4, .photometric = 1, .compression = 5}, "LZWDecode", false, 0},
+        {"grey8-none-white", {.photometric = 0, .compression = 1}, "FlateDecode", false, 0},
+        {"palette8-lzw-map16", {.photometric = 3, .compression = 5}, "LZWDecode", false, 0},
+        // GraphicsMagick rounds 8-bit colour map entries through 16 bits.
+        {"palette8-lzw-map8",
+         {.photometric = 3, .compression = 5, .colorMap16 = false},
+         "LZWDecode",
+         false,
+         1},
+        {"palette4-packbits",
+         {.bits = 4, .photometric = 3, .compression = 32773},
+         "RunLengthDecode",
+         false,
+         0},
+        {"palette8-none", {.photometric = 3, .compression = 1}, "FlateDecode", false, 0},
+        {"rgb-lzw", {.samples = 3, .photometric = 2, .compression = 5}, "LZWDecode", false, 0},
+        {"rgb-lzw-pred2",
+         {.samples = 3, .photometric = 2, .compression = 5, .predictor = 2},
+         "LZWDecode",
+         false,
+         0},
+        {"rgb-deflate-pred2-strips",
+         {.samples = 3, .photometric = 2, .compression = 8, .rowsPerStrip = 7, .predictor = 2},
+         "FlateDecode",
+         false,
+         0},
+        {"rgb-none", {.samples = 3, .photometric = 2, .compression = 1}, "FlateDecode", false, 0},
+        {"rgb-packbits-planar",
+         {.samples = 3, .photometric = 2, .compression = 32773, .planar = 2},
+         "FlateDecode",
+         false,
+         0},
+        {"rgb-tiled-packbits",
+         {.samples = 3, .photometric = 2, .compression = 32773, .tileSize = 16},
+         "FlateDecode",
+         false,
+         0},
+        {"bilevel-tiled-g4",
+         {.bits = 1, .photometric = 0, .compression = 4, .tileSize = 16},
+         "FlateDecode",
+         false,
+         0},
+        {"bilevel-mh-word-aligned",
+         {.bits = 1, .photometric = 0, .compression = 32771},
+         "FlateDecode",
+         false,
+         0},
+        {"rgba-none",
+         {.samples = 4, .photometric = 2, .compression = 1, .extraSamples = 1},
+         "FlateDecode",
+         false,
+         -1},
+        {"cmyk-lzw",
+         {.samples = 4, .photometric = 5, .compression = 5, .inkSet = 1},
+         "LZWDecode",
+         false,
+         -1},
+        {"cmyk-none",
+         {.samples = 4, .photometric = 5, .compression = 1, .inkSet = 1},
+         "FlateDecode",
+         false,
+         -1},
+    };
+    std::vector<Case> cases;
+    for (const auto& row : table) {
+        Case c;
+        c.name = row.name;
+        c.file = dir / (c.name + ".tif");
+        ASSERT_TRUE(test::WriteTiff(c.file, row.spec)) << c.name;
+        c.filter = row.filter;
+        c.inverted = row.inverted;
+        c.tolerance = row.tolerance;
+        cases.push_back(c);
+    }
+    const std::string pdf = test::TestPdfPath("images-tiff-colour");
+    BuildPdf(pdf, cases);
+    RenderAndCompare(pdf, cases);
+
+    // CMYK samples reach the PDF unchanged, passed through or decoded.
+    const std::vector<nlohmann::json> dicts = ImageDictionaries(pdf);
+    test::CommandResult list = RunCommand({"pdfimages", "-list", pdf});
+    std::istringstream lines(list.out);
+    std::map<int, int> objectOfPage;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        if (f.size() > 11 && std::isdigit(static_cast<unsigned char>(f[0][0])))
+            objectOfPage[std::stoi(f[0])] = std::stoi(f[10]);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].name.rfind("cmyk", 0) != 0) continue;
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(dicts[i]["/ColorSpace"], "/DeviceCMYK");
+        TiffSpec spec = table[i].spec;
+        const std::vector<uint8_t> samples = test::PatternPixels(spec);
+        test::CommandResult data =
+            RunCommand({"qpdf", "--show-object=" + std::to_string(objectOfPage[int(i) + 1]),
+                        "--filtered-stream-data", pdf});
+        EXPECT_EQ(data.out, std::string(samples.begin(), samples.end()));
+    }
+    // Palette pages passed through keep their palette as an indexed colour space.
+    EXPECT_EQ(dicts[6]["/ColorSpace"][0], "/Indexed");
+    EXPECT_EQ(dicts[6]["/ColorSpace"][2], 255);
+    EXPECT_EQ(dicts[8]["/ColorSpace"][2], 15);
+    EXPECT_EQ(dicts[11]["/DecodeParms"][0]["/Predictor"], 2);
+    EXPECT_EQ(dicts[11]["/DecodeParms"][0]["/Colors"], 3);
+    EXPECT_EQ(dicts[11]["/DecodeParms"][0]["/Columns"], 64);
+}
+
+TEST_F(ImageRenderTest, JpegGifAndPngFiles) {
+    struct {
+        const char* name;
+        int kind;
+        std::vector<std::string> options;
+        const char* filter;
+        bool inverted;
+        int tolerance;
+    } table[] = {
+        {"baseline.jpg", kPdfImageJpeg, {"-quality", "90"}, "DCTDecode", false, 0},
+        {"grey.jpg", kPdfImageJpeg, {"-colorspace", "gray"}, "DCTDecode", false, 0},
+        {"progressive.jpg", kPdfImageJpeg, {"-interlace", "line"}, "DCTDecode", false, 0},
+        {"cmyk.jpg", kPdfImageJpeg, {"-colorspace", "cmyk"}, "DCTDecode", true, -1},
+        {"gradient.gif", kPdfImageGif, {}, "LZWDecode", false, 0},
+        {"rgb8.png", kPdfImagePng, {"-depth", "8"}, "FlateDecode", false, 0},
+        {"grey8.png",
+         kPdfImagePng,
+         {"-colorspace", "gray", "-depth", "8"},
+         "FlateDecode",
+         false,
+         0},
+        {"grey1.png", kPdfImagePng, {"-monochrome"}, "FlateDecode", false, 0},
+        {"palette.png", kPdfImagePng, {"-colors", "16"}, "FlateDecode", false, 0},
+        // GraphicsMagick's own grey with alpha differs by rounding.
+        {"grey-alpha.png",
+         kPdfImagePng,
+         {"-colorspace", "gray", "-matte"},
+         "FlateDecode",
+         false,
+         1},
+        {"rgba.png", kPdfImagePng, {"-matte", "-depth", "8"}, "FlateDecode", false, 0},
+        {"rgb16.png", kPdfImagePng, {"-depth", "16"}, "FlateDecode", false, 1},
+        {"interlaced.png", kPdfImagePng, {"-interlace", "line"}, "FlateDecode", false, 0},
+    };
+    std::vector<Case> cases;
+    for (const auto& row : table) {
+        Case c;
+        c.name = row.name;
+        c.file = MakeImage(dir, row.name, row.options);
+        c.kind = row.kind;
+        c.filter = row.filter;
+        c.inverted = row.inverted;
+        c.tolerance = row.tolerance;
+        cases.push_back(c);
+    }
+    const std::string pdf = test::TestPdfPath("images-jpeg-gif-png");
+    BuildPdf(pdf, cases);
+    RenderAndCompare(pdf, cases);
+
+    const std::vector<nlohmann::json> dicts = ImageDictionaries(pdf);
+    EXPECT_EQ(dicts[3]["/ColorSpace"], "/DeviceCMYK");
+    EXPECT_EQ(dicts[4]["/DecodeParms"][0]["/EarlyChange"], 0);
+    EXPECT_EQ(dicts[5]["/DecodeParms"][0]["/Predictor"], 15);
+    EXPECT_EQ(dicts[5]["/DecodeParms"][0]["/Colors"], 3);
+    EXPECT_EQ(dicts[7]["/DecodeParms"][0]["/BitsPerComponent"], 1);
+    EXPECT_EQ(dicts[8]["/ColorSpace"][0], "/Indexed");
+    EXPECT_FALSE(dicts[11].contains("/DecodeParms"));  // decoded, not passed through
+
+    // The JPEG streams are the files themselves.
+    const std::string out = dir / "extract";
+    ASSERT_EQ(RunCommand({"pdfimages", "-j", "-f", "1", "-l", "3", pdf, out}).status, 0);
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "-%03d.jpg", i);
+        EXPECT_EQ(test::ReadFile(out + name), test::ReadFile(cases[i].file)) << cases[i].name;
     }
 }
 
