@@ -84,6 +84,13 @@ bool Image::IsGreyRamp() const {
     return true;
 }
 
+bool Image::IsBlackAndWhite() const {
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    return bpp_ == 1 && palette_.size() == 2 &&
+           ((palette_[0] == black && palette_[1] == white) ||
+            (palette_[0] == white && palette_[1] == black));
+}
+
 bool Image::ConvertToGrey() {
     if (!valid()) return false;
     if (bpp_ == 8 && IsGreyRamp()) return true;

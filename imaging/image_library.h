@@ -125,6 +125,8 @@ class Image {
 
     // True for a palette image whose every entry i is (i, i, i).
     bool IsGreyRamp() const;
+    // True for a 1-bit image whose two palette entries are black and white.
+    bool IsBlackAndWhite() const;
     // To 8 bits per pixel with a grey-ramp palette (luminance).
     bool ConvertToGrey();
     // To 24 bits per pixel (RGB).

@@ -15,7 +15,6 @@
 // clang-format on
 
 #include "imaging/codecs.h"
-#include "platform/temp_dir.h"
 
 namespace tess::imaging::detail {
 
@@ -26,10 +25,6 @@ using MagickImage = ::Image;
 void InitOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Coders that need a file of their own write it in the process's private
-        // folder, never in a shared one.
-        const std::string& dir = tess::platform::PrivateTempDir();
-        if (!dir.empty()) setenv("MAGICK_TMPDIR", dir.c_str(), 0);
         ::InitializeMagick(nullptr);
         ::SetMagickResourceLimit(::PixelsResource, static_cast<magick_int64_t>(kMaxPixels));
     });
@@ -250,18 +245,35 @@ bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Imag
 }
 
 std::string MagickDetectRaster(const std::string& data) {
-    InitOnce();
-    if (data.empty()) return {};
-    size_t n = std::min<size_t>(data.size(), 2 * MaxTextExtent);
-    const char* name = ::GetImageMagick(reinterpret_cast<const unsigned char*>(data.data()), n);
-    if (!name) return {};
-    // Only plain raster coders: no vector or script formats that could read other files.
-    static const char* const kRaster[] = {"BMP",  "GIF",  "JPEG", "PNG", "TIFF", "PNM", "PCX",
-                                          "DCX",  "SUN",  "MNG",  "JNG", "WEBP", "SGI", "XWD",
-                                          "FITS", "HEIF", "JXL",  "JP2", "PTIF"};
-    for (const char* r : kRaster) {
-        if (std::strcmp(name, r) == 0) return name;
+    // Signatures of the plain raster coders only: no vector or script formats, which
+    // could make the library read other files.
+    static const struct {
+        const char* signature;
+        size_t length;
+        const char* coder;
+    } kSignatures[] = {
+        {"GIF8", 4, "GIF"},
+        {"BM", 2, "BMP"},
+        {"\xFF\xD8\xFF", 3, "JPEG"},
+        {"\x89PNG\r\n\x1A\n", 8, "PNG"},
+        {"\x8AMNG\r\n\x1A\n", 8, "MNG"},
+        {"\x8BJNG\r\n\x1A\n", 8, "JNG"},
+        {"\x59\xA6\x6A\x95", 4, "SUN"},
+        {"\x0A\x05", 2, "PCX"},
+        {"\x0A\x02", 2, "PCX"},
+        {"\x0A\x03", 2, "PCX"},
+        {"\xB1\x68\xDE\x3A", 4, "DCX"},
+        {"\x01\xDA", 2, "SGI"},
+    };
+    for (const auto& s : kSignatures) {
+        if (data.size() >= s.length && data.compare(0, s.length, s.signature, s.length) == 0) {
+            return s.coder;
+        }
     }
+    if (data.size() >= 12 && data.compare(0, 4, "RIFF") == 0 && data.compare(8, 4, "WEBP") == 0) {
+        return "WEBP";
+    }
+    if (data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') return "PNM";
     return {};
 }
 

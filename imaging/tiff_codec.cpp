@@ -295,12 +295,6 @@ bool OneIsBlack(const Image& image) {
     return lum(pal[1]) < lum(pal[0]);
 }
 
-bool IsBlackAndWhite(const std::vector<Rgb>& palette) {
-    const Rgb black{0, 0, 0}, white{255, 255, 255};
-    return palette.size() == 2 && ((palette[0] == black && palette[1] == white) ||
-                                   (palette[0] == white && palette[1] == black));
-}
-
 bool Encodable(int code) {
     switch (code) {
         case COMPRESSION_NONE:
@@ -354,7 +348,7 @@ bool TiffWriteDirectory(void* tiff, const Image& source) {
     if (code == 0) {
         code = source.compression();
         if (!Suits(code, image)) {
-            code = image.bits_per_pixel() == 1 && IsBlackAndWhite(image.palette()) ? 4 : 5;
+            code = image.IsBlackAndWhite() ? 4 : 5;
         }
     } else if (!Suits(code, image)) {
         return false;
@@ -363,9 +357,9 @@ bool TiffWriteDirectory(void* tiff, const Image& source) {
     const int w = image.width(), h = image.height();
     // A two-colour image that is not black and white keeps its colours as an 8-bit
     // palette image, unless CCITT coding was asked for, which can only be bilevel.
-    const bool bilevel = image.bits_per_pixel() == 1 &&
-                         (code == COMPRESSION_CCITTFAX3 || code == COMPRESSION_CCITTFAX4 ||
-                          IsBlackAndWhite(image.palette()));
+    const bool bilevel =
+        image.bits_per_pixel() == 1 &&
+        (code == COMPRESSION_CCITTFAX3 || code == COMPRESSION_CCITTFAX4 || image.IsBlackAndWhite());
     const int bpp = image.bits_per_pixel() == 1 && !bilevel ? 2 : image.bits_per_pixel();
     uint16_t photometric, spp = 1, bps = 8;
     size_t line;

@@ -53,6 +53,14 @@ bool ForEachFrame(const std::string& path, const std::function<bool(Image&)>& pa
         }
         return true;
     }
+    // JPEG 2000, which GraphicsMagick does not read here, through our own loader.
+    const bool jp2 = data->size() >= 9 && data->compare(4, 5, "jP  \r") == 0;
+    const bool j2k = data->size() >= 2 && data->compare(0, 2, "\xFF\x4F") == 0;
+    if (jp2 || j2k) {
+        Image image;
+        return image.Load(path, jp2 ? imaging::ImageFormat::kJp2 : imaging::ImageFormat::kJpc) &&
+               page(image);
+    }
     if (data->compare(0, 4, "8BPS") == 0) {
         Image image;
         return imaging::LoadPsdComposite(*data, &image) && page(image);
@@ -78,7 +86,7 @@ bool ReadFirstFrame(const std::string& path, Image* image) {
 }
 
 void ChooseLosslessCompression(Image& image) {
-    image.set_tiff_compression(image.bits_per_pixel() == 1 ? 4 : 5);
+    image.set_tiff_compression(image.IsBlackAndWhite() ? 4 : 5);
 }
 
 }  // namespace tess::plugins

@@ -1,7 +1,8 @@
 #pragma once
 // What the two converter libraries accept: TIFF (every page, through libtiff), PSD
-// (its composite image) and the plain raster formats GraphicsMagick recognises by
-// their signature, or by extension for the few that have none (TGA, ICO, WBMP).
+// (its composite image), JPEG 2000, and the plain raster formats GraphicsMagick reads,
+// recognised by their signature, or by extension for the few that have none (TGA,
+// ICO, WBMP).
 #include <functional>
 #include <string>
 
@@ -16,7 +17,8 @@ bool ForEachFrame(const std::string& path, const std::function<bool(imaging::Ima
 // The first frame only.
 bool ReadFirstFrame(const std::string& path, imaging::Image* image);
 
-// The compression the libraries write: Group 4 for 1-bit frames, LZW for the others.
+// The compression the libraries write: Group 4 for black-and-white frames, LZW for
+// the others (Group 4 would turn a two-colour frame into black and white).
 void ChooseLosslessCompression(imaging::Image& image);
 
 }  // namespace tess::plugins

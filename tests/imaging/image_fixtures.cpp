@@ -18,8 +18,9 @@ namespace tess::test {
     return ::testing::AssertionFailure() << line << "failed: " << r.err;
 }
 
-std::string GmRgb(const std::string& path) {
-    CommandResult r = RunCommand({"gm", "convert", path + "[0]", "-depth", "8", "rgb:-"});
+std::string GmRgb(const std::string& path, int frame) {
+    CommandResult r = RunCommand(
+        {"gm", "convert", path + "[" + std::to_string(frame) + "]", "-depth", "8", "rgb:-"});
     return r.status == 0 ? r.out : "";
 }
 

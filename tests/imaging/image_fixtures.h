@@ -13,8 +13,9 @@ namespace tess::test {
 // Runs a tool and reports whether it succeeded (its stderr goes into the failure).
 ::testing::AssertionResult Tool(const std::vector<std::string>& argv);
 
-// The pixels of any file GraphicsMagick reads, as 8-bit RGB triples ("" on failure).
-std::string GmRgb(const std::string& path);
+// The pixels of frame `frame` of any file GraphicsMagick reads, as 8-bit RGB triples
+// ("" on failure).
+std::string GmRgb(const std::string& path, int frame = 0);
 // The pixels of an Image as 8-bit RGB triples.
 std::string ImageRgb(const imaging::Image& image);
 // Largest difference of two equally long byte strings (256 when the lengths differ).

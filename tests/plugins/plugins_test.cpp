@@ -1,0 +1,129 @@
+// Loading, binding and calling the two outside converter libraries, and what the
+// callers get when they are missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../imaging/image_fixtures.h"
+#include "imaging/image_library.h"
+#include "imaging/plugins.h"
+#include "platform/files.h"
+#include "platform/temp_dir.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+using tess::imaging::Image;
+using tess::imaging::ImageFormat;
+
+class Plugins : public ::testing::Test {
+  protected:
+    void SetUp() override { tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR); }
+    void TearDown() override {
+        ConvFreePlugin();
+        tess::imaging::SetPluginFolder("");
+        EXPECT_TRUE(PrivateTempFiles().empty());
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(Plugins, LoadedOnceUntilFreed) {
+    EXPECT_EQ(ConvLoadPlugin(), 1);
+    EXPECT_EQ(ConvLoadPlugin(), 0);  // already loaded
+    ConvFreePlugin();
+    ConvFreePlugin();  // freeing twice is harmless
+    EXPECT_EQ(ConvPluginConvertToTiff("a", "b"), -1);
+    EXPECT_EQ(ConvLoadPlugin(), 1);
+}
+
+TEST_F(Plugins, AnimatedGifBecomesOneTiffPagePerFrame) {
+    ASSERT_TRUE(Tool({"gm", "convert", "-delay", "10", "-size", "30x20", "xc:red", "xc:lime",
+                      "xc:blue", dir_ / "anim.gif"}));
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    tess::platform::TempFile out("1acp", ".tif");
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(ConvPluginConvertToTiff(dir_ / "anim.gif", out.path()), 0);
+    ASSERT_EQ(tess::imaging::TiffPageCount(out.path()), 3);
+    const std::string colours[] = {std::string("\xFF\0\0", 3), std::string("\0\xFF\0", 3),
+                                   std::string("\0\0\xFF", 3)};
+    for (int page = 0; page < 3; ++page) {
+        Image image;
+        ASSERT_TRUE(image.Load(out.path(), ImageFormat::kTiff, page));
+        EXPECT_EQ(image.width(), 30);
+        std::string rgb = ImageRgb(image);
+        EXPECT_EQ(rgb.substr(0, 3), colours[page]) << "page " << page;
+        EXPECT_EQ(rgb, GmRgb(out.path(), page));
+    }
+}
+
+TEST_F(Plugins, FailuresAreNegative) {
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    tess::platform::TempFile out("1acp", ".tif");
+    WriteFile(dir_ / "noise.xyz", "this is no picture at all");
+    EXPECT_LT(ConvPluginConvertToTiff(dir_ / "noise.xyz", out.path()), 0);
+    EXPECT_LT(ConvPluginConvertToTiff(dir_ / "missing.gif", out.path()), 0);
+    WriteFile(dir_ / "a.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+    EXPECT_LT(ConvPluginConvertToTiff(dir_ / "a.svg", out.path()), 0) << "not a raster format";
+}
+
+TEST_F(Plugins, MissingLibrariesGiveTheFallbackResults) {
+    tess::imaging::SetPluginFolder(dir_.path());  // nothing there
+    EXPECT_EQ(ConvLoadPlugin(), 0);
+    EXPECT_EQ(ConvPluginConvertToTiff(dir_ / "a.gif", dir_ / "b.tif"), -1);
+    ConvCviLibrary cvi;
+    EXPECT_EQ(ConvLoadCviLibrary(cvi), 0);
+    std::string path = dir_ / "a.gif";
+    tess::platform::TempFile converted("x");
+    converted.Remove();
+    EXPECT_EQ(ConvCviConvert(cvi, path, converted), 0);
+    EXPECT_EQ(path, dir_ / "a.gif");
+    EXPECT_FALSE(converted.ok());
+}
+
+TEST_F(Plugins, LibraryWithoutItsEntryIsHandled) {
+    // Each library copied under the other's name has no entry of the expected name.
+    std::filesystem::copy_file(std::string(TESSALINE_BIN_DIR) + "/cvidll.so",
+                               dir_ / "kestrune5.so");
+    std::filesystem::copy_file(std::string(TESSALINE_BIN_DIR) + "/kestrune5.so",
+                               dir_ / "cvidll.so");
+    tess::imaging::SetPluginFolder(dir_.path());
+    EXPECT_EQ(ConvLoadPlugin(), 1);  // loaded, with no entry
+    EXPECT_EQ(ConvPluginConvertToTiff(dir_ / "a.gif", dir_ / "b.tif"), -1);
+    ConvCviLibrary cvi;
+    EXPECT_EQ(ConvLoadCviLibrary(cvi), 0);
+    EXPECT_EQ(cvi.module, nullptr);
+}
+
+TEST_F(Plugins, CviConvertsIntoThePrivateFolderNeverBesideTheSource) {
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "24x16", "plasma:fractal", dir_ / "pic.GIF"}));
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "24x16", "plasma:fractal", dir_ / "pic.pcx"}));
+    // A user's file with the name the converted file would have had beside the source.
+    WriteFile(dir_ / "pic.GIF.jpg", "keep me");
+    struct Case {
+        std::string source;
+        std::string signature;
+        const char* suffix;
+    };
+    for (const Case& c :
+         {Case{dir_ / "pic.GIF", "\xFF\xD8\xFF", ".jpg"}, Case{dir_ / "pic.pcx", "II*", ".tif"}}) {
+        ConvCviLibrary cvi;
+        std::string path = c.source;
+        {
+            tess::platform::TempFile converted("unused");
+            converted.Remove();
+            ASSERT_EQ(ConvCviConvert(cvi, path, converted), 1) << c.source;
+            EXPECT_EQ(cvi.module, nullptr) << "freed right after the call";
+            EXPECT_EQ(path, converted.path());
+            EXPECT_EQ(path.rfind(tess::platform::PrivateTempDir() + "/", 0), 0u) << path;
+            EXPECT_EQ(path.substr(path.size() - 4), c.suffix);
+            EXPECT_EQ(ReadFile(path).substr(0, c.signature.size()), c.signature);
+            EXPECT_LE(MaxDifference(GmRgb(path), GmRgb(c.source)), c.suffix[1] == 'j' ? 128 : 0);
+        }
+        EXPECT_FALSE(tess::platform::PathExists(path)) << "removed with its owner";
+    }
+    EXPECT_EQ(ReadFile(dir_ / "pic.GIF.jpg"), "keep me");
+    EXPECT_FALSE(tess::platform::PathExists(dir_ / "pic.pcx.tif"));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Photoshop files through the conversion plug-in: the composite image in every
+// colour mode, raw and PackBits, 8 and 16 bits, checked against ImageMagick's reading.
+#include <gtest/gtest.h>
+
+#include "../imaging/image_fixtures.h"
+#include "imaging/image_library.h"
+#include "imaging/plugins.h"
+#include "imaging/psd_reader.h"
+#include "platform/temp_dir.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+using tess::imaging::Image;
+
+// Debian's GraphicsMagick has no PSD coder; ImageMagick writes and reads them.
+const char* const kImageMagick = "convert-im6.q16";
+
+std::string ImRgb(const std::string& psd) {
+    CommandResult r = RunCommand({kImageMagick, psd + "[0]", "-depth", "8", "rgb:-"});
+    return r.status == 0 ? r.out : "";
+}
+
+struct PsdCase {
+    const char* name;
+    std::vector<std::string> options;
+    int mode;  // the colour mode the fixture must have (byte 25)
+    int bpp;   // of the decoded composite
+    int tolerance;
+    // ImageMagick cannot read back the indexed files it writes: compare with the same
+    // conversion written as PNG instead.
+    bool reference_png = false;
+};
+
+class Psd : public ::testing::TestWithParam<PsdCase> {};
+
+TEST_P(Psd, CompositeMatchesAnOutsideReaderAndConvertsToTiff) {
+    const PsdCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(Tool({kImageMagick, "-size", "29x17", "plasma:fractal", dir / "src.png"}));
+    for (const char* out : {"a.psd", "reference.png"}) {
+        std::vector<std::string> argv = {kImageMagick, dir / "src.png"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(dir / out);
+        ASSERT_TRUE(Tool(argv));
+    }
+    const std::string bytes = ReadFile(dir / "a.psd");
+    ASSERT_GT(bytes.size(), 26u);
+    ASSERT_EQ(bytes[25], c.mode) << "fixture colour mode";
+
+    Image image;
+    ASSERT_TRUE(tess::imaging::LoadPsdComposite(bytes, &image));
+    EXPECT_EQ(image.width(), 29);
+    EXPECT_EQ(image.height(), 17);
+    EXPECT_EQ(image.bits_per_pixel(), c.bpp);
+    EXPECT_LE(
+        MaxDifference(ImageRgb(image), ImRgb(dir / (c.reference_png ? "reference.png" : "a.psd"))),
+        c.tolerance);
+
+    tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    {
+        tess::platform::TempFile out("1acp", ".tif");
+        EXPECT_EQ(ConvPluginConvertToTiff(dir / "a.psd", out.path()), 0);
+        EXPECT_EQ(tess::imaging::TiffPageCount(out.path()), 1);
+        EXPECT_EQ(GmRgb(out.path()), ImageRgb(image));
+    }
+    ConvFreePlugin();
+    tess::imaging::SetPluginFolder("");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Psd,
+    ::testing::Values(
+        PsdCase{"rgb_rle", {"-depth", "8", "-compress", "RLE"}, 3, 24, 0},
+        PsdCase{"rgb_raw", {"-depth", "8", "-compress", "none"}, 3, 24, 0},
+        PsdCase{"rgb_16bit", {"-depth", "16"}, 3, 24, 1},
+        PsdCase{"grey_rle", {"-colorspace", "gray", "-depth", "8"}, 1, 8, 0},
+        PsdCase{"grey_16bit_raw",
+                {"-colorspace", "gray", "-depth", "16", "-compress", "none"},
+                1,
+                8,
+                1},
+        PsdCase{"indexed", {"-depth", "8", "-colors", "40", "-type", "palette"}, 2, 8, 1, true},
+        PsdCase{"bitmap_rle", {"-monochrome", "-depth", "1"}, 0, 1, 0},
+        PsdCase{"bitmap_raw", {"-monochrome", "-depth", "1", "-compress", "none"}, 0, 1, 0},
+        PsdCase{"cmyk", {"-depth", "8", "-colorspace", "cmyk"}, 4, 24, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string Be16(unsigned v) {
+    return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+}
+std::string Be32(uint32_t v) {
+    return Be16(v >> 16) + Be16(v & 0xFFFF);
+}
+
+// Header of a version-1 file, empty colour, resource and layer sections.
+std::string PsdHead(uint32_t width, uint32_t height, unsigned channels, unsigned depth,
+                    unsigned mode, unsigned compression) {
+    return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(height) + Be32(width) +
+           Be16(depth) + Be16(mode) + Be32(0) + Be32(0) + Be32(0) + Be16(compression);
+}
+
+TEST(PsdHostile, DamagedFilesFail) {
+    ScratchDir dir;
+    ASSERT_TRUE(
+        Tool({kImageMagick, "-size", "40x30", "plasma:fractal", "-depth", "8", dir / "good.psd"}));
+    const std::string good = ReadFile(dir / "good.psd");
+    // PackBits rows whose counts run past the data, and runs that overflow the row.
+    std::string overlong = PsdHead(4, 1, 1, 8, 1, 1) + Be16(2) + "\x7F\x01";
+    std::string overflow = PsdHead(4, 1, 1, 8, 1, 1) + Be16(2) + "\x80\x01";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"header only", good.substr(0, 26)},
+        {"huge", PsdHead(300000, 300000, 3, 8, 3, 0) + std::string(64, '\0')},
+        {"run past the data", overlong},
+        {"run past the row", overflow},
+        {"no channels", PsdHead(4, 4, 0, 8, 3, 0)},
+        {"32-bit", PsdHead(4, 4, 3, 32, 3, 0) + std::string(4 * 4 * 12, '\0')},
+        {"Lab", PsdHead(4, 4, 3, 8, 9, 0) + std::string(48, '\0')},
+        {"zip", PsdHead(4, 4, 3, 8, 3, 2) + std::string(48, '\0')},
+        {"garbage", "8BPS" + std::string(200, '\xFF')},
+    };
+    tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    for (const auto& [name, bytes] : cases) {
+        Image image;
+        EXPECT_FALSE(tess::imaging::LoadPsdComposite(bytes, &image)) << name;
+        WriteFile(dir / "bad.psd", bytes);
+        tess::platform::TempFile out("1acp", ".tif");
+        EXPECT_LT(ConvPluginConvertToTiff(dir / "bad.psd", out.path()), 0) << name;
+    }
+    ConvFreePlugin();
+    tess::imaging::SetPluginFolder("");
+    EXPECT_TRUE(PrivateTempFiles().empty());
+    // The well-formed file still reads.
+    Image image;
+    EXPECT_TRUE(tess::imaging::LoadPsdComposite(good, &image));
+}
+
+}  // namespace
