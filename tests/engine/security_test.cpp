@@ -202,3 +202,47 @@ TEST(Security, AuthenticatesUserAndOwnerPasswords) {
 }
 
 }  // namespace
+
+namespace {
+
+// One page rendered by mutool at 72 dpi, as binary PPM.
+std::string Render(const std::string& path, int page, const std::string& password) {
+    std::vector<std::string> argv = {"mutool", "draw", "-q", "-F", "ppm", "-o", "-"};
+    if (!password.empty()) argv.insert(argv.end(), {"-p", password});
+    argv.push_back(path);
+    argv.push_back(std::to_string(page));
+    auto r = RunCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// The pages a viewer shows from an encrypted file are those of its plain twin, and the
+// filled rectangle is where the content put it.
+TEST(Security, EncryptedPagesRenderLikeTheirTwin) {
+    Written plain = WriteSample("engine_render_plain", 0, nullptr, nullptr);
+    Written r2 = WriteSample("engine_render_r2", 5, "o", "pw");
+    Written r3 = WriteSample("engine_render_r3", 16, "o", "pw", 0);
+    ASSERT_TRUE(plain.ok && r2.ok && r3.ok);
+    for (int page = 1; page <= 3; ++page) {
+        std::string expected = Render(plain.path, page, "");
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Render(r2.path, page, "pw"), expected) << "page " << page;
+        EXPECT_EQ(Render(r3.path, page, "pw"), expected) << "page " << page;
+    }
+    // Page 1 is 72 x 72 points; its rectangle spans x 5-45 and y 5-35 from the bottom.
+    std::string ppm = Render(plain.path, 1, "");
+    ASSERT_EQ(ppm.substr(0, 13), "P6\n72 72\n255\n");
+    auto pixel = [&](int x, int y) {
+        size_t at = 13 + (static_cast<size_t>(y) * 72 + static_cast<size_t>(x)) * 3;
+        return std::vector<int>{static_cast<unsigned char>(ppm[at]),
+                                static_cast<unsigned char>(ppm[at + 1]),
+                                static_cast<unsigned char>(ppm[at + 2])};
+    };
+    auto inside = pixel(25, 72 - 20);
+    EXPECT_LE(inside[0], 2);
+    EXPECT_NEAR(inside[1], 77, 3);
+    EXPECT_NEAR(inside[2], 153, 3);
+    EXPECT_EQ(pixel(60, 10), (std::vector<int>{255, 255, 255}));
+}
+
+}  // namespace
