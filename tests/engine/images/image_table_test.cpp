@@ -1,0 +1,353 @@
+// The image table and its XObjects as a PDF reader sees them: indexes, page
+// resources, bands and their placement, masks, refusals and queries.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/document.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+#include "tiff_fixture.h"
+
+namespace tess::engine {
+namespace {
+
+using test::RunCommand;
+using test::TiffSpec;
+
+nlohmann::json QpdfJson(const std::string& pdf, const std::string& password = "") {
+    std::vector<std::string> argv = {"qpdf", "--json", "--json-key=pages", "--json-key=qpdf"};
+    if (!password.empty()) argv.push_back("--password=" + password);
+    argv.push_back(pdf);
+    test::CommandResult r = RunCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(r.out);
+}
+
+// Names of the XObjects listed in a page's resources (stencil masks included).
+std::vector<std::string> PageImageNames(const nlohmann::json& json, size_t page) {
+    const std::string pageRef = json["pages"][page]["object"];
+    const nlohmann::json& resources = json["qpdf"][1]["obj:" + pageRef]["value"]["/Resources"];
+    const nlohmann::json& dict =
+        resources.is_string() ? json["qpdf"][1]["obj:" + resources.get<std::string>()]["value"]
+                              : resources;
+    std::vector<std::string> names;
+    if (dict.contains("/XObject"))
+        for (const auto& [name, ref] : dict["/XObject"].items()) names.push_back(name);
+    return names;
+}
+
+// The dictionary of the XObject a page lists under `name`.
+const nlohmann::json& XObjectDict(const nlohmann::json& json, size_t page,
+                                  const std::string& name) {
+    const std::string pageRef = json["pages"][page]["object"];
+    const std::string resources = json["qpdf"][1]["obj:" + pageRef]["value"]["/Resources"];
+    const std::string ref = json["qpdf"][1]["obj:" + resources]["value"]["/XObject"][name];
+    return json["qpdf"][1]["obj:" + ref]["stream"]["dict"];
+}
+
+// The page's content, all streams decoded and joined.
+std::string PageContent(const std::string& pdf, const nlohmann::json& json, size_t page) {
+    std::string content;
+    for (const auto& ref : json["pages"][page]["contents"]) {
+        const std::string r = ref;
+        content += RunCommand({"qpdf", "--show-object=" + r.substr(0, r.find(' ')),
+                               "--filtered-stream-data", pdf})
+                       .out;
+    }
+    return content;
+}
+
+class ImageTableTest : public ::testing::Test {
+  protected:
+    test::ScratchDir dir;
+    std::string Tiff(const std::string& name, const TiffSpec& spec) {
+        const std::string path = dir / name;
+        EXPECT_TRUE(test::WriteTiff(path, spec));
+        return path;
+    }
+    std::string Gm(const std::string& name, const std::vector<std::string>& options,
+                   const std::string& source = "gradient:red-blue") {
+        const std::string path = dir / name;
+        std::vector<std::string> argv = {"gm", "convert", "-size", "48x200", source};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back(path);
+        EXPECT_EQ(RunCommand(argv).status, 0);
+        return path;
+    }
+};
+
+TEST_F(ImageTableTest, IndexesDoubleAndAreReused) {
+    const std::string pdf = test::TestPdfPath("images-table-indexes");
+    const std::string file = Tiff("small.tif", {.width = 4, .height = 4, .compression = 5});
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    for (int i = 0; i < 129; ++i)
+        ASSERT_EQ(PdfOpenImageFile(document, kPdfImageTiff, file.c_str()), i);
+    EXPECT_EQ(document->images.images.size(), 256u);
+    PdfCloseImage(document, 3);
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImageTiff, file.c_str()), 3);
+    PdfBeginPage(document, 4, 4);
+    PdfPlaceImage(document, 128, 0, 0, 1);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
+TEST_F(ImageTableTest, PageResourcesListTheImagesDrawn) {
+    const std::string pdf = test::TestPdfPath("images-table-resources");
+    const std::string a = Tiff("a.tif", {.compression = 5});
+    const std::string b = Tiff("b.tif", {.photometric = 0, .compression = 8});
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int ia = PdfOpenImageFile(document, kPdfImageTiff, a.c_str());
+    const int ib = PdfOpenImageFile(document, kPdfImageTiff, b.c_str());
+    PdfBeginPage(document, 200, 200);
+    PdfPlaceImage(document, ia, 0, 0, 1);
+    PdfPlaceImage(document, ib, 100, 100, 1);
+    PdfEndPage(document);
+    PdfBeginPage(document, 200, 200);
+    PdfPlaceImage(document, ib, 0, 0, 2);
+    // Opened in the middle of a page: the page's content continues in a new stream.
+    const int ic = PdfOpenImageFile(document, kPdfImageTiff, a.c_str());
+    PdfPlaceImage(document, ic, 0, 0, 1);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(test::PdfIsClean(pdf));
+
+    const nlohmann::json json = QpdfJson(pdf);
+    EXPECT_EQ(PageImageNames(json, 0), (std::vector<std::string>{"/I0", "/I1"}));
+    EXPECT_EQ(PageImageNames(json, 1), (std::vector<std::string>{"/I1", "/I2"}));
+    EXPECT_EQ(json["pages"][1]["contents"].size(), 2u);
+    EXPECT_EQ(json["pages"][0]["contents"].size(), 1u);
+    EXPECT_NE(PageContent(pdf, json, 1).find("128 0 0 96 0 0 cm /I1 Do Q"), std::string::npos);
+}
+
+TEST_F(ImageTableTest, BandsArePlacedTopBandFirst) {
+    const std::string pdf = test::TestPdfPath("images-table-bands");
+    const std::string file =
+        Tiff("bands.tif", {.width = 100, .height = 100, .compression = 5, .rowsPerStrip = 30});
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int image = PdfOpenImageFile(document, kPdfImageTiff, file.c_str());
+    ASSERT_EQ(image, 0);
+    EXPECT_EQ(document->images.refs.size(), 4u);
+    PdfBeginPage(document, 100, 100);
+    PdfPlaceImage(document, image, 0, 0, 1);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(test::PdfIsClean(pdf));
+    const nlohmann::json json = QpdfJson(pdf);
+    const std::string content = PageContent(pdf, json, 0);
+    EXPECT_NE(content.find("q 100 0 0 30 0 70 cm /I0 Do Q q 100 0 0 30 0 40 cm /I1 Do Q "
+                           "q 100 0 0 30 0 10 cm /I2 Do Q q 100 0 0 10 0 0 cm /I3 Do Q"),
+              std::string::npos)
+        << content;
+    std::vector<int> heights;
+    for (const auto& i : json["pages"][0]["images"]) heights.push_back(i["height"]);
+    EXPECT_EQ(heights, (std::vector<int>{30, 30, 30, 10}));
+}
+
+TEST_F(ImageTableTest, RefusedWithoutOutputOrPage) {
+    const std::string file = Tiff("x.tif", {.compression = 5});
+    PdfDocument* unopened = PdfNewDocument();
+    EXPECT_EQ(PdfOpenImageFile(unopened, kPdfImageTiff, file.c_str()), -1);
+    PdfDeleteDocument(unopened);
+
+    const std::string pdf = test::TestPdfPath("images-table-no-page");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int image = PdfOpenImageFile(document, kPdfImageTiff, file.c_str());
+    const int64_t before = PdfOutputPosition(document);
+    PdfPlaceImage(document, image, 0, 0, 1);  // no page open: nothing written
+    EXPECT_EQ(PdfOutputPosition(document), before);
+    EXPECT_FALSE(document->images.refs[0].flags & kXObjectUsedOnPage);
+    // A closed image is not drawn either.
+    PdfCloseImage(document, image);
+    PdfBeginPage(document, 10, 10);
+    PdfPlaceImage(document, image, 0, 0, 1);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+    EXPECT_TRUE(QpdfJson(pdf)["pages"][0]["images"].empty());
+}
+
+TEST_F(ImageTableTest, TransparencyMasksAndIgnoreMask) {
+    const std::string gif = Gm("t.gif", {"-transparent", "#0000FF"});
+    const std::string opaque = Gm("o.gif", {});
+    const std::string mask = Gm("mask.png", {"-monochrome"});
+    const std::string rgb = Gm("rgb.png", {"-depth", "8"});
+    const std::string pdf = test::TestPdfPath("images-table-masks");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int keyed = PdfOpenImageFile(document, kPdfImageGif, gif.c_str());
+    document->ignoreImageMask = 1;
+    const int ignored = PdfOpenImageFile(document, kPdfImageGif, gif.c_str());
+    EXPECT_EQ(document->ignoreImageMask, 0);  // cleared by the XObject written
+    document->ignoreImageMask = 1;
+    const int ignoredOpaque = PdfOpenImageFile(document, kPdfImageGif, opaque.c_str());
+    const int stencil = PdfOpenImage(document, "png", mask.c_str(), "mask", 0);
+    const int masked = PdfOpenImage(document, "png", rgb.c_str(), "masked", stencil);
+    EXPECT_EQ(PdfOpenImage(document, "png", rgb.c_str(), "masked", keyed), -1);  // not a mask
+    EXPECT_EQ(PdfOpenImage(document, "png", rgb.c_str(), "bogus", 0), -1);
+    for (int i : {keyed, ignored, ignoredOpaque, stencil, masked}) {
+        ASSERT_GE(i, 0);
+        PdfBeginPage(document, 48, 200);
+        PdfPlaceImage(document, i, 0, 0, 1);
+        PdfEndPage(document);
+    }
+    const int transparentIndex = document->images.images[keyed].colorKey[0];
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(test::PdfIsClean(pdf));
+
+    const nlohmann::json json = QpdfJson(pdf);
+    EXPECT_EQ(XObjectDict(json, 0, "/I0")["/Mask"],
+              nlohmann::json::array({transparentIndex, transparentIndex}));
+    EXPECT_FALSE(XObjectDict(json, 1, "/I1").contains("/Mask"));
+    EXPECT_FALSE(XObjectDict(json, 2, "/I2").contains("/Mask"));  // never a key on index 0
+    EXPECT_EQ(XObjectDict(json, 3, "/I3")["/ImageMask"], true);
+    EXPECT_TRUE(XObjectDict(json, 4, "/I4")["/Mask"].is_string());  // the stencil's reference
+    EXPECT_EQ(PageImageNames(json, 4), (std::vector<std::string>{"/I3", "/I4"}));
+}
+
+TEST_F(ImageTableTest, JpegRulesOfTheDocument) {
+    const std::string progressive = Gm("p.jpg", {"-interlace", "line"});
+    const std::string pdf = test::TestPdfPath("images-table-jpeg12");
+    PdfDocument* document = PdfNewDocument();
+    PdfSetCompatibility(document, 12);
+    ASSERT_EQ(PdfOpenOutputFile(document, pdf.c_str()), 1);
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImageJpeg, progressive.c_str()), -1);
+    PdfSetCompatibility(document, 14);
+    // "ignoremask" concerns transparency, which a JPEG does not have.
+    document->ignoreImageMask = 1;
+    const int image = PdfOpenImageFile(document, kPdfImageJpeg, progressive.c_str());
+    EXPECT_EQ(image, 0);
+    PdfBeginPage(document, 100, 100);
+    PdfPlaceImage(document, image, 0, 0, 1);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
+TEST_F(ImageTableTest, CcittColumnsUncompressedDocumentAndEncryption) {
+    const std::string fax = Tiff(
+        "fax.tif", {.width = 1728, .height = 8, .bits = 1, .photometric = 0, .compression = 4});
+    const std::string wide = Tiff(
+        "wide.tif", {.width = 2480, .height = 8, .bits = 1, .photometric = 0, .compression = 4});
+    const std::string grey = Tiff("grey.tif", {.compression = 1});
+    const std::string pdf = test::TestPdfPath("images-table-level0-encrypted");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    ASSERT_EQ(PdfSetSecurity(document, 1, 0, 16, "owner", "user"), 1);
+    PdfSetCompressLevel(document, 0);
+    for (const std::string& file : {fax, wide, grey}) {
+        const int i = PdfOpenImageFile(document, kPdfImageTiff, file.c_str());
+        ASSERT_GE(i, 0);
+        PdfBeginPage(document, 100, 100);
+        PdfPlaceImage(document, i, 0, 0, 0.04f);
+        PdfEndPage(document);
+    }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(test::PdfIsClean(pdf, "user"));
+    const nlohmann::json json = QpdfJson(pdf, "user");
+    EXPECT_FALSE(XObjectDict(json, 0, "/I0")["/DecodeParms"][0].contains("/Columns"));
+    EXPECT_EQ(XObjectDict(json, 1, "/I1")["/DecodeParms"][0]["/Columns"], 2480);
+    EXPECT_FALSE(XObjectDict(json, 2, "/I2").contains("/Filter"));
+}
+
+// Sets the inline value of a one-value tag in a little-endian classic TIFF.
+void PatchTag(std::string& tiff, uint16_t tag, uint32_t value) {
+    auto u16 = [&](size_t at) { return uint16_t(uint8_t(tiff[at]) | uint8_t(tiff[at + 1]) << 8); };
+    uint32_t ifd;
+    std::memcpy(&ifd, tiff.data() + 4, 4);
+    const uint16_t count = u16(ifd);
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + size_t{i} * 12;
+        if (u16(entry) != tag) continue;
+        if (u16(entry + 2) == 3) value &= 0xFFFF;  // SHORT
+        std::memcpy(tiff.data() + entry + 8, &value, 4);
+        return;
+    }
+    ADD_FAILURE() << "tag " << tag << " not found";
+}
+
+TEST_F(ImageTableTest, HostileFilesAreRefusedAndLeaveNothing) {
+    std::vector<std::string> files;
+    auto patched = [&](const std::string& name, const TiffSpec& spec,
+                       std::vector<std::pair<uint16_t, uint32_t>> tags) {
+        std::string bytes = test::ReadFile(Tiff(name, spec));
+        for (auto [tag, value] : tags) PatchTag(bytes, tag, value);
+        test::WriteFile(dir / name, bytes);
+        files.push_back(dir / name);
+    };
+    patched("count-past-end.tif", {.compression = 5}, {{TIFFTAG_STRIPBYTECOUNTS, 1u << 30}});
+    patched("offset-past-end.tif", {.bits = 1, .photometric = 0, .compression = 4},
+            {{TIFFTAG_STRIPOFFSETS, 1u << 20}});
+    patched("huge-decoded.tif", {.compression = 1},
+            {{TIFFTAG_IMAGEWIDTH, 60000}, {TIFFTAG_IMAGELENGTH, 60000}});
+    patched("huge-passed.tif", {.compression = 5},
+            {{TIFFTAG_IMAGEWIDTH, 60000}, {TIFFTAG_IMAGELENGTH, 60000}});
+    files.push_back(Tiff("tiled-lzw.tif", {.compression = 5, .tileSize = 16}));
+    test::WriteFile(dir / "length0.jpg", std::string("\xFF\xD8\xFF\xE1\x00\x00\xFF\xC0", 8));
+    test::WriteFile(dir / "text.png", "not a picture");
+    test::WriteFile(dir / "text.gif", "GIF89a");
+
+    const std::string pdf = test::TestPdfPath("images-table-hostile");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int32_t objectsBefore = document->objects.last;
+    for (const std::string& file : files)
+        EXPECT_EQ(PdfOpenImageFile(document, kPdfImageTiff, file.c_str()), -1) << file;
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImageJpeg, (dir / "length0.jpg").c_str()), -1);
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImagePng, (dir / "text.png").c_str()), -1);
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImageGif, (dir / "text.gif").c_str()), -1);
+    EXPECT_EQ(PdfOpenImageFile(document, 7, (dir / "text.gif").c_str()), -1);
+    EXPECT_EQ(PdfOpenImage(document, "bmp", (dir / "text.gif").c_str(), "", 0), -1);
+    EXPECT_EQ(document->objects.last, objectsBefore);
+    EXPECT_TRUE(document->images.refs.empty());
+    PdfBeginPage(document, 10, 10);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
+TEST_F(ImageTableTest, FileQueries) {
+    const std::string pages = dir / "pages.tif";
+    ASSERT_TRUE(test::WriteTiff(pages, std::vector<TiffSpec>{
+                                           {.width = 10, .height = 11},
+                                           {.width = 20, .height = 21},
+                                           {.width = 30,
+                                            .height = 31,
+                                            .xResolution = 118.11f,
+                                            .yResolution = 59.055f,
+                                            .resolutionUnit = 3},
+                                       }));
+    const std::string jpeg = Gm("r.jpg", {"-units", "PixelsPerInch", "-density", "300x150"});
+    const std::string png = Gm("r.png", {"-units", "PixelsPerCentimeter", "-density", "118.11"});
+    const std::string gif = Gm("r.gif", {});
+    PdfDocument* document = PdfNewDocument();
+    int32_t w = 0, h = 0;
+    struct {
+        const std::string& file;
+        int kind, page, width, height, x, y;
+    } cases[] = {
+        {pages, kPdfImageTiff, 0, 10, 11, 0, 0},     {pages, kPdfImageTiff, 1, 10, 11, 0, 0},
+        {pages, kPdfImageTiff, 2, 20, 21, 0, 0},     {pages, kPdfImageTiff, 3, 30, 31, 299, 149},
+        {jpeg, kPdfImageJpeg, 1, 48, 200, 300, 150}, {png, kPdfImagePng, 1, 48, 200, 299, 299},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " page " + std::to_string(c.page));
+        ASSERT_EQ(PdfGetImageSize(document, c.file.c_str(), c.kind, c.page, &w, &h), 1);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        ASSERT_EQ(PdfGetImageResolution(document, c.file.c_str(), c.kind, c.page, &w, &h), 1);
+        EXPECT_EQ(w, c.x);
+        EXPECT_EQ(h, c.y);
+    }
+    EXPECT_EQ(PdfGetImageSize(document, pages.c_str(), kPdfImageTiff, 4, &w, &h), -1);
+    EXPECT_EQ(PdfGetImageSize(document, pages.c_str(), kPdfImageTiff, -1, &w, &h), -1);
+    EXPECT_EQ(PdfGetImageSize(document, gif.c_str(), kPdfImageGif, 1, &w, &h), -1);
+    EXPECT_EQ(PdfGetImageSize(document, jpeg.c_str(), kPdfImagePng, 1, &w, &h), -1);
+    EXPECT_EQ(PdfCountTiffPages(document, pages.c_str()), 3);
+    EXPECT_EQ(PdfCountTiffPages(document, jpeg.c_str()), -1);
+    PdfDeleteDocument(document);
+}
+
+}  // namespace
+}  // namespace tess::engine
