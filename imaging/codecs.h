@@ -17,6 +17,13 @@ bool FlattenOverWhite(Image* image);
 bool TiffReadHeader(const std::string& path, ImageHeader* header);
 bool TiffLoad(const std::string& path, int page_index, Image* image);
 int TiffCountPages(const std::string& path);
+void* TiffOpenForRead(const std::string& path);
+int TiffDirectoryCount(void* tiff);
+// Makes directory `index` current (stepping forward when it is the next one).
+bool TiffSelectDirectory(void* tiff, int current, int index);
+// Decodes the current directory; `pages` is recorded as the image's frame count.
+bool TiffLoadCurrent(void* tiff, int pages, Image* image);
+void TiffClose(void* tiff);
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags);
 // Writes `image` as the current directory of an open libtiff handle.
 bool TiffWriteDirectory(void* tiff, const Image& image);

@@ -160,6 +160,37 @@ bool Image::SaveJpeg(const std::string& path) const {
     return out.Close() && ok;
 }
 
+TiffPageReader::~TiffPageReader() {
+    Close();
+}
+
+bool TiffPageReader::Open(const std::string& path) {
+    Close();
+    tiff_ = detail::TiffOpenForRead(path);
+    if (!tiff_) return false;
+    pages_ = detail::TiffDirectoryCount(tiff_);
+    current_ = 0;
+    return pages_ > 0;
+}
+
+void TiffPageReader::Close() {
+    if (tiff_) detail::TiffClose(tiff_);
+    tiff_ = nullptr;
+    pages_ = 0;
+    current_ = -1;
+}
+
+bool TiffPageReader::LoadPage(int index, Image* image) {
+    image->Clear();
+    if (!tiff_ || index < 0 || index >= pages_) return false;
+    if (!detail::TiffSelectDirectory(tiff_, current_, index)) {
+        current_ = -2;  // unknown: the next call seeks from the start
+        return false;
+    }
+    current_ = index;
+    return detail::TiffLoadCurrent(tiff_, pages_, image);
+}
+
 TiffFileWriter::~TiffFileWriter() {
     Close();
 }

@@ -183,6 +183,28 @@ class Image {
     int jpeg_quality_ = kDefaultJpegQuality;
 };
 
+// Reads the pages of one TIFF file in turn with the file kept open, so a long
+// multi-page scan is walked once instead of from its start for every page. Only the
+// page asked for is decoded.
+class TiffPageReader {
+  public:
+    TiffPageReader() = default;
+    ~TiffPageReader();
+    TiffPageReader(const TiffPageReader&) = delete;
+    TiffPageReader& operator=(const TiffPageReader&) = delete;
+
+    bool Open(const std::string& path);
+    void Close();
+    int page_count() const { return pages_; }
+    // Decodes page `index` (0-based); the next page costs one directory step.
+    bool LoadPage(int index, Image* image);
+
+  private:
+    void* tiff_ = nullptr;
+    int pages_ = 0;
+    int current_ = -1;
+};
+
 // Writes images as the pages of one TIFF file (used for multi-page output).
 class TiffFileWriter {
   public:

@@ -227,6 +227,48 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header) {
     return header->frames > 0;
 }
 
+bool TiffLoadCurrent(void* tiff, int pages, Image* image) {
+    TIFF* t = static_cast<TIFF*>(tiff);
+    image->Clear();
+    PageLayout p = ReadLayout(t);
+    if (!SizeAcceptable(p)) return false;
+    bool by_rows = !p.tiled && p.spp == 1 &&
+                   ((p.photometric == PHOTOMETRIC_PALETTE &&
+                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8)) ||
+                    (IsGreyPhotometric(p.photometric) &&
+                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8 || p.bps == 16)));
+    bool ok = by_rows ? LoadScanlines(t, p, image) : LoadRgba(t, p, image);
+    if (!ok) {
+        image->Clear();
+        return false;
+    }
+    double xdpi = 0, ydpi = 0;
+    ReadDpi(t, &xdpi, &ydpi);
+    image->set_dpi(xdpi, ydpi);
+    image->set_source(pages, p.compression);
+    return true;
+}
+
+void* TiffOpenForRead(const std::string& path) {
+    return OpenTiff(path, "rm");
+}
+
+int TiffDirectoryCount(void* tiff) {
+    return TIFFNumberOfDirectories(static_cast<TIFF*>(tiff));
+}
+
+bool TiffSelectDirectory(void* tiff, int current, int index) {
+    TIFF* t = static_cast<TIFF*>(tiff);
+    if (index < 0) return false;
+    if (index == current) return true;
+    if (index == current + 1) return TIFFReadDirectory(t) != 0;
+    return TIFFSetDirectory(t, static_cast<tdir_t>(index)) != 0;
+}
+
+void TiffClose(void* tiff) {
+    TIFFClose(static_cast<TIFF*>(tiff));
+}
+
 bool TiffLoad(const std::string& path, int page_index, Image* image) {
     image->Clear();
     if (page_index < 0) return false;
@@ -236,23 +278,7 @@ bool TiffLoad(const std::string& path, int page_index, Image* image) {
     if (page_index >= pages || !TIFFSetDirectory(t.get(), static_cast<tdir_t>(page_index))) {
         return false;
     }
-    PageLayout p = ReadLayout(t.get());
-    if (!SizeAcceptable(p)) return false;
-    bool by_rows = !p.tiled && p.spp == 1 &&
-                   ((p.photometric == PHOTOMETRIC_PALETTE &&
-                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8)) ||
-                    (IsGreyPhotometric(p.photometric) &&
-                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8 || p.bps == 16)));
-    bool ok = by_rows ? LoadScanlines(t.get(), p, image) : LoadRgba(t.get(), p, image);
-    if (!ok) {
-        image->Clear();
-        return false;
-    }
-    double xdpi = 0, ydpi = 0;
-    ReadDpi(t.get(), &xdpi, &ydpi);
-    image->set_dpi(xdpi, ydpi);
-    image->set_source(pages, p.compression);
-    return true;
+    return TiffLoadCurrent(t.get(), pages, image);
 }
 
 int TiffCountPages(const std::string& path) {

@@ -44,12 +44,12 @@ bool ForEachFrame(const std::string& path, const std::function<bool(Image&)>& pa
     std::optional<std::string> data = platform::ReadWholeFile(path);
     if (!data || data->empty()) return false;
     if (IsTiff(*data)) {
-        // One decoded page at a time.
-        int pages = imaging::TiffPageCount(path);
-        if (pages <= 0) return false;
-        for (int i = 0; i < pages; ++i) {
+        // One decoded page at a time, walking the directories once.
+        imaging::TiffPageReader reader;
+        if (!reader.Open(path)) return false;
+        for (int i = 0; i < reader.page_count(); ++i) {
             Image image;
-            if (!image.Load(path, imaging::ImageFormat::kTiff, i) || !page(image)) return false;
+            if (!reader.LoadPage(i, &image) || !page(image)) return false;
         }
         return true;
     }

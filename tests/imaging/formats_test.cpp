@@ -105,6 +105,11 @@ const std::vector<FormatCase>& Cases() {
         {"png_grey", ImageFormat::kPng, Gm({}, "a.png", "grey.pgm"), 8, 8, 1, true, Reference::kGm},
         {"png_1bit", ImageFormat::kPng, Gm({"-monochrome"}, "a.png"), 1, 1, 1, false,
          Reference::kGm},
+        {"png_grey16", ImageFormat::kPng, Gm({"-depth", "16"}, "a.png", "grey.pgm"), 8, 8, 1, true,
+         Reference::kGm},
+        {"jpeg", ImageFormat::kJpeg, Gm({}, "a.jpg"), 24, 24, 1, false, Reference::kGm},
+        {"jpeg_grey", ImageFormat::kJpeg, Gm({}, "a.jpg", "grey.pgm"), 8, 8, 1, true,
+         Reference::kGm},
         {"mng", ImageFormat::kMng,
          [](const ScratchDir& dir) {
              EXPECT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "grey.pgm", dir / "a.mng"}));

@@ -263,6 +263,31 @@ TEST(TiffPages, OnlyTheSelectedPageIsDecodedAndTagsAreRead) {
     EXPECT_NEAR(header.ydpi, 120, 0.1);
 }
 
+TEST(TiffPages, ReaderWalksPagesInAnyOrder) {
+    ScratchDir dir;
+    std::vector<std::string> argv = {"gm", "convert"};
+    for (int i = 1; i <= 5; ++i) {
+        argv.insert(argv.end(),
+                    {"-size", std::to_string(10 * i) + "x8", "xc:gray" + std::to_string(i * 10)});
+    }
+    argv.push_back(dir / "five.tif");
+    ASSERT_TRUE(Tool(argv));
+    tess::imaging::TiffPageReader reader;
+    ASSERT_TRUE(reader.Open(dir / "five.tif"));
+    EXPECT_EQ(reader.page_count(), 5);
+    Image page;
+    for (int i : {0, 1, 2, 3, 4, 2, 0, 4, 4}) {
+        ASSERT_TRUE(reader.LoadPage(i, &page)) << i;
+        EXPECT_EQ(page.width(), 10 * (i + 1)) << i;
+        EXPECT_EQ(ImageRgb(page), GmRgb(dir / "five.tif", i)) << i;
+    }
+    EXPECT_FALSE(reader.LoadPage(5, &page));
+    EXPECT_FALSE(page.valid());
+    EXPECT_TRUE(reader.LoadPage(1, &page));
+    EXPECT_FALSE(reader.Open(dir / "missing.tif"));
+    EXPECT_FALSE(reader.LoadPage(0, &page));
+}
+
 TEST(Conversions, TwoColourPaletteKeepsItsColoursWhenSaved) {
     ScratchDir dir;
     Image image;
