@@ -62,7 +62,9 @@ void PdfWriteInteger(PdfDocument* document, int64_t value);
 void PdfWriteReal(PdfDocument* document, double value);
 
 // Stream data: deflate at the document's level (0 = none) and, in an encrypted
-// document, RC4 with the key of (object number + offset, generation).
+// document, RC4 with the key of (object number + offset, generation). Every byte
+// written between the begin and PdfEndCompression is encrypted here: callers never
+// encrypt stream data themselves. Nothing is flushed while a stream is open.
 void PdfBeginCompression(PdfDocument* document, int32_t objectNumber, int32_t generation);
 // The same with an explicit level: 0 copies the bytes as they are (still encrypted).
 void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t generation, int level);

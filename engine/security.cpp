@@ -13,6 +13,15 @@ const unsigned char kPdfPasswordPadding[32] = {
 
 namespace {
 
+bool ValidKeyLength(int n) {
+    return n == 5 || n == 16;
+}
+
+// The key length may come from an existing file: never trust it as a size.
+size_t KeyBytes(const PdfSecurity& s) {
+    return static_cast<size_t>(std::clamp(s.keyLength, 0, 16));
+}
+
 void Pad(const unsigned char* password, size_t length, unsigned char out[32]) {
     length = std::min<size_t>(length, 32);
     std::memcpy(out, password, length);
@@ -53,7 +62,7 @@ void OwnerRc4Key(const PdfSecurity& s, unsigned char key[16]) {
 void ComputeOwner(PdfSecurity& s) {
     unsigned char key[16];
     OwnerRc4Key(s, key);
-    size_t n = static_cast<size_t>(s.keyLength);
+    size_t n = KeyBytes(s);
     Pad(s.userPassword, static_cast<size_t>(s.userLength), s.O);
     Rc4Once(key, n, s.O, 32);
     if (n == 16) Rc4Passes(key, n, s.O, 32, 1, 19);
@@ -76,11 +85,11 @@ void ComputeFileKey(PdfSecurity& s, const unsigned char* password, size_t length
     if (s.keyLength == 16)
         for (int i = 0; i < 50; ++i) Md5Digest(digest, 16, digest);
     std::memset(s.fileKey, 0, sizeof s.fileKey);
-    std::memcpy(s.fileKey, digest, static_cast<size_t>(s.keyLength));
+    std::memcpy(s.fileKey, digest, KeyBytes(s));
 }
 
 void ComputeUser(PdfSecurity& s) {
-    size_t n = static_cast<size_t>(s.keyLength);
+    size_t n = KeyBytes(s);
     ComputeFileKey(s, s.userPassword, static_cast<size_t>(s.userLength));
     if (n == 5) {
         std::memcpy(s.U, kPdfPasswordPadding, 32);
@@ -95,10 +104,6 @@ void ComputeUser(PdfSecurity& s) {
     Md5Final(s.U, &md5);
     Rc4Once(s.fileKey, n, s.U, 16);
     Rc4Passes(s.fileKey, n, s.U, 16, 1, 19);
-}
-
-bool ValidKeyLength(int n) {
-    return n == 5 || n == 16;
 }
 
 int CheckUser(PdfDocument* document, const unsigned char* password, size_t length) {
@@ -188,7 +193,7 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
 void PdfObjectKey(const PdfDocument* document, int32_t objectNumber, int32_t generation,
                   unsigned char key[16], size_t* keyLength) {
     const PdfSecurity& s = document->security;
-    size_t n = static_cast<size_t>(s.keyLength);
+    size_t n = KeyBytes(s);
     unsigned char input[16 + 5];
     std::memcpy(input, s.fileKey, n);
     input[n] = static_cast<unsigned char>(objectNumber);
@@ -238,13 +243,17 @@ int PdfCheckUserPassword(PdfDocument* document) {
 
 void PdfRecoverUserPassword(PdfDocument* document, unsigned char padded[32]) {
     const PdfSecurity& s = document->security;
+    if (!ValidKeyLength(s.keyLength)) {
+        std::memset(padded, 0, 32);
+        return;
+    }
     unsigned char key[16];
     PdfSecurity ownerOnly = s;
     // The owner key comes from the owner password alone here, even when it is empty.
     ownerOnly.userLength = 0;
     if (ownerOnly.ownerLength == 0) std::memset(ownerOnly.userPassword, 0, 32);
     OwnerRc4Key(ownerOnly, key);
-    size_t n = static_cast<size_t>(s.keyLength);
+    size_t n = KeyBytes(s);
     std::memcpy(padded, s.O, 32);
     if (n == 16) Rc4Passes(key, n, padded, 32, 19, 1);
     Rc4Once(key, n, padded, 32);

@@ -246,3 +246,25 @@ TEST(Security, EncryptedPagesRenderLikeTheirTwin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key lengths read from a hostile file never act as sizes.
+TEST(Security, HostileKeyLengthsFailAuthentication) {
+    for (int keyLength : {0, -1, 7, 17, 1000, -2147483647 - 1}) {
+        PdfDocument* document = PdfNewDocument();
+        document->security.keyLength = keyLength;
+        std::memset(document->security.O, 0xAB, 32);
+        std::memset(document->security.U, 0xCD, 32);
+        EXPECT_EQ(PdfAuthenticate(document), 0) << keyLength;
+        unsigned char padded[32];
+        PdfRecoverUserPassword(document, padded);
+        unsigned char key[16];
+        size_t length = 99;
+        PdfObjectKey(document, 12, 0, key, &length);
+        EXPECT_LE(length, 16u);
+        PdfDeleteDocument(document);
+    }
+}
+
+}  // namespace
