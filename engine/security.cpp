@@ -157,7 +157,9 @@ void PdfComputeUserKeyR3(PdfDocument* document) {
 int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLength,
                    const char* ownerPassword, const char* userPassword) {
     if (!PdfIsValid(document)) return 0;
-    // Objects already written would stay in clear text inside an encrypted file.
+    if (!enable && !document->security.encrypt) return 1;  // nothing to switch off
+    // Objects already written would stay in clear text inside an encrypted file (or,
+    // switching off, encrypted inside a plain one).
     if (document->objects.last > 0 || document->openMode != 0) {
         PdfErrorHook(document, kPdfErrState, " ");
         return 0;

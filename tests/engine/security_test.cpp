@@ -120,12 +120,20 @@ TEST(Security, RevisionThreeRaisesTheHeader) {
 }
 
 TEST(Security, RefusedOnceObjectsExistOrWithABadKeyLength) {
+    PdfDocument* encrypted = tess::test::NewBufferDocument();
+    ASSERT_EQ(PdfSetSecurity(encrypted, 1, 0, 5, "o", "u"), 1);
+    tess::test::AddSamplePages(encrypted, 1);
+    EXPECT_EQ(PdfSetSecurity(encrypted, 0, 0, 5, "", ""), 0) << "half the file is encrypted";
+    EXPECT_EQ(encrypted->security.encrypt, 1);
+    PdfDeleteDocument(encrypted);
+
     PdfDocument* document = tess::test::NewBufferDocument();
     EXPECT_EQ(PdfSetSecurity(document, 1, 0, 7, "o", "u"), 0);
     EXPECT_EQ(document->security.encrypt, 0);
     ASSERT_EQ(PdfBeginPage(document, 100, 100), 1);
     EXPECT_EQ(PdfSetSecurity(document, 1, 0, 5, "o", "u"), 0);
     EXPECT_EQ(document->security.encrypt, 0);
+    EXPECT_EQ(PdfSetSecurity(document, 0, 0, 5, "", ""), 1) << "already off";
     PdfEndPage(document);
     PdfDeleteDocument(document);
 }
