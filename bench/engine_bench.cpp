@@ -25,7 +25,7 @@ PdfDocument* Open(const std::string& path, bool encrypted) {
     return document;
 }
 
-void Pages(const std::string& path, int count, bool encrypted) {
+void Pages(const std::string& path, int count, bool encrypted, bool report = true) {
     std::string content;
     for (int i = 0; i < 60; ++i)
         content += "q 0.5 0 0 0.5 " + std::to_string(i) + " 10 cm 0 0 1 rg 0 0 100 50 re f Q\n";
@@ -38,6 +38,7 @@ void Pages(const std::string& path, int count, bool encrypted) {
     }
     int ok = PdfEndDocument(document);
     double s = Seconds(start);
+    if (!report) return;
     std::printf("pages%-11s %6d pages  %7.3f s  %9.0f pages/s  %s\n", encrypted ? " encrypted" : "",
                 count, s, count / s, ok ? "ok" : "FAILED");
 }
@@ -76,6 +77,8 @@ void RawStreams(const std::string& path, int pages, size_t bytesPerPage, bool en
 int main() {
     const std::string& dir = tess::platform::PrivateTempDir();
     std::string path = dir + "/engine_bench.pdf";
+    // The first run pays for the heap and the file system warming up.
+    Pages(path, 5000, false, false);
     Pages(path, 10000, false);
     Pages(path, 10000, true);
     RawStreams(path, 200, 1 << 20, false);
