@@ -12,6 +12,17 @@
 //   Samples deeper than 8 bits are reduced to 8; RGB, CMYK, YCbCr and Lab become 24;
 //   grey images are 8 bits with a grey-ramp palette; alpha is kept apart and flattened
 //   over white when the image is saved.
+//
+// What the Conversion API uses for each of its steps:
+//   file queries (page count, size, resolution, depth): ReadImageHeader, and for
+//     TIFF pages TiffPageCount and ReadTiffPageTags;
+//   adding a non-TIFF file: ReadImageHeader (frames > 1 goes to the plug-in),
+//     Image::Load, bits_per_pixel, IsGreyRamp, ConvertToGrey / ConvertTo24,
+//     set_jpeg_quality + SaveJpeg, set_tiff_compression(4) + SaveTiff;
+//   TIFF re-encoding: TiffPageReader (one decoded page at a time), compression() for
+//     "the page's own", Negative, set_tiff_compression + SaveTiff, or SaveJpeg;
+//   skew correction: BitonalRows, bitonal_row_bits, SetBitonalRows.
+// The outside converter libraries are bound in imaging/plugins.h.
 #include <cstdint>
 #include <string>
 #include <vector>

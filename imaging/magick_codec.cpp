@@ -225,6 +225,12 @@ bool MagickLoad(const std::string& data, const char* magick, int frame, Image* i
 
 bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames) {
     frames->clear();
+    // Every frame is decoded at once: refuse files whose frames add up to too much.
+    ImageHeader header;
+    if (!MagickReadHeader(data, magick, &header) ||
+        static_cast<int64_t>(header.frames) * header.width * header.height > 2 * kMaxPixels) {
+        return false;
+    }
     ListPtr list = ReadList(data, magick, false, false);
     if (!list) return false;
     if (list->next) {

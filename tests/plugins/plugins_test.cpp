@@ -67,6 +67,32 @@ TEST_F(Plugins, FailuresAreNegative) {
     EXPECT_LT(ConvPluginConvertToTiff(dir_ / "a.svg", out.path()), 0) << "not a raster format";
 }
 
+TEST_F(Plugins, FramesThatAddUpToTooMuchAreRefused) {
+    // 40 frames of 3000 x 3000 pixels: each alone is acceptable, all together not.
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "3000x3000", "xc:white", dir_ / "one.gif"}));
+    const std::string one = ReadFile(dir_ / "one.gif");
+    // Header, screen descriptor and global colour table, then extension blocks.
+    size_t at = 13;
+    if (static_cast<uint8_t>(one[10]) & 0x80) at += 3u << ((one[10] & 7) + 1);
+    while (at < one.size() && one[at] == 0x21) {
+        at += 2;
+        while (at < one.size() && one[at] != 0) at += static_cast<uint8_t>(one[at]) + 1;
+        ++at;
+    }
+    ASSERT_EQ(one[at], 0x2C);
+    ASSERT_EQ(one.back(), ';');
+    const std::string frame = one.substr(at, one.size() - 1 - at);
+    std::string many = one.substr(0, at);
+    for (int i = 0; i < 40; ++i) many += frame;
+    WriteFile(dir_ / "many.gif", many + ";");
+    tess::imaging::ImageHeader header;
+    ASSERT_TRUE(tess::imaging::ReadImageHeader(dir_ / "many.gif", ImageFormat::kGif, &header));
+    ASSERT_EQ(header.frames, 40);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    tess::platform::TempFile out("1acp", ".tif");
+    EXPECT_LT(ConvPluginConvertToTiff(dir_ / "many.gif", out.path()), 0);
+}
+
 TEST_F(Plugins, MissingLibrariesGiveTheFallbackResults) {
     tess::imaging::SetPluginFolder(dir_.path());  // nothing there
     EXPECT_EQ(ConvLoadPlugin(), 0);
