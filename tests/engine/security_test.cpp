@@ -231,6 +231,8 @@ TEST(Security, EncryptedPagesRenderLikeTheirTwin) {
     Written r2 = WriteSample("engine_render_r2", 5, "o", "pw");
     Written r3 = WriteSample("engine_render_r3", 16, "o", "pw", 0);
     ASSERT_TRUE(plain.ok && r2.ok && r3.ok);
+    EXPECT_TRUE(PdfIsClean(r2.path, "pw"));
+    EXPECT_TRUE(PdfIsClean(r3.path, "pw"));
     for (int page = 1; page <= 3; ++page) {
         std::string expected = Render(plain.path, page, "");
         ASSERT_FALSE(expected.empty());
