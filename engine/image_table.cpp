@@ -204,3 +204,36 @@ void PdfWriteXObjectResources(PdfDocument* document) {
     }
     if (any) PdfWriteString(document, ">> ");
 }
+
+void PdfMergeXObjectResources(PdfDocument* document, std::string& resources) {
+    std::string entries;
+    std::vector<PdfXObjectRef>& refs = document->images.refs;
+    for (size_t row = 0; row < refs.size(); ++row) {
+        if (!(refs[row].flags & kXObjectUsedOnPage)) continue;
+        entries += "/I" + document->resourcePrefix + std::to_string(row) + " " +
+                   std::to_string(PdfWrittenNumber(document, refs[row].objectNumber)) + " 0 R ";
+    }
+    if (entries.empty()) return;
+    const size_t key = resources.find("/XObject");
+    if (key == std::string::npos) {
+        const size_t open = resources.find("<<");
+        if (open == std::string::npos) {
+            PdfErrorHook(document, kPdfErrArgument, "resources without a dictionary");
+            return;
+        }
+        resources.insert(open + 2, "/XObject << " + entries + " >> ");
+    } else {
+        size_t value = resources.find_first_not_of(" \t\r\n", key + 8);
+        if (value == std::string::npos || resources.compare(value, 2, "<<") != 0) {
+            PdfErrorHook(document, kPdfErrInternal, "indirect /XObject dictionary");
+            return;
+        }
+        const size_t close = resources.find(">>", value + 2);
+        if (close == std::string::npos) {
+            PdfErrorHook(document, kPdfErrArgument, "unterminated /XObject dictionary");
+            return;
+        }
+        resources.insert(close, entries);
+    }
+    for (PdfXObjectRef& ref : refs) ref.flags &= ~kXObjectUsedOnPage;
+}

@@ -65,6 +65,12 @@ void PdfFreeImages(PdfDocument* document);
 // "/XObject" entries of the page's resource dictionary.
 void PdfWriteXObjectResources(PdfDocument* document);
 
+// Update mode: adds the XObjects drawn on an existing page to its resource dictionary
+// text (a direct /XObject dictionary, or a new one) and clears their marks. A
+// /XObject given by reference is reported and left as it is: rewriting that object
+// needs the existing file's object reader.
+void PdfMergeXObjectResources(PdfDocument* document, std::string& resources);
+
 void PdfClearImage(PdfImage& image);
 // Appends a reference row; object number 0 begins a new object for it. Returns the row.
 int32_t PdfAddXObjectRef(PdfDocument* document, int kind, int32_t objectNumber);

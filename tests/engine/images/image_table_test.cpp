@@ -307,6 +307,82 @@ TEST_F(ImageTableTest, HostileFilesAreRefusedAndLeaveNothing) {
     EXPECT_TRUE(test::PdfIsClean(pdf));
 }
 
+TEST_F(ImageTableTest, PackBitsNoOpHeaderPageIsDecodedNotPassedThrough) {
+    // Two rows of 16 grey samples; the strip is rewritten with a 0x80 header between
+    // the rows, which TIFF skips and RunLengthDecode would take for the end.
+    const TiffSpec spec{.width = 16, .height = 2, .compression = 32773};
+    std::string bytes = test::ReadFile(Tiff("noop.tif", spec));
+    const std::vector<uint8_t> rows = test::PatternPixels(spec);
+    std::string strip = "\x0F" + std::string(rows.begin(), rows.begin() + 16) + "\x80" + "\x0F" +
+                        std::string(rows.begin() + 16, rows.end());
+    const uint32_t offset = static_cast<uint32_t>(bytes.size());
+    bytes += strip;
+    PatchTag(bytes, TIFFTAG_STRIPOFFSETS, offset);
+    PatchTag(bytes, TIFFTAG_STRIPBYTECOUNTS, static_cast<uint32_t>(strip.size()));
+    test::WriteFile(dir / "noop.tif", bytes);
+
+    const std::string pdf = test::TestPdfPath("images-table-packbits-noop");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int image = PdfOpenImageFile(document, kPdfImageTiff, (dir / "noop.tif").c_str());
+    ASSERT_EQ(image, 0);
+    EXPECT_EQ(document->images.images[0].passThrough, 0);
+    PdfBeginPage(document, 16, 2);
+    PdfPlaceImage(document, image, 0, 0, 1);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(test::PdfIsClean(pdf));
+    const nlohmann::json json = QpdfJson(pdf);
+    const std::string ref = json["pages"][0]["images"][0]["object"];
+    EXPECT_EQ(RunCommand({"qpdf", "--show-object=" + ref.substr(0, ref.find(' ')),
+                          "--filtered-stream-data", pdf})
+                  .out,
+              std::string(rows.begin(), rows.end()));
+}
+
+TEST_F(ImageTableTest, TruncatedPngIsRefused) {
+    const std::string png = Gm("cut.png", {"-depth", "8"});
+    std::string bytes = test::ReadFile(png);
+    test::WriteFile(png, bytes.substr(0, bytes.size() - 60));
+    const std::string pdf = test::TestPdfPath("images-table-png-cut");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImagePng, png.c_str()), -1);
+    EXPECT_TRUE(document->images.refs.empty());
+    PdfBeginPage(document, 10, 10);
+    PdfEndPage(document);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
+TEST_F(ImageTableTest, MergesDrawnImagesIntoExistingResources) {
+    const std::string file = Tiff("m.tif", {.compression = 5});
+    const std::string pdf = test::TestPdfPath("images-table-merge");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int a = PdfOpenImageFile(document, kPdfImageTiff, file.c_str());
+    const int b = PdfOpenImageFile(document, kPdfImageTiff, file.c_str());
+    const int32_t na = document->images.refs[0].objectNumber;
+    const int32_t nb = document->images.refs[1].objectNumber;
+    const std::string ia = "/I0 " + std::to_string(na) + " 0 R ";
+    const std::string ib = "/I1 " + std::to_string(nb) + " 0 R ";
+    struct {
+        std::string before, after;
+    } cases[] = {
+        {"<</Font<</F1 5 0 R>>>>", "<</XObject << " + ia + ib + " >> /Font<</F1 5 0 R>>>>"},
+        {"<< /XObject << /Im9 9 0 R >> >>", "<< /XObject << /Im9 9 0 R " + ia + ib + ">> >>"},
+        {"<</XObject 12 0 R>>", "<</XObject 12 0 R>>"},  // left for the object reader
+    };
+    for (const auto& c : cases) {
+        PdfBeginPage(document, 10, 10);
+        PdfPlaceImage(document, a, 0, 0, 1);
+        PdfPlaceImage(document, b, 0, 0, 1);
+        std::string resources = c.before;
+        PdfMergeXObjectResources(document, resources);
+        EXPECT_EQ(resources, c.after);
+        PdfEndPage(document);
+    }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
 TEST_F(ImageTableTest, FileQueries) {
     const std::string pages = dir / "pages.tif";
     ASSERT_TRUE(test::WriteTiff(pages, std::vector<TiffSpec>{
