@@ -377,6 +377,9 @@ TEST_F(ImageTableTest, MergesDrawnImagesIntoExistingResources) {
         std::string resources = c.before;
         PdfMergeXObjectResources(document, resources);
         EXPECT_EQ(resources, c.after);
+        // This page is a new one: its own resources must list what it draws.
+        PdfPlaceImage(document, a, 0, 0, 1);
+        PdfPlaceImage(document, b, 0, 0, 1);
         PdfEndPage(document);
     }
     ASSERT_EQ(PdfEndDocument(document), 1);
