@@ -22,14 +22,6 @@ namespace {
 
 using MagickImage = ::Image;
 
-void InitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ::InitializeMagick(nullptr);
-        ::SetMagickResourceLimit(::PixelsResource, static_cast<magick_int64_t>(kMaxPixels));
-    });
-}
-
 struct InfoDeleter {
     void operator()(::ImageInfo* p) const { ::DestroyImageInfo(p); }
 };
@@ -51,6 +43,17 @@ class Exception {
   private:
     ::ExceptionInfo info_;
 };
+
+void InitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The programs keep their own signal handling: the library must not install
+        // handlers that end the process on SIGINT or SIGTERM.
+        Exception ex;
+        ::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, ex.get());
+        ::SetMagickResourceLimit(::PixelsResource, static_cast<magick_int64_t>(kMaxPixels));
+    });
+}
 
 // An ImageInfo whose coder is fixed by the "NAME:" prefix, so GraphicsMagick does
 // not look at the data to choose another one.

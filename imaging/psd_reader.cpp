@@ -58,6 +58,30 @@ bool UnpackBits(const uint8_t* in, uint64_t in_size, uint8_t* out, size_t out_si
     return true;
 }
 
+// Pixels per inch from the ResolutionInfo resource (id 0x03ED), or 0. Photoshop
+// keeps the value in pixels per inch whatever unit it shows.
+double ResolutionOf(const uint8_t* data, uint64_t size) {
+    uint64_t at = 0;
+    auto be = [&](uint64_t o, int bytes) {
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | data[o + i];
+        return v;
+    };
+    while (at + 12 <= size && std::memcmp(data + at, "8BIM", 4) == 0) {
+        const uint64_t id = be(at + 4, 2);
+        uint64_t name = 1 + uint64_t{data[at + 6]};  // Pascal string, padded to even
+        name += name % 2;
+        const uint64_t length_at = at + 6 + name;
+        if (length_at + 4 > size) return 0;
+        const uint64_t length = be(length_at, 4);
+        const uint64_t body = length_at + 4;
+        if (length > size - body) return 0;
+        if (id == 0x03ED && length >= 16) return static_cast<double>(be(body, 4)) / 65536.0;
+        at = body + length + length % 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool LoadPsdComposite(const std::string& bytes, Image* image) {
@@ -112,7 +136,11 @@ bool LoadPsdComposite(const std::string& bytes, Image* image) {
         for (int i = 0; i < 256; ++i) palette[i] = {p[i], p[256 + i], p[512 + i]};
     }
     if (!r.Skip(colour_data) || !r.Has(4)) return false;
-    if (!r.Skip(r.Be(4)) || !r.Has(big ? 8 : 4)) return false;
+    const uint64_t resources_size = r.Be(4);
+    if (!r.Has(resources_size)) return false;
+    double dpi = ResolutionOf(r.here(), resources_size);
+    r.Skip(resources_size);
+    if (!r.Has(big ? 8 : 4)) return false;
     if (!r.Skip(r.Be(big ? 8 : 4)) || !r.Has(2)) return false;
     const uint64_t compression = r.Be(2);
 
@@ -181,6 +209,7 @@ bool LoadPsdComposite(const std::string& bytes, Image* image) {
             }
         }
     }
+    image->set_dpi(dpi, dpi);
     image->set_source(1, 0);
     return true;
 }

@@ -2,6 +2,8 @@
 // file left behind in the private temporary folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <array>
 #include <functional>
 
@@ -149,6 +151,18 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ska_unsupported", ImageFormat::kSka,
                     [](const ScratchDir&) { return Garbage("SKA"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Library, LeavesTheProgramsSignalHandlingAlone) {
+    ScratchDir dir;
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "8x8", "xc:red", dir / "a.png"}));
+    Image image;
+    ASSERT_TRUE(image.Load(dir / "a.png", ImageFormat::kPng));
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        ASSERT_EQ(sigaction(signal, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+}
 
 TEST(Hostile, DirectoryLoopCountsEachPageOnce) {
     ScratchDir dir;

@@ -102,6 +102,16 @@ std::string PsdHead(uint32_t width, uint32_t height, unsigned channels, unsigned
            Be16(depth) + Be16(mode) + Be32(0) + Be32(0) + Be32(0) + Be16(compression);
 }
 
+TEST(PsdResolution, ComesFromTheResolutionResource) {
+    ScratchDir dir;
+    ASSERT_TRUE(Tool({kImageMagick, "-size", "20x10", "xc:gray", "-units", "PixelsPerInch",
+                      "-density", "150", dir / "a.psd"}));
+    Image image;
+    ASSERT_TRUE(tess::imaging::LoadPsdComposite(ReadFile(dir / "a.psd"), &image));
+    EXPECT_NEAR(image.xdpi(), 150, 0.01);
+    EXPECT_NEAR(image.ydpi(), 150, 0.01);
+}
+
 TEST(PsdHostile, DamagedFilesFail) {
     ScratchDir dir;
     ASSERT_TRUE(
