@@ -1,5 +1,6 @@
 #pragma once
 // An input image file opened for binary reading, closed in every case.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 

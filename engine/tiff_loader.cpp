@@ -1,9 +1,11 @@
 // The TIFF loader: one page of a TIFF file as banded pass-through XObjects (CCITT,
 // LZW, Deflate and PackBits strips copied unchanged) or as one decoded XObject.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "engine/document.h"
+#include "engine/image_file.h"
 #include "engine/image_options.h"
 #include "engine/image_sources.h"
 #include "engine/images/tiff_file.h"
@@ -59,7 +61,7 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
                      int parameter) {
     std::unique_ptr<TiffFile> file = TiffFile::Open(fileName);
     if (!file) return Fail(document, fileName, "not a TIFF file");
-    if (std::strcmp(options, "page") == 0 && !file->SelectPage(parameter - 1))
+    if (std::strcmp(options, "page") == 0 && (parameter < 1 || !file->SelectPage(parameter - 1)))
         return Fail(document, fileName, "no such page");
 
     const TiffPageInfo info = ReadTiffPageInfo(file->get());
@@ -179,7 +181,7 @@ int PdfGetTiffResolution(PdfDocument* document, const char* fileName, int page, 
     if (!file) return -1;
     double rx, ry;
     TiffQueryResolution(ReadTiffPageInfo(file->get()), &rx, &ry);
-    if (x) *x = static_cast<int32_t>(rx);
-    if (y) *y = static_cast<int32_t>(ry);
+    if (x) *x = PdfResolutionToInt(rx);
+    if (y) *y = PdfResolutionToInt(ry);
     return 1;
 }
