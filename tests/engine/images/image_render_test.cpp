@@ -404,12 +404,23 @@ TEST_F(ImageRenderTest, JpegGifAndPngFiles) {
         const char* filter;
         bool inverted;
         int tolerance;
+        std::string source = "gradient:red-blue";
+        std::string size = "48x200";
     } table[] = {
         {"baseline.jpg", kPdfImageJpeg, {"-quality", "90"}, "DCTDecode", false, 0},
         {"grey.jpg", kPdfImageJpeg, {"-colorspace", "gray"}, "DCTDecode", false, 0},
         {"progressive.jpg", kPdfImageJpeg, {"-interlace", "line"}, "DCTDecode", false, 0},
         {"cmyk.jpg", kPdfImageJpeg, {"-colorspace", "cmyk"}, "DCTDecode", true, -1},
         {"gradient.gif", kPdfImageGif, {}, "LZWDecode", false, 0},
+        // Enough codes to reach 12 bits and the encoder's clear codes several times.
+        {"noise.gif",
+         kPdfImageGif,
+         {"-colors", "256"},
+         "LZWDecode",
+         false,
+         0,
+         "plasma:fractal",
+         "256x256"},
         {"rgb8.png", kPdfImagePng, {"-depth", "8"}, "FlateDecode", false, 0},
         {"grey8.png",
          kPdfImagePng,
@@ -434,7 +445,7 @@ TEST_F(ImageRenderTest, JpegGifAndPngFiles) {
     for (const auto& row : table) {
         Case c;
         c.name = row.name;
-        c.file = MakeImage(dir, row.name, row.options);
+        c.file = MakeImage(dir, row.name, row.options, row.source, row.size);
         c.kind = row.kind;
         c.filter = row.filter;
         c.inverted = row.inverted;
@@ -448,11 +459,11 @@ TEST_F(ImageRenderTest, JpegGifAndPngFiles) {
     const std::vector<nlohmann::json> dicts = ImageDictionaries(pdf);
     EXPECT_EQ(dicts[3]["/ColorSpace"], "/DeviceCMYK");
     EXPECT_EQ(dicts[4]["/DecodeParms"][0]["/EarlyChange"], 0);
-    EXPECT_EQ(dicts[5]["/DecodeParms"][0]["/Predictor"], 15);
-    EXPECT_EQ(dicts[5]["/DecodeParms"][0]["/Colors"], 3);
-    EXPECT_EQ(dicts[7]["/DecodeParms"][0]["/BitsPerComponent"], 1);
-    EXPECT_EQ(dicts[8]["/ColorSpace"][0], "/Indexed");
-    EXPECT_FALSE(dicts[11].contains("/DecodeParms"));  // decoded, not passed through
+    EXPECT_EQ(dicts[6]["/DecodeParms"][0]["/Predictor"], 15);
+    EXPECT_EQ(dicts[6]["/DecodeParms"][0]["/Colors"], 3);
+    EXPECT_EQ(dicts[8]["/DecodeParms"][0]["/BitsPerComponent"], 1);
+    EXPECT_EQ(dicts[9]["/ColorSpace"][0], "/Indexed");
+    EXPECT_FALSE(dicts[12].contains("/DecodeParms"));  // decoded, not passed through
 
     // The JPEG streams are the files themselves.
     const std::string out = dir / "extract";
