@@ -130,9 +130,8 @@ bool Image::ConvertTo24() {
 }
 
 bool Image::Negative() {
-    if (bpp_ != 1) return false;
+    if (bpp_ != 1 || palette_.size() != 2) return false;
     for (uint8_t& b : pixels_) b = static_cast<uint8_t>(~b);
-    palette_.resize(2);
     std::swap(palette_[0], palette_[1]);
     return true;
 }

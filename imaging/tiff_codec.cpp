@@ -289,7 +289,7 @@ int TiffCountPages(const std::string& path) {
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
     if (page_index < 0) return false;
     TiffPtr t(OpenTiff(path, "rm"));
-    if (!t || page_index >= TIFFNumberOfDirectories(t.get()) ||
+    if (!t || static_cast<tdir_t>(page_index) >= TIFFNumberOfDirectories(t.get()) ||
         !TIFFSetDirectory(t.get(), static_cast<tdir_t>(page_index))) {
         return false;
     }

@@ -75,7 +75,9 @@ TEST_P(EnginePages, RenderLikeTheirSource) {
     Image image = c.make(dir);
     ASSERT_TRUE(image.valid());
     const std::string look = ImageRgb(image);
-    if (c.negative) ASSERT_TRUE(image.Negative());
+    if (c.negative) {
+        ASSERT_TRUE(image.Negative());
+    }
     // JPEG pages go to the PDF as JPEG files, the others as one-page TIFFs.
     const bool jpeg = c.compression == 7;
     const std::string file = dir / (jpeg ? "page.jpg" : "page.tif");
@@ -100,7 +102,9 @@ TEST_P(EnginePages, RenderLikeTheirSource) {
 
     CommandResult list = RunCommand({"pdfimages", "-list", pdf});
     ASSERT_EQ(list.status, 0) << list.err;
-    if (*c.encoding) EXPECT_NE(list.out.find(c.encoding), std::string::npos) << list.out;
+    if (*c.encoding) {
+        EXPECT_NE(list.out.find(c.encoding), std::string::npos) << list.out;
+    }
 
     const std::string ppm = dir / "render.ppm";
     CommandResult draw = RunCommand({"mutool", "draw", "-q", "-w", std::to_string(image.width()),

@@ -203,7 +203,9 @@ TEST_P(Formats, ConversionsKeepThePicture) {
     EXPECT_EQ(grey.bits_per_pixel(), 8);
     EXPECT_TRUE(grey.IsGreyRamp());
     // Luminance of a grey source is the source itself.
-    if (c.grey_ramp) EXPECT_EQ(ImageRgb(grey), before);
+    if (c.grey_ramp) {
+        EXPECT_EQ(ImageRgb(grey), before);
+    }
 }
 
 TEST_P(Formats, TiffAndJpegSavesDecodeAgain) {

@@ -53,7 +53,9 @@ TEST_P(TiffCodes, PageIsWrittenWithExactlyThatCompression) {
         ASSERT_TRUE(Tool(
             {"gm", "convert", "-size", "40x28", "plasma:fractal", "-depth", "8", dir / "src.ppm"}));
         ASSERT_TRUE(image.Load(dir / "src.ppm", ImageFormat::kPnm));
-        if (c.bpp == 8) ASSERT_TRUE(image.ConvertToGrey());
+        if (c.bpp == 8) {
+            ASSERT_TRUE(image.ConvertToGrey());
+        }
     }
     image.set_dpi(300, 200);
     image.set_tiff_compression(c.code);
