@@ -66,6 +66,20 @@ const std::vector<FormatCase>& Cases() {
              return dir / "a.dib";
          },
          8, 8, 1, false, Reference::kGm},
+        {"os2_bitmap_array", ImageFormat::kBmp,
+         [](const ScratchDir& dir) {
+             Gm({"-colors", "200"}, "BMP3:a.bmp")(dir);
+             const std::string bmp = ReadFile(dir / "a.bmp");
+             auto le32 = [](uint32_t v) {
+                 return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                                    static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+             };
+             // "BA", size, hot spot, offset of the next array entry (none), then the bitmap.
+             WriteFile(dir / "a.ba", "BA" + le32(static_cast<uint32_t>(14 + bmp.size())) + le32(0) +
+                                         le32(0) + bmp);
+             return dir / "a.ba";
+         },
+         8, 8, 1, false, Reference::kGm},
         {"ico", ImageFormat::kIco,
          [](const ScratchDir& dir) {
              WriteIco24(dir / "a.ico", 16, 16);
