@@ -90,7 +90,7 @@ void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
     WriteViewerPreferences(document);
     if (!catalog.baseUri.empty()) {
         PdfWriteString(document, "/URI<</Base ");
-        PdfWriteTextString(document, catalog.baseUri.c_str());
+        PdfWriteTextString(document, catalog.baseUri);
         PdfWriteString(document, ">> ");
     }
     PdfPrintf(document, "/Pages %ld 0 R ", PdfWrittenNumber(document, pagesRoot));
@@ -253,11 +253,17 @@ int PdfFinishDocument(PdfDocument* document) {
 
 int PdfEndDocument(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;
+    int result = 0;
     if (PdfCurrentScope(document) & (kPdfScopePage | kPdfScopePath)) {
+        // Writing the end now would close a page its caller never finished and report
+        // the file as whole. It is refused, and the record goes all the same: after
+        // this call it never exists, whatever the result, so that a caller's failure
+        // path cannot leak it or use it after it was freed. The partial new file is
+        // removed with the record.
         PdfCheckScope(document, kPdfScopeDocument);
-        return 0;
+    } else {
+        result = PdfFinishDocument(document);
     }
-    int result = PdfFinishDocument(document);
     if (document->tempFileFlag) {
         const std::string& folder = tess::platform::PrivateTempDir();
         if (!folder.empty()) tess::platform::RemoveFile(folder + "/smtemp.pdf");

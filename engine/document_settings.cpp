@@ -4,6 +4,14 @@
 
 int PdfSetCompatibility(PdfDocument* document, int compatibility) {
     if (!PdfIsValid(document)) return 0;
+    const PdfSecurity& security = document->security;
+    if (security.encrypt && security.keyLength == 16 &&
+        PdfHeaderVersionDigit(compatibility) < '4') {
+        // 128-bit keys came with PDF 1.4: a lower level would name a version that
+        // cannot hold this file's encryption.
+        PdfErrorHook(document, kPdfErrWarning, "%d", compatibility);
+        compatibility = 14;
+    }
     PdfOutputStream& out = document->output;
     if (PdfCurrentScope(document) != kPdfScopeObject && document->openMode == 0) {
         // The header is rewritten in place while it is still in the buffer, which it

@@ -75,6 +75,13 @@ void PdfWriteLiteral(PdfDocument* document, const void* bytes, size_t count);
 // A text string (8-bit, or UTF-16BE with its FE FF mark, without the terminator); in
 // an encrypted document, outside a stream, encrypted as PdfWriteObjectString does.
 void PdfWriteTextString(PdfDocument* document, const char* text);
+// The same for a text held in a std::string: exactly its bytes, with no search for a
+// terminator, so that a UTF-16BE text with zero bytes inside is written whole and
+// nothing past the string is read.
+void PdfWriteTextString(PdfDocument* document, const std::string& text);
+// An owned copy of a text: its bytes up to its terminator (a UTF-16BE text's first
+// 0x0000 code unit), without it; empty for null.
+std::string PdfStrDup(const char* text);
 // `count` bytes exactly when the document is encrypted (the bytes are RC4 output and
 // may hold zeros); otherwise as PdfWriteTextString.
 void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count);

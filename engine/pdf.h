@@ -52,7 +52,8 @@ void PdfDeleteDocument(PdfDocument* document);
 void PdfDestroyDocument(PdfDocument* document);
 
 // PDF version written in the header: 12, 13, 14 or 15 (any other value writes 1.4).
-// Still reaches the header after the output was opened, until the first flush.
+// Still reaches the header after the output was opened, until the first flush. With
+// 128-bit security on, 1.2 and 1.3 are raised to 1.4.
 int PdfSetCompatibility(PdfDocument* document, int compatibility);
 // Flate level of the streams written from now on, 0 (none) to 9. A value outside
 // 0-9 is refused and the old level kept. During a page the open content stream is
@@ -71,12 +72,14 @@ int PdfBeginPage(PdfDocument* document, float width, float height);
 int PdfEndPage(PdfDocument* document);
 
 // --- Ending ---------------------------------------------------------------------------
-// Writes the end of the file, closes the output and destroys the document. Returns 1
-// when the whole file was written, 0 when anything failed (a partial new file is then
-// removed). A document with a page still open is refused: 0, and the document stays
-// alive so that the caller can close the page and end it again.
+// Writes the end of the file, closes the output and destroys the document: the record
+// never outlives this call. Returns 1 when the whole file was written, 0 when anything
+// failed (a partial new file is then removed). Close the page first: with a page still
+// open no end is written and the result is 0.
 int PdfEndDocument(PdfDocument* document);
 // Writes the end and closes the output, leaving the record alive in the object scope.
+// With a page still open nothing is written and the result is 0; the record then
+// stays as it was, so that the caller can close the page and finish again.
 int PdfFinishDocument(PdfDocument* document);
 
 // --- Standard security ----------------------------------------------------------------

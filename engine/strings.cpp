@@ -92,6 +92,14 @@ void PdfWriteTextString(PdfDocument* document, const char* text) {
     PdfWriteObjectString(document, text ? text : "", TextLength(text));
 }
 
+void PdfWriteTextString(PdfDocument* document, const std::string& text) {
+    PdfWriteObjectString(document, text.data(), text.size());
+}
+
+std::string PdfStrDup(const char* text) {
+    return text ? std::string(text, TextLength(text)) : std::string();
+}
+
 void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count) {
     if (document->security.encrypt)
         PdfWriteLiteral(document, bytes, count);

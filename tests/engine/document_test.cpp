@@ -72,6 +72,46 @@ TEST(DocumentContext, FailedAllocationCallsTheCallersHandlerOnce) {
     EXPECT_EQ(g_lastClass, kPdfErrMemory);
 }
 
+// A caller's allocator gives the record and its free callback takes it back (the
+// blocks come from operator new, so any other release is caught as a mismatch); an
+// allocator without a free callback could never release the record and is refused.
+struct CallerHeap {
+    static inline int allocations = 0, releases = 0;
+    static inline size_t size = 0;
+    static inline std::string tag;
+    static void* Alloc(PdfDocument*, size_t bytes, const char* t) {
+        ++allocations;
+        size = bytes;
+        tag = t ? t : "(null)";
+        return ::operator new(bytes);
+    }
+    static void* Realloc(PdfDocument*, void*, size_t, const char*) { return nullptr; }
+    static void Free(PdfDocument*, void* block) {
+        ++releases;
+        ::operator delete(block);
+    }
+};
+
+TEST(DocumentContext, RecordComesFromTheCallersAllocator) {
+    PdfDocument* document =
+        PdfNewDocumentEx(nullptr, CallerHeap::Alloc, CallerHeap::Realloc, CallerHeap::Free, 5);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(CallerHeap::allocations, 1);
+    EXPECT_GE(CallerHeap::size, sizeof(PdfDocument));
+    EXPECT_EQ(CallerHeap::tag, " ");
+    EXPECT_EQ(document->opaque, 5);
+    ASSERT_EQ(PdfOpenOutputFile(document, nullptr), 1);
+    ASSERT_TRUE(tess::test::AddSamplePages(document, 2));
+    EXPECT_EQ(PdfEndDocument(document), 1);
+    EXPECT_EQ(CallerHeap::releases, 1);
+
+    g_allocFailures = 0;
+    EXPECT_EQ(PdfNewDocumentEx(NoteError, CallerHeap::Alloc, CallerHeap::Realloc, nullptr, 77),
+              nullptr);
+    EXPECT_EQ(g_allocFailures, 1);
+    EXPECT_EQ(CallerHeap::allocations, 1) << "nothing allocated that could not be freed";
+}
+
 TEST(DocumentContext, UnwritableOutputGivesMinusOneAndNoDocument) {
     EXPECT_EQ(PdfCreateDocument("/nonexistent-folder/x.pdf"), nullptr);
     PdfDocument* document = PdfNewDocument();
@@ -90,7 +130,7 @@ TEST(DocumentContext, ScopeErrorsAreRefused) {
     ASSERT_EQ(PdfBeginPage(document, 200, 100), 1);
     int scopeErrors = document->diagnostics.scopeErrors;
     EXPECT_EQ(PdfBeginPage(document, 300, 300), 0) << "page inside a page";
-    EXPECT_EQ(PdfEndDocument(document), 0) << "page still open";
+    EXPECT_EQ(PdfFinishDocument(document), 0) << "page still open";
     EXPECT_EQ(document->magic, kPdfMagic) << "the document stays alive";
     EXPECT_EQ(document->diagnostics.scopeErrors, scopeErrors + 2);
     PdfWriteString(document, tess::test::SampleContent(1));
@@ -99,6 +139,19 @@ TEST(DocumentContext, ScopeErrorsAreRefused) {
     EXPECT_EQ(PdfEndDocument(document), 1);
     EXPECT_TRUE(PdfIsClean(path));
     EXPECT_EQ(tess::test::PdfPageCount(path), 1);
+}
+
+// Ending with a page open writes no end; the record and the partial file go all the
+// same, so a caller never has to guess whether a failed end left the record alive.
+TEST(DocumentContext, EndingWithAPageOpenFailsAndLeavesNothing) {
+    tess::test::ScratchDir dir;
+    std::string path = dir / "page_open.pdf";
+    PdfDocument* document = PdfCreateDocument(path.c_str());
+    ASSERT_TRUE(tess::test::AddSamplePages(document, 2));
+    ASSERT_EQ(PdfBeginPage(document, 200, 100), 1);
+    PdfWriteString(document, tess::test::SampleContent(1));
+    EXPECT_EQ(PdfEndDocument(document), 0);
+    EXPECT_FALSE(tess::platform::PathExists(path)) << "no file reported as half done";
 }
 
 TEST(DocumentContext, PageSizesAreChecked) {

@@ -48,22 +48,31 @@ TEST(FileEnd, CrossReferenceEntriesAreTwentyBytesEndingInCrLf) {
 }
 
 // Two files written alike in one run still get their own identifier; the two strings
-// of a new file's /ID are equal.
+// of a new file's /ID are equal. An encrypted file's identifier is made when security
+// is switched on (its keys depend on it), and must differ just the same.
 TEST(FileEnd, IdentifiersDifferBetweenIdenticalFiles) {
-    std::string ids[2];
-    for (int i = 0; i < 2; ++i) {
-        std::string path = TestPdfPath("engine_id_" + std::to_string(i));
-        PdfDocument* document = PdfCreateDocument(path.c_str());
-        ASSERT_TRUE(tess::test::AddSamplePages(document, 1));
-        ASSERT_EQ(PdfEndDocument(document), 1);
-        ASSERT_TRUE(PdfIsClean(path));
-        json objects = tess::test::QpdfObjects(path);
-        const json& id = objects.at("trailer").at("value").at("/ID");
-        ASSERT_EQ(id.size(), 2u);
-        EXPECT_EQ(id[0], id[1]);
-        ids[i] = id[0].get<std::string>();
+    for (bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        std::string ids[2];
+        for (int i = 0; i < 2; ++i) {
+            std::string path = TestPdfPath(
+                std::string(encrypted ? "engine_encrypted_id_" : "engine_id_") + std::to_string(i));
+            PdfDocument* document = PdfNewDocument();
+            if (encrypted) {
+                ASSERT_EQ(PdfSetSecurity(document, 1, 0, 16, "owner", ""), 1);
+            }
+            ASSERT_EQ(PdfOpenOutputFile(document, path.c_str()), 1);
+            ASSERT_TRUE(tess::test::AddSamplePages(document, 1));
+            ASSERT_EQ(PdfEndDocument(document), 1);
+            ASSERT_TRUE(PdfIsClean(path));
+            json objects = tess::test::QpdfObjects(path);
+            const json& id = objects.at("trailer").at("value").at("/ID");
+            ASSERT_EQ(id.size(), 2u);
+            EXPECT_EQ(id[0], id[1]);
+            ids[i] = id[0].get<std::string>();
+        }
+        EXPECT_NE(ids[0], ids[1]);
     }
-    EXPECT_NE(ids[0], ids[1]);
 }
 
 // mutool refuses to draw any file without pages, so this file is judged by qpdf and

@@ -119,6 +119,28 @@ TEST(Security, RevisionThreeRaisesTheHeader) {
     EXPECT_TRUE(PdfIsClean(r2.path, "u"));
 }
 
+// Whichever comes first, a level below 1.4 never reaches the header of a 128-bit file.
+TEST(Security, LaterCompatibilityKeepsRevisionThreeAtOnePointFour) {
+    const struct {
+        int keyLength, level;
+        const char* header;
+    } kCases[] = {
+        {16, 13, "%PDF-1.4"}, {16, 12, "%PDF-1.4"}, {16, 15, "%PDF-1.5"}, {5, 13, "%PDF-1.3"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.keyLength) + " at " + std::to_string(c.level));
+        std::string path = TestPdfPath("engine_security_late_level_" + std::to_string(c.keyLength) +
+                                       "_" + std::to_string(c.level));
+        PdfDocument* document = PdfNewDocument();
+        ASSERT_EQ(PdfSetSecurity(document, 1, 0, c.keyLength, "o", "u"), 1);
+        ASSERT_EQ(PdfOpenOutputFile(document, path.c_str()), 1);
+        EXPECT_EQ(PdfSetCompatibility(document, c.level), 1);
+        ASSERT_TRUE(tess::test::AddSamplePages(document, 1));
+        ASSERT_EQ(PdfEndDocument(document), 1);
+        EXPECT_EQ(ReadFile(path).substr(0, 8), c.header);
+        EXPECT_TRUE(PdfIsClean(path, "u"));
+    }
+}
+
 TEST(Security, RefusedOnceObjectsExistOrWithABadKeyLength) {
     PdfDocument* encrypted = tess::test::NewBufferDocument();
     ASSERT_EQ(PdfSetSecurity(encrypted, 1, 0, 5, "o", "u"), 1);

@@ -57,6 +57,21 @@ TEST_F(Strings, Utf16TextsAreMeasuredInCodeUnits) {
     EXPECT_EQ(Write([&] { PdfWriteTextString(document, "x)"); }), "(x\\))");
 }
 
+// A text copied into a std::string keeps every code unit, and the string is written
+// by its size: zero bytes inside a UTF-16BE text, or an odd byte at its end, neither
+// cut it short nor let the writer read past it.
+TEST_F(Strings, TextsHeldInStringsAreWrittenWhole) {
+    const std::string raw("\xFE\xFF\x00h\x01\x00\x00\x00tail", 12);
+    const std::string copy = PdfStrDup(raw.c_str());
+    EXPECT_EQ(copy, std::string("\xFE\xFF\x00h\x01\x00", 6));
+    EXPECT_EQ(PdfStrDup("plain"), "plain");
+    EXPECT_EQ(PdfStrDup(nullptr), "");
+    EXPECT_EQ(Write([&] { PdfWriteTextString(document, copy); }),
+              std::string("(\xFE\xFF\x00h\x01\x00)", 8));
+    const std::string odd("\xFE\xFF\x00", 3);
+    EXPECT_EQ(Write([&] { PdfWriteTextString(document, odd); }), std::string("(\xFE\xFF\x00)", 5));
+}
+
 // An encrypted text string is as long as its text, zero bytes of UTF-16 included.
 TEST_F(Strings, EncryptedHexUsesTheWholeText) {
     PdfDeleteDocument(document);
