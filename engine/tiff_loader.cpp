@@ -32,7 +32,10 @@ class StripSource : public PdfImageSource {
 };
 
 bool ApplyTiffOption(PdfDocument* document, PdfImage& image, const char* option, int parameter) {
-    if (!*option || std::strcmp(option, "page") == 0) return true;
+    // "ignoremask" asks for no mask from the image's own transparency; a page has
+    // none to ignore.
+    if (!*option || std::strcmp(option, "page") == 0 || std::strcmp(option, "ignoremask") == 0)
+        return true;
     if (std::strcmp(option, "colorize") == 0) return PdfApplyColorize(document, image, parameter);
     if (std::strcmp(option, "mask") == 0) return PdfApplyStencil(document, image);
     if (std::strcmp(option, "masked") == 0) {

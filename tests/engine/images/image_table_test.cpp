@@ -220,6 +220,11 @@ TEST_F(ImageTableTest, JpegRulesOfTheDocument) {
     document->ignoreImageMask = 1;
     const int image = PdfOpenImageFile(document, kPdfImageJpeg, progressive.c_str());
     EXPECT_EQ(image, 0);
+    EXPECT_EQ(document->ignoreImageMask, 0);
+    // The same for a TIFF page.
+    document->ignoreImageMask = 1;
+    const std::string tiff = Tiff("t.tif", {.compression = 5});
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImageTiff, tiff.c_str()), 1);
     PdfBeginPage(document, 100, 100);
     PdfPlaceImage(document, image, 0, 0, 1);
     PdfEndPage(document);
