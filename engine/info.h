@@ -1,6 +1,8 @@
 #pragma once
-// Document information texts. Writing them is the information writer's concern;
-// the file identifier reads the first five.
+// Document information: five standard texts, Trapped and custom entries, the
+// Producer and the two dates. Every file gets its information dictionary. Values
+// are text-string bytes (PDFDocEncoding, or FE FF + UTF-16BE); the file identifier
+// reads the first five.
 #include <string>
 #include <vector>
 
@@ -12,8 +14,8 @@ struct PdfInfoEntry {
 };
 
 struct PdfInfoFields {
-    std::string keywords, subject, title, creator, author, producer;
-    std::vector<PdfInfoEntry> custom;  // newest first
+    std::string keywords, subject, title, creator, author, producer;  // empty: not set
+    std::vector<PdfInfoEntry> custom;  // newest first; one entry per key
     // Read back from an existing file: CreationDate, ModDate, Trapped.
     std::string oldCreationDate, oldModDate, oldTrapped;
 };
@@ -22,3 +24,14 @@ void PdfResetInfo(PdfDocument* document);
 // The information dictionary; gives `infoObject` its number and feeds the
 // identifier digest with the values written.
 void PdfWriteInfo(PdfDocument* document);
+// One date entry: which 0 CreationDate, 1 ModDate; a null date is the current time.
+void PdfWriteInfoDates(PdfDocument* document, const char* date, int which);
+// "D:YYYYMMDDHHmmSS" and the offset from UTC ("+01'00'", "-05'30'", "Z").
+std::string PdfFormatInfoDate(int year, int month, int day, int hour, int minute, int second,
+                              int utcOffsetMinutes);
+
+// Stores one entry. "Producer", "CreationDate" and "ModDate" are the engine's own
+// and refused; a key set again replaces its value.
+void PdfSetInfo(PdfDocument* document, const char* key, const char* value);
+// The Producer text, written instead of the engine's blank default.
+void PdfSetProducer(PdfDocument* document, const char* value);

@@ -1,17 +1,48 @@
 #pragma once
-// Text state: the text object and the per-level text values.
+// Text state: the text object ("BT" ... "ET"), its position, and the per-level
+// text values saved and restored with the graphics state. Showing and measuring
+// text belong to the font layer, which builds on these.
+#include <array>
 #include <cstdint>
+
+#include "engine/graphics_state.h"
 
 struct PdfDocument;
 
-struct PdfTextState {};
+struct PdfTextState {
+    float charSpacing = 0;
+    float wordSpacing = 0;
+    float horizScaling = 1;  // Tz / 100
+    float leading = 0;
+    int32_t font = -1;
+    float fontSize = 0;
+    std::array<float, 6> textMatrix{1, 0, 0, 1, 0, 0};  // e, f: the text position
+    int32_t renderMode = 0;
+    float rise = 0;
+    float lineStartX = 0, lineStartY = 0;
+};
 
 struct PdfTextStateGroup {
-    PdfTextState levels[10];
+    PdfTextState levels[kPdfStateLevels];
     int32_t inTextObject = 0;
+    int32_t paramsWritten = 0;  // "TL", "Tw" and "Tc" written for the current values
+    int32_t underline = 0, overline = 0, strikeout = 0;
 };
+
+PdfTextState& PdfCurrentTextState(PdfDocument* document);
 
 // Resets the text state of the current level (page start and end).
 void PdfResetTextState(PdfDocument* document);
-// Closes an open text object ("ET") before a content stream ends.
+// Opens a text object unless one is open; with `withMatrix` writes "Tm".
+void PdfBeginText(PdfDocument* document, int withMatrix);
+// Closes an open text object ("ET "); nothing otherwise.
 void PdfEndText(PdfDocument* document);
+// The text position and the start of the next line become (x, y); "Tm" is written.
+void PdfSetTextPos(PdfDocument* document, float x, float y);
+
+void PdfSetCharSpacing(PdfDocument* document, float value);
+void PdfSetWordSpacing(PdfDocument* document, float value);
+void PdfSetHorizScaling(PdfDocument* document, float percent);
+void PdfSetLeading(PdfDocument* document, float value);
+void PdfSetTextRendering(PdfDocument* document, int mode);
+void PdfSetTextRise(PdfDocument* document, float value);

@@ -1,5 +1,26 @@
 #include "engine/transition.h"
 
-// Nothing to do until this concern is built.
-void PdfResetTransition(PdfDocument*) {}
-void PdfWriteTransition(PdfDocument*) {}
+#include "engine/document.h"
+
+namespace {
+
+constexpr const char* kStyleNames[] = {nullptr, "Split",    "Blinds",  "Box",
+                                       "Wipe",  "Dissolve", "Glitter", "R"};
+
+}  // namespace
+
+void PdfSetDuration(PdfDocument* document, float seconds) {
+    if (!PdfIsValid(document)) return;
+    document->transition.duration = seconds;
+}
+
+void PdfWriteTransition(PdfDocument* document) {
+    if (!PdfIsValid(document)) return;
+    const int style = document->transition.style;
+    if (style <= kPdfTransNone || style > kPdfTransReplace) return;
+    PdfPrintf(document, "/Trans <</S/%s>> ", kStyleNames[style]);
+}
+
+void PdfResetTransition(PdfDocument* document) {
+    document->transition = PdfTransition{};
+}

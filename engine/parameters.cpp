@@ -1,0 +1,210 @@
+#include "engine/parameters.h"
+
+#include <cstring>
+
+#include "engine/document.h"
+#include "engine/graphics_state.h"
+#include "engine/param_keys.h"
+#include "engine/text_state.h"
+#include "engine/transition.h"
+
+namespace {
+
+// Image sizes and resolutions come from the image table, font metrics from the
+// font table; each answers false for an index outside its table.
+bool ImageValue(PdfDocument* doc, int index, PdfParamId what, float* value) {
+    return PdfImageParam(doc, index,
+                         static_cast<int>(what == PdfParamId::kImageWidth    ? 1
+                                          : what == PdfParamId::kImageHeight ? 2
+                                          : what == PdfParamId::kResX        ? 3
+                                                                             : 4),
+                         value);
+}
+
+bool FontMetric(PdfDocument* doc, int index, PdfParamId what, int* value) {
+    return PdfFontMetricParam(doc, index,
+                              what == PdfParamId::kCapHeight  ? 1
+                              : what == PdfParamId::kAscender ? 2
+                                                              : 3,
+                              value);
+}
+
+bool Empty(const char* key) {
+    return key == nullptr || *key == '\0';
+}
+
+void SetCompress(PdfDocument* doc, int level) {
+    // zlib knows levels 0 to 9 only; another level would fail every later stream.
+    if (level < 0 || level > 9) {
+        PdfErrorHook(doc, kPdfErrArgument, "%d", level);
+        return;
+    }
+    // Content streams are encrypted by the compressor, so an encrypted document
+    // must keep compressing.
+    if (level == 0 && doc->security.encrypt) {
+        PdfErrorHook(doc, kPdfErrState, "%d", level);
+        return;
+    }
+    // Inside a path the level waits for the next stream, so the path is not cut.
+    if (PdfCurrentScope(doc) == kPdfScopePath)
+        doc->compressLevel = level;
+    else
+        PdfSetCompressLevel(doc, level);
+}
+
+void SetPageSize(PdfDocument* doc, const PdfParamKey& row, float value) {
+    if (doc->compatibility >= 13) {
+        if (value < 3 || value > 14400) PdfErrorHook(doc, kPdfErrWarning, "%f", value);
+    } else if (value < 72 || value > 3240) {
+        PdfErrorHook(doc, kPdfErrState, "%f", value);
+    }
+    value = PdfCheckBoxValue(doc, row.name, value, 12);
+    // A MediaBox without area is no page at all.
+    if (!(value > 0)) return;
+    (row.id == PdfParamId::kPageWidth ? doc->page.width : doc->page.height) = value;
+}
+
+}  // namespace
+
+float PdfCheckBoxValue(PdfDocument* doc, const char* key, float value, int minCompatibility) {
+    if (!PdfIsValid(doc)) return value;
+    if (doc->compatibility < minCompatibility) PdfErrorHook(doc, kPdfErrState, "%s", key);
+    if (!(value > 0)) PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+    return value;
+}
+
+void PdfSetValue(PdfDocument* doc, const char* key, float value) {
+    if (!PdfIsValid(doc)) return;
+    if (Empty(key)) {
+        PdfErrorHook(doc, kPdfErrArgument, " ");
+        return;
+    }
+    const int at = PdfFindParamKey(key);
+    if (at < 0) {
+        PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+        return;
+    }
+    const PdfParamKey& row = PdfParamKeys()[at];
+    PdfCheckScope(doc, row.setMask);
+    const int n = static_cast<int>(value);
+    switch (row.id) {
+        case PdfParamId::kCompress:
+            SetCompress(doc, n);
+            break;
+        case PdfParamId::kFloatDigits:
+            if (n >= 3 && n <= 6)
+                doc->floatDigits = n;
+            else
+                PdfErrorHook(doc, kPdfErrArgument, "%d", n);
+            break;
+        case PdfParamId::kPageWidth:
+        case PdfParamId::kPageHeight:
+            SetPageSize(doc, row, value);
+            break;
+        case PdfParamId::kBox:
+            doc->page.boxes[row.box][row.coord] =
+                PdfCheckBoxValue(doc, key, value, row.box == 0 ? 12 : 13);
+            break;
+        case PdfParamId::kLeading:
+            PdfSetLeading(doc, value);
+            break;
+        case PdfParamId::kTextRise:
+            PdfSetTextRise(doc, value);
+            break;
+        case PdfParamId::kHorizScaling:
+            PdfSetHorizScaling(doc, value);
+            break;
+        case PdfParamId::kCharSpacing:
+            PdfSetCharSpacing(doc, value);
+            break;
+        case PdfParamId::kWordSpacing:
+            PdfSetWordSpacing(doc, value);
+            break;
+        case PdfParamId::kTextRendering:
+            PdfSetTextRendering(doc, n);
+            break;
+        case PdfParamId::kDuration:
+            PdfSetDuration(doc, value);
+            break;
+        default:
+            PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+            break;
+    }
+}
+
+float PdfGetValue(PdfDocument* doc, const char* key, float modifier) {
+    if (key != nullptr && (std::strcmp(key, "major") == 0 || std::strcmp(key, "minor") == 0 ||
+                           std::strcmp(key, "revision") == 0))
+        return 0;
+    if (!PdfIsValid(doc)) return 0;
+    if (Empty(key)) {
+        PdfErrorHook(doc, kPdfErrArgument, " ");
+        return 0;
+    }
+    const int at = PdfFindParamKey(key);
+    if (at < 0) {
+        PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+        return 0;
+    }
+    const PdfParamKey& row = PdfParamKeys()[at];
+    PdfCheckScope(doc, row.getMask);
+    if (row.modifierMustBeZero && modifier != 0)
+        PdfErrorHook(doc, kPdfErrArgument, "%f %s", static_cast<double>(modifier), key);
+    const int m = static_cast<int>(modifier);
+    const PdfGState& g = PdfCurrentGState(doc);
+    const PdfTextState& t = PdfCurrentTextState(doc);
+    switch (row.id) {
+        case PdfParamId::kImageWidth:
+        case PdfParamId::kImageHeight:
+        case PdfParamId::kResX:
+        case PdfParamId::kResY: {
+            float v = 0;
+            if (!ImageValue(doc, m, row.id, &v))
+                PdfErrorHook(doc, kPdfErrArgument, "%d %s", m, key);
+            return v;
+        }
+        case PdfParamId::kCurrentX:
+            return g.currentX;
+        case PdfParamId::kCurrentY:
+            return g.currentY;
+        case PdfParamId::kTextX:
+            return t.textMatrix[4];
+        case PdfParamId::kTextY:
+            return t.textMatrix[5];
+        case PdfParamId::kWordSpacing:
+            return t.wordSpacing;
+        case PdfParamId::kCharSpacing:
+            return t.charSpacing;
+        case PdfParamId::kTextRise:
+            return t.rise;
+        case PdfParamId::kLeading:
+            return t.leading;
+        case PdfParamId::kHorizScaling:
+            return t.horizScaling * 100;
+        case PdfParamId::kTextRendering:
+            return static_cast<float>(t.renderMode);
+        case PdfParamId::kFont:
+            return static_cast<float>(t.font);
+        case PdfParamId::kFontSize:
+            return t.fontSize;
+        case PdfParamId::kCapHeight:
+        case PdfParamId::kAscender:
+        case PdfParamId::kDescender: {
+            int metric = 0;
+            if (!FontMetric(doc, m, row.id, &metric)) {
+                PdfErrorHook(doc, kPdfErrArgument, "%d %s", m, key);
+                return 0;
+            }
+            return static_cast<float>(metric) * 0.001f;
+        }
+        default:
+            PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+            return 0;
+    }
+}
+
+float PdfGetImageExtent(PdfDocument* doc, int kind, int index) {
+    if (kind == 1) return PdfGetValue(doc, "imagewidth", static_cast<float>(index));
+    if (kind == 2) return PdfGetValue(doc, "imageheight", static_cast<float>(index));
+    return -1;
+}

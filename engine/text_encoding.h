@@ -1,0 +1,11 @@
+#pragma once
+// PDF text strings (outline titles, information values) hold either
+// PDFDocEncoding bytes or UTF-16BE behind the FE FF mark. Callers on Linux hold
+// UTF-8; this turns it into the bytes a viewer reads back as the same text.
+#include <string>
+#include <string_view>
+
+// PDFDocEncoding when every character has a code there (tab, LF and CR included),
+// otherwise FE FF followed by UTF-16BE (surrogate pairs above U+FFFF). Invalid
+// UTF-8 sequences become U+FFFD, so the result is always a valid text string.
+std::string PdfEncodeTextString(std::string_view utf8);

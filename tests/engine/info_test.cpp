@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "engine/document.h"
+#include "engine/info.h"
+#include "engine/text_encoding.h"
+#include "state_support.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace tess::test {
+namespace {
+
+// An ended one-page document with `set` applied before its page.
+template <typename Set>
+std::string Written(const std::string& name, Set&& set, int keyLength = 0) {
+    const std::string path = TestPdfPath(name);
+    PdfDocument* d = PdfCreateDocument(path.c_str());
+    EXPECT_NE(d, nullptr);
+    if (d == nullptr) return path;
+    set(d);
+    if (keyLength != 0) EXPECT_EQ(PdfSetSecurity(d, 1, 0, keyLength, "owner", ""), 1);
+    PdfBeginPage(d, 100, 100);
+    PdfEndPage(d);
+    EXPECT_EQ(PdfEndDocument(d), 1);
+    return path;
+}
+
+TEST(Info, StandardKeysTrappedAndCustomEntries) {
+    const std::string path = Written("info-keys", [](PdfDocument* d) {
+        PdfSetInfo(d, "Title", "First title");
+        PdfSetInfo(d, "Title", "A (nested) title \\ ok");  // replaces
+        PdfSetInfo(d, "Author", "Ann Author");
+        PdfSetInfo(d, "Subject", "Subject");
+        PdfSetInfo(d, "Keywords", "one two");
+        PdfSetInfo(d, "Creator", "Tests");
+        PdfSetInfo(d, "Trapped", "True");
+        PdfSetInfo(d, "Client", "First");
+        PdfSetInfo(d, "Client", "Second");  // one key, its newest value
+        PdfSetInfo(d, "Tab\tKey\x01\xE9", "odd");
+        PdfSetInfo(d, "Producer", "refused");
+        PdfSetInfo(d, "CreationDate", "D:19990101000000");
+        PdfSetInfo(d, "ModDate", "D:19990101000000");
+        PdfSetInfo(d, "Has Blank", "refused");
+        PdfSetInfo(d, "Slash/Key", "refused");
+        PdfSetInfo(d, "Empty", "");
+        PdfSetInfo(d, "", "no key");
+    });
+    ASSERT_TRUE(PdfIsClean(path));
+    const auto json = QpdfJson(path);
+    const auto& info = InfoOf(json);
+    ASSERT_TRUE(info.is_object());
+    EXPECT_EQ(info["/Title"], "u:A (nested) title \\ ok");
+    EXPECT_EQ(info["/Author"], "u:Ann Author");
+    EXPECT_EQ(info["/Subject"], "u:Subject");
+    EXPECT_EQ(info["/Keywords"], "u:one two");
+    EXPECT_EQ(info["/Creator"], "u:Tests");
+    EXPECT_EQ(info["/Trapped"], "/True");
+    EXPECT_EQ(info["/Client"], "u:Second");
+    EXPECT_EQ(info["/Producer"], "u:" + std::string(23, ' '));
+    EXPECT_EQ(info.size(), 11u) << info.dump();
+    // The escaped key is read back as the same bytes.
+    bool oddKey = false;
+    for (const auto& [key, value] : info.items()) oddKey = oddKey || value == "u:odd";
+    EXPECT_TRUE(oddKey);
+    const std::string raw = ReadFile(path);
+    EXPECT_NE(raw.find("/Tab#09Key#01#E9 "), std::string::npos);
+    EXPECT_EQ(raw.find("Client (First)"), std::string::npos);
+}
+
+TEST(Info, DatesCarryTheRealOffset) {
+    const std::string path = Written("info-dates", [](PdfDocument*) {});
+    ASSERT_TRUE(PdfIsClean(path));
+    const auto& info = InfoOf(QpdfJson(path));
+    const std::regex date(R"(u:D:\d{14}(Z|[+-]\d\d'\d\d'))");
+    EXPECT_TRUE(std::regex_match(info["/CreationDate"].get<std::string>(), date))
+        << info["/CreationDate"];
+    EXPECT_TRUE(std::regex_match(info["/ModDate"].get<std::string>(), date));
+
+    struct Case {
+        int offset;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, "D:20260102030405Z"}, Case{60, "D:20260102030405+01'00'"},
+                          Case{-330, "D:20260102030405-05'30'"}})
+        EXPECT_EQ(PdfFormatInfoDate(2026, 1, 2, 3, 4, 5, c.offset), c.expected);
+}
+
+TEST(Info, ReadBackCreationDateIsEscaped) {
+    const std::string path = Written("info-readback", [](PdfDocument* d) {
+        d->info.oldCreationDate = "D:20200101000000) /Evil (x";
+    });
+    ASSERT_TRUE(PdfIsClean(path));
+    const auto& info = InfoOf(QpdfJson(path));
+    EXPECT_EQ(info["/CreationDate"], "u:D:20200101000000) /Evil (x");
+    EXPECT_FALSE(info.contains("/Evil"));
+}
+
+TEST(Info, ProducerAndUtf16Values) {
+    const std::string title = PdfEncodeTextString("\xCE\x9B\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82");
+    const std::string path = Written("info-utf16", [&](PdfDocument* d) {
+        PdfSetInfo(d, "Title", title.c_str());
+        PdfSetProducer(d, "Tessaline tests");
+    });
+    ASSERT_TRUE(PdfIsClean(path));
+    const auto& info = InfoOf(QpdfJson(path));
+    EXPECT_EQ(info["/Title"], "u:\xCE\x9B\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82");
+    EXPECT_EQ(info["/Producer"], "u:Tessaline tests");
+}
+
+TEST(Info, EncryptedValuesOfAnyLength) {
+    const std::string longValue(2500, 'k');
+    const std::string wide = PdfEncodeTextString("\xCE\xA9mega");
+    for (int keyLength : {5, 16}) {
+        const std::string path = Written(
+            "info-encrypted-" + std::to_string(keyLength),
+            [&](PdfDocument* d) {
+                PdfSetInfo(d, "Keywords", longValue.c_str());
+                PdfSetInfo(d, "Title", wide.c_str());
+                PdfSetInfo(d, "Custom", "custom value");
+                PdfSetInfo(d, "Trapped", "False");
+                d->info.oldCreationDate = "D:20200101000000Z";
+            },
+            keyLength);
+        ASSERT_TRUE(PdfIsClean(path, "owner"));
+        const auto& info = InfoOf(QpdfJson(path, "owner"));
+        EXPECT_EQ(info["/Keywords"], "u:" + longValue);
+        EXPECT_EQ(info["/Title"], "u:\xCE\xA9mega");
+        EXPECT_EQ(info["/Custom"], "u:custom value");
+        EXPECT_EQ(info["/Trapped"], "/False");
+        EXPECT_EQ(info["/CreationDate"], "u:D:20200101000000Z");
+        EXPECT_EQ(ReadFile(path).find("custom value"), std::string::npos);
+    }
+}
+
+TEST(Transitions, DurationAndStyleOnEveryPage) {
+    const std::string path = TestPdfPath("transitions");
+    PdfDocument* d = PdfCreateDocument(path.c_str());
+    ASSERT_NE(d, nullptr);
+    PdfBeginPage(d, 100, 100);
+    PdfEndPage(d);
+    PdfSetDuration(d, 2.5f);
+    d->transition.style = kPdfTransDissolve;
+    PdfBeginPage(d, 100, 100);
+    PdfEndPage(d);
+    PdfBeginPage(d, 100, 100);  // both hold until changed
+    PdfEndPage(d);
+    PdfSetDuration(d, 0);
+    d->transition.style = kPdfTransReplace;
+    PdfBeginPage(d, 100, 100);
+    PdfEndPage(d);
+    ASSERT_EQ(PdfEndDocument(d), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    const auto json = QpdfJson(path);
+    auto page = [&](int i) {
+        return ObjectOf(json, json["pages"][i]["object"].get<std::string>());
+    };
+    EXPECT_FALSE(page(0).contains("/Dur"));
+    EXPECT_FALSE(page(0).contains("/Trans"));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(page(i)["/Dur"], 2.5);
+        EXPECT_EQ(page(i)["/Trans"]["/S"], "/Dissolve");
+    }
+    EXPECT_FALSE(page(3).contains("/Dur"));
+    EXPECT_EQ(page(3)["/Trans"]["/S"], "/R");
+}
+
+}  // namespace
+}  // namespace tess::test
