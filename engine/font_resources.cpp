@@ -5,3 +5,6 @@ void PdfResetFonts(PdfDocument*) {}
 void PdfFreeFonts(PdfDocument*) {}
 void PdfWriteFontResources(PdfDocument*) {}
 void PdfWriteFonts(PdfDocument*) {}
+bool PdfFontMetricParam(PdfDocument*, int, int, int*) {
+    return false;
+}

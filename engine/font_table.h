@@ -11,3 +11,6 @@ void PdfFreeFonts(PdfDocument* document);
 void PdfWriteFontResources(PdfDocument* document);
 // The font objects, at the end of the document.
 void PdfWriteFonts(PdfDocument* document);
+// Parameter read-back of font `index`: what 1 cap height, 2 ascender, 3 descender, in
+// thousandths of the text size. False for an index outside the table.
+bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value);

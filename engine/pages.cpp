@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/document.h"
+#include "engine/path.h"
 
 namespace {
 
@@ -104,10 +105,11 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
 
 int PdfClosePage(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;
-    // A path left open is abandoned with a report; the page itself can still end.
-    while (PdfCurrentScope(document) == kPdfScopePath && document->scopeDepth > 0) {
+    // A path left open is ended without painting ("n") and its scope popped, so
+    // the content stream stays valid and the page itself can still end.
+    if (PdfCurrentScope(document) == kPdfScopePath) {
         PdfErrorHook(document, kPdfErrState, " ");
-        PdfPopScope(document);
+        PdfEndOpenPath(document);
     }
     if (!PdfCheckScope(document, kPdfScopePage)) return 0;
     if (document->graphics.level > 0) PdfErrorHook(document, kPdfErrState, " ");

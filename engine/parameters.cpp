@@ -13,12 +13,15 @@ namespace {
 // Image sizes and resolutions come from the image table, font metrics from the
 // font table; each answers false for an index outside its table.
 bool ImageValue(PdfDocument* doc, int index, PdfParamId what, float* value) {
-    return PdfImageParam(doc, index,
-                         static_cast<int>(what == PdfParamId::kImageWidth    ? 1
-                                          : what == PdfParamId::kImageHeight ? 2
-                                          : what == PdfParamId::kResX        ? 3
-                                                                             : 4),
-                         value);
+    const PdfImage* image = PdfGetOpenImage(doc, index);
+    if (image == nullptr) return false;
+    switch (what) {
+        case PdfParamId::kImageWidth: *value = image->width; break;
+        case PdfParamId::kImageHeight: *value = image->height; break;
+        case PdfParamId::kResX: *value = image->resolutionX; break;
+        default: *value = image->resolutionY; break;
+    }
+    return true;
 }
 
 bool FontMetric(PdfDocument* doc, int index, PdfParamId what, int* value) {

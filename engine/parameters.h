@@ -12,10 +12,3 @@ float PdfGetImageExtent(PdfDocument* doc, int kind, int index);
 // Reports a page box value used below `minCompatibility` or not above 0;
 // returns the value unchanged.
 float PdfCheckBoxValue(PdfDocument* doc, const char* key, float value, int minCompatibility);
-
-// Read-backs of the image and font tables for "imagewidth", "imageheight",
-// "resx", "resy" (what 1-4) and "capheight", "ascender", "descender" (what 1-3,
-// thousandths of the text size); false for an index outside the table or an
-// image not in use.
-bool PdfImageParam(PdfDocument* document, int index, int what, float* value);
-bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value);

@@ -88,3 +88,45 @@ int PdfFinishDocument(PdfDocument* document);
 // (0x0F3C kept), passwords of up to 32 bytes. 1 on success, 0 when refused.
 int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLength,
                    const char* ownerPassword, const char* userPassword);
+
+// --- Parameters by key ----------------------------------------------------------------
+// Numeric settings ("compress", "floatdigits", "pagewidth", "CropBox.llx", "leading",
+// "duration", ...) and read-backs ("textx", "currentx", "imagewidth", "capheight",
+// ...). Unknown keys and keys without handling change nothing and read 0.
+void PdfSetValue(PdfDocument* document, const char* key, float value);
+float PdfGetValue(PdfDocument* document, const char* key, float modifier);
+
+// --- Outlines and document information ------------------------------------------------
+// Texts are PDF text strings: PDFDocEncoding bytes, or FE FF and UTF-16BE
+// (PdfEncodeTextString in engine/text_encoding.h makes them from UTF-8).
+// A bookmark to the page being written, under `parent` (0 = top level); its index,
+// or 0 when refused.
+int PdfAddBookmark(PdfDocument* document, const char* title, int parent, int open);
+// Keywords, Subject, Title, Creator, Author, Trapped or a custom key; a key set
+// again replaces its value. Producer and the dates are the engine's own.
+void PdfSetInfo(PdfDocument* document, const char* key, const char* value);
+void PdfSetProducer(PdfDocument* document, const char* value);
+
+// --- Graphics state, paths and colour (on an open page) -------------------------------
+void PdfSave(PdfDocument* document);
+int PdfRestore(PdfDocument* document);
+int PdfConcat(PdfDocument* document, const float matrix[6]);
+void PdfTranslate(PdfDocument* document, float tx, float ty);
+void PdfScale(PdfDocument* document, float sx, float sy);
+void PdfRotate(PdfDocument* document, float degrees);
+void PdfSetLineWidth(PdfDocument* document, float width);
+void PdfSetLineCap(PdfDocument* document, int cap);
+void PdfSetLineJoin(PdfDocument* document, int join);
+void PdfSetMiterLimit(PdfDocument* document, float limit);
+void PdfSetFlat(PdfDocument* document, float flatness);
+void PdfSetDash(PdfDocument* document, float on, float off);
+void PdfResetGState(PdfDocument* document);
+void PdfMoveTo(PdfDocument* document, float x, float y);
+void PdfLineTo(PdfDocument* document, float x, float y);
+void PdfStroke(PdfDocument* document);
+// `which` "fill", "stroke" or "both"; `space` "gray", "rgb", "cmyk", "spot" or
+// "pattern". Neutral RGB colours are written as grey.
+void PdfSetColor(PdfDocument* document, const char* which, const char* space, float c1, float c2,
+                 float c3, float c4);
+// Text object position: "BT" when none is open, then "Tm".
+void PdfSetTextPos(PdfDocument* document, float x, float y);

@@ -103,5 +103,6 @@ std::string PdfEncodeTextString(std::string_view utf8) {
             PutUnit(wide, static_cast<char16_t>(c));
         }
     }
+    wide.push_back('\0');
     return wide;
 }

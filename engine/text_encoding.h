@@ -8,4 +8,6 @@
 // PDFDocEncoding when every character has a code there (tab, LF and CR included),
 // otherwise FE FF followed by UTF-16BE (surrogate pairs above U+FFFF). Invalid
 // UTF-8 sequences become U+FFFD, so the result is always a valid text string.
+// A UTF-16BE result ends in one zero byte, so that its c_str() carries the
+// two-byte terminator by which the engine finds the end of such a text.
 std::string PdfEncodeTextString(std::string_view utf8);

@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "state_fixture.h"
 #include "state_support.h"
+#include "support/run_command.h"
 
 namespace tess::test {
 namespace {
@@ -129,7 +130,8 @@ TEST(ColorSpaces, SeparationsRenderTintsBetweenPaperAndInk) {
     const auto& cs0 = ObjectOf(json, resources["/ColorSpace"]["/CS0"].get<std::string>());
     ASSERT_TRUE(cs0.is_array());
     EXPECT_EQ(cs0[0], "/Separation");
-    EXPECT_EQ(cs0[1], "/Spot#20Blue#2f1");  // qpdf shows the escaped name as read
+    EXPECT_EQ(cs0[1], "/Spot Blue/1");  // the escaped name read back whole
+    EXPECT_NE(ReadFile(p.path).find("[/Separation/Spot#20Blue#2F1 /DeviceRGB"), std::string::npos);
     EXPECT_EQ(cs0[2], "/DeviceRGB");
     EXPECT_EQ(cs0[3]["/C0"], nlohmann::json::array({1, 1, 1}));
     EXPECT_EQ(cs0[3]["/C1"], nlohmann::json::array({0, 0, 1}));
@@ -189,7 +191,7 @@ TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
     const std::string tile = "0 0 5 5 re f";
     PdfPrintf(d,
               " <</Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox[0 0 10 10] "
-              "/XStep 10 /YStep 10 /Resources <<>> /Length %d >> stream\r",
+              "/XStep 10 /YStep 10 /Resources <<>> /Length %d >> stream\r\n",
               static_cast<int>(tile.size()));
     PdfWriteString(d, tile);
     PdfWriteString(d, "\rendstream endobj ");

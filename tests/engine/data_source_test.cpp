@@ -76,7 +76,7 @@ int WriteStream(PdfDocument* d, const char* filter, Copy&& copy) {
     const int obj = PdfAllocObjectNumber(d);
     const int len = PdfAllocObjectNumber(d);
     PdfBeginObject(d, obj);
-    PdfPrintf(d, " <</Length %ld 0 R %s>> stream\r", PdfWrittenNumber(d, len), filter);
+    PdfPrintf(d, " <</Length %ld 0 R %s>> stream\r\n", PdfWrittenNumber(d, len), filter);
     const int64_t start = PdfOutputPosition(d);
     copy(obj);
     const int64_t length = PdfOutputPosition(d) - start;
@@ -105,7 +105,9 @@ TEST(DataSource, CopiesReadBackThroughQpdf) {
         const std::string path = TestPdfPath("data-source-copies-" + std::to_string(keyLength));
         PdfDocument* d = PdfCreateDocument(path.c_str());
         ASSERT_NE(d, nullptr);
-        if (keyLength) ASSERT_EQ(PdfSetSecurity(d, 1, 0, keyLength, "owner", "user"), 1);
+        if (keyLength) {
+            ASSERT_EQ(PdfSetSecurity(d, 1, 0, keyLength, "owner", "user"), 1);
+        }
         PdfBeginPage(d, 100, 100);
         PdfEndPage(d);
         const int plain = WriteStream(d, "", [&](int obj) {
@@ -146,7 +148,7 @@ TEST(DataSource, CompressedCopyAtLevelZeroIsUnchanged) {
     ASSERT_EQ(PdfEndDocument(d), 1);
     ASSERT_TRUE(PdfIsClean(path));
     EXPECT_EQ(StreamData(path, obj, ""), bytes);
-    EXPECT_NE(ReadFile(path).find("stream\r" + bytes + "\rendstream"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("stream\r\n" + bytes + "\rendstream"), std::string::npos);
 }
 
 TEST(DataSource, HexadecimalCopy) {

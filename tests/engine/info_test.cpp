@@ -21,7 +21,9 @@ std::string Written(const std::string& name, Set&& set, int keyLength = 0) {
     EXPECT_NE(d, nullptr);
     if (d == nullptr) return path;
     set(d);
-    if (keyLength != 0) EXPECT_EQ(PdfSetSecurity(d, 1, 0, keyLength, "owner", ""), 1);
+    if (keyLength != 0) {
+        EXPECT_EQ(PdfSetSecurity(d, 1, 0, keyLength, "owner", ""), 1);
+    }
     PdfBeginPage(d, 100, 100);
     PdfEndPage(d);
     EXPECT_EQ(PdfEndDocument(d), 1);
@@ -39,7 +41,7 @@ TEST(Info, StandardKeysTrappedAndCustomEntries) {
         PdfSetInfo(d, "Trapped", "True");
         PdfSetInfo(d, "Client", "First");
         PdfSetInfo(d, "Client", "Second");  // one key, its newest value
-        PdfSetInfo(d, "Tab\tKey\x01\xE9", "odd");
+        PdfSetInfo(d, "Tab\tKey\x01", "odd");
         PdfSetInfo(d, "Producer", "refused");
         PdfSetInfo(d, "CreationDate", "D:19990101000000");
         PdfSetInfo(d, "ModDate", "D:19990101000000");
@@ -66,14 +68,28 @@ TEST(Info, StandardKeysTrappedAndCustomEntries) {
     for (const auto& [key, value] : info.items()) oddKey = oddKey || value == "u:odd";
     EXPECT_TRUE(oddKey);
     const std::string raw = ReadFile(path);
-    EXPECT_NE(raw.find("/Tab#09Key#01#E9 "), std::string::npos);
+    EXPECT_NE(raw.find("/Tab#09Key#01 "), std::string::npos);
     EXPECT_EQ(raw.find("Client (First)"), std::string::npos);
+
+    // qpdf's JSON cannot carry a name byte above 0x7E; its own view of the object can.
+    const std::string high =
+        Written("info-high-key", [](PdfDocument* d) { PdfSetInfo(d, "Caf\xE9\r", "value"); });
+    ASSERT_TRUE(PdfIsClean(high));
+    EXPECT_NE(ReadFile(high).find("/Caf#E9#0D (value)"), std::string::npos);
+    CommandResult shown = RunCommand({"qpdf", "--show-object=trailer", high});
+    const std::string trailer = shown.out;
+    const size_t at = trailer.find("/Info ");
+    ASSERT_NE(at, std::string::npos) << trailer;
+    const int infoObject = std::stoi(trailer.substr(at + 6));
+    shown = RunCommand({"qpdf", "--show-object=" + std::to_string(infoObject), high});
+    EXPECT_NE(shown.out.find("/Caf#e9#0d (value)"), std::string::npos) << shown.out;
 }
 
 TEST(Info, DatesCarryTheRealOffset) {
     const std::string path = Written("info-dates", [](PdfDocument*) {});
     ASSERT_TRUE(PdfIsClean(path));
-    const auto& info = InfoOf(QpdfJson(path));
+    const auto json = QpdfJson(path);
+    const auto& info = InfoOf(json);
     const std::regex date(R"(u:D:\d{14}(Z|[+-]\d\d'\d\d'))");
     EXPECT_TRUE(std::regex_match(info["/CreationDate"].get<std::string>(), date))
         << info["/CreationDate"];
@@ -93,7 +109,8 @@ TEST(Info, ReadBackCreationDateIsEscaped) {
         d->info.oldCreationDate = "D:20200101000000) /Evil (x";
     });
     ASSERT_TRUE(PdfIsClean(path));
-    const auto& info = InfoOf(QpdfJson(path));
+    const auto json = QpdfJson(path);
+    const auto& info = InfoOf(json);
     EXPECT_EQ(info["/CreationDate"], "u:D:20200101000000) /Evil (x");
     EXPECT_FALSE(info.contains("/Evil"));
 }
@@ -105,7 +122,8 @@ TEST(Info, ProducerAndUtf16Values) {
         PdfSetProducer(d, "Tessaline tests");
     });
     ASSERT_TRUE(PdfIsClean(path));
-    const auto& info = InfoOf(QpdfJson(path));
+    const auto json = QpdfJson(path);
+    const auto& info = InfoOf(json);
     EXPECT_EQ(info["/Title"], "u:\xCE\x9B\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82");
     EXPECT_EQ(info["/Producer"], "u:Tessaline tests");
 }
@@ -125,7 +143,8 @@ TEST(Info, EncryptedValuesOfAnyLength) {
             },
             keyLength);
         ASSERT_TRUE(PdfIsClean(path, "owner"));
-        const auto& info = InfoOf(QpdfJson(path, "owner"));
+        const auto json = QpdfJson(path, "owner");
+        const auto& info = InfoOf(json);
         EXPECT_EQ(info["/Keywords"], "u:" + longValue);
         EXPECT_EQ(info["/Title"], "u:\xCE\xA9mega");
         EXPECT_EQ(info["/Custom"], "u:custom value");

@@ -9,6 +9,7 @@
 #include "engine/param_keys.h"
 #include "state_fixture.h"
 #include "state_support.h"
+#include "support/run_command.h"
 
 namespace tess::test {
 namespace {
@@ -106,7 +107,7 @@ TEST(Parameters, CompressDuringAPageStartsANewStream) {
     EXPECT_EQ(PageContent(p.path), "2 w 3 w 4 w ");
     const auto json = QpdfJson(p.path);
     EXPECT_EQ(json["pages"][0]["contents"].size(), 3u);
-    EXPECT_NE(ReadFile(p.path).find("stream\r3 w \rendstream"), std::string::npos);
+    EXPECT_NE(ReadFile(p.path).find("stream\r\n3 w \rendstream"), std::string::npos);
 }
 
 TEST(Parameters, EncryptedDocumentsKeepCompressing) {

@@ -16,15 +16,15 @@ TEST(TextEncoding, PicksDocEncodingOrUtf16) {
         {"latin-1 letters", "Caf\xC3\xA9 \xC3\xBC", "Caf\xE9 \xFC"},
         {"codes that differ from latin-1", "\xE2\x82\xAC \xE2\x80\xA2 \xC5\x93", "\xA0 \x80 \x9C"},
         {"tab, lf and cr stay", "a\tb\nc\r", "a\tb\nc\r"},
-        {"greek needs utf-16", "\xCE\xB1", std::string("\xFE\xFF\x03\xB1", 4)},
+        {"greek needs utf-16", "\xCE\xB1", std::string("\xFE\xFF\x03\xB1\0", 5)},
         {"one wide letter makes all utf-16", "A\xCE\xB1",
-         std::string("\xFE\xFF\x00\x41\x03\xB1", 6)},
+         std::string("\xFE\xFF\x00\x41\x03\xB1\0", 7)},
         {"beyond the BMP as a surrogate pair", "\xF0\x9F\x98\x80",
-         std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)},
-        {"soft hyphen has no code", "\xC2\xAD", std::string("\xFE\xFF\x00\xAD", 4)},
-        {"invalid utf-8 becomes U+FFFD", "a\xFF", std::string("\xFE\xFF\x00\x61\xFF\xFD", 6)},
-        {"truncated sequence", "\xE2\x82", std::string("\xFE\xFF\xFF\xFD", 4)},
-        {"overlong form refused", "\xC0\xAF", std::string("\xFE\xFF\xFF\xFD", 4)},
+         std::string("\xFE\xFF\xD8\x3D\xDE\x00\0", 7)},
+        {"soft hyphen has no code", "\xC2\xAD", std::string("\xFE\xFF\x00\xAD\0", 5)},
+        {"invalid utf-8 becomes U+FFFD", "a\xFF", std::string("\xFE\xFF\x00\x61\xFF\xFD\0", 7)},
+        {"truncated sequence", "\xE2\x82", std::string("\xFE\xFF\xFF\xFD\0", 5)},
+        {"overlong form refused", "\xC0\xAF", std::string("\xFE\xFF\xFF\xFD\0", 5)},
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(PdfEncodeTextString(c.utf8), c.expected) << c.name;
@@ -34,7 +34,7 @@ TEST(TextEncoding, NulNeverReachesTheText) {
     // A NUL would end the engine's copy of the text early.
     EXPECT_EQ(PdfEncodeTextString(std::string("a\0b", 3)), "ab");
     const std::string wide = PdfEncodeTextString(std::string("\xCE\xB1\0", 3));
-    EXPECT_EQ(wide, std::string("\xFE\xFF\x03\xB1", 4));
+    EXPECT_EQ(wide, std::string("\xFE\xFF\x03\xB1\0", 5));
 }
 
 }  // namespace
