@@ -257,3 +257,17 @@ void PdfResetColorSpaces(PdfDocument* doc) {
 void PdfFreeColorSpaces(PdfDocument* doc) {
     doc->colorSpaces.entries = {};
 }
+
+int32_t PdfColorSpaceCount(PdfDocument* doc) {
+    if (!PdfIsValid(doc)) return 0;
+    return static_cast<int32_t>(doc->colorSpaces.entries.size());
+}
+
+int32_t PdfUseColorSpace(PdfDocument* doc, int32_t index) {
+    if (!PdfIsValid(doc)) return 0;
+    if (index < 0 || index >= PdfColorSpaceCount(doc)) {
+        PdfErrorHook(doc, kPdfErrArgument, "%d", index);
+        return 0;
+    }
+    return doc->colorSpaces.entries[static_cast<size_t>(index)].objectNumber;
+}

@@ -16,10 +16,18 @@ bool ImageValue(PdfDocument* doc, int index, PdfParamId what, float* value) {
     const PdfImage* image = PdfGetOpenImage(doc, index);
     if (image == nullptr) return false;
     switch (what) {
-        case PdfParamId::kImageWidth: *value = image->width; break;
-        case PdfParamId::kImageHeight: *value = image->height; break;
-        case PdfParamId::kResX: *value = image->resolutionX; break;
-        default: *value = image->resolutionY; break;
+        case PdfParamId::kImageWidth:
+            *value = image->width;
+            break;
+        case PdfParamId::kImageHeight:
+            *value = image->height;
+            break;
+        case PdfParamId::kResX:
+            *value = image->resolutionX;
+            break;
+        default:
+            *value = image->resolutionY;
+            break;
     }
     return true;
 }

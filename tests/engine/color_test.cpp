@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/pdf_images.h"
 #include "state_fixture.h"
 #include "state_support.h"
 #include "support/run_command.h"
@@ -169,6 +170,32 @@ TEST(ColorSpaces, GreyAndCmykSeparationObjects) {
     EXPECT_EQ(orange[2], "/DeviceCMYK");
     EXPECT_EQ(orange[3]["/C0"], nlohmann::json::array({0, 0, 0, 0}));
     EXPECT_EQ(orange[3]["/C1"], nlohmann::json::array({0, 0.5, 1, 0}));
+}
+
+// A grey image drawn in a Separation: its black becomes the spot colour and its
+// white stays paper.
+TEST(ColorSpaces, GreyImageColorizedBySeparation) {
+    ScratchDir dir;
+    const std::string tiff = dir / "half.tif";
+    CommandResult made =
+        RunCommand({"gm", "convert", "-size", "8x8", "xc:white", "-fill", "black", "-draw",
+                    "rectangle 0,0 3,7", "-type", "Grayscale", "-depth", "8", tiff});
+    ASSERT_EQ(made.status, 0) << made.err;
+    OnePage p("color-colorize");
+    PdfDocument* d = p.doc;
+    PdfSetColor(d, "fill", "rgb", 0, 0, 1, 0);
+    ASSERT_EQ(PdfAddColorSpace(d, kPdfSpaceSeparation, "Blue"), 0);
+    const int image = PdfOpenImage(d, "tiff", tiff.c_str(), "colorize", 0);
+    ASSERT_GE(image, 0);
+    EXPECT_EQ(PdfOpenImage(d, "tiff", tiff.c_str(), "colorize", 1), -1);  // no entry 1
+    PdfPlaceImage(d, image, 0, 0, 25);
+    ASSERT_TRUE(p.End());
+    const RgbImage img = RenderRgb(p.path, 200, 200);
+    ASSERT_EQ(img.width, 200);
+    EXPECT_LT(img.at(50, 100)[0], 40);  // black samples: full blue
+    EXPECT_GT(img.at(50, 100)[2], 200);
+    EXPECT_GT(img.at(150, 100)[0], 240);  // white samples: paper
+    EXPECT_GT(img.at(150, 100)[2], 240);
 }
 
 TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
