@@ -124,6 +124,20 @@ TEST(GraphicsState, OperatorsOutsideAPageAreRefused) {
     ASSERT_TRUE(p.End());
 }
 
+TEST(GraphicsState, ResetWritesOnlyWhatDiffersFromTheDefaults) {
+    OnePage p("gstate-reset");
+    PdfDocument* d = p.doc;
+    PdfResetGState(d);  // everything at its default: nothing
+    PdfSetLineWidth(d, 3);
+    PdfSetDash(d, 2, 1);
+    PdfSetFlat(d, 5);
+    PdfSetColor(d, "fill", "rgb", 1, 0, 0, 0);
+    PdfResetGState(d);
+    PdfResetGState(d);
+    ASSERT_TRUE(p.End());
+    EXPECT_EQ(PageContent(p.path), "3 w [2 1] 0 d 5 i 1 0 0 rg 0 g 1 w [] 0 d 1 i ");
+}
+
 TEST(Path, LineIsWrittenAndDrawn) {
     OnePage p("path-line");
     PdfDocument* d = p.doc;

@@ -44,6 +44,28 @@ TEST(ParamKeys, TableRowsAndLookup) {
     EXPECT_EQ(PdfFindParamKey(nullptr), -1);
 }
 
+// Every row's masks: outside them a read or a write is reported as a scope error
+// (and goes on); inside them it is not.
+TEST(ParamKeys, MasksDecideTheScopeReports) {
+    OnePage p("params-masks");
+    PdfDocument* d = p.doc;
+    ASSERT_EQ(PdfEndPage(d), 1);  // document scope
+    for (const auto& k : PdfParamKeys()) {
+        const std::string key = k.name;
+        if (key == "major" || key == "minor" || key == "revision") continue;  // no checks
+        const bool allowed = (k.getMask & kPdfScopeDocument) != 0;
+        int before = d->diagnostics.scopeErrors;
+        PdfGetValue(d, k.name, 0);
+        EXPECT_EQ(d->diagnostics.scopeErrors - before, allowed ? 0 : 1) << "get " << key;
+        if (key == "compress" || key == "floatdigits") continue;  // would change the file
+        before = d->diagnostics.scopeErrors;
+        PdfSetValue(d, k.name, 5);
+        EXPECT_EQ(d->diagnostics.scopeErrors - before, allowed ? 0 : 1) << "set " << key;
+    }
+    EXPECT_EQ(PdfCurrentScope(d), kPdfScopeDocument);
+    ASSERT_TRUE(p.End());
+}
+
 TEST(Parameters, KeysThatAnswerNothing) {
     OnePage p("params-nothing");
     PdfDocument* d = p.doc;
