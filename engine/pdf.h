@@ -97,8 +97,9 @@ void PdfSetValue(PdfDocument* document, const char* key, float value);
 float PdfGetValue(PdfDocument* document, const char* key, float modifier);
 
 // --- Outlines and document information ------------------------------------------------
-// Texts are PDF text strings: PDFDocEncoding bytes, or FE FF and UTF-16BE
-// (PdfEncodeTextString in engine/text_encoding.h makes them from UTF-8).
+// Texts are PDF text strings: PDFDocEncoding bytes ending in a NUL, or FE FF and
+// UTF-16BE ending in a 0x0000 code unit (PdfEncodeTextString in
+// engine/text_encoding.h makes either from UTF-8, ready for its c_str()).
 // A bookmark to the page being written, under `parent` (0 = top level); its index,
 // or 0 when refused.
 int PdfAddBookmark(PdfDocument* document, const char* title, int parent, int open);
