@@ -1,0 +1,121 @@
+// ConvAddImageFile: one image file of any supported format becomes page content.
+#include <cstdint>
+#include <string>
+
+#include "api/conv.h"
+#include "api/conv_document.h"
+#include "api/format_detect.h"
+#include "api/place_image.h"
+#include "api/plugin_bridge.h"
+#include "api/tiff_pages.h"
+#include "imaging/image_library.h"
+#include "platform/files.h"
+#include "platform/temp_dir.h"
+
+namespace tess::api {
+
+namespace {
+
+using tess::imaging::Image;
+using tess::imaging::ImageFormat;
+using tess::imaging::Rgb;
+
+constexpr int kJpegQualityOfPages = 75;
+
+bool IsBlackAndWhitePair(const Image& image) {
+    const auto& p = image.palette();
+    auto black = [](const Rgb& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
+    auto white = [](const Rgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; };
+    return p.size() == 2 && ((black(p[0]) && white(p[1])) || (white(p[0]) && black(p[1])));
+}
+
+int AddJpeg(int handle, ConvDocument& doc, const std::string& path) {
+    if (doc.jpegQuality < 1 || doc.jpegQuality > 100) return ConvPlaceImageFile(doc, path);
+    tess::platform::TempFile temp(std::to_string(handle) + "aap");
+    if (!temp.ok()) return 0;
+    Image image;
+    if (!image.Load(path, ImageFormat::kJpeg, 0) || !image.valid()) return 0;
+    image.set_jpeg_quality(doc.jpegQuality);
+    if (!image.SaveJpeg(temp.path())) return 0;
+    image.Clear();
+    return ConvPlaceImageFile(doc, temp.path());
+}
+
+int AddThroughPlugin(int handle, ConvDocument& doc, const std::string& path) {
+    tess::platform::TempFile temp(std::to_string(handle) + "acp", ".tif");
+    if (!temp.ok()) return 0;
+    // The plug-in is promised a destination that does not exist yet; the name stays
+    // ours because the folder is private.
+    tess::platform::RemoveFile(temp.path());
+    int converted = ConvPluginToTiff(path, temp.path());
+    if (converted < 0) return converted;
+    return ConvAddTiffPages(handle, doc, temp.path());
+}
+
+// Formats the image library decodes: re-encoded as JPEG or Group 4 TIFF. Returns
+// 2 when the file should go to the plug-in instead.
+int AddThroughLibrary(int handle, ConvDocument& doc, const std::string& path, int format) {
+    tess::imaging::ImageHeader header;
+    if (!tess::imaging::ReadImageHeader(path, static_cast<ImageFormat>(format), &header) ||
+        header.frames > 1)
+        return 2;
+    if (doc.imageFirstPage > 0 && doc.imagePageCount > 0) {
+        int64_t last = int64_t{doc.imageFirstPage} + doc.imagePageCount - 1;
+        if (last > 1) return -1;
+    }
+    tess::platform::TempFile temp(std::to_string(handle) + "aap");
+    if (!temp.ok()) return 0;
+    Image image;
+    if (!image.Load(path, static_cast<ImageFormat>(format), 0) || !image.valid()) return 0;
+    bool saved = false;
+    const int bpp = image.bits_per_pixel();
+    if (bpp == 24 || (bpp == 8 && image.IsGreyRamp())) {
+        image.set_jpeg_quality(kJpegQualityOfPages);
+        saved = image.SaveJpeg(temp.path());
+    } else if (bpp == 1 && IsBlackAndWhitePair(image)) {
+        // Group 4 carries its polarity in the filter: white-is-zero, as fax pages are.
+        if (image.palette()[0].r == 0) image.Negative();
+        image.set_tiff_compression(4);
+        saved = image.SaveTiff(temp.path());
+    } else {
+        // Palette images, and two-colour images whose colours are not black and
+        // white, keep their colours as a JPEG at the library's own quality.
+        if (image.width() > 10000 || image.height() > 10000)
+            image.ConvertToGrey();
+        else
+            image.ConvertTo24();
+        saved = image.SaveJpeg(temp.path());
+    }
+    image.Clear();
+    if (!saved) return 0;
+    return ConvPlaceImageFile(doc, temp.path());
+}
+
+}  // namespace
+
+}  // namespace tess::api
+
+using namespace tess::api;
+
+int ConvAddImageFile(int handle, const char* path) {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc || !path || !*path) return 0;
+    const std::string file = path;
+    // Folders, pipes and devices are no images (and a pipe would block the reader).
+    if (!tess::platform::IsRegularFile(file)) return 0;
+    const int format = DetectImageFormat(file);
+    switch (format) {
+        case CONV_FORMAT_JPEG:
+            return AddJpeg(handle, *doc, file);
+        case CONV_FORMAT_TIFF:
+            return ConvAddTiffPages(handle, *doc, file);
+        case CONV_FORMAT_GIF:
+        case CONV_FORMAT_PSD:
+        case CONV_FORMAT_UNKNOWN:
+            return AddThroughPlugin(handle, *doc, file);
+        default: {
+            int r = AddThroughLibrary(handle, *doc, file, format);
+            return r == 2 ? AddThroughPlugin(handle, *doc, file) : r;
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The Conversion API: image files become pages of a PDF through integer document
+// handles (1 to 1023; 0 means failure). Plain functions, integer results, nothing
+// thrown. Texts are NUL-terminated UTF-8. The API is used by one thread at a time.
+#include <cstdint>
+
+// Parameter codes of ConvSetParam.
+enum : int {
+    CONV_IMAGE_PAGE_RANGE = 101,
+    CONV_IMAGE_BOX = 104,
+    CONV_ENCRYPTION = 105,
+    CONV_TEXT_FONT = 106,
+    CONV_RESERVED_107 = 107,
+    CONV_TEXT_STYLE = 108,
+    CONV_PAGE = 109,
+    CONV_BOOKMARK = 110,
+    CONV_PRODUCER = 111,
+    CONV_IGNORE_IMAGE_MASK = 112,
+    CONV_ADD_NOTE = 113,
+    CONV_VIEWER_OPTIONS = 121,
+    CONV_PAGE_ROTATION = 122,
+    CONV_COMPRESSION = 123,
+    CONV_CLEAR_COMPRESSION = 124,
+    CONV_PDF_VERSION = 125,
+    CONV_DESKEW = 126,
+    CONV_RESERVED_127 = 127,
+    CONV_JPEG_QUALITY = 128,
+    CONV_STAMP_PAGE_RANGE = 131,
+    CONV_SPLIT_MODE = 170,
+    CONV_PROGRESS_CALLBACK = 171,
+    CONV_LOG_FILE = 172,
+    CONV_CANCEL_FLAG = 174,
+    CONV_MERGE_INPUT = 175,
+    CONV_SOURCE_PASSWORDS = 176,
+};
+
+// Query codes of ConvGetInfo.
+enum : int {
+    CONV_INFO_PAGE_COUNT = 201,
+    CONV_INFO_IMAGE_SIZE = 202,
+    CONV_INFO_IMAGE_HEIGHT = 203,
+    CONV_INFO_XDPI = 204,
+    CONV_INFO_YDPI = 205,
+    CONV_INFO_TOTAL_PAGES = 206,
+    CONV_INFO_PAGE_SIZE = 209,
+    CONV_INFO_COMPRESSION = 210,
+    CONV_INFO_BITS_PER_PIXEL = 211,
+    CONV_INFO_DESKEW = 212,
+    CONV_INFO_FLAG_127 = 213,
+    CONV_INFO_JPEG_QUALITY = 214,
+    CONV_INFO_IMAGE_PAGE_RANGE = 215,
+    CONV_INFO_TEXT_WIDTH = 250,
+    CONV_INFO_TEXT_HEIGHT = 251,
+};
+
+// Compression classes of CONV_COMPRESSION and CONV_INFO_COMPRESSION.
+enum ConvCompressionClass : int {
+    CONV_CLASS_BLACK_WHITE = 1,
+    CONV_CLASS_GREY = 2,
+    CONV_CLASS_COLOUR = 3,
+};
+
+// Format ids of ConvDetectImageFormat.
+enum ConvImageFormat : int {
+    CONV_FORMAT_UNKNOWN = -1,
+    CONV_FORMAT_BMP = 1,
+    CONV_FORMAT_GIF = 2,
+    CONV_FORMAT_JPEG = 3,
+    CONV_FORMAT_PNG = 4,
+    CONV_FORMAT_ICO = 5,
+    CONV_FORMAT_TIFF = 6,
+    CONV_FORMAT_TGA = 7,
+    CONV_FORMAT_PCX = 8,
+    CONV_FORMAT_WBMP = 9,
+    CONV_FORMAT_WMF = 10,
+    CONV_FORMAT_JP2 = 11,
+    CONV_FORMAT_JPC = 12,
+    CONV_FORMAT_PGX = 13,
+    CONV_FORMAT_PNM = 14,
+    CONV_FORMAT_RAS = 15,
+    CONV_FORMAT_MNG = 17,
+    CONV_FORMAT_SKA = 18,
+    CONV_FORMAT_RAW = 19,
+    CONV_FORMAT_PSD = 20,
+};
+
+// Smallest buffer that CONV_INFO_COMPRESSION writes a method name into.
+inline constexpr int CONV_COMPRESSION_NAME_SIZE = 32;
+
+int ConvCreateDocument(const char* path);
+// Appending to an existing PDF needs the engine's reader; until then it returns 0.
+int ConvOpenDocumentForAppend(const char* path);
+// 1 when the file was written completely; 0 for an unknown handle or a failed write
+// (the handle is released in both cases).
+int ConvCloseDocument(int handle);
+
+// a and b are integers, or addresses for the codes that take one.
+int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, const char* t);
+
+// out1 and out2 are addresses of caller ints (written only when above 1000; codes
+// 212-215 skip a null one), or plain integers for codes 210, 250 and 251. Code 210
+// writes into s, which must hold CONV_COMPRESSION_NAME_SIZE bytes.
+int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, const char* t);
+
+int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
+                   const char* keywords, const char* creator);
+
+// 1 placed, 0 nothing placed, -1 page range outside the image; another negative value
+// is the outside plug-in's own failure.
+int ConvAddImageFile(int handle, const char* path);
+
+int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour);
+
+int ConvDetectImageFormat(const char* path);
+
+int ConvLoadPlugin();
+void ConvFreePlugin();

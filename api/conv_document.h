@@ -1,0 +1,90 @@
+#pragma once
+// The Conversion API's per-document state, kept in a record of its own beside the
+// engine's document context, and the program-wide table of handles.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct PdfDocument;
+
+namespace tess::api {
+
+enum ConvPageOpenKind : int {
+    kNoPage = 0,
+    kPageByImage = 1,  // ends right after the image that opened it
+    kPageByCaller = 2,  // code 109 or text
+    kPageByLine = 3,
+};
+
+enum ConvDocumentType : int {
+    kDocNew = 0,
+    kDocAppend = 1,
+    kDocStamp = 2,
+    kDocSplitSource = 3,
+    kDocMergeTarget = 4,
+};
+
+inline constexpr size_t kFontNameMax = 63;
+inline constexpr size_t kBookmarkMax = 255;
+inline constexpr size_t kCompressionNameMax = 31;
+
+struct ConvDocument {
+    PdfDocument* pdf = nullptr;  // owned; ended by PdfEndDocument
+    int documentType = kDocNew;
+    std::string canonicalPath;  // output file, for the path-in-use test
+
+    // Per-page settings, reset by every code 109 (page reset) and at create/close.
+    int imageFirstPage = 1;
+    int imagePageCount = 0;
+    int textFontSize = 16;
+    std::string textFontName = "Times-Roman";
+    std::string textEncodingName = "host";
+    int textOriginX = 64;
+    int textOriginY = 64;
+    int reserved107 = 0;
+    int textBold = 0;
+    int textItalic = 0;
+    int boxX = 0, boxY = 0;
+    double boxWidth = 0, boxHeight = 0;
+    // Page state, reset fully at create and close.
+    int pageWidth = 594, pageHeight = 792;
+    int keepPage = 0;
+    int pageOpen = 0;
+    int pageOpenKind = kNoPage;
+    std::string bookmarkText;
+    // Document settings: never reset.
+    std::string compressionName[3];
+    int deskewEnabled = 0;
+    int flag127 = 0;
+    int jpegQuality = 0;
+    // Security may only be chosen before the first object of a page is written.
+    bool pageEverBegun = false;
+};
+
+// Resets the per-page settings; `full` also resets the page state.
+void ConvResetPageState(ConvDocument& doc, bool full);
+
+// Begins a page of the document's page size (or the given size) and records who
+// opened it.
+void ConvBeginPage(ConvDocument& doc, double width, double height, int kind);
+// Adds the pending bookmark to the open page and ends it; nothing when no page is open.
+void ConvEndPage(ConvDocument& doc);
+
+// The document half of ConvGetInfo, used by the image converters too.
+int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char* s);
+
+// Sets the text position to the text origin of a new page.
+void ConvSetTextOrigin(ConvDocument& doc);
+
+// The handle table: slots 1 to 1023.
+inline constexpr int kMaxHandles = 1023;
+ConvDocument* ConvLookupHandle(int handle);
+int ConvAllocHandle(std::unique_ptr<ConvDocument> doc);  // 0 when full
+std::unique_ptr<ConvDocument> ConvReleaseHandle(int handle);
+bool ConvHandleTableFull();
+// A path's identity for comparison: made absolute, ".", ".." and symlinks of its
+// folder resolved, and letters folded to lower case.
+std::string ConvCanonicalPath(const std::string& path);
+bool ConvIsPathFree(const std::string& canonical);
+
+}  // namespace tess::api

@@ -1,0 +1,93 @@
+// Creating, opening and closing documents; document information; page begin/end.
+#include <memory>
+#include <string>
+
+#include "api/conv.h"
+#include "api/conv_document.h"
+#include "engine/pdf.h"
+
+namespace tess::api {
+
+void ConvResetPageState(ConvDocument& doc, bool full) {
+    doc.textFontSize = 16;
+    doc.textFontName = "Times-Roman";
+    doc.textEncodingName = "host";
+    doc.textOriginX = doc.textOriginY = 64;
+    doc.reserved107 = doc.textBold = doc.textItalic = 0;
+    doc.imageFirstPage = 1;
+    doc.imagePageCount = 0;
+    doc.boxX = doc.boxY = 0;
+    doc.boxWidth = doc.boxHeight = 0;
+    if (!full) return;
+    doc.keepPage = 0;
+    doc.pageWidth = 594;
+    doc.pageHeight = 792;
+    doc.pageOpen = 0;
+    doc.pageOpenKind = kNoPage;
+    doc.bookmarkText.clear();
+}
+
+void ConvBeginPage(ConvDocument& doc, double width, double height, int kind) {
+    doc.pageOpen = 1;
+    doc.pageOpenKind = kind;
+    doc.pageEverBegun = true;
+    PdfBeginPage(doc.pdf, static_cast<float>(width), static_cast<float>(height));
+}
+
+void ConvEndPage(ConvDocument& doc) {
+    if (!doc.pageOpen) return;
+    if (!doc.bookmarkText.empty()) {
+        PdfAddBookmark(doc.pdf, doc.bookmarkText.c_str(), 0, 1);
+        doc.bookmarkText.clear();
+    }
+    PdfEndPage(doc.pdf);
+    doc.pageOpen = 0;
+    doc.pageOpenKind = kNoPage;
+}
+
+}  // namespace tess::api
+
+using namespace tess::api;
+
+int ConvCreateDocument(const char* path) {
+    if (!path || !*path) return 0;
+    std::string canonical = ConvCanonicalPath(path);
+    // Refusals come before the engine creates (and so truncates) the file.
+    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
+    PdfDocument* pdf = PdfCreateDocument(path);
+    if (!pdf) return 0;
+    auto doc = std::make_unique<ConvDocument>();
+    doc->pdf = pdf;
+    doc->documentType = kDocNew;
+    doc->canonicalPath = std::move(canonical);
+    ConvResetPageState(*doc, true);
+    return ConvAllocHandle(std::move(doc));
+}
+
+int ConvOpenDocumentForAppend(const char* path) {
+    // Appending needs the engine's reader of existing files, which is not there yet.
+    (void)path;
+    return 0;
+}
+
+int ConvCloseDocument(int handle) {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc) return 0;
+    ConvEndPage(*doc);
+    ConvResetPageState(*doc, true);
+    std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
+    int written = PdfEndDocument(owned->pdf);
+    owned->pdf = nullptr;
+    return written > 0 ? 1 : 0;
+}
+
+int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
+                   const char* keywords, const char* creator) {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc) return 0;
+    const char* keys[] = {"Title", "Subject", "Author", "Keywords", "Creator"};
+    const char* values[] = {title, subject, author, keywords, creator};
+    for (int i = 0; i < 5; ++i)
+        if (values[i] && *values[i]) PdfSetInfo(doc->pdf, keys[i], values[i]);
+    return 1;
+}

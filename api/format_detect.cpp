@@ -1,0 +1,94 @@
+// Image format detection by the file's first bytes, then by its extension.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "api/conv.h"
+#include "api/format_detect.h"
+
+namespace tess::api {
+
+bool ReadFileHead(const std::string& path, unsigned char* head, size_t size) {
+    std::memset(head, 0, size);
+    // O_NONBLOCK keeps a FIFO from blocking the open; anything that is not a regular
+    // file (folder, device, pipe, /proc entry) is no image.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, head + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return true;
+}
+
+namespace {
+
+bool Starts(const unsigned char* head, size_t at, std::initializer_list<int> bytes) {
+    size_t i = at;
+    for (int b : bytes)
+        if (head[i++] != static_cast<unsigned char>(b)) return false;
+    return true;
+}
+
+bool HasExtension(const std::string& path, const char* ext) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return strcasecmp(path.c_str() + dot, ext) == 0;
+}
+
+}  // namespace
+
+int DetectImageFormat(const std::string& path) {
+    std::array<unsigned char, 128> h{};
+    if (!ReadFileHead(path, h.data(), h.size())) return CONV_FORMAT_UNKNOWN;
+    const unsigned char* b = h.data();
+    auto two = [&](char x, char y) { return b[0] == x && b[1] == y; };
+    if (two('B', 'A') || two('B', 'M') || two('I', 'C') || two('P', 'I') || two('C', 'I') ||
+        two('C', 'P') || Starts(b, 0, {0x28, 0x00}))
+        return CONV_FORMAT_BMP;
+    if (Starts(b, 0, {'G', 'I', 'F', '8'})) return CONV_FORMAT_GIF;
+    if (Starts(b, 0, {0xFF, 0xD8, 0xFF})) return CONV_FORMAT_JPEG;
+    if (Starts(b, 0, {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A})) return CONV_FORMAT_PNG;
+    if (HasExtension(path, ".ico")) return CONV_FORMAT_ICO;
+    if (Starts(b, 0, {0x4D, 0x4D, 0x00, 0x2A}) || Starts(b, 0, {0x49, 0x49, 0x2A, 0x00}))
+        return CONV_FORMAT_TIFF;
+    if (HasExtension(path, ".tga")) return CONV_FORMAT_TGA;
+    if (Starts(b, 0, {0x0A, 0x05}) || Starts(b, 0, {0x0A, 0x02})) return CONV_FORMAT_PCX;
+    if (HasExtension(path, ".wbmp")) return CONV_FORMAT_WBMP;
+    if (Starts(b, 0, {0xD7, 0xCD, 0xC6, 0x9A}) || Starts(b, 0, {0x01, 0x00, 0x09, 0x00}) ||
+        Starts(b, 40, {0x20, 0x45, 0x4D, 0x46, 0x00, 0x00, 0x01, 0x00}))
+        return CONV_FORMAT_WMF;
+    if (Starts(b, 4, {0x6A, 0x50, 0x20, 0x20, 0x0D})) return CONV_FORMAT_JP2;
+    if (Starts(b, 0, {0xFF, 0x4F})) return CONV_FORMAT_JPC;
+    if (HasExtension(path, ".pgx")) return CONV_FORMAT_PGX;
+    if (b[0] == 'P' && b[1] >= '0' && b[1] <= '9') return CONV_FORMAT_PNM;
+    if (HasExtension(path, ".ras")) return CONV_FORMAT_RAS;
+    if (Starts(b, 0, {0x8A, 0x4D, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A})) return CONV_FORMAT_MNG;
+    if (HasExtension(path, ".ska")) return CONV_FORMAT_SKA;
+    if (HasExtension(path, ".raw")) return CONV_FORMAT_RAW;
+    if (Starts(b, 0, {'8', 'B', 'P', 'S'})) return CONV_FORMAT_PSD;
+    return CONV_FORMAT_UNKNOWN;
+}
+
+}  // namespace tess::api
+
+int ConvDetectImageFormat(const char* path) {
+    if (!path || !*path) return CONV_FORMAT_UNKNOWN;
+    return tess::api::DetectImageFormat(path);
+}

@@ -1,0 +1,133 @@
+// ConvGetInfo: questions about image files (no handle needed) and about documents.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "api/conv.h"
+#include "api/conv_document.h"
+#include "api/format_detect.h"
+#include "api/image_info.h"
+#include "engine/pdf.h"
+
+namespace tess::api {
+
+namespace {
+
+// File and page-size queries write an output only at a real address: callers pass
+// 0 (or any small number) for an output they do not want.
+void PutIfAddress(intptr_t out, int value) {
+    if (static_cast<uintptr_t>(out) > 1000) *reinterpret_cast<int*>(out) = value;
+}
+
+// The setting queries always write, but skip a null address instead of crashing.
+void PutIfNotNull(intptr_t out, int value) {
+    if (out) *reinterpret_cast<int*>(out) = value;
+}
+
+int PageFromText(const char* t) {
+    if (!t) return 1;
+    char* end = nullptr;
+    long v = std::strtol(t, &end, 10);
+    if (end == t) return 0;
+    if (v < 0 || v > INT32_MAX) return 0;
+    return static_cast<int>(v);
+}
+
+int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char* t) {
+    if (!s || !*s) return 0;
+    int format = DetectImageFormat(s);
+    if (format < 1 || format > 19) return 0;
+    ImageFacts facts;
+    if (format == CONV_FORMAT_TIFF) {
+        bool ok = ReadTiffFacts(s, code == CONV_INFO_PAGE_COUNT ? 1 : PageFromText(t), facts);
+        if (code == CONV_INFO_PAGE_COUNT) return facts.pages;
+        if (!ok) {
+            // The file was read, but the page is not there: both outputs become 0.
+            if (code != CONV_INFO_BITS_PER_PIXEL) {
+                PutIfAddress(out1, 0);
+                PutIfAddress(out2, 0);
+            }
+            return 0;
+        }
+    } else {
+        ReadLibraryFacts(s, format, facts);
+        if (code == CONV_INFO_PAGE_COUNT) return facts.pages > 0 ? facts.pages : 1;
+        if (facts.xdpi < 1) facts.xdpi = 72;
+        if (facts.ydpi < 1) facts.ydpi = 72;
+    }
+    switch (code) {
+        case CONV_INFO_IMAGE_SIZE:
+        case CONV_INFO_IMAGE_HEIGHT:
+            PutIfAddress(out1, facts.width);
+            PutIfAddress(out2, facts.height);
+            return code == CONV_INFO_IMAGE_SIZE ? facts.width : facts.height;
+        case CONV_INFO_XDPI:
+        case CONV_INFO_YDPI:
+            PutIfAddress(out1, facts.xdpi);
+            PutIfAddress(out2, facts.ydpi);
+            return code == CONV_INFO_XDPI ? facts.xdpi : facts.ydpi;
+        case CONV_INFO_BITS_PER_PIXEL:
+            return facts.bits_per_pixel;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char* s) {
+    switch (code) {
+        case CONV_INFO_TOTAL_PAGES:
+            return PdfGetPageCount(doc.pdf);
+        case CONV_INFO_PAGE_SIZE:
+            if (doc.documentType == kDocStamp) return 0;
+            PutIfAddress(out1, doc.pageWidth);
+            PutIfAddress(out2, doc.pageHeight);
+            return (s && strcasecmp(s, "height") == 0) ? doc.pageHeight : doc.pageWidth;
+        case CONV_INFO_COMPRESSION: {
+            if (out1 < 1 || out1 > 3) return 0;
+            if (!s) return 0;
+            const std::string& name = doc.compressionName[out1 - 1];
+            std::memcpy(s, name.c_str(), name.size() + 1);
+            return out1 == 3 ? 1 : 0;
+        }
+        case CONV_INFO_DESKEW:
+            PutIfNotNull(out1, doc.deskewEnabled);
+            return doc.deskewEnabled;
+        case CONV_INFO_FLAG_127:
+            PutIfNotNull(out1, doc.flag127);
+            return doc.flag127;
+        case CONV_INFO_JPEG_QUALITY:
+            PutIfNotNull(out1, doc.jpegQuality);
+            return doc.jpegQuality;
+        case CONV_INFO_IMAGE_PAGE_RANGE:
+            PutIfNotNull(out1, doc.imageFirstPage);
+            PutIfNotNull(out2, doc.imagePageCount);
+            return 1;
+        case CONV_INFO_TEXT_WIDTH:
+        case CONV_INFO_TEXT_HEIGHT:
+            // Measuring needs the font layer's metrics.
+            return 0;
+    }
+    return 0;
+}
+
+}  // namespace tess::api
+
+using namespace tess::api;
+
+int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, const char* t) {
+    switch (code) {
+        case CONV_INFO_PAGE_COUNT:
+        case CONV_INFO_IMAGE_SIZE:
+        case CONV_INFO_IMAGE_HEIGHT:
+        case CONV_INFO_XDPI:
+        case CONV_INFO_YDPI:
+        case CONV_INFO_BITS_PER_PIXEL:
+            return FileQuery(code, out1, out2, s, t);
+    }
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc) return 0;
+    return ConvGetParam(*doc, code, out1, out2, s);
+}

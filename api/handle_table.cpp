@@ -1,0 +1,72 @@
+// The program-wide table of open documents. Used by one thread at a time.
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+#include "api/conv_document.h"
+
+namespace tess::api {
+
+namespace {
+
+std::array<std::unique_ptr<ConvDocument>, kMaxHandles + 1>& Table() {
+    static std::array<std::unique_ptr<ConvDocument>, kMaxHandles + 1> table;
+    return table;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+ConvDocument* ConvLookupHandle(int handle) {
+    if (handle < 1 || handle > kMaxHandles) return nullptr;
+    return Table()[static_cast<size_t>(handle)].get();
+}
+
+int ConvAllocHandle(std::unique_ptr<ConvDocument> doc) {
+    auto& table = Table();
+    for (int h = 1; h <= kMaxHandles; ++h) {
+        if (!table[static_cast<size_t>(h)]) {
+            table[static_cast<size_t>(h)] = std::move(doc);
+            return h;
+        }
+    }
+    return 0;
+}
+
+std::unique_ptr<ConvDocument> ConvReleaseHandle(int handle) {
+    if (handle < 1 || handle > kMaxHandles) return nullptr;
+    return std::move(Table()[static_cast<size_t>(handle)]);
+}
+
+bool ConvHandleTableFull() {
+    for (int h = 1; h <= kMaxHandles; ++h)
+        if (!Table()[static_cast<size_t>(h)]) return false;
+    return true;
+}
+
+std::string ConvCanonicalPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) p = fs::path(path);
+    // The output may not exist yet: resolve what exists (its folder, or the file
+    // itself when it is a link to another output) and normalise the rest.
+    fs::path resolved = fs::weakly_canonical(p, ec);
+    if (ec) resolved = p.lexically_normal();
+    return Lower(resolved.string());
+}
+
+bool ConvIsPathFree(const std::string& canonical) {
+    for (int h = 1; h <= kMaxHandles; ++h) {
+        const ConvDocument* doc = Table()[static_cast<size_t>(h)].get();
+        if (doc && doc->canonicalPath == canonical) return false;
+    }
+    return true;
+}
+
+}  // namespace tess::api

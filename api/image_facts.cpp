@@ -1,0 +1,54 @@
+// File queries through the image library, for the formats other than TIFF (and for
+// TIFF pages by their directory tags).
+#include <cmath>
+
+#include "api/image_info.h"
+#include "imaging/image_library.h"
+
+namespace tess::api {
+
+namespace {
+
+int Dpi(double v) {
+    if (!std::isfinite(v) || v < 0 || v > 2147483647.0) return 0;
+    return static_cast<int>(v);
+}
+
+int TiffDpi(double v, int unit) {
+    if (!std::isfinite(v) || v <= 0) return 0;
+    double d = unit == 3 ? std::round(v * 2.54) : std::trunc(v);
+    return d > 2147483647.0 ? 0 : static_cast<int>(d);
+}
+
+}  // namespace
+
+bool ReadTiffFacts(const std::string& path, int page, ImageFacts& facts) {
+    facts = ImageFacts{};
+    facts.pages = tess::imaging::TiffPageCount(path);
+    if (page < 1 || page > facts.pages) return false;
+    tess::imaging::TiffPageTags tags;
+    if (!tess::imaging::ReadTiffPageTags(path, page - 1, &tags)) return false;
+    facts.width = tags.width;
+    facts.height = tags.height;
+    if (tags.has_xres) facts.xdpi = TiffDpi(tags.xres, tags.resolution_unit);
+    if (tags.has_yres) facts.ydpi = TiffDpi(tags.yres, tags.resolution_unit);
+    facts.bits_per_pixel = tags.samples_per_pixel * tags.bits_per_sample;
+    return true;
+}
+
+bool ReadLibraryFacts(const std::string& path, int format, ImageFacts& facts) {
+    facts = ImageFacts{};
+    tess::imaging::ImageHeader header;
+    if (!tess::imaging::ReadImageHeader(path, static_cast<tess::imaging::ImageFormat>(format),
+                                        &header))
+        return false;
+    facts.pages = header.frames;
+    facts.width = header.width;
+    facts.height = header.height;
+    facts.xdpi = Dpi(header.xdpi);
+    facts.ydpi = Dpi(header.ydpi);
+    facts.bits_per_pixel = header.bits_per_pixel;
+    return true;
+}
+
+}  // namespace tess::api

@@ -1,0 +1,23 @@
+#pragma once
+// Header-only facts about an image file, for the file queries of ConvGetInfo.
+#include <string>
+
+namespace tess::api {
+
+struct ImageFacts {
+    int pages = 0;  // directories or frames
+    int width = 0, height = 0;
+    int xdpi = 0, ydpi = 0;
+    int bits_per_pixel = 0;
+};
+
+// Facts of TIFF page `page` (1-based), read from its directory without decoding.
+// False when the file cannot be read or the page does not exist (pages is still
+// filled when the file opened).
+bool ReadTiffFacts(const std::string& path, int page, ImageFacts& facts);
+
+// Facts of the first frame of a non-TIFF file through the image library's header-only
+// load. A file the library cannot load leaves everything 0.
+bool ReadLibraryFacts(const std::string& path, int format, ImageFacts& facts);
+
+}  // namespace tess::api

@@ -1,0 +1,32 @@
+// ConvAddLine: border lines and rules, in points from the page's top-left corner.
+#include "api/conv.h"
+#include "api/conv_document.h"
+#include "engine/pdf.h"
+
+using namespace tess::api;
+
+namespace {
+
+bool InPage(int v) { return v >= 0 && v <= 11399; }
+
+}  // namespace
+
+int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour) {
+    if (!InPage(x1) || !InPage(y1) || !InPage(x2) || !InPage(y2)) return 0;
+    if (width < 1 || width > 1000) return 0;
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc || doc->documentType == kDocStamp) return 0;
+    if (!doc->pageOpen) ConvBeginPage(*doc, doc->pageWidth, doc->pageHeight, kPageByLine);
+    const float r = static_cast<float>(colour & 0xFF) / 255.0f;
+    const float g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    const float b = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    const float h = static_cast<float>(doc->pageHeight);
+    PdfSave(doc->pdf);
+    PdfSetColor(doc->pdf, "stroke", "rgb", r, g, b, 0);
+    PdfSetLineWidth(doc->pdf, static_cast<float>(width));
+    PdfMoveTo(doc->pdf, static_cast<float>(x1), h - static_cast<float>(y1));
+    PdfLineTo(doc->pdf, static_cast<float>(x2), h - static_cast<float>(y2));
+    PdfStroke(doc->pdf);
+    PdfRestore(doc->pdf);
+    return 1;
+}

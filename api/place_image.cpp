@@ -1,0 +1,115 @@
+// Placing an image file on the page through the engine's image objects, which
+// copy compressed data into the PDF where they can.
+#include "api/place_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "api/format_detect.h"
+#include "api/plugin_bridge.h"
+#include "engine/pdf.h"
+#include "platform/files.h"
+
+namespace tess::api {
+
+namespace {
+
+constexpr double kMaxPageSide = 14400;
+
+// The engine's image kind of a file by its first bytes: 1 TIFF, 2 JPEG, 4 PNG;
+// 0 for anything else (a GIF included), which needs converting first.
+int PlacementKind(const unsigned char* head) {
+    if ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M')) return 1;
+    if (head[0] == 0xFF && head[1] == 0xD8) return 2;
+    if (head[0] == 0x89 && head[1] == 0x50 && head[2] == 0x4E && head[3] == 0x47) return 4;
+    return 0;
+}
+
+bool ReadTenBytes(const std::string& path, unsigned char* head) {
+    if (tess::platform::RegularFileSize(path) < 10) return false;
+    return ReadFileHead(path, head, 10);
+}
+
+// Draws one open image into the box, opening (and ending) a page when none is open.
+void DrawImage(ConvDocument& doc, int image) {
+    double w = PdfGetImageExtent(doc.pdf, 1, image);
+    double h = PdfGetImageExtent(doc.pdf, 2, image);
+    bool fitted = false;
+    double e = 1;
+    if (!doc.pageOpen) {
+        if (w >= kMaxPageSide || h >= kMaxPageSide) {
+            e = std::min(kMaxPageSide / w, kMaxPageSide / h);
+            fitted = true;
+            doc.boxX = doc.boxY = 0;
+            doc.boxWidth = std::trunc(w * e);
+            doc.boxHeight = std::trunc(h * e);
+            w *= e;
+            h *= e;
+        }
+        doc.pageWidth = static_cast<int>(w);
+        doc.pageHeight = static_cast<int>(h);
+        ConvBeginPage(doc, w, h, kPageByImage);
+    }
+    double sx = doc.boxWidth != 0 ? doc.boxWidth / w : 1;
+    double sy = doc.boxHeight != 0 ? doc.boxHeight / h : 1;
+    if (fitted) sx = sy = e;
+    double drawnHeight = doc.boxHeight != 0 ? doc.boxHeight : h;
+    double y = doc.pageHeight - doc.boxY - drawnHeight;
+    PdfSave(doc.pdf);
+    PdfScale(doc.pdf, static_cast<float>(sx), static_cast<float>(sy));
+    PdfPlaceImage(doc.pdf, image, static_cast<float>(doc.boxX / sx), static_cast<float>(y / sy),
+                  1.0f);
+    PdfRestore(doc.pdf);
+    if (doc.keepPage == 0 && doc.pageOpenKind == kPageByImage) {
+        ConvEndPage(doc);
+        doc.boxX = doc.boxY = 0;
+        doc.boxWidth = doc.boxHeight = 0;
+    }
+}
+
+int OpenImage(ConvDocument& doc, int kind, const std::string& path, int page) {
+    return kind == 1 ? PdfOpenImagePage(doc.pdf, 1, path.c_str(), page)
+                     : PdfOpenImageFile(doc.pdf, kind, path.c_str());
+}
+
+bool UsableSize(ConvDocument& doc, int image) {
+    double w = PdfGetImageExtent(doc.pdf, 1, image);
+    double h = PdfGetImageExtent(doc.pdf, 2, image);
+    return w >= 1 && h >= 1 && std::isfinite(w) && std::isfinite(h);
+}
+
+}  // namespace
+
+int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPage) {
+    if (doc.documentType == kDocStamp) return 0;
+    unsigned char head[10];
+    if (!ReadTenBytes(source, head)) return 0;
+    std::string path = source;
+    ConvertedFile converted;
+    int kind = PlacementKind(head);
+    if (kind == 0) {
+        if (!ConvConvertForPlacement(source, converted)) return 0;
+        path = converted.path();
+        if (!ReadTenBytes(path, head) || (kind = PlacementKind(head)) == 0) return 0;
+    }
+    const bool onePage = kind != 1 || tiffPage > 0;
+    for (int page = tiffPage > 0 ? tiffPage : 1;; ++page) {
+        int image = OpenImage(doc, kind, path, page);
+        if (image < 0) {
+            if (page == (tiffPage > 0 ? tiffPage : 1)) return 0;
+            break;
+        }
+        // A zero-sized image would make a zero page and divide by zero in the scale.
+        if (!UsableSize(doc, image)) {
+            PdfCloseImage(doc.pdf, image);
+            return 0;
+        }
+        DrawImage(doc, image);
+        PdfCloseImage(doc.pdf, image);
+        if (onePage) break;
+    }
+    return 1;
+}
+
+}  // namespace tess::api

@@ -1,0 +1,255 @@
+// ConvSetParam: every document setting and the page control, by numbered code.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "api/conv.h"
+#include "api/conv_document.h"
+#include "api/fonts_by_code.h"
+#include "api/utf8.h"
+#include "engine/pdf.h"
+
+namespace tess::api {
+
+namespace {
+
+bool Empty(const char* s) { return !s || !*s; }
+
+double DecimalText(const char* s) {
+    if (!s) return 0;
+    char* end = nullptr;
+    double v = std::strtod(s, &end);
+    return (end == s || !(v == v)) ? 0 : v;
+}
+
+int SetPageRange(ConvDocument& doc, intptr_t a, intptr_t b) {
+    if (a == 0 && b == 0) {
+        doc.imageFirstPage = 1;
+        doc.imagePageCount = 0;
+        return 1;
+    }
+    if (a > 0 && b > 0 && a <= INT32_MAX && b <= INT32_MAX) {
+        doc.imageFirstPage = static_cast<int>(a);
+        doc.imagePageCount = static_cast<int>(b);
+        return 1;
+    }
+    return 0;
+}
+
+int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, const char* t) {
+    // Objects written before security is chosen would stay plaintext in an encrypted
+    // file, so security is settled before the first page.
+    if (doc.pageEverBegun) return 0;
+    if (a == 0 && b == 0 && !s && !t) {
+        PdfSetSecurity(doc.pdf, 0, 0, 0, "", "");
+        return 1;
+    }
+    int keyLength = (a == 40 || a == 5) ? 5 : 16;
+    auto bit = [](int n) { return 1 << (n - 1); };
+    int permissions = 0;
+    if (b & 1) permissions |= bit(3) | bit(12);
+    if (b & 2) permissions |= bit(5) | bit(10);
+    if (b & 4) permissions |= bit(4) | bit(6) | bit(9) | bit(11);
+    char owner[33] = {};
+    char user[33] = {};
+    if (s) std::strncpy(owner, s, 32);
+    if (t) std::strncpy(user, t, 32);
+    PdfSetSecurity(doc.pdf, 1, permissions, keyLength, owner, user);
+    return 1;
+}
+
+void SetTextFont(ConvDocument& doc, intptr_t a, intptr_t b, const char* s) {
+    if (a == 1 && s) {
+        doc.textFontName = CutUtf8(s, kFontNameMax);
+    } else {
+        std::string name;
+        if (a == 1 || a == 2 || a == 3 || !ConvFontNameFromCode(static_cast<int>(a), name))
+            name = "Times-Roman";
+        doc.textFontName = name;
+    }
+    if (b > 0 && b <= INT32_MAX) doc.textFontSize = static_cast<int>(b);
+}
+
+bool PresetSize(intptr_t a, intptr_t b, int& w, int& h) {
+    static constexpr int kPresets[6][2] = {{842, 1190}, {594, 792}, {421, 595},
+                                           {501, 709},  {612, 792}, {612, 1008}};
+    if (a >= 1 && a <= 6 && b == a) {
+        w = kPresets[a - 1][0];
+        h = kPresets[a - 1][1];
+        return true;
+    }
+    if (a >= 10 && a <= 14399 && b >= 10 && b <= 14399) {
+        w = static_cast<int>(a);
+        h = static_cast<int>(b);
+        return true;
+    }
+    return false;
+}
+
+int SetPage(ConvDocument& doc, intptr_t a, intptr_t b, const char* t) {
+    if (a == 0) {
+        if (b != 0) return 0;
+        ConvEndPage(doc);
+        ConvResetPageState(doc, false);
+        return 1;
+    }
+    int w = 0, h = 0;
+    if (!PresetSize(a, b, w, h)) return 0;
+    doc.pageWidth = w;
+    doc.pageHeight = h;
+    ConvEndPage(doc);
+    ConvBeginPage(doc, w, h, kPageByCaller);
+    ConvResetPageState(doc, false);
+    if (!(t && strcasecmp(t, "NoTextPos") == 0)) ConvSetTextOrigin(doc);
+    return 1;
+}
+
+void AddNote(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, const char* t) {
+    // A note belongs to a page: with none open there is nothing to attach it to.
+    if (!doc.pageOpen) return;
+    double x = a <= 0 ? 10 : static_cast<double>(a);
+    double y = b <= 0 ? 10 : static_cast<double>(b);
+    if (x > doc.pageWidth - 10) x = doc.pageWidth - 10;
+    if (y > doc.pageHeight - 10) y = doc.pageHeight - 10;
+    PdfAddNote(doc.pdf, static_cast<float>(x), static_cast<float>(doc.pageHeight - y - 50),
+               static_cast<float>(x + 50), static_cast<float>(doc.pageHeight - y), t ? t : "",
+               s ? s : "", "comment", 0);
+}
+
+void SetViewerOptions(ConvDocument& doc, intptr_t a, intptr_t b) {
+    int pageMode = -1;
+    static constexpr int kModeBits[] = {0x1, 0x2, 0x4, 0x8};
+    for (int i = 0; i < 4; ++i)
+        if (a & kModeBits[i]) pageMode = i + 1;
+    int openAction = -1;
+    static constexpr int kActionBits[] = {0x40, 0x80, 0x100, 0x200};
+    for (int i = 0; i < 4; ++i)
+        if (a & kActionBits[i]) openAction = i + 1;
+    int prefs = static_cast<int>(a & 0x3F000);
+    int openPage = (b > 0 && b <= INT32_MAX) ? static_cast<int>(b) : 1;
+    PdfSetCatalogOptions(doc.pdf, pageMode, openAction, prefs, openPage);
+}
+
+int RotationFromDegrees(intptr_t a) {
+    if (a >= 46 && a <= 135) return 90;
+    if (a >= 136 && a <= 225) return 180;
+    if (a >= 226 && a <= 315) return 270;
+    return 0;
+}
+
+int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
+    if (a < 1 || a > 3) return 1;
+    if (!s) return 0;
+    static const char* kBlackWhite[] = {"lzw", "zip", "g3", "g4"};
+    static const char* kGreyColour[] = {"lzw", "zip", "packbits", "jpeg"};
+    std::string stored;
+    if (a == 1) {
+        for (const char* n : kBlackWhite)
+            if (strcasecmp(s, n) == 0) stored = n;
+    } else {
+        for (const char* n : kGreyColour)
+            if (strcasecmp(s, n) == 0) stored = n;
+        if (strcasecmp(s, "jpg") == 0) stored = "jpeg";
+    }
+    if (stored.empty()) return 0;
+    doc.compressionName[a - 1] = stored;
+    return 1;
+}
+
+}  // namespace
+
+}  // namespace tess::api
+
+using namespace tess::api;
+
+int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, const char* t) {
+    ConvDocument* found = ConvLookupHandle(handle);
+    if (!found) return 0;
+    ConvDocument& doc = *found;
+    const bool stamping = doc.documentType == kDocStamp;
+    const bool splitOrMerge =
+        doc.documentType == kDocSplitSource || doc.documentType == kDocMergeTarget;
+    switch (code) {
+        case CONV_IMAGE_PAGE_RANGE:
+            return stamping ? 0 : SetPageRange(doc, a, b);
+        case CONV_IMAGE_BOX:
+            if (stamping) return 0;
+            doc.boxX = static_cast<int>(a);
+            doc.boxY = static_cast<int>(b);
+            doc.boxWidth = DecimalText(s);
+            doc.boxHeight = DecimalText(t);
+            return 1;
+        case CONV_ENCRYPTION:
+            if (doc.documentType == kDocAppend || stamping) return 0;
+            return SetEncryption(doc, a, b, s, t);
+        case CONV_TEXT_FONT:
+            if (stamping) return 0;
+            SetTextFont(doc, a, b, s);
+            return 1;
+        case CONV_RESERVED_107:
+            doc.reserved107 = static_cast<int>(a);
+            return 1;
+        case CONV_TEXT_STYLE:
+            if (a >= 0) doc.textBold = static_cast<int>(a);
+            if (b >= 0) doc.textItalic = static_cast<int>(b);
+            return 1;
+        case CONV_PAGE:
+            return stamping ? 0 : SetPage(doc, a, b, t);
+        case CONV_BOOKMARK:
+            if (Empty(s) || doc.documentType == kDocAppend || stamping) return 0;
+            doc.bookmarkText = CutUtf8(s, kBookmarkMax);
+            return 1;
+        case CONV_PRODUCER:
+            if (!Empty(s)) PdfSetInfo(doc.pdf, "Producer", s);
+            return 0;
+        case CONV_IGNORE_IMAGE_MASK:
+            if (a < 0 || a > 100) return 0;
+            PdfSetIgnoreImageMask(doc.pdf, static_cast<int>(a));
+            return 1;
+        case CONV_ADD_NOTE:
+            AddNote(doc, a, b, s, t);
+            return 0;
+        case CONV_VIEWER_OPTIONS:
+            if (stamping) return 0;
+            SetViewerOptions(doc, a, b);
+            return 1;
+        case CONV_PAGE_ROTATION:
+            if (stamping) return 0;
+            PdfSetPageRotation(doc.pdf, RotationFromDegrees(a));
+            return 1;
+        case CONV_COMPRESSION:
+            return SetCompression(doc, a, s);
+        case CONV_CLEAR_COMPRESSION:
+            for (auto& name : doc.compressionName) name.clear();
+            return 1;
+        case CONV_PDF_VERSION:
+            if (stamping) return 0;
+            if (a >= 1 && a <= 3) PdfSetCompatibility(doc.pdf, static_cast<int>(12 + a));
+            return 1;
+        case CONV_DESKEW:
+            doc.deskewEnabled = a >= 1 ? 1 : 0;
+            return 1;
+        case CONV_RESERVED_127:
+            doc.flag127 = a >= 1 ? 1 : 0;
+            return 1;
+        case CONV_JPEG_QUALITY:
+            doc.jpegQuality = static_cast<int>(a);
+            return 0;
+        case CONV_STAMP_PAGE_RANGE:
+            return 0;
+        case CONV_SPLIT_MODE:
+        case CONV_MERGE_INPUT:
+        case CONV_PROGRESS_CALLBACK:
+        case CONV_LOG_FILE:
+        case CONV_CANCEL_FLAG:
+        case CONV_SOURCE_PASSWORDS:
+            // Split sources and merge targets come with the object copier; no handle
+            // of those types can be made yet, so these codes are refused.
+            (void)splitOrMerge;
+            return 0;
+        default:
+            return 0;
+    }
+}

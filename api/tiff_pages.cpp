@@ -1,0 +1,192 @@
+// Multi-page TIFF: each page is given the compression of its colour class. A page
+// that already has that compression, and that the engine renders as it is, goes to
+// the engine untouched (its strips are copied into the PDF); any other page is
+// decoded by the image library, saved as a one-page TIFF or JPEG, and placed.
+#include "api/tiff_pages.h"
+
+#include <strings.h>
+
+#include <cstdint>
+#include <string>
+
+#include "api/conv.h"
+#include "api/place_image.h"
+#include "api/tiff_probe.h"
+#include "imaging/image_library.h"
+#include "platform/temp_dir.h"
+
+namespace tess::api {
+
+namespace {
+
+using tess::imaging::Image;
+using tess::imaging::ImageFormat;
+using tess::imaging::Rgb;
+
+constexpr int kNone = 1, kG3 = 3, kG4 = 4, kLzw = 5, kOldJpeg = 6, kJpeg = 7, kDeflate = 32946,
+              kPackBits = 32773;
+
+bool NameIs(const std::string& name, const char* prefix, size_t letters) {
+    return name.size() >= letters && strncasecmp(name.c_str(), prefix, letters) == 0;
+}
+
+// Compression for a black-and-white page by the class-1 name; `own` when none fits.
+int BlackWhiteCompression(const std::string& name, int own) {
+    if (NameIs(name, "lzw", 3)) return kLzw;
+    if (NameIs(name, "zip", 3)) return kDeflate;
+    if (NameIs(name, "g3", 2)) return kG3;
+    if (NameIs(name, "g4", 2)) return kG4;
+    return own;
+}
+
+// Compression for a grey or colour page by its class name; `own` when none fits.
+int GreyColourCompression(const std::string& name, int own) {
+    if (NameIs(name, "zip", 3)) return kDeflate;
+    if (NameIs(name, "packbits", 8)) return kPackBits;
+    if (NameIs(name, "jpeg", 4) || NameIs(name, "jpg", 3)) return kJpeg;
+    if (NameIs(name, "lzw", 3)) return kLzw;
+    return own;
+}
+
+// Deflate is the same filter under both of its TIFF codes.
+int SameCodec(int code) { return code == 8 ? kDeflate : code; }
+
+struct Choice {
+    int compression = kLzw;
+    bool jpeg = false;  // saved as a JPEG file
+};
+
+// The compression a page keeps when its chosen compression equals its own and the
+// engine takes it as it is: decided from the directory alone.
+bool ChooseWithoutDecoding(const TiffPageLayout& p, const std::string names[3], int& chosen) {
+    int own = SameCodec(p.compression);
+    if (p.bitsPerSample == 1 && p.samplesPerPixel == 1)
+        chosen = SameCodec(BlackWhiteCompression(names[0], own));
+    else if (p.bitsPerSample == 8 && p.samplesPerPixel == 1 && p.photometric != 3)
+        chosen = SameCodec(GreyColourCompression(names[1], own));
+    else if (p.bitsPerSample == 8 && p.samplesPerPixel == 3 && p.photometric == 2)
+        chosen = SameCodec(GreyColourCompression(names[2], own));
+    else
+        return false;
+    return chosen == own;
+}
+
+bool IsBlack(const Rgb& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool IsWhite(const Rgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
+// A 1-bit page whose two colours are black and white (in either order).
+bool IsBlackAndWhite(const Image& image) {
+    const auto& pal = image.palette();
+    return pal.size() == 2 && ((IsBlack(pal[0]) && IsWhite(pal[1])) ||
+                               (IsWhite(pal[0]) && IsBlack(pal[1])));
+}
+
+// The engine inverts LZW, PackBits and uncompressed white-is-zero pages only in some
+// of its paths and never inverts Deflate pages, so every 1-bit page handed to it is
+// black-is-zero except CCITT pages, which carry their polarity in the filter's own
+// parameters. Pixels never change: only the stored sense of the bits does.
+void SetBlackWhitePolarity(Image& image, int compression) {
+    const bool wantBlackIsZero = !(compression == kG3 || compression == kG4);
+    const bool blackIsZero = IsBlack(image.palette()[0]);
+    if (blackIsZero != wantBlackIsZero) image.Negative();
+}
+
+// Chooses the compression of a decoded page by its depth and class, converting the
+// page first where its class asks for it.
+Choice ChooseForDecoded(Image& image, const std::string names[3]) {
+    const int own = SameCodec(image.compression());
+    Choice c;
+    switch (image.bits_per_pixel()) {
+        case 1:
+            if (!IsBlackAndWhite(image)) {
+                // Two colours that are not black and white keep their colours.
+                image.ConvertTo24();
+                c.compression = kJpeg;
+                break;
+            }
+            c.compression = BlackWhiteCompression(names[0], own);
+            SetBlackWhitePolarity(image, c.compression);
+            break;
+        case 8:
+            if (image.IsGreyRamp()) {
+                c.compression = GreyColourCompression(names[1], own);
+            } else {
+                if (image.width() > 10000 || image.height() > 10000)
+                    image.ConvertToGrey();
+                else
+                    image.ConvertTo24();
+                c.compression = kJpeg;
+            }
+            break;
+        case 24:
+            c.compression = GreyColourCompression(names[2], own);
+            break;
+        default:
+            c.compression = kLzw;
+            break;
+    }
+    c.jpeg = c.compression == kJpeg || c.compression == kOldJpeg;
+    return c;
+}
+
+// Decodes page `page`, re-encodes it into `temp` and places it.
+int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std::string& temp,
+                 const std::string names[3]) {
+    Image image;
+    if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) return 0;
+    Choice c = ChooseForDecoded(image, names);
+    image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100 ? doc.jpegQuality
+                                                                             : 75);
+    bool saved = false;
+    if (c.jpeg) {
+        saved = image.SaveJpeg(temp);
+    } else {
+        // The page's own compression may be one libtiff cannot write (or one the
+        // engine cannot read); the library then falls back to Group 4 or LZW.
+        const bool own = c.compression == SameCodec(image.compression());
+        image.set_tiff_compression(own && c.compression != kNone ? 0 : c.compression);
+        saved = image.SaveTiff(temp);
+    }
+    image.Clear();
+    if (!saved) return 0;
+    return ConvPlaceImageFile(doc, temp, 1);
+}
+
+}  // namespace
+
+int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path) {
+    tess::platform::TempFile temp(std::to_string(handle) + "abp");
+    if (!temp.ok()) return 0;
+    const int count = tess::imaging::TiffPageCount(path);
+    if (count <= 0) return 0;
+    int64_t first = doc.imageFirstPage, last = count;
+    if (doc.imageFirstPage > 0 && doc.imagePageCount > 0) {
+        last = first + doc.imagePageCount - 1;
+        if (last > count) return -1;
+    } else {
+        first = 1;
+    }
+    TiffProbe probe(path);
+    int result = 1;
+    for (int64_t i = first; i <= last; ++i) {
+        const int page = static_cast<int>(i);
+        std::string names[3];
+        for (int k = 0; k < 3; ++k) names[k] = doc.compressionName[k];
+        TiffPageLayout layout;
+        int chosen = 0;
+        int placed = -1;
+        const bool deskewing = doc.deskewEnabled != 0;
+        if (probe.Read(page, layout) && EngineRendersAsIs(layout) &&
+            ChooseWithoutDecoding(layout, names, chosen) &&
+            !(deskewing && layout.bitsPerSample == 1)) {
+            placed = ConvPlaceImageFile(doc, path, page);
+            // The engine refused it after all (a damaged page): try the decoder.
+            if (placed != 1) placed = -1;
+        }
+        if (placed < 0) placed = ReencodePage(doc, path, page, temp.path(), names);
+        if (placed != 1) result = 0;
+    }
+    return result;
+}
+
+}  // namespace tess::api

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "api/conv_document.h"
+
+namespace tess::api {
+
+// Adds the pages of a TIFF file (the caller's page range) to the document, each with
+// the compression chosen for its colour class. 1 when every page of the range was
+// placed, 0 when any failed or the file has no pages, -1 when the range lies beyond
+// the file.
+int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path);
+
+}  // namespace tess::api

@@ -1,0 +1,55 @@
+#include "api/tiff_probe.h"
+
+namespace tess::api {
+
+bool TiffProbe::Read(int page, TiffPageLayout& layout) {
+    if (!tif_ || page < 1) return false;
+    TIFF* tif = tif_.get();
+    if (static_cast<int>(TIFFCurrentDirectory(tif)) != page - 1 &&
+        !TIFFSetDirectory(tif, static_cast<tdir_t>(page - 1)))
+        return false;
+    layout = TiffPageLayout{};
+    uint16_t v = 0;
+    if (TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &v)) layout.compression = v;
+    if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &v)) layout.photometric = v;
+    if (TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &v)) layout.bitsPerSample = v;
+    if (TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &v)) layout.samplesPerPixel = v;
+    if (TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &v))
+        layout.planar = v == PLANARCONFIG_SEPARATE && layout.samplesPerPixel > 1;
+    if (TIFFGetField(tif, TIFFTAG_PREDICTOR, &v)) layout.predictor = v;
+    uint16_t extraCount = 0;
+    uint16_t* extraTypes = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes))
+        layout.extraSamples = extraCount;
+    layout.tiled = TIFFIsTiled(tif) != 0;
+    return true;
+}
+
+// The engine copies CCITT, LZW, Deflate and PackBits strips into the PDF and names
+// the filter; it renders them like the source only for these layouts. In particular
+// it never inverts Deflate data, so a white-is-zero Deflate page would come out as a
+// negative and must be re-encoded instead.
+bool EngineRendersAsIs(const TiffPageLayout& p) {
+    if (p.tiled || p.planar || p.extraSamples != 0) return false;
+    if (p.predictor != 1 && p.predictor != 2) return false;
+    const bool oneBit = p.bitsPerSample == 1 && p.samplesPerPixel == 1;
+    const bool grey8 = p.bitsPerSample == 8 && p.samplesPerPixel == 1;
+    const bool rgb = p.bitsPerSample == 8 && p.samplesPerPixel == 3 && p.photometric == 2;
+    const bool blackWhite = p.photometric == 0 || p.photometric == 1;
+    switch (p.compression) {
+        case 2:      // CCITT Modified Huffman
+        case 32771:  // the same, word-aligned
+        case 3:      // CCITT Group 3
+        case 4:      // CCITT Group 4
+            return oneBit && blackWhite;
+        case 5:      // LZW
+        case 32773:  // PackBits
+            return ((oneBit || grey8) && blackWhite) || rgb;
+        case 8:
+        case 32946:  // Deflate
+            return ((oneBit || grey8) && p.photometric == 1) || rgb;
+    }
+    return false;
+}
+
+}  // namespace tess::api

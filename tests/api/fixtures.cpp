@@ -1,0 +1,366 @@
+#include "api/fixtures.h"
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/temp_dir.h"
+#include "support/run_command.h"
+
+namespace tess::test {
+
+namespace {
+
+bool BilevelBlack(int x, int y, int seed) {
+    return ((x / 3 + y / 2 + seed) % 5 == 0) || ((x * y + seed) % 7 == 1);
+}
+
+uint8_t Grey8(int x, int y, int seed) { return static_cast<uint8_t>(x * 4 + y * 3 + seed * 17); }
+
+Rgb8 RgbAt(int x, int y, int seed) {
+    return {static_cast<uint8_t>(x * 4 + seed), static_cast<uint8_t>(y * 5),
+            static_cast<uint8_t>((x + y) * 2)};
+}
+
+uint8_t AlphaAt(int x, int y) { return static_cast<uint8_t>(255 - ((x * 3 + y) % 256)); }
+
+Rgb8 Palette8Colour(int i) {
+    return {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)};
+}
+int Palette8Index(int x, int y, int seed) { return (x * 2 + y + seed) & 255; }
+
+constexpr Rgb8 kPal1Dark{150, 20, 40};
+constexpr Rgb8 kPal1Light{250, 230, 90};
+
+int NaturalPhotometric(PageKind kind) {
+    switch (kind) {
+        case PageKind::kBilevel: return PHOTOMETRIC_MINISWHITE;
+        case PageKind::kPalette1:
+        case PageKind::kPalette8: return PHOTOMETRIC_PALETTE;
+        case PageKind::kGrey4:
+        case PageKind::kGrey8:
+        case PageKind::kGrey16: return PHOTOMETRIC_MINISBLACK;
+        case PageKind::kRgb:
+        case PageKind::kRgb16:
+        case PageKind::kRgba: return PHOTOMETRIC_RGB;
+        case PageKind::kCmyk: return PHOTOMETRIC_SEPARATED;
+    }
+    return PHOTOMETRIC_MINISBLACK;
+}
+
+struct Layout {
+    int bits, samples;
+};
+Layout LayoutOf(PageKind kind) {
+    switch (kind) {
+        case PageKind::kBilevel:
+        case PageKind::kPalette1: return {1, 1};
+        case PageKind::kGrey4: return {4, 1};
+        case PageKind::kGrey8:
+        case PageKind::kPalette8: return {8, 1};
+        case PageKind::kGrey16: return {16, 1};
+        case PageKind::kRgb: return {8, 3};
+        case PageKind::kRgb16: return {16, 3};
+        case PageKind::kRgba: return {8, 4};
+        case PageKind::kCmyk: return {8, 4};
+    }
+    return {8, 1};
+}
+
+// One row of samples as stored in the file.
+std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
+    Layout l = LayoutOf(p.kind);
+    size_t bytes = (static_cast<size_t>(p.width) * l.bits * l.samples + 7) / 8;
+    std::vector<uint8_t> row(bytes, 0);
+    auto put16 = [&](size_t i, uint16_t v) {
+        std::memcpy(row.data() + i * 2, &v, 2);  // native order: libtiff swaps as needed
+    };
+    for (int x = 0; x < p.width; ++x) {
+        switch (p.kind) {
+            case PageKind::kBilevel: {
+                bool black = BilevelBlack(x, y, p.seed);
+                bool bit = photometric == PHOTOMETRIC_MINISWHITE ? black : !black;
+                if (bit) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                break;
+            }
+            case PageKind::kPalette1:
+                if (BilevelBlack(x, y, p.seed)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                break;
+            case PageKind::kGrey4: {
+                int v = (x + y + p.seed) % 16;
+                if (photometric == PHOTOMETRIC_MINISWHITE) v = 15 - v;
+                row[x / 2] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
+                break;
+            }
+            case PageKind::kGrey8: {
+                uint8_t v = Grey8(x, y, p.seed);
+                row[x] = photometric == PHOTOMETRIC_MINISWHITE ? 255 - v : v;
+                break;
+            }
+            case PageKind::kPalette8:
+                row[x] = static_cast<uint8_t>(Palette8Index(x, y, p.seed));
+                break;
+            case PageKind::kGrey16:
+                put16(x, static_cast<uint16_t>(Grey8(x, y, p.seed) * 257));
+                break;
+            case PageKind::kRgb: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
+                break;
+            }
+            case PageKind::kRgb16: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                put16(x * 3, static_cast<uint16_t>(c.r * 257));
+                put16(x * 3 + 1, static_cast<uint16_t>(c.g * 257));
+                put16(x * 3 + 2, static_cast<uint16_t>(c.b * 257));
+                break;
+            }
+            case PageKind::kRgba: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                row[x * 4] = c.r, row[x * 4 + 1] = c.g, row[x * 4 + 2] = c.b;
+                row[x * 4 + 3] = AlphaAt(x, y);
+                break;
+            }
+            case PageKind::kCmyk: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                row[x * 4] = 255 - c.r, row[x * 4 + 1] = 255 - c.g, row[x * 4 + 2] = 255 - c.b;
+                row[x * 4 + 3] = 0;
+                break;
+            }
+        }
+    }
+    return row;
+}
+
+}  // namespace
+
+Raster ExpectedPixels(const TiffPage& p) {
+    Raster r{p.width, p.height, std::vector<Rgb8>(static_cast<size_t>(p.width) * p.height)};
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            Rgb8 c;
+            switch (p.kind) {
+                case PageKind::kBilevel:
+                    c = BilevelBlack(x, y, p.seed) ? Rgb8{0, 0, 0} : Rgb8{255, 255, 255};
+                    break;
+                case PageKind::kPalette1:
+                    c = BilevelBlack(x, y, p.seed) ? kPal1Light : kPal1Dark;
+                    break;
+                case PageKind::kGrey4: {
+                    uint8_t v = static_cast<uint8_t>(((x + y + p.seed) % 16) * 17);
+                    c = {v, v, v};
+                    break;
+                }
+                case PageKind::kGrey8:
+                case PageKind::kGrey16: {
+                    uint8_t v = Grey8(x, y, p.seed);
+                    c = {v, v, v};
+                    break;
+                }
+                case PageKind::kPalette8: c = Palette8Colour(Palette8Index(x, y, p.seed)); break;
+                case PageKind::kRgb:
+                case PageKind::kRgb16:
+                case PageKind::kCmyk: c = RgbAt(x, y, p.seed); break;
+                case PageKind::kRgba: {
+                    Rgb8 s = RgbAt(x, y, p.seed);
+                    double a = AlphaAt(x, y) / 255.0;
+                    auto over = [&](uint8_t v) {
+                        return static_cast<uint8_t>(std::lround(v * a + 255 * (1 - a)));
+                    };
+                    c = {over(s.r), over(s.g), over(s.b)};
+                    break;
+                }
+            }
+            r.at(x, y) = c;
+        }
+    }
+    return r;
+}
+
+bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return false;
+    bool ok = true;
+    for (const TiffPage& p : pages) {
+        Layout l = LayoutOf(p.kind);
+        int photometric = p.photometric >= 0 ? p.photometric : NaturalPhotometric(p.kind);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
+        TIFFSetField(tif, TIFFTAG_FILLORDER, p.fillOrder);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        if (pages.size() > 1) {
+            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+            TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<int>(&p - pages.data()),
+                         static_cast<int>(pages.size()));
+        }
+        if (p.predictor != 1) TIFFSetField(tif, TIFFTAG_PREDICTOR, p.predictor);
+        if (p.compression == COMPRESSION_JPEG) {
+            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
+            if (l.samples == 3) {
+                TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+                TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+            }
+        }
+        if (p.compression == COMPRESSION_CCITTFAX3) TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, 1);
+        if (p.kind == PageKind::kRgba) {
+            uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
+        if (p.kind == PageKind::kCmyk) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+        if (photometric == PHOTOMETRIC_PALETTE) {
+            int n = 1 << l.bits;
+            std::vector<uint16_t> r(n), g(n), b(n);
+            for (int i = 0; i < n; ++i) {
+                Rgb8 c = p.kind == PageKind::kPalette1 ? (i ? kPal1Light : kPal1Dark)
+                                                       : Palette8Colour(i);
+                r[i] = static_cast<uint16_t>(c.r * 257);
+                g[i] = static_cast<uint16_t>(c.g * 257);
+                b[i] = static_cast<uint16_t>(c.b * 257);
+            }
+            TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+        }
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip > 0 ? p.rowsPerStrip : p.height);
+        for (int y = 0; y < p.height && ok; ++y) {
+            std::vector<uint8_t> row = StoredRow(p, photometric, y);
+            ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+        }
+        ok = ok && TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+Raster TestPicture(int width, int height) {
+    Raster r{width, height, std::vector<Rgb8>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) r.at(x, y) = RgbAt(x, y, 0);
+    return r;
+}
+
+bool WriteWithGm(const std::string& path, const Raster& source,
+                 const std::vector<std::string>& options) {
+    std::string ppm = path + ".src.ppm";
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << source.width << " " << source.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(source.pixels.data()),
+              static_cast<std::streamsize>(source.pixels.size() * 3));
+    out.close();
+    std::vector<std::string> argv = {"gm", "convert", ppm};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(path);
+    CommandResult r = RunCommand(argv);
+    std::filesystem::remove(ppm);
+    return r.status == 0;
+}
+
+bool ReadPnm(const std::string& path, Raster& raster) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    if (!in || (magic != "P6" && magic != "P5") || max != 255) return false;
+    raster = Raster{w, h, std::vector<Rgb8>(static_cast<size_t>(w) * h)};
+    for (auto& px : raster.pixels) {
+        if (magic == "P6") {
+            in.read(reinterpret_cast<char*>(&px), 3);
+        } else {
+            char v = 0;
+            in.get(v);
+            px = {static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
+        }
+    }
+    return static_cast<bool>(in);
+}
+
+bool RenderPage(const std::string& pdf, int page, int width, int height, Raster& out,
+                const std::string& password) {
+    ScratchDir dir;
+    std::string ppm = dir / "page.ppm";
+    std::vector<std::string> argv = {"mutool", "draw", "-q", "-c", "rgb", "-w",
+                                     std::to_string(width), "-h", std::to_string(height),
+                                     "-o", ppm};
+    if (!password.empty()) argv.insert(argv.begin() + 3, {"-p", password});
+    argv.push_back(pdf);
+    argv.push_back(std::to_string(page));
+    if (RunCommand(argv).status != 0) return false;
+    return ReadPnm(ppm, out) && out.width == width && out.height == height;
+}
+
+int64_t DifferentPixels(const Raster& a, const Raster& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int64_t n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += !(a.pixels[i] == b.pixels[i]);
+    return n;
+}
+
+double Psnr(const Raster& a, const Raster& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const uint8_t* p = &a.pixels[i].r;
+        const uint8_t* q = &b.pixels[i].r;
+        for (int k = 0; k < 3; ++k) sum += (p[k] - q[k]) * double(p[k] - q[k]);
+    }
+    double mse = sum / (a.pixels.size() * 3.0);
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+std::vector<ListedImage> ListImages(const std::string& pdf) {
+    std::vector<ListedImage> list;
+    CommandResult r = RunCommand({"pdfimages", "-list", pdf});
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        ListedImage img;
+        std::string num, type, comp;
+        if (!(f >> img.page >> num >> type >> img.width >> img.height >> img.color >> comp >>
+              img.bpc >> img.encoding))
+            continue;
+        list.push_back(img);
+    }
+    return list;
+}
+
+std::vector<std::string> ImageFilters(const std::string& pdf) {
+    std::vector<std::string> filters;
+    std::string bytes = ReadFile(pdf);
+    size_t pos = 0;
+    while ((pos = bytes.find("/Subtype /Image", pos)) != std::string::npos) {
+        size_t end = bytes.find(" stream", pos);
+        size_t begin = bytes.rfind(" obj ", pos);
+        if (end == std::string::npos || begin == std::string::npos) break;
+        std::string dict = bytes.substr(begin, end - begin);
+        std::smatch m;
+        static const std::regex kFilter("/Filter\\s*\\[?\\s*/([A-Za-z]+)");
+        filters.push_back(std::regex_search(dict, m, kFilter) ? m[1].str() : "none");
+        pos = end;
+    }
+    return filters;
+}
+
+int TempFolderEntries() {
+    const std::string& dir = tess::platform::PrivateTempDir();
+    if (dir.empty()) return -1;
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace tess::test

@@ -1,0 +1,86 @@
+#pragma once
+// Image fixtures made at test time with libtiff and GraphicsMagick, and the tools
+// that judge what the converter wrote: renders by mutool, image lists by pdfimages.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tess::test {
+
+struct Rgb8 {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb8&) const = default;
+};
+
+// An RGB raster, rows top to bottom.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<Rgb8> pixels;
+    Rgb8& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+    const Rgb8& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Kinds of TIFF page a fixture can be.
+enum class PageKind {
+    kBilevel,    // 1 bit, black and white
+    kPalette1,   // 1 bit, a two-colour palette that is not black and white
+    kGrey4,      // 4-bit grey
+    kGrey8,      // 8-bit grey
+    kPalette8,   // 8-bit colour palette
+    kGrey16,     // 16-bit grey
+    kRgb,        // 8-bit RGB
+    kRgb16,      // 16-bit RGB
+    kRgba,       // 8-bit RGB with unassociated alpha
+    kCmyk,       // 8-bit CMYK
+};
+
+struct TiffPage {
+    PageKind kind = PageKind::kBilevel;
+    int width = 64, height = 48;
+    int compression = 1;   // TIFF compression code
+    int photometric = -1;  // -1: the natural one for the kind (1-bit: white-is-zero)
+    int predictor = 1;
+    int rowsPerStrip = 0;  // 0: one strip
+    int fillOrder = 1;
+    int seed = 0;  // varies the pattern between pages
+};
+
+// The colours a page shows: what any faithful reader renders.
+Raster ExpectedPixels(const TiffPage& page);
+
+// Writes the pages as one TIFF file; false when libtiff refuses.
+bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages);
+
+// An RGB test picture written by `gm convert` in the format of the file's extension
+// (with extra options); the picture is `source`, written first as a PPM.
+bool WriteWithGm(const std::string& path, const Raster& source,
+                 const std::vector<std::string>& options = {});
+Raster TestPicture(int width, int height);
+// Reads a PNM (P5/P6) file.
+bool ReadPnm(const std::string& path, Raster& raster);
+
+// Renders page `page` (1-based) of a PDF with mutool at exactly width x height.
+bool RenderPage(const std::string& pdf, int page, int width, int height, Raster& out,
+                const std::string& password = "");
+
+// Number of pixels that differ.
+int64_t DifferentPixels(const Raster& a, const Raster& b);
+// Peak signal-to-noise ratio in dB (99 for identical rasters).
+double Psnr(const Raster& a, const Raster& b);
+
+// One line of `pdfimages -list`: the page, the pixel size and the encoding column.
+struct ListedImage {
+    int page = 0, width = 0, height = 0;
+    std::string color, encoding;
+    int bpc = 0;
+};
+std::vector<ListedImage> ListImages(const std::string& pdf);
+
+// The /Filter names of the image XObjects (read from the uncompressed object
+// dictionaries, in file order).
+std::vector<std::string> ImageFilters(const std::string& pdf);
+
+// Entries of the converter's private temporary folder.
+int TempFolderEntries();
+
+}  // namespace tess::test
