@@ -1,0 +1,169 @@
+// ConvAddImageFile for the formats other than TIFF: JPEG pass-through and
+// re-encoding, the image library's choices, the plug-in fallback, page ranges.
+#include <tiffio.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/api_test_util.h"
+#include "api/conv.h"
+#include "api/fixtures.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+
+// The DCT streams of a PDF, as pdfimages saves them without touching them.
+std::vector<std::string> JpegStreams(const std::string& pdf) {
+    ScratchDir dir;
+    RunCommand({"pdfimages", "-j", pdf, dir / "img"});
+    std::vector<std::string> out;
+    for (int i = 0; i < 100; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "img-%03d.jpg", i);
+        if (!std::filesystem::exists(dir / name)) break;
+        out.push_back(ReadFile(dir / name));
+    }
+    return out;
+}
+
+struct Added {
+    int result = 0;
+    std::string pdf;
+};
+
+Added AddOne(const std::string& name, const std::string& image, int quality = 0,
+             int first = 0, int count = 0) {
+    Added a;
+    a.pdf = TestPdfPath("api_add_" + name);
+    int h = ConvCreateDocument(a.pdf.c_str());
+    EXPECT_GT(h, 0);
+    if (quality) ConvSetParam(h, CONV_JPEG_QUALITY, quality, 0, nullptr, nullptr);
+    if (first || count) ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, first, count, nullptr, nullptr);
+    a.result = ConvAddImageFile(h, image.c_str());
+    EXPECT_EQ(TempFolderEntries(), 0);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(a.pdf));
+    return a;
+}
+
+TEST(AddImage, JpegPassesThroughByteForByteUnlessAQualityIsSet) {
+    ScratchDir dir;
+    std::string jpg = dir / "photo.jpg";
+    Raster picture = TestPicture(64, 48);
+    ASSERT_TRUE(WriteWithGm(jpg, picture, {"-quality", "92"}));
+    Added plain = AddOne("jpeg_pass", jpg);
+    EXPECT_EQ(plain.result, 1);
+    std::vector<std::string> streams = JpegStreams(plain.pdf);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0], ReadFile(jpg));
+
+    Added q50 = AddOne("jpeg_q50", jpg, 50);
+    EXPECT_EQ(q50.result, 1);
+    streams = JpegStreams(q50.pdf);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NE(streams[0], ReadFile(jpg));
+    EXPECT_LT(streams[0].size(), ReadFile(jpg).size());
+    Raster r;
+    ASSERT_TRUE(RenderPage(q50.pdf, 1, 64, 48, r));
+    EXPECT_GE(Psnr(r, picture), 30);
+}
+
+struct LibraryCase {
+    const char* name;
+    const char* file;  // written by gm from the test picture
+    std::vector<std::string> gmOptions;
+    const char* encoding;  // pdfimages -list
+    bool exact;            // the render equals the source
+};
+
+TEST(AddImage, LibraryFormatsAreReencodedByTheirDepth) {
+    const LibraryCase cases[] = {
+        {"png_rgb", "a.png", {}, "jpeg", false},
+        {"png_palette", "a.png", {"-colors", "200", "-type", "Palette"}, "jpeg", false},
+        {"png_grey", "a.png", {"-colorspace", "gray"}, "jpeg", false},
+        {"png_bilevel", "a.png", {"-monochrome"}, "ccitt", true},
+        {"bmp_rgb", "a.bmp", {}, "jpeg", false},
+        {"pnm_rgb", "a.ppm", {}, "jpeg", false},
+        {"pcx_rgb", "a.pcx", {}, "jpeg", false},
+        {"jp2_rgb", "a.jp2", {}, "jpeg", false},
+        {"tga_rgb", "a.tga", {}, "jpeg", false},
+    };
+    Raster picture = TestPicture(64, 48);
+    for (const LibraryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string file = dir / c.file;
+        if (!WriteWithGm(file, picture, c.gmOptions)) {
+            ADD_FAILURE() << "gm could not write " << c.file;
+            continue;
+        }
+        Added a = AddOne(c.name, file);
+        EXPECT_EQ(a.result, 1);
+        std::vector<ListedImage> list = ListImages(a.pdf);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].encoding, c.encoding);
+        EXPECT_EQ(list[0].width, 64);
+        Raster rendered, source;
+        ASSERT_TRUE(RenderPage(a.pdf, 1, 64, 48, rendered));
+        std::string ppm = dir / "source.ppm";
+        ASSERT_EQ(RunCommand({"gm", "convert", file, ppm}).status, 0);
+        ASSERT_TRUE(ReadPnm(ppm, source));
+        if (c.exact)
+            EXPECT_EQ(DifferentPixels(rendered, source), 0);
+        else
+            EXPECT_GE(Psnr(rendered, source), 30);
+    }
+}
+
+TEST(AddImage, SingleImageFormatsHaveOnePage) {
+    ScratchDir dir;
+    std::string bmp = dir / "a.bmp";
+    ASSERT_TRUE(WriteWithGm(bmp, TestPicture(20, 10)));
+    EXPECT_EQ(AddOne("bmp_range_2", bmp, 0, 2, 1).result, -1);
+    EXPECT_EQ(AddOne("bmp_range_1", bmp, 0, 1, 1).result, 1);
+    EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_bmp_range_1")), 1);
+    EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_bmp_range_2")), 0);
+}
+
+// GIF, PSD, unknown files and multi-frame files need the outside plug-in; without it
+// the plug-in's "not loaded" result comes back.
+TEST(AddImage, PluginFormatsWithoutThePlugin) {
+    ScratchDir dir;
+    std::string gif = dir / "a.gif";
+    ASSERT_TRUE(WriteWithGm(gif, TestPicture(20, 10)));
+    std::string psd = dir / "a.psd";
+    WriteFile(psd, std::string("8BPS\0\1", 6) + std::string(40, '\0'));
+    std::string unknown = dir / "a.xyz";
+    WriteFile(unknown, "no image here");
+    for (const std::string& f : {gif, psd, unknown}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(AddOne("plugin_missing", f).result, -1);
+    }
+}
+
+TEST(AddImage, ThingsThatAreNotImageFiles) {
+    ScratchDir dir;
+    std::string fifo = dir / "pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string empty = dir / "empty.tif";
+    WriteFile(empty, "");
+    std::string truncated = dir / "truncated.jpg";
+    std::string jpg = dir / "ok.jpg";
+    ASSERT_TRUE(WriteWithGm(jpg, TestPicture(20, 10)));
+    WriteFile(truncated, ReadFile(jpg).substr(0, 9));
+    std::string header = dir / "header.tif";
+    WriteFile(header, std::string("II*\0\x08\0\0\0", 8));
+    for (const std::string& f : {fifo, dir.path(), std::string("/proc/self/status"), empty,
+                                 truncated, header}) {
+        SCOPED_TRACE(f);
+        EXPECT_LE(AddOne("not_images", f).result, 0);
+    }
+    EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_not_images")), 0);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Handles and document entries: the table of open documents, creating and closing,
+// document information and bookmarks.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/api_test_util.h"
+#include "api/conv.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+
+TEST(Documents, CloseWritesACleanFileAndTheHandleGoesAway) {
+    std::string path = TestPdfPath("api_empty_document");
+    int h = ConvCreateDocument(path.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 0);  // closing twice
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(PdfPageCount(path), 0);
+}
+
+TEST(Documents, UnknownHandlesChangeNothing) {
+    for (int h : {0, -1, 1023, 1024, 99999}) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(ConvCloseDocument(h), 0);
+        EXPECT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 0);
+        EXPECT_EQ(ConvSetDocInfo(h, "t", "s", "a", "k", "c"), 0);
+        EXPECT_EQ(ConvAddImageFile(h, "/nonexistent.tif"), 0);
+        EXPECT_EQ(ConvAddLine(h, 1, 1, 2, 2, 1, 0), 0);
+        int v = 7;
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_JPEG_QUALITY, Out(v), 0, nullptr, nullptr), 0);
+        EXPECT_EQ(v, 7);
+    }
+    EXPECT_EQ(ConvCreateDocument(nullptr), 0);
+    EXPECT_EQ(ConvCreateDocument(""), 0);
+}
+
+// The path an open document writes is refused however it is spelled, and the refusal
+// leaves the file on disk alone.
+TEST(Documents, APathInUseIsRefusedWithoutTouchingTheFile) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    std::string real = TestPdfPath("api_path_in_use");
+    std::string link = dir / "link.pdf";
+    std::filesystem::create_symlink(real, link);
+    int h = ConvCreateDocument(real.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    std::string before = ReadFile(real);
+
+    std::filesystem::path p(real);
+    std::string upper = p.parent_path().string() + "/API_PATH_IN_USE.PDF";
+    std::string dotted = p.parent_path().string() + "/./../" +
+                         p.parent_path().filename().string() + "/" + p.filename().string();
+    for (const std::string& other : {real, upper, dotted, link}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(ConvCreateDocument(other.c_str()), 0);
+        EXPECT_EQ(ReadFile(real), before);
+    }
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(real));
+    EXPECT_EQ(PdfPageCount(real), 1);
+}
+
+TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 1200 && files.rlim_max >= 1200) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 1100) GTEST_SKIP() << "too few file descriptors";
+
+    std::vector<int> handles;
+    for (int i = 0; i < 1023; ++i) {
+        int h = ConvCreateDocument(TestPdfPath("api_full_" + std::to_string(i)).c_str());
+        ASSERT_EQ(h, i + 1);
+        handles.push_back(h);
+    }
+    std::string extra = TestPdfPath("api_full_refused");
+    std::filesystem::remove(extra);
+    EXPECT_EQ(ConvCreateDocument(extra.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(extra));  // refused before the file was made
+
+    EXPECT_EQ(ConvCloseDocument(5), 1);
+    std::string again = TestPdfPath("api_full_again");
+    EXPECT_EQ(ConvCreateDocument(again.c_str()), 5);
+    for (int h : handles) EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(again));
+    EXPECT_TRUE(PdfIsClean(TestPdfPath("api_full_1022")));
+}
+
+TEST(Documents, ClosingEndsTheOpenPageWithItsPendingBookmark) {
+    std::string path = TestPdfPath("api_close_with_bookmark");
+    int h = ConvCreateDocument(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_BOOKMARK, 0, 0, "First page", nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 3, 3, nullptr, nullptr), 1);  // ends page 1
+    ASSERT_EQ(ConvSetParam(h, CONV_BOOKMARK, 0, 0, "Глава «два» — 𝄞", nullptr), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(PdfPageCount(path), 2);
+    EXPECT_EQ(OutlineTitles(path), (std::vector<std::string>{"First page", "Глава «два» — 𝄞"}));
+}
+
+TEST(Documents, DocumentInformationSetsOnlyTheGivenTexts) {
+    std::string path = TestPdfPath("api_doc_info");
+    int h = ConvCreateDocument(path.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ConvSetDocInfo(h, "Café – € ﬁ", "", "Zoë Ĳssel 漢字", nullptr, "Scanner"), 1);
+    EXPECT_EQ(ConvSetParam(h, CONV_PRODUCER, 0, 0, "Tessaline test", nullptr), 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(PdfInfoValue(path, "Title"), "Café – € ﬁ");
+    EXPECT_EQ(PdfInfoValue(path, "Author"), "Zoë Ĳssel 漢字");
+    EXPECT_EQ(PdfInfoValue(path, "Creator"), "Scanner");
+    EXPECT_EQ(PdfInfoValue(path, "Producer"), "Tessaline test");
+    EXPECT_EQ(PdfInfoValue(path, "Subject"), "");
+    EXPECT_EQ(PdfInfoValue(path, "Keywords"), "");
+}
+
+// A file that cannot be written completely is no success.
+TEST(Documents, CloseReportsAFailedWrite) {
+    ScratchDir dir;
+    std::string path = dir / "too-big.pdf";
+    int h = ConvCreateDocument(path.c_str());
+    ASSERT_GT(h, 0);
+    for (int i = 0; i < 20; ++i) ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr);
+    ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 200;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int closed = ConvCloseDocument(h);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(ConvCloseDocument(h), 0);  // the handle is released all the same
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// ConvGetInfo: file queries without a handle, the output-address rules, and the
+// document queries.
+#include <tiffio.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "api/api_test_util.h"
+#include "api/conv.h"
+#include "api/fixtures.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+
+std::string TwoPageTiff(const ScratchDir& dir) {
+    std::string path = dir / "two.tif";
+    TiffPage a{PageKind::kBilevel, 64, 48, COMPRESSION_CCITTFAX4};
+    TiffPage b{PageKind::kRgb, 30, 20, COMPRESSION_LZW};
+    EXPECT_TRUE(WriteTiff(path, {a, b}));
+    return path;
+}
+
+TEST(FileQueries, TiffPagesSizesAndDepthsWithoutAHandle) {
+    ScratchDir dir;
+    std::string tif = TwoPageTiff(dir);
+    const char* s = tif.c_str();
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, const_cast<char*>(s), nullptr), 2);
+    int w = -1, h = -1;
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), const_cast<char*>(s), "2"), 30);
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
+    // An output not wanted is passed as 0 (or any small number) and left alone.
+    w = h = -1;
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, 0, Out(h), const_cast<char*>(s), nullptr), 64);
+    EXPECT_EQ(h, 48);
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_HEIGHT, 7, 999, const_cast<char*>(s), "1"), 48);
+    // A page beyond the file answers 0 and writes 0 to both outputs.
+    w = h = -1;
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), const_cast<char*>(s), "3"), 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_BITS_PER_PIXEL, 0, 0, const_cast<char*>(s), "2"), 24);
+    int x = 0, y = 0;
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_XDPI, Out(x), Out(y), const_cast<char*>(s), nullptr), 200);
+    EXPECT_EQ(y, 200);
+}
+
+TEST(FileQueries, CentimetreResolutionIsRoundedToDotsPerInch) {
+    ScratchDir dir;
+    std::string path = dir / "cm.tif";
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 118.11f);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 40.0f);
+    unsigned char row[8] = {};
+    TIFFWriteScanline(tif, row, 0, 0);
+    TIFFClose(tif);
+    int x = 0, y = 0;
+    char* s = const_cast<char*>(path.c_str());
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_XDPI, Out(x), Out(y), s, nullptr), 300);
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_YDPI, Out(x), Out(y), s, nullptr), 102);  // 101.6
+}
+
+TEST(FileQueries, OtherFormatsAndFilesThatAreNoImages) {
+    ScratchDir dir;
+    std::string png = dir / "one.png";
+    ASSERT_TRUE(WriteWithGm(png, TestPicture(40, 30)));
+    std::string psd = dir / "x.psd";
+    WriteFile(psd, std::string("8BPS\0\1", 6) + std::string(40, '\0'));
+    std::string junk = dir / "junk.dat";
+    WriteFile(junk, "not an image at all");
+    auto q = [](int code, const std::string& path, int* a = nullptr, int* b = nullptr) {
+        return ConvGetInfo(0, code, a ? Out(*a) : 0, b ? Out(*b) : 0,
+                           const_cast<char*>(path.c_str()), nullptr);
+    };
+    EXPECT_EQ(q(CONV_INFO_PAGE_COUNT, png), 1);
+    int w = 0, h = 0;
+    EXPECT_EQ(q(CONV_INFO_IMAGE_SIZE, png, &w, &h), 40);
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(q(CONV_INFO_BITS_PER_PIXEL, png), 24);
+    EXPECT_EQ(q(CONV_INFO_PAGE_COUNT, psd), 0);
+    EXPECT_EQ(q(CONV_INFO_PAGE_COUNT, junk), 0);
+    EXPECT_EQ(q(CONV_INFO_PAGE_COUNT, dir.path()), 0);
+    EXPECT_EQ(q(CONV_INFO_PAGE_COUNT, dir / "missing.tif"), 0);
+    w = h = 5;
+    EXPECT_EQ(q(CONV_INFO_IMAGE_SIZE, junk, &w, &h), 0);
+    EXPECT_EQ(w, 5);  // answered 0 before reading: nothing written
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, nullptr, nullptr), 0);
+}
+
+TEST(FileQueries, DamagedTiffsAnswerWithoutCrashing) {
+    ScratchDir dir;
+    std::string good = TwoPageTiff(dir);
+    std::string bytes = ReadFile(good);
+    std::string cut = dir / "cut.tif";
+    WriteFile(cut, bytes.substr(0, 12));
+    std::string loop = dir / "loop.tif";
+    // A header whose first directory offset points at the header itself.
+    WriteFile(loop, std::string("II*\0\0\0\0\0", 8));
+    for (const std::string& p : {cut, loop}) {
+        int w = 0, h = 0;
+        char* s = const_cast<char*>(p.c_str());
+        EXPECT_GE(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, s, nullptr), 0);
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), s, "1"), 0);
+    }
+}
+
+TEST(DocumentQueries, PageSizeSettingsAndNullOutputs) {
+    std::string path = TestPdfPath("api_info_document");
+    int doc = ConvCreateDocument(path.c_str());
+    ASSERT_GT(doc, 0);
+    int w = 0, h = 0;
+    EXPECT_EQ(ConvGetInfo(doc, CONV_INFO_PAGE_SIZE, Out(w), Out(h), nullptr, nullptr), 594);
+    EXPECT_EQ(h, 792);
+    char height[] = "HEIGHT";
+    EXPECT_EQ(ConvGetInfo(doc, CONV_INFO_PAGE_SIZE, 0, 0, height, nullptr), 792);
+    // The setting queries always write, but a null address must not crash.
+    for (int code : {CONV_INFO_DESKEW, CONV_INFO_FLAG_127, CONV_INFO_JPEG_QUALITY})
+        EXPECT_EQ(ConvGetInfo(doc, code, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(ConvGetInfo(doc, CONV_INFO_IMAGE_PAGE_RANGE, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvGetInfo(doc, CONV_INFO_TEXT_WIDTH, 999, 10, nullptr, nullptr), 0);
+    for (int code : {207, 208, 216, 249, 252, 200})
+        EXPECT_EQ(ConvGetInfo(doc, code, Out(w), Out(h), nullptr, nullptr), 0);
+
+    EXPECT_EQ(ConvGetInfo(doc, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(ConvSetParam(doc, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(doc, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(doc, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(doc, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvGetInfo(doc, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), 2);
+    EXPECT_EQ(ConvCloseDocument(doc), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+}
+
+}  // namespace

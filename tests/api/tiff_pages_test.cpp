@@ -1,0 +1,278 @@
+// Every TIFF flavour through ConvAddImageFile: the compression chosen for each page's
+// colour class reaches the PDF, and the page renders like its source.
+#include <tiffio.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/api_test_util.h"
+#include "api/conv.h"
+#include "api/fixtures.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+
+enum class Fidelity {
+    kExact,  // lossless: pixel for pixel
+    kNear,   // lossless after a depth reduction or alpha flattening: within 2 levels
+    kJpeg,   // lossy: a PSNR floor
+};
+
+constexpr double kJpegPsnrFloor = 30;
+
+struct TiffCase {
+    const char* name;
+    std::vector<TiffPage> pages;
+    std::vector<const char*> classNames;  // classes 1, 2, 3; "" leaves the class unset
+    std::vector<const char*> filters;     // image XObjects in file order
+    Fidelity fidelity = Fidelity::kExact;
+    int quality = 0;  // code 128
+};
+
+TiffPage P(PageKind kind, int compression, int photometric = -1) {
+    TiffPage p;
+    p.kind = kind;
+    p.compression = compression;
+    p.photometric = photometric;
+    return p;
+}
+
+TiffPage WithPredictor(TiffPage p) {
+    p.predictor = 2;
+    return p;
+}
+
+TiffPage Banded(TiffPage p, int rows) {
+    p.rowsPerStrip = rows;
+    return p;
+}
+
+TiffPage LsbFirst(TiffPage p) {
+    p.fillOrder = FILLORDER_LSB2MSB;
+    return p;
+}
+
+TiffPage Seeded(TiffPage p, int seed, int w, int h) {
+    p.seed = seed;
+    p.width = w;
+    p.height = h;
+    return p;
+}
+
+constexpr int kWhiteIsZero = PHOTOMETRIC_MINISWHITE;
+constexpr int kBlackIsZero = PHOTOMETRIC_MINISBLACK;
+const char* kCcitt = "CCITTFaxDecode";
+const char* kLzw = "LZWDecode";
+const char* kFlate = "FlateDecode";
+const char* kRle = "RunLengthDecode";
+const char* kDct = "DCTDecode";
+
+std::vector<TiffCase> Cases() {
+    using K = PageKind;
+    return {
+        // 1-bit pages with their own compression (no class name).
+        {"g4_wiz", {P(K::kBilevel, COMPRESSION_CCITTFAX4, kWhiteIsZero)}, {}, {kCcitt}},
+        {"g4_biz", {P(K::kBilevel, COMPRESSION_CCITTFAX4, kBlackIsZero)}, {}, {kCcitt}},
+        {"g4_lsb_first", {LsbFirst(P(K::kBilevel, COMPRESSION_CCITTFAX4))}, {}, {kCcitt}},
+        {"g3_2d_wiz", {P(K::kBilevel, COMPRESSION_CCITTFAX3, kWhiteIsZero)}, {}, {kCcitt}},
+        {"g3_2d_biz", {P(K::kBilevel, COMPRESSION_CCITTFAX3, kBlackIsZero)}, {}, {kCcitt}},
+        {"mh_wiz", {P(K::kBilevel, COMPRESSION_CCITTRLE, kWhiteIsZero)}, {}, {kCcitt}},
+        {"bilevel_lzw_wiz", {P(K::kBilevel, COMPRESSION_LZW, kWhiteIsZero)}, {}, {kLzw}},
+        {"bilevel_lzw_biz", {P(K::kBilevel, COMPRESSION_LZW, kBlackIsZero)}, {}, {kLzw}},
+        {"bilevel_zip_wiz", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kWhiteIsZero)}, {},
+         {kFlate}},
+        {"bilevel_zip_biz", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kBlackIsZero)}, {},
+         {kFlate}},
+        {"bilevel_none_wiz", {P(K::kBilevel, COMPRESSION_NONE, kWhiteIsZero)}, {}, {kFlate}},
+        {"bilevel_none_biz", {P(K::kBilevel, COMPRESSION_NONE, kBlackIsZero)}, {}, {kFlate}},
+        {"bilevel_packbits", {P(K::kBilevel, COMPRESSION_PACKBITS)}, {}, {kRle}},
+        // 1-bit pages under each class-1 name.
+        {"g4_as_zip", {P(K::kBilevel, COMPRESSION_CCITTFAX4)}, {"zip"}, {kFlate}},
+        {"lzw_as_g4", {P(K::kBilevel, COMPRESSION_LZW, kBlackIsZero)}, {"g4"}, {kCcitt}},
+        {"none_as_g3", {P(K::kBilevel, COMPRESSION_NONE)}, {"g3"}, {kCcitt}},
+        {"g4_as_lzw", {P(K::kBilevel, COMPRESSION_CCITTFAX4)}, {"lzw"}, {kLzw}},
+        {"zip_as_g4", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE)}, {"g4"}, {kCcitt}},
+        // Two colours that are not black and white keep their colours.
+        {"palette_1bit", {P(K::kPalette1, COMPRESSION_LZW)}, {"g4"}, {kDct}, Fidelity::kJpeg},
+        // Grey.
+        {"grey4_lzw", {P(K::kGrey4, COMPRESSION_LZW)}, {}, {kLzw}},
+        {"grey8_lzw_biz", {P(K::kGrey8, COMPRESSION_LZW, kBlackIsZero)}, {}, {kLzw}},
+        {"grey8_lzw_wiz", {P(K::kGrey8, COMPRESSION_LZW, kWhiteIsZero)}, {}, {kLzw}},
+        {"grey8_lzw_predictor", {WithPredictor(P(K::kGrey8, COMPRESSION_LZW))}, {}, {kLzw}},
+        {"grey8_zip_wiz", {P(K::kGrey8, COMPRESSION_ADOBE_DEFLATE, kWhiteIsZero)}, {}, {kFlate}},
+        {"grey8_none", {P(K::kGrey8, COMPRESSION_NONE)}, {}, {kFlate}},
+        {"grey8_as_jpeg", {P(K::kGrey8, COMPRESSION_LZW)}, {"", "jpeg"}, {kDct}, Fidelity::kJpeg},
+        {"grey8_as_packbits", {P(K::kGrey8, COMPRESSION_LZW)}, {"", "packbits"}, {kRle}},
+        {"grey8_as_zip", {P(K::kGrey8, COMPRESSION_LZW)}, {"", "zip"}, {kFlate}},
+        {"grey8_jpeg_in_tiff", {P(K::kGrey8, COMPRESSION_JPEG)}, {}, {kDct}, Fidelity::kJpeg},
+        {"grey16_lzw", {P(K::kGrey16, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
+        // An 8-bit colour palette becomes a JPEG whatever the class-2 name.
+        {"palette8_lzw", {P(K::kPalette8, COMPRESSION_LZW)}, {"", "zip"}, {kDct},
+         Fidelity::kJpeg},
+        // Colour.
+        {"rgb_lzw", {P(K::kRgb, COMPRESSION_LZW)}, {}, {kLzw}},
+        {"rgb_lzw_predictor", {WithPredictor(P(K::kRgb, COMPRESSION_LZW))}, {}, {kLzw}},
+        {"rgb_zip", {P(K::kRgb, COMPRESSION_ADOBE_DEFLATE)}, {}, {kFlate}},
+        {"rgb_none", {P(K::kRgb, COMPRESSION_NONE)}, {}, {kFlate}},
+        {"rgb_packbits", {P(K::kRgb, COMPRESSION_PACKBITS)}, {}, {kRle}},
+        {"rgb_jpeg_in_tiff", {P(K::kRgb, COMPRESSION_JPEG)}, {}, {kDct}, Fidelity::kJpeg},
+        {"rgb_as_jpeg_q50", {P(K::kRgb, COMPRESSION_LZW)}, {"", "", "jpg"}, {kDct},
+         Fidelity::kJpeg, 50},
+        {"rgb_as_packbits", {P(K::kRgb, COMPRESSION_LZW)}, {"", "", "packbits"}, {kRle}},
+        {"rgb_as_lzw", {P(K::kRgb, COMPRESSION_ADOBE_DEFLATE)}, {"", "", "lzw"}, {kLzw}},
+        {"rgb16_lzw", {P(K::kRgb16, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
+        {"rgba_lzw", {P(K::kRgba, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
+        {"cmyk_lzw", {P(K::kCmyk, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
+        // Several strips of a passed-through page become bands of their own.
+        {"rgb_lzw_banded", {Banded(P(K::kRgb, COMPRESSION_LZW), 16)}, {}, {kLzw, kLzw, kLzw}},
+        // Pages of different classes in one file, each under its class's name.
+        {"mixed_pages",
+         {Seeded(P(K::kBilevel, COMPRESSION_CCITTFAX4), 1, 80, 40),
+          Seeded(P(K::kGrey8, COMPRESSION_LZW), 2, 30, 50),
+          Seeded(P(K::kRgb, COMPRESSION_LZW), 3, 40, 40),
+          Seeded(P(K::kBilevel, COMPRESSION_LZW), 4, 50, 20)},
+         {"g4", "zip", "jpeg"},
+         {kCcitt, kFlate, kDct, kCcitt},
+         Fidelity::kJpeg},
+    };
+}
+
+std::string FilterList(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& f : v) s += f + " ";
+    return s;
+}
+
+const char* ListedEncoding(const std::string& filter) {
+    if (filter == kCcitt) return "ccitt";
+    if (filter == kDct) return "jpeg";
+    return "image";
+}
+
+void CheckRender(const std::string& pdf, int pageNumber, const TiffPage& page, Fidelity f,
+                 const char* filter) {
+    Raster rendered;
+    ASSERT_TRUE(RenderPage(pdf, pageNumber, page.width, page.height, rendered));
+    Raster expected = ExpectedPixels(page);
+    if (f == Fidelity::kExact || (f == Fidelity::kJpeg && std::string(filter) != kDct)) {
+        EXPECT_EQ(DifferentPixels(rendered, expected), 0) << "page " << pageNumber;
+    } else if (f == Fidelity::kNear) {
+        EXPECT_GE(Psnr(rendered, expected), 45) << "page " << pageNumber;
+    } else {
+        EXPECT_GE(Psnr(rendered, expected), kJpegPsnrFloor) << "page " << pageNumber;
+    }
+}
+
+class TiffFlavours : public ::testing::TestWithParam<TiffCase> {};
+
+TEST_P(TiffFlavours, RenderLikeTheSourceInTheChosenCompression) {
+    const TiffCase& c = GetParam();
+    ScratchDir dir;
+    std::string tif = dir / "in.tif";
+    ASSERT_TRUE(WriteTiff(tif, c.pages));
+    std::string pdf = TestPdfPath(std::string("api_tiff_") + c.name);
+    int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_GT(h, 0);
+    for (size_t k = 0; k < c.classNames.size(); ++k)
+        if (*c.classNames[k])
+            ASSERT_EQ(ConvSetParam(h, CONV_COMPRESSION, static_cast<int>(k + 1), 0,
+                                   c.classNames[k], nullptr),
+                      1);
+    if (c.quality) ConvSetParam(h, CONV_JPEG_QUALITY, c.quality, 0, nullptr, nullptr);
+    EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+    EXPECT_EQ(TempFolderEntries(), 0);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+
+    std::vector<std::string> filters = ImageFilters(pdf);
+    std::vector<std::string> expected(c.filters.begin(), c.filters.end());
+    EXPECT_EQ(filters, expected) << FilterList(filters);
+    std::vector<ListedImage> listed = ListImages(pdf);
+    ASSERT_EQ(listed.size(), expected.size());
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i].encoding, ListedEncoding(expected[i])) << i;
+
+    for (size_t i = 0; i < c.pages.size(); ++i) {
+        double w = 0, hh = 0;
+        ASSERT_TRUE(PageSize(pdf, static_cast<int>(i + 1), w, hh));
+        EXPECT_EQ(w, c.pages[i].width);
+        EXPECT_EQ(hh, c.pages[i].height);
+        const char* filter = c.pages.size() == c.filters.size() ? c.filters[i] : c.filters[0];
+        CheckRender(pdf, static_cast<int>(i + 1), c.pages[i], c.fidelity, filter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, TiffFlavours, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Page ranges: pages inside the file are placed; a range beyond it places nothing.
+TEST(TiffPageRanges, InsideAndBeyondTheFile) {
+    ScratchDir dir;
+    std::string tif = dir / "three.tif";
+    std::vector<TiffPage> pages;
+    for (int i = 0; i < 3; ++i)
+        pages.push_back(Seeded(P(PageKind::kBilevel, COMPRESSION_CCITTFAX4), i, 40 + i * 8, 30));
+    ASSERT_TRUE(WriteTiff(tif, pages));
+    struct RangeCase {
+        int first, count, result, pagesMade, firstPage;
+    } cases[] = {{2, 2, 1, 2, 2}, {3, 2, -1, 0, 0}, {0, 0, 1, 3, 1}, {3, 1, 1, 1, 3}};
+    for (const RangeCase& r : cases) {
+        SCOPED_TRACE(std::to_string(r.first) + "+" + std::to_string(r.count));
+        std::string pdf = TestPdfPath("api_tiff_range_" + std::to_string(r.first) + "_" +
+                                      std::to_string(r.count));
+        int h = ConvCreateDocument(pdf.c_str());
+        ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, r.first, r.count, nullptr, nullptr);
+        EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), r.result);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(pdf));
+        ASSERT_EQ(PdfPageCount(pdf), r.pagesMade);
+        for (int i = 0; i < r.pagesMade; ++i) {
+            double w = 0, hh = 0;
+            ASSERT_TRUE(PageSize(pdf, i + 1, w, hh));
+            EXPECT_EQ(w, pages[r.firstPage - 1 + i].width);
+        }
+    }
+    EXPECT_EQ(TempFolderEntries(), 0);
+}
+
+// A page that cannot be decoded is skipped, the others are placed, and the call
+// reports the failure instead of the last page's success.
+TEST(TiffPageRanges, AFailedPageMakesTheWholeCallFail) {
+    ScratchDir dir;
+    std::string tif = dir / "damaged.tif";
+    TIFF* t = TIFFOpen(tif.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 8);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
+        std::vector<unsigned char> strip(16 * 8, static_cast<unsigned char>(40 * i));
+        if (i == 1) {
+            // A compression nobody knows: neither decoded nor passed on.
+            TIFFSetField(t, TIFFTAG_COMPRESSION, 50000);
+            TIFFWriteRawStrip(t, 0, strip.data(), 7);
+        } else {
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+            TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+        }
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    std::string pdf = TestPdfPath("api_tiff_failed_page");
+    int h = ConvCreateDocument(pdf.c_str());
+    EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 0);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_EQ(TempFolderEntries(), 0);
+}
+
+}  // namespace
