@@ -34,6 +34,11 @@ void ConvBeginPage(ConvDocument& doc, double width, double height, int kind) {
     PdfBeginPage(doc.pdf, static_cast<float>(width), static_cast<float>(height));
 }
 
+void ConvSetTextOrigin(ConvDocument& doc) {
+    PdfSetTextPos(doc.pdf, static_cast<float>(doc.textOriginX),
+                  static_cast<float>(doc.pageHeight - doc.textOriginY));
+}
+
 void ConvEndPage(ConvDocument& doc) {
     if (!doc.pageOpen) return;
     if (!doc.bookmarkText.empty()) {

@@ -7,6 +7,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/engine_fields.h"
 #include "api/format_detect.h"
 #include "api/image_info.h"
 #include "engine/pdf.h"
@@ -79,7 +80,7 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
 int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char* s) {
     switch (code) {
         case CONV_INFO_TOTAL_PAGES:
-            return PdfGetPageCount(doc.pdf);
+            return EngineTotalPages(doc.pdf);
         case CONV_INFO_PAGE_SIZE:
             if (doc.documentType == kDocStamp) return 0;
             PutIfAddress(out1, doc.pageWidth);

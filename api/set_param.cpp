@@ -7,6 +7,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/engine_fields.h"
 #include "api/fonts_by_code.h"
 #include "api/utf8.h"
 #include "engine/pdf.h"
@@ -129,7 +130,7 @@ void SetViewerOptions(ConvDocument& doc, intptr_t a, intptr_t b) {
         if (a & kActionBits[i]) openAction = i + 1;
     int prefs = static_cast<int>(a & 0x3F000);
     int openPage = (b > 0 && b <= INT32_MAX) ? static_cast<int>(b) : 1;
-    PdfSetCatalogOptions(doc.pdf, pageMode, openAction, prefs, openPage);
+    EngineSetViewerOptions(doc.pdf, pageMode, openAction, prefs, openPage);
 }
 
 int RotationFromDegrees(intptr_t a) {
@@ -206,7 +207,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 0;
         case CONV_IGNORE_IMAGE_MASK:
             if (a < 0 || a > 100) return 0;
-            PdfSetIgnoreImageMask(doc.pdf, static_cast<int>(a));
+            EngineSetIgnoreImageMask(doc.pdf, static_cast<int>(a));
             return 1;
         case CONV_ADD_NOTE:
             AddNote(doc, a, b, s, t);
@@ -217,7 +218,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_PAGE_ROTATION:
             if (stamping) return 0;
-            PdfSetPageRotation(doc.pdf, RotationFromDegrees(a));
+            EngineSetPageRotation(doc.pdf, RotationFromDegrees(a));
             return 1;
         case CONV_COMPRESSION:
             return SetCompression(doc, a, s);

@@ -31,7 +31,8 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
 // negative and must be re-encoded instead.
 bool EngineRendersAsIs(const TiffPageLayout& p) {
     if (p.tiled || p.planar || p.extraSamples != 0) return false;
-    if (p.predictor != 1 && p.predictor != 2) return false;
+    // Horizontal differencing is defined for whole bytes only.
+    if (p.predictor != 1 && !(p.predictor == 2 && p.bitsPerSample == 8)) return false;
     const bool oneBit = p.bitsPerSample == 1 && p.samplesPerPixel == 1;
     const bool grey8 = p.bitsPerSample == 8 && p.samplesPerPixel == 1;
     const bool rgb = p.bitsPerSample == 8 && p.samplesPerPixel == 3 && p.photometric == 2;

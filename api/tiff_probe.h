@@ -30,8 +30,8 @@ private:
     TiffPtr tif_;
 };
 
-// The TIFF compression the page is re-encoded with, or 0 to keep the page as it is;
-// see ChooseCompression in tiff_pages.cpp.
+// True when the engine, handed this page as it is, writes its strips unchanged and
+// renders it like the source.
 bool EngineRendersAsIs(const TiffPageLayout& layout);
 
 }  // namespace tess::api
