@@ -4,6 +4,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/pdf_text.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
@@ -42,7 +43,7 @@ void ConvSetTextOrigin(ConvDocument& doc) {
 void ConvEndPage(ConvDocument& doc) {
     if (!doc.pageOpen) return;
     if (!doc.bookmarkText.empty()) {
-        PdfAddBookmark(doc.pdf, doc.bookmarkText.c_str(), 0, 1);
+        PdfAddBookmark(doc.pdf, PdfTextArgument(doc.bookmarkText).c_str(), 0, 1);
         doc.bookmarkText.clear();
     }
     PdfEndPage(doc.pdf);
@@ -93,6 +94,7 @@ int ConvSetDocInfo(int handle, const char* title, const char* subject, const cha
     const char* keys[] = {"Title", "Subject", "Author", "Keywords", "Creator"};
     const char* values[] = {title, subject, author, keywords, creator};
     for (int i = 0; i < 5; ++i)
-        if (values[i] && *values[i]) PdfSetInfo(doc->pdf, keys[i], values[i]);
+        if (values[i] && *values[i])
+            PdfSetInfo(doc->pdf, keys[i], PdfTextArgument(values[i]).c_str());
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "api/conv_document.h"
 #include "api/engine_fields.h"
 #include "api/fonts_by_code.h"
+#include "api/pdf_text.h"
 #include "api/utf8.h"
 #include "engine/pdf.h"
 
@@ -107,18 +108,6 @@ int SetPage(ConvDocument& doc, intptr_t a, intptr_t b, const char* t) {
     return 1;
 }
 
-void AddNote(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, const char* t) {
-    // A note belongs to a page: with none open there is nothing to attach it to.
-    if (!doc.pageOpen) return;
-    double x = a <= 0 ? 10 : static_cast<double>(a);
-    double y = b <= 0 ? 10 : static_cast<double>(b);
-    if (x > doc.pageWidth - 10) x = doc.pageWidth - 10;
-    if (y > doc.pageHeight - 10) y = doc.pageHeight - 10;
-    PdfAddNote(doc.pdf, static_cast<float>(x), static_cast<float>(doc.pageHeight - y - 50),
-               static_cast<float>(x + 50), static_cast<float>(doc.pageHeight - y), t ? t : "",
-               s ? s : "", "comment", 0);
-}
-
 void SetViewerOptions(ConvDocument& doc, intptr_t a, intptr_t b) {
     int pageMode = -1;
     static constexpr int kModeBits[] = {0x1, 0x2, 0x4, 0x8};
@@ -203,14 +192,15 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             doc.bookmarkText = CutUtf8(s, kBookmarkMax);
             return 1;
         case CONV_PRODUCER:
-            if (!Empty(s)) PdfSetInfo(doc.pdf, "Producer", s);
+            if (!Empty(s)) PdfSetProducer(doc.pdf, PdfTextArgument(s).c_str());
             return 0;
         case CONV_IGNORE_IMAGE_MASK:
             if (a < 0 || a > 100) return 0;
             EngineSetIgnoreImageMask(doc.pdf, static_cast<int>(a));
             return 1;
         case CONV_ADD_NOTE:
-            AddNote(doc, a, b, s, t);
+            // Text annotations need the engine's annotation writer, which this build
+            // does not have yet; the code answers 0 as it always does.
             return 0;
         case CONV_VIEWER_OPTIONS:
             if (stamping) return 0;
