@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "imaging/plugins.h"
+
 struct PdfDocument;
 
 namespace tess::api {
@@ -57,6 +59,7 @@ struct ConvDocument {
     int deskewEnabled = 0;
     int flag127 = 0;
     int jpegQuality = 0;
+    ConvCviLibrary cvi;  // loaded only for one conversion call
     // Security may only be chosen before the first object of a page is written.
     bool pageEverBegun = false;
 };

@@ -86,11 +86,11 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
     unsigned char head[10];
     if (!ReadTenBytes(source, head)) return 0;
     std::string path = source;
-    ConvertedFile converted;
+    tess::platform::TempFile converted("cvi");
+    converted.Remove();
     int kind = PlacementKind(head);
     if (kind == 0) {
-        if (!ConvConvertForPlacement(source, converted)) return 0;
-        path = converted.path();
+        if (!ConvConvertForPlacement(doc, path, converted)) return 0;
         if (!ReadTenBytes(path, head) || (kind = PlacementKind(head)) == 0) return 0;
     }
     const bool onePage = kind != 1 || tiffPage > 0;

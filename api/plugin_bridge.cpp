@@ -1,25 +1,16 @@
 #include "api/plugin_bridge.h"
 
-#include "platform/files.h"
+#include "imaging/plugins.h"
 
 namespace tess::api {
 
-void ConvertedFile::Remove() {
-    if (path_.empty()) return;
-    tess::platform::RemoveFile(path_);
-    path_.clear();
-}
-
-bool ConvConvertForPlacement(const std::string& source, ConvertedFile& converted) {
-    (void)source;
-    (void)converted;
-    return false;
+bool ConvConvertForPlacement(ConvDocument& doc, std::string& path,
+                             tess::platform::TempFile& converted) {
+    return ConvCviConvert(doc.cvi, path, converted) == 1;
 }
 
 int ConvPluginToTiff(const std::string& source, const std::string& destination) {
-    (void)source;
-    (void)destination;
-    return -1;
+    return ConvPluginConvertToTiff(source, destination);
 }
 
 }  // namespace tess::api
