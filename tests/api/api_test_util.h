@@ -2,6 +2,7 @@
 // Small helpers shared by the Conversion API tests.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "api/conv.h"
 
