@@ -1,6 +1,10 @@
 // ConvAddImageFile for the formats other than TIFF: JPEG pass-through and
 // re-encoding, the image library's choices, the plug-in fallback, page ranges.
+#include <sys/stat.h>
 #include <tiffio.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include <string>
 #include <vector>
