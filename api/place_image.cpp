@@ -59,10 +59,12 @@ void DrawImage(ConvDocument& doc, int image) {
     if (fitted) sx = sy = e;
     double drawnHeight = doc.boxHeight != 0 ? doc.boxHeight : h;
     double y = doc.pageHeight - doc.boxY - drawnHeight;
+    // The box corner is placed by its own translation, so the rounding of the scale
+    // factors in the written content can never move it.
     PdfSave(doc.pdf);
+    PdfTranslate(doc.pdf, static_cast<float>(doc.boxX), static_cast<float>(y));
     PdfScale(doc.pdf, static_cast<float>(sx), static_cast<float>(sy));
-    PdfPlaceImage(doc.pdf, image, static_cast<float>(doc.boxX / sx), static_cast<float>(y / sy),
-                  1.0f);
+    PdfPlaceImage(doc.pdf, image, 0, 0, 1.0f);
     PdfRestore(doc.pdf);
     if (doc.keepPage == 0 && doc.pageOpenKind == kPageByImage) {
         ConvEndPage(doc);

@@ -166,6 +166,15 @@ bool LoadScanlines(TIFF* t, const PageLayout& p, Image* image) {
     return true;
 }
 
+// libtiff's RGBA interface hands out colour premultiplied by alpha, even for
+// unassociated alpha; the image keeps colour and alpha apart, so undo it.
+uint32_t Unpremultiplied(uint32_t px) {
+    const uint32_t a = TIFFGetA(px);
+    if (a == 0 || a == 255) return px;
+    auto undo = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return undo(TIFFGetR(px)) | undo(TIFFGetG(px)) << 8 | undo(TIFFGetB(px)) << 16 | a << 24;
+}
+
 // Everything else (tiles, colour, CMYK, YCbCr, Lab, extra samples) through libtiff's
 // RGBA interface.
 bool LoadRgba(TIFF* t, const PageLayout& p, Image* image) {
@@ -189,6 +198,7 @@ bool LoadRgba(TIFF* t, const PageLayout& p, Image* image) {
         const uint32_t* in = raster.data() + size_t{y} * p.width;
         for (uint32_t x = 0; x < p.width; ++x) {
             uint32_t px = in[x];
+            if (!alpha.empty()) px = Unpremultiplied(px);
             if (depth == 1) {
                 if (TIFFGetR(px) < 128) out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             } else if (depth == 8) {

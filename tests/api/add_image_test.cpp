@@ -50,6 +50,8 @@ Added AddOne(const std::string& name, const std::string& image, int quality = 0,
     if (first || count) ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, first, count, nullptr, nullptr);
     a.result = ConvAddImageFile(h, image.c_str());
     EXPECT_EQ(TempFolderEntries(), 0);
+    // A file needs a page to open in every viewer: failed adds leave a blank one.
+    if (a.result != 1) EXPECT_EQ(ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr), 1);
     EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_TRUE(PdfIsClean(a.pdf));
     return a;
@@ -131,7 +133,8 @@ TEST(AddImage, SingleImageFormatsHaveOnePage) {
     EXPECT_EQ(AddOne("bmp_range_2", bmp, 0, 2, 1).result, -1);
     EXPECT_EQ(AddOne("bmp_range_1", bmp, 0, 1, 1).result, 1);
     EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_bmp_range_1")), 1);
-    EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_bmp_range_2")), 0);
+    EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_bmp_range_2")), 1);  // the blank page only
+    EXPECT_TRUE(ListImages(TestPdfPath("api_add_bmp_range_2")).empty());
 }
 
 // GIF, PSD, unknown files and multi-frame files need the outside plug-in; without it
@@ -167,7 +170,7 @@ TEST(AddImage, ThingsThatAreNotImageFiles) {
         SCOPED_TRACE(f);
         EXPECT_LE(AddOne("not_images", f).result, 0);
     }
-    EXPECT_EQ(PdfPageCount(TestPdfPath("api_add_not_images")), 0);
+    EXPECT_TRUE(ListImages(TestPdfPath("api_add_not_images")).empty());
 }
 
 }  // namespace

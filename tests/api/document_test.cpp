@@ -19,14 +19,15 @@ namespace {
 
 using namespace tess::test;
 
-TEST(Documents, CloseWritesACleanFileAndTheHandleGoesAway) {
+TEST(Documents, CloseEndsTheOpenPageAndTheHandleGoesAway) {
     std::string path = TestPdfPath("api_empty_document");
     int h = ConvCreateDocument(path.c_str());
     ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
     EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_EQ(ConvCloseDocument(h), 0);  // closing twice
     EXPECT_TRUE(PdfIsClean(path));
-    EXPECT_EQ(PdfPageCount(path), 0);
+    EXPECT_EQ(PdfPageCount(path), 1);
 }
 
 TEST(Documents, UnknownHandlesChangeNothing) {
@@ -86,6 +87,7 @@ TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {
     for (int i = 0; i < 1023; ++i) {
         int h = ConvCreateDocument(TestPdfPath("api_full_" + std::to_string(i)).c_str());
         ASSERT_EQ(h, i + 1);
+        ConvSetParam(h, CONV_PAGE, 10, 10, nullptr, nullptr);
         handles.push_back(h);
     }
     std::string extra = TestPdfPath("api_full_refused");
@@ -96,6 +98,7 @@ TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {
     EXPECT_EQ(ConvCloseDocument(5), 1);
     std::string again = TestPdfPath("api_full_again");
     EXPECT_EQ(ConvCreateDocument(again.c_str()), 5);
+    ConvSetParam(5, CONV_PAGE, 10, 10, nullptr, nullptr);
     for (int h : handles) EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_TRUE(PdfIsClean(again));
     EXPECT_TRUE(PdfIsClean(TestPdfPath("api_full_1022")));

@@ -20,6 +20,9 @@ bool BilevelBlack(int x, int y, int seed) {
     return ((x / 3 + y / 2 + seed) % 5 == 0) || ((x * y + seed) % 7 == 1);
 }
 
+// Two-colour pages that become JPEG pages: blocks that JPEG keeps well.
+bool PaletteBlock(int x, int y, int seed) { return ((x / 8 + y / 8 + seed) % 3) == 0; }
+
 uint8_t Grey8(int x, int y, int seed) { return static_cast<uint8_t>(x * 4 + y * 3 + seed * 17); }
 
 Rgb8 RgbAt(int x, int y, int seed) {
@@ -89,7 +92,7 @@ std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
                 break;
             }
             case PageKind::kPalette1:
-                if (BilevelBlack(x, y, p.seed)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if (PaletteBlock(x, y, p.seed)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
                 break;
             case PageKind::kGrey4: {
                 int v = (x + y + p.seed) % 16;
@@ -149,7 +152,7 @@ Raster ExpectedPixels(const TiffPage& p) {
                     c = BilevelBlack(x, y, p.seed) ? Rgb8{0, 0, 0} : Rgb8{255, 255, 255};
                     break;
                 case PageKind::kPalette1:
-                    c = BilevelBlack(x, y, p.seed) ? kPal1Light : kPal1Dark;
+                    c = PaletteBlock(x, y, p.seed) ? kPal1Light : kPal1Dark;
                     break;
                 case PageKind::kGrey4: {
                     uint8_t v = static_cast<uint8_t>(((x + y + p.seed) % 16) * 17);

@@ -2,6 +2,8 @@
 // colour class reaches the PDF, and the page renders like its source.
 #include <tiffio.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,8 @@ void CheckRender(const std::string& pdf, int pageNumber, const TiffPage& page, F
     }
 }
 
+void PrintTo(const TiffCase& c, std::ostream* os) { *os << c.name; }
+
 class TiffFlavours : public ::testing::TestWithParam<TiffCase> {};
 
 TEST_P(TiffFlavours, RenderLikeTheSourceInTheChosenCompression) {
@@ -229,9 +233,11 @@ TEST(TiffPageRanges, InsideAndBeyondTheFile) {
         int h = ConvCreateDocument(pdf.c_str());
         ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, r.first, r.count, nullptr, nullptr);
         EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), r.result);
+        if (r.pagesMade == 0) ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr);
         ASSERT_EQ(ConvCloseDocument(h), 1);
         EXPECT_TRUE(PdfIsClean(pdf));
-        ASSERT_EQ(PdfPageCount(pdf), r.pagesMade);
+        EXPECT_EQ(static_cast<int>(ListImages(pdf).size()), r.pagesMade);
+        ASSERT_EQ(PdfPageCount(pdf), std::max(r.pagesMade, 1));
         for (int i = 0; i < r.pagesMade; ++i) {
             double w = 0, hh = 0;
             ASSERT_TRUE(PageSize(pdf, i + 1, w, hh));
