@@ -21,7 +21,7 @@ bool BilevelBlack(int x, int y, int seed) {
 }
 
 // Two-colour pages that become JPEG pages: blocks that JPEG keeps well.
-bool PaletteBlock(int x, int y, int seed) { return ((x / 8 + y / 8 + seed) % 3) == 0; }
+bool PaletteBlock(int x, int y, int seed) { return ((x / 16 + y / 16 + seed) % 3) == 0; }
 
 uint8_t Grey8(int x, int y, int seed) { return static_cast<uint8_t>(x * 4 + y * 3 + seed * 17); }
 
