@@ -1,0 +1,80 @@
+// Files only the outside conversion plug-in reads: GIF, PSD and multi-frame files go
+// through it into a temporary TIFF whose pages are then added like any TIFF's.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/api_test_util.h"
+#include "api/conv.h"
+#include "api/fixtures.h"
+#include "imaging/plugins.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using namespace tess::test;
+
+class WithPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
+        ASSERT_EQ(ConvLoadPlugin(), 1);
+        EXPECT_EQ(ConvLoadPlugin(), 0);  // already loaded
+    }
+    void TearDown() override {
+        ConvFreePlugin();
+        tess::imaging::SetPluginFolder("");
+    }
+};
+
+TEST_F(WithPlugin, GifAndMultiFrameFilesBecomePages) {
+    ScratchDir dir;
+    Raster picture = TestPicture(48, 32);
+    std::string gif = dir / "one.gif";
+    ASSERT_TRUE(WriteWithGm(gif, picture));
+    // Three frames in one GIF.
+    std::string frames = dir / "frames.gif";
+    std::vector<std::string> argv = {"gm", "convert"};
+    for (int i = 0; i < 3; ++i) argv.push_back(gif);
+    argv.push_back(frames);
+    ASSERT_EQ(RunCommand(argv).status, 0);
+
+    struct Case {
+        std::string file;
+        int pages;
+    } cases[] = {{gif, 1}, {frames, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string pdf = TestPdfPath("api_plugin_" + std::to_string(c.pages));
+        int h = ConvCreateDocument(pdf.c_str());
+        EXPECT_EQ(ConvAddImageFile(h, c.file.c_str()), 1);
+        EXPECT_EQ(TempFolderEntries(), 0);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(pdf));
+        ASSERT_EQ(PdfPageCount(pdf), c.pages);
+        // A GIF is a palette image: it comes back through a lossless TIFF.
+        Raster rendered, source;
+        ASSERT_TRUE(RenderPage(pdf, 1, 48, 32, rendered));
+        std::string ppm = dir / "gif.ppm";
+        ASSERT_EQ(RunCommand({"gm", "convert", gif, ppm}).status, 0);
+        ASSERT_TRUE(ReadPnm(ppm, source));
+        EXPECT_GE(Psnr(rendered, source), 30);
+    }
+}
+
+TEST_F(WithPlugin, APluginFailureIsPassedBack) {
+    ScratchDir dir;
+    std::string junk = dir / "junk.xyz";
+    WriteFile(junk, "neither an image nor anything else");
+    std::string pdf = TestPdfPath("api_plugin_failure");
+    int h = ConvCreateDocument(pdf.c_str());
+    EXPECT_LT(ConvAddImageFile(h, junk.c_str()), 0);
+    EXPECT_EQ(TempFolderEntries(), 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(pdf));
+}
+
+}  // namespace
