@@ -18,16 +18,8 @@ namespace {
 
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
-using tess::imaging::Rgb;
 
 constexpr int kJpegQualityOfPages = 75;
-
-bool IsBlackAndWhitePair(const Image& image) {
-    const auto& p = image.palette();
-    auto black = [](const Rgb& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
-    auto white = [](const Rgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; };
-    return p.size() == 2 && ((black(p[0]) && white(p[1])) || (white(p[0]) && black(p[1])));
-}
 
 int AddJpeg(int handle, ConvDocument& doc, const std::string& path) {
     if (doc.jpegQuality < 1 || doc.jpegQuality > 100) return ConvPlaceImageFile(doc, path);
@@ -72,7 +64,7 @@ int AddThroughLibrary(int handle, ConvDocument& doc, const std::string& path, in
     if (bpp == 24 || (bpp == 8 && image.IsGreyRamp())) {
         image.set_jpeg_quality(kJpegQualityOfPages);
         saved = image.SaveJpeg(temp.path());
-    } else if (bpp == 1 && IsBlackAndWhitePair(image)) {
+    } else if (image.IsBlackAndWhite()) {
         // Group 4 carries its polarity in the filter: white-is-zero, as fax pages are.
         if (image.palette()[0].r == 0) image.Negative();
         image.set_tiff_compression(4);

@@ -72,14 +72,6 @@ bool ChooseWithoutDecoding(const TiffPageLayout& p, const std::string names[3], 
 }
 
 bool IsBlack(const Rgb& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-bool IsWhite(const Rgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
-
-// A 1-bit page whose two colours are black and white (in either order).
-bool IsBlackAndWhite(const Image& image) {
-    const auto& pal = image.palette();
-    return pal.size() == 2 && ((IsBlack(pal[0]) && IsWhite(pal[1])) ||
-                               (IsWhite(pal[0]) && IsBlack(pal[1])));
-}
 
 // The engine inverts LZW, PackBits and uncompressed white-is-zero pages only in some
 // of its paths and never inverts Deflate pages, so every 1-bit page handed to it is
@@ -98,7 +90,7 @@ Choice ChooseForDecoded(Image& image, const std::string names[3]) {
     Choice c;
     switch (image.bits_per_pixel()) {
         case 1:
-            if (!IsBlackAndWhite(image)) {
+            if (!image.IsBlackAndWhite()) {
                 // Two colours that are not black and white keep their colours.
                 image.ConvertTo24();
                 c.compression = kJpeg;
