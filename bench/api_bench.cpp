@@ -31,6 +31,7 @@ struct Measure {
 // Runs `work` in a child process; its exit status 0 means success.
 Measure InChild(const std::function<int()>& work) {
     Measure m;
+    std::fflush(nullptr);  // or the child would print the parent's buffered lines again
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid < 0) return m;
