@@ -1,6 +1,33 @@
 #include "api/tiff_probe.h"
 
+#include "platform/files.h"
+
 namespace tess::api {
+
+TiffProbe::TiffProbe(const std::string& path) : tif_(OpenTiffForReading(path)) {
+    int64_t size = tess::platform::RegularFileSize(path);
+    fileSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+namespace {
+
+// A strip that reaches past the end of the file (a truncated scan) would be copied
+// short and leave a damaged stream in the PDF: such pages go through the decoder.
+bool StripsInFile(TIFF* tif, uint64_t fileSize) {
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    if (strips == 0 || !TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts)
+        return false;
+    for (uint32_t i = 0; i < strips; ++i) {
+        if (counts[i] == 0 || offsets[i] > fileSize || counts[i] > fileSize - offsets[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     if (!tif_ || page < 1) return false;
@@ -22,6 +49,7 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes))
         layout.extraSamples = extraCount;
     layout.tiled = TIFFIsTiled(tif) != 0;
+    layout.stripsInFile = !layout.tiled && StripsInFile(tif, fileSize_);
     return true;
 }
 
@@ -30,7 +58,7 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
 // it never inverts Deflate data, so a white-is-zero Deflate page would come out as a
 // negative and must be re-encoded instead.
 bool EngineRendersAsIs(const TiffPageLayout& p) {
-    if (p.tiled || p.planar || p.extraSamples != 0) return false;
+    if (p.tiled || p.planar || p.extraSamples != 0 || !p.stripsInFile) return false;
     // Horizontal differencing is defined for whole bytes only.
     if (p.predictor != 1 && !(p.predictor == 2 && p.bitsPerSample == 8)) return false;
     const bool oneBit = p.bitsPerSample == 1 && p.samplesPerPixel == 1;

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -279,6 +280,72 @@ TEST(TiffPageRanges, AFailedPageMakesTheWholeCallFail) {
     EXPECT_TRUE(PdfIsClean(pdf));
     EXPECT_EQ(PdfPageCount(pdf), 2);
     EXPECT_EQ(TempFolderEntries(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile TIFF files: a clear result, no crash, and a file every viewer opens.
+TEST(HostileTiffs, AnswerWithoutDamagingTheDocument) {
+    ScratchDir dir;
+    std::string good = dir / "good.tif";
+    TiffPage page = P(PageKind::kBilevel, COMPRESSION_CCITTFAX4);
+    page.width = 300;
+    page.height = 200;
+    ASSERT_TRUE(WriteTiff(good, {page}));
+    std::string bytes = ReadFile(good);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    // The first directory's "next" pointer aimed back at itself: a loop.
+    const uint32_t ifd = u32(4);
+    const size_t entries = static_cast<unsigned char>(bytes[ifd]) |
+                           static_cast<unsigned char>(bytes[ifd + 1]) << 8;
+    std::string loop = bytes;
+    std::memcpy(loop.data() + ifd + 2 + 12 * entries, &ifd, 4);
+    // libtiff writes the strip before its directory: cutting the file inside the
+    // strip keeps the directory readable but the data short.
+    std::string truncated = bytes;
+    truncated.erase(8, 40);  // the strip loses bytes; every offset now overruns
+    // A directory that claims a huge page of a kind that must be decoded.
+    std::string huge = dir / "huge.tif";
+    TIFF* t = TIFFOpen(huge.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 60000);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 60000);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 60000);
+    unsigned char tiny[16] = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+    TIFFWriteRawStrip(t, 0, tiny, 8);
+    TIFFWriteDirectory(t);
+    TIFFClose(t);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        int result;
+    } cases[] = {
+        {"loop", dir / "loop.tif", 1},  // the one real page is placed
+        {"truncated", dir / "truncated.tif", 0},
+        {"huge", huge, 0},
+    };
+    WriteFile(cases[0].file, loop);
+    WriteFile(cases[1].file, truncated);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pdf = TestPdfPath(std::string("api_hostile_") + c.name);
+        int h = ConvCreateDocument(pdf.c_str());
+        EXPECT_EQ(ConvAddImageFile(h, c.file.c_str()), c.result);
+        EXPECT_EQ(TempFolderEntries(), 0);
+        if (c.result != 1) ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(pdf));
+    }
 }
 
 }  // namespace
