@@ -307,10 +307,17 @@ TEST(HostileTiffs, AnswerWithoutDamagingTheDocument) {
                            static_cast<unsigned char>(bytes[ifd + 1]) << 8;
     std::string loop = bytes;
     std::memcpy(loop.data() + ifd + 2 + 12 * entries, &ifd, 4);
-    // libtiff writes the strip before its directory: cutting the file inside the
-    // strip keeps the directory readable but the data short.
+    // A strip that claims more bytes than the file holds, as in a cut-off scan.
     std::string truncated = bytes;
-    truncated.erase(8, 40);  // the strip loses bytes; every offset now overruns
+    for (size_t e = 0; e < entries; ++e) {
+        size_t at = ifd + 2 + 12 * e;
+        if ((static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                         << 8) == TIFFTAG_STRIPBYTECOUNTS) {
+            const uint32_t claimed = 1000000;
+            std::memcpy(truncated.data() + at + 8, &claimed, 4);
+        }
+    }
+    ASSERT_NE(truncated, bytes);
     // A directory that claims a huge page of a kind that must be decoded.
     std::string huge = dir / "huge.tif";
     TIFF* t = TIFFOpen(huge.c_str(), "w");
