@@ -13,7 +13,7 @@ namespace tess::api {
 
 enum ConvPageOpenKind : int {
     kNoPage = 0,
-    kPageByImage = 1,  // ends right after the image that opened it
+    kPageByImage = 1,   // ends right after the image that opened it
     kPageByCaller = 2,  // code 109 or text
     kPageByLine = 3,
 };

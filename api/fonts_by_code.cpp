@@ -12,13 +12,20 @@ struct FontCode {
 };
 
 constexpr FontCode kFonts[] = {
-    {100, "Times-Roman"},          {101, "Times-Bold"},
-    {102, "Times-Italic"},         {103, "Times-BoldItalic"},
-    {200, "Courier"},              {201, "Courier-Bold"},
-    {202, "Courier-Oblique"},      {203, "Courier-BoldOblique"},
-    {300, "Helvetica"},            {301, "Helvetica-Bold"},
-    {302, "Helvetica-Oblique"},    {303, "Helvetica-BoldOblique"},
-    {400, "Symbol"},               {500, "ZapfDingbats"},
+    {100, "Times-Roman"},
+    {101, "Times-Bold"},
+    {102, "Times-Italic"},
+    {103, "Times-BoldItalic"},
+    {200, "Courier"},
+    {201, "Courier-Bold"},
+    {202, "Courier-Oblique"},
+    {203, "Courier-BoldOblique"},
+    {300, "Helvetica"},
+    {301, "Helvetica-Bold"},
+    {302, "Helvetica-Oblique"},
+    {303, "Helvetica-BoldOblique"},
+    {400, "Symbol"},
+    {500, "ZapfDingbats"},
 };
 
 }  // namespace

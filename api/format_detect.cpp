@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "api/conv.h"
 #include "api/format_detect.h"

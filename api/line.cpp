@@ -10,7 +10,9 @@ using namespace tess::api;
 
 namespace {
 
-bool InPage(int v) { return v >= 0 && v <= 11399; }
+bool InPage(int v) {
+    return v >= 0 && v <= 11399;
+}
 
 }  // namespace
 

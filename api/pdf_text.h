@@ -9,6 +9,8 @@
 namespace tess::api {
 
 // The engine's argument for a UTF-8 text; pass its c_str().
-inline std::string PdfTextArgument(const std::string& utf8) { return PdfEncodeTextString(utf8); }
+inline std::string PdfTextArgument(const std::string& utf8) {
+    return PdfEncodeTextString(utf8);
+}
 
 }  // namespace tess::api

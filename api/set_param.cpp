@@ -18,7 +18,9 @@ namespace tess::api {
 
 namespace {
 
-bool Empty(const char* s) { return !s || !*s; }
+bool Empty(const char* s) {
+    return !s || !*s;
+}
 
 double DecimalText(const char* s) {
     if (!s) return 0;

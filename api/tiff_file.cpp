@@ -6,7 +6,9 @@ namespace tess::api {
 
 namespace {
 
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 constexpr tmsize_t kMaxSingleAlloc = tmsize_t{512} << 20;
 

@@ -49,7 +49,9 @@ int GreyColourCompression(const std::string& name, int own) {
 }
 
 // Deflate is the same filter under both of its TIFF codes.
-int SameCodec(int code) { return code == 8 ? kDeflate : code; }
+int SameCodec(int code) {
+    return code == 8 ? kDeflate : code;
+}
 
 struct Choice {
     int compression = kLzw;
@@ -71,7 +73,9 @@ bool ChooseWithoutDecoding(const TiffPageLayout& p, const std::string names[3], 
     return chosen == own;
 }
 
-bool IsBlack(const Rgb& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool IsBlack(const Rgb& c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
 
 // The engine inverts LZW, PackBits and uncompressed white-is-zero pages only in some
 // of its paths and never inverts Deflate pages, so every 1-bit page handed to it is
@@ -127,8 +131,7 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std
     Image image;
     if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) return 0;
     Choice c = ChooseForDecoded(image, names);
-    image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100 ? doc.jpegQuality
-                                                                             : 75);
+    image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100 ? doc.jpegQuality : 75);
     bool saved = false;
     if (c.jpeg) {
         saved = image.SaveJpeg(temp);

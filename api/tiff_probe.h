@@ -22,13 +22,13 @@ struct TiffPageLayout {
 };
 
 class TiffProbe {
-public:
+  public:
     explicit TiffProbe(const std::string& path);
     bool ok() const { return tif_ != nullptr; }
     // Layout of page `page` (1-based); false when it cannot be read.
     bool Read(int page, TiffPageLayout& layout);
 
-private:
+  private:
     TiffPtr tif_;
     uint64_t fileSize_ = 0;
 };

@@ -40,8 +40,8 @@ struct Added {
     std::string pdf;
 };
 
-Added AddOne(const std::string& name, const std::string& image, int quality = 0,
-             int first = 0, int count = 0) {
+Added AddOne(const std::string& name, const std::string& image, int quality = 0, int first = 0,
+             int count = 0) {
     Added a;
     a.pdf = TestPdfPath("api_add_" + name);
     int h = ConvCreateDocument(a.pdf.c_str());
@@ -165,8 +165,8 @@ TEST(AddImage, ThingsThatAreNotImageFiles) {
     WriteFile(truncated, ReadFile(jpg).substr(0, 9));
     std::string header = dir / "header.tif";
     WriteFile(header, std::string("II*\0\x08\0\0\0", 8));
-    for (const std::string& f : {fifo, dir.path(), std::string("/proc/self/status"), empty,
-                                 truncated, header}) {
+    for (const std::string& f :
+         {fifo, dir.path(), std::string("/proc/self/status"), empty, truncated, header}) {
         SCOPED_TRACE(f);
         EXPECT_LE(AddOne("not_images", f).result, 0);
     }

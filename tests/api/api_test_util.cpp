@@ -41,8 +41,8 @@ std::vector<std::string> OutlineTitles(const std::string& pdf) {
 }
 
 bool PageSize(const std::string& pdf, int page, double& width, double& height) {
-    CommandResult r = RunCommand(
-        {"pdfinfo", "-f", std::to_string(page), "-l", std::to_string(page), pdf});
+    CommandResult r =
+        RunCommand({"pdfinfo", "-f", std::to_string(page), "-l", std::to_string(page), pdf});
     std::istringstream in(r.out);
     std::string line;
     while (std::getline(in, line)) {

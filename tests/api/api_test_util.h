@@ -9,7 +9,9 @@
 namespace tess::test {
 
 // The address form that ConvGetInfo takes for an output.
-inline intptr_t Out(int& v) { return reinterpret_cast<intptr_t>(&v); }
+inline intptr_t Out(int& v) {
+    return reinterpret_cast<intptr_t>(&v);
+}
 
 // The PDF with every stream decompressed, as text (qpdf --qdf).
 std::string QdfText(const std::string& pdf, const std::string& password = "");

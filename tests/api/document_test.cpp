@@ -61,8 +61,8 @@ TEST(Documents, APathInUseIsRefusedWithoutTouchingTheFile) {
 
     std::filesystem::path p(real);
     std::string upper = p.parent_path().string() + "/API_PATH_IN_USE.PDF";
-    std::string dotted = p.parent_path().string() + "/./../" +
-                         p.parent_path().filename().string() + "/" + p.filename().string();
+    std::string dotted = p.parent_path().string() + "/./../" + p.parent_path().filename().string() +
+                         "/" + p.filename().string();
     for (const std::string& other : {real, upper, dotted, link}) {
         SCOPED_TRACE(other);
         EXPECT_EQ(ConvCreateDocument(other.c_str()), 0);

@@ -21,37 +21,50 @@ bool BilevelBlack(int x, int y, int seed) {
 }
 
 // Two-colour pages that become JPEG pages: blocks that JPEG keeps well.
-bool PaletteBlock(int x, int y, int seed) { return ((x / 16 + y / 16 + seed) % 3) == 0; }
+bool PaletteBlock(int x, int y, int seed) {
+    return ((x / 16 + y / 16 + seed) % 3) == 0;
+}
 
-uint8_t Grey8(int x, int y, int seed) { return static_cast<uint8_t>(x * 4 + y * 3 + seed * 17); }
+uint8_t Grey8(int x, int y, int seed) {
+    return static_cast<uint8_t>(x * 4 + y * 3 + seed * 17);
+}
 
 Rgb8 RgbAt(int x, int y, int seed) {
     return {static_cast<uint8_t>(x * 4 + seed), static_cast<uint8_t>(y * 5),
             static_cast<uint8_t>((x + y) * 2)};
 }
 
-uint8_t AlphaAt(int x, int y) { return static_cast<uint8_t>(255 - ((x * 3 + y) % 256)); }
+uint8_t AlphaAt(int x, int y) {
+    return static_cast<uint8_t>(255 - ((x * 3 + y) % 256));
+}
 
 Rgb8 Palette8Colour(int i) {
     return {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)};
 }
-int Palette8Index(int x, int y, int seed) { return (x * 2 + y + seed) & 255; }
+int Palette8Index(int x, int y, int seed) {
+    return (x * 2 + y + seed) & 255;
+}
 
 constexpr Rgb8 kPal1Dark{150, 20, 40};
 constexpr Rgb8 kPal1Light{250, 230, 90};
 
 int NaturalPhotometric(PageKind kind) {
     switch (kind) {
-        case PageKind::kBilevel: return PHOTOMETRIC_MINISWHITE;
+        case PageKind::kBilevel:
+            return PHOTOMETRIC_MINISWHITE;
         case PageKind::kPalette1:
-        case PageKind::kPalette8: return PHOTOMETRIC_PALETTE;
+        case PageKind::kPalette8:
+            return PHOTOMETRIC_PALETTE;
         case PageKind::kGrey4:
         case PageKind::kGrey8:
-        case PageKind::kGrey16: return PHOTOMETRIC_MINISBLACK;
+        case PageKind::kGrey16:
+            return PHOTOMETRIC_MINISBLACK;
         case PageKind::kRgb:
         case PageKind::kRgb16:
-        case PageKind::kRgba: return PHOTOMETRIC_RGB;
-        case PageKind::kCmyk: return PHOTOMETRIC_SEPARATED;
+        case PageKind::kRgba:
+            return PHOTOMETRIC_RGB;
+        case PageKind::kCmyk:
+            return PHOTOMETRIC_SEPARATED;
     }
     return PHOTOMETRIC_MINISBLACK;
 }
@@ -62,15 +75,23 @@ struct Layout {
 Layout LayoutOf(PageKind kind) {
     switch (kind) {
         case PageKind::kBilevel:
-        case PageKind::kPalette1: return {1, 1};
-        case PageKind::kGrey4: return {4, 1};
+        case PageKind::kPalette1:
+            return {1, 1};
+        case PageKind::kGrey4:
+            return {4, 1};
         case PageKind::kGrey8:
-        case PageKind::kPalette8: return {8, 1};
-        case PageKind::kGrey16: return {16, 1};
-        case PageKind::kRgb: return {8, 3};
-        case PageKind::kRgb16: return {16, 3};
-        case PageKind::kRgba: return {8, 4};
-        case PageKind::kCmyk: return {8, 4};
+        case PageKind::kPalette8:
+            return {8, 1};
+        case PageKind::kGrey16:
+            return {16, 1};
+        case PageKind::kRgb:
+            return {8, 3};
+        case PageKind::kRgb16:
+            return {16, 3};
+        case PageKind::kRgba:
+            return {8, 4};
+        case PageKind::kCmyk:
+            return {8, 4};
     }
     return {8, 1};
 }
@@ -165,10 +186,14 @@ Raster ExpectedPixels(const TiffPage& p) {
                     c = {v, v, v};
                     break;
                 }
-                case PageKind::kPalette8: c = Palette8Colour(Palette8Index(x, y, p.seed)); break;
+                case PageKind::kPalette8:
+                    c = Palette8Colour(Palette8Index(x, y, p.seed));
+                    break;
                 case PageKind::kRgb:
                 case PageKind::kRgb16:
-                case PageKind::kCmyk: c = RgbAt(x, y, p.seed); break;
+                case PageKind::kCmyk:
+                    c = RgbAt(x, y, p.seed);
+                    break;
                 case PageKind::kRgba: {
                     Rgb8 s = RgbAt(x, y, p.seed);
                     double a = AlphaAt(x, y) / 255.0;
@@ -292,9 +317,17 @@ bool RenderPage(const std::string& pdf, int page, int width, int height, Raster&
                 const std::string& password) {
     ScratchDir dir;
     std::string ppm = dir / "page.ppm";
-    std::vector<std::string> argv = {"mutool", "draw", "-q", "-c", "rgb", "-w",
-                                     std::to_string(width), "-h", std::to_string(height),
-                                     "-o", ppm};
+    std::vector<std::string> argv = {"mutool",
+                                     "draw",
+                                     "-q",
+                                     "-c",
+                                     "rgb",
+                                     "-w",
+                                     std::to_string(width),
+                                     "-h",
+                                     std::to_string(height),
+                                     "-o",
+                                     ppm};
     if (!password.empty()) argv.insert(argv.begin() + 3, {"-p", password});
     argv.push_back(pdf);
     argv.push_back(std::to_string(page));

@@ -15,7 +15,7 @@ using namespace tess::test;
 
 // A document that is closed (and checked) when the test ends.
 class Doc {
-public:
+  public:
     explicit Doc(const std::string& name) : path_(TestPdfPath(name)) {
         handle_ = ConvCreateDocument(path_.c_str());
     }
@@ -30,7 +30,7 @@ public:
     int h() const { return handle_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     int handle_ = 0;
 };
@@ -43,10 +43,9 @@ struct PageCase {
 
 TEST(SetParam, PageSizesPresetsAndLimits) {
     const PageCase cases[] = {
-        {2, 2, 1, 594, 792},    {1, 1, 1, 842, 1190},  {6, 6, 1, 612, 1008},
-        {2, 3, 0, 0, 0},        {9, 9, 0, 0, 0},       {10, 10, 1, 10, 10},
-        {14399, 20, 1, 14399, 20}, {14400, 20, 0, 0, 0}, {20, -5, 0, 0, 0},
-        {7, 7, 0, 0, 0},
+        {2, 2, 1, 594, 792}, {1, 1, 1, 842, 1190}, {6, 6, 1, 612, 1008},      {2, 3, 0, 0, 0},
+        {9, 9, 0, 0, 0},     {10, 10, 1, 10, 10},  {14399, 20, 1, 14399, 20}, {14400, 20, 0, 0, 0},
+        {20, -5, 0, 0, 0},   {7, 7, 0, 0, 0},
     };
     Doc doc("api_param_pages");
     ASSERT_GT(doc.h(), 0);
@@ -114,9 +113,9 @@ TEST(SetParam, RangesAndStoredValuesReadBack) {
         EXPECT_EQ(ConvSetParam(doc.h(), c.code, c.a, c.b, c.s, c.s), c.result);
     }
     int first = 0, count = 0, quality = 0, deskew = 0;
-    EXPECT_EQ(ConvGetInfo(doc.h(), CONV_INFO_IMAGE_PAGE_RANGE, Out(first), Out(count), nullptr,
-                          nullptr),
-              1);
+    EXPECT_EQ(
+        ConvGetInfo(doc.h(), CONV_INFO_IMAGE_PAGE_RANGE, Out(first), Out(count), nullptr, nullptr),
+        1);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(ConvGetInfo(doc.h(), CONV_INFO_JPEG_QUALITY, Out(quality), 0, nullptr, nullptr), 50);
@@ -173,9 +172,8 @@ TEST(SetParam, SecurityIsSettledBeforeTheFirstPage) {
 TEST(SetParam, VersionAndViewerOptionsReachTheFile) {
     Doc doc("api_param_catalog");
     EXPECT_EQ(ConvSetParam(doc.h(), CONV_PDF_VERSION, 1, 0, nullptr, nullptr), 1);
-    EXPECT_EQ(ConvSetParam(doc.h(), CONV_VIEWER_OPTIONS, 0x2 | 0x1000 | 0x8000, 0, nullptr,
-                           nullptr),
-              1);
+    EXPECT_EQ(
+        ConvSetParam(doc.h(), CONV_VIEWER_OPTIONS, 0x2 | 0x1000 | 0x8000, 0, nullptr, nullptr), 1);
     ASSERT_EQ(ConvSetParam(doc.h(), CONV_PAGE, 2, 2, nullptr, nullptr), 1);
     ASSERT_EQ(doc.Close(), 1);
     std::string bytes = ReadFile(doc.path());

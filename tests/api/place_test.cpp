@@ -17,8 +17,7 @@ namespace {
 using namespace tess::test;
 
 // A 1-bit Group 4 page, all black, of any size (cheap even when huge).
-std::string BlackTiff(const ScratchDir& dir, const std::string& name, int w, int h,
-                      int pages = 1) {
+std::string BlackTiff(const ScratchDir& dir, const std::string& name, int w, int h, int pages = 1) {
     std::string path = dir / name;
     TIFF* t = TIFFOpen(path.c_str(), "w");
     std::vector<unsigned char> row((w + 7) / 8, 0xFF);
@@ -36,7 +35,9 @@ std::string BlackTiff(const ScratchDir& dir, const std::string& name, int w, int
     return path;
 }
 
-bool IsBlack(const Rgb8& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
+bool IsBlack(const Rgb8& c) {
+    return c.r < 30 && c.g < 30 && c.b < 30;
+}
 
 // Black pixels of a render must be exactly the rectangle [x0, x1) x [y0, y1).
 int64_t PixelsOutsideRect(const Raster& r, int x0, int y0, int x1, int y1) {
@@ -121,8 +122,9 @@ TEST(Lines, RangesColoursAndTheirOwnPage) {
     struct Case {
         int x1, y1, x2, y2, width, result;
     } cases[] = {
-        {0, 0, 11399, 11399, 1000, 1}, {0, 0, 11400, 5, 1, 0}, {-1, 0, 5, 5, 1, 0},
-        {0, 0, 5, 5, 0, 0},            {0, 0, 5, 5, 1001, 0},
+        {0, 0, 11399, 11399, 1000, 1}, {0, 0, 11400, 5, 1, 0},
+        {-1, 0, 5, 5, 1, 0},           {0, 0, 5, 5, 0, 0},
+        {0, 0, 5, 5, 1001, 0},
     };
     std::string pdf = TestPdfPath("api_lines");
     int h = ConvCreateDocument(pdf.c_str());
@@ -131,8 +133,8 @@ TEST(Lines, RangesColoursAndTheirOwnPage) {
         EXPECT_EQ(ConvAddLine(h, c.x1, c.y1, c.x2, c.y2, c.width, 0), c.result);
     ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
     // A line with no page open opens one of the current page size.
-    EXPECT_EQ(ConvAddLine(h, 10, 100, 300, 100, 4, 255), 1);           // red
-    EXPECT_EQ(ConvAddLine(h, 10, 200, 300, 200, 4, 255 << 16), 1);     // blue
+    EXPECT_EQ(ConvAddLine(h, 10, 100, 300, 100, 4, 255), 1);        // red
+    EXPECT_EQ(ConvAddLine(h, 10, 200, 300, 200, 4, 255 << 16), 1);  // blue
     ASSERT_EQ(ConvCloseDocument(h), 1);
     ASSERT_TRUE(PdfIsClean(pdf));
     ASSERT_EQ(PdfPageCount(pdf), 2);

@@ -17,7 +17,7 @@ namespace {
 using namespace tess::test;
 
 class WithPlugin : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
         ASSERT_EQ(ConvLoadPlugin(), 1);

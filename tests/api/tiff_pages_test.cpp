@@ -87,9 +87,13 @@ std::vector<TiffCase> Cases() {
         {"mh_wiz", {P(K::kBilevel, COMPRESSION_CCITTRLE, kWhiteIsZero)}, {}, {kCcitt}},
         {"bilevel_lzw_wiz", {P(K::kBilevel, COMPRESSION_LZW, kWhiteIsZero)}, {}, {kLzw}},
         {"bilevel_lzw_biz", {P(K::kBilevel, COMPRESSION_LZW, kBlackIsZero)}, {}, {kLzw}},
-        {"bilevel_zip_wiz", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kWhiteIsZero)}, {},
+        {"bilevel_zip_wiz",
+         {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kWhiteIsZero)},
+         {},
          {kFlate}},
-        {"bilevel_zip_biz", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kBlackIsZero)}, {},
+        {"bilevel_zip_biz",
+         {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kBlackIsZero)},
+         {},
          {kFlate}},
         {"bilevel_none_wiz", {P(K::kBilevel, COMPRESSION_NONE, kWhiteIsZero)}, {}, {kFlate}},
         {"bilevel_none_biz", {P(K::kBilevel, COMPRESSION_NONE, kBlackIsZero)}, {}, {kFlate}},
@@ -115,8 +119,7 @@ std::vector<TiffCase> Cases() {
         {"grey8_jpeg_in_tiff", {P(K::kGrey8, COMPRESSION_JPEG)}, {}, {kDct}, Fidelity::kJpeg},
         {"grey16_lzw", {P(K::kGrey16, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
         // An 8-bit colour palette becomes a JPEG whatever the class-2 name.
-        {"palette8_lzw", {P(K::kPalette8, COMPRESSION_LZW)}, {"", "zip"}, {kDct},
-         Fidelity::kJpeg},
+        {"palette8_lzw", {P(K::kPalette8, COMPRESSION_LZW)}, {"", "zip"}, {kDct}, Fidelity::kJpeg},
         // Colour.
         {"rgb_lzw", {P(K::kRgb, COMPRESSION_LZW)}, {}, {kLzw}},
         {"rgb_lzw_predictor", {WithPredictor(P(K::kRgb, COMPRESSION_LZW))}, {}, {kLzw}},
@@ -124,8 +127,12 @@ std::vector<TiffCase> Cases() {
         {"rgb_none", {P(K::kRgb, COMPRESSION_NONE)}, {}, {kFlate}},
         {"rgb_packbits", {P(K::kRgb, COMPRESSION_PACKBITS)}, {}, {kRle}},
         {"rgb_jpeg_in_tiff", {P(K::kRgb, COMPRESSION_JPEG)}, {}, {kDct}, Fidelity::kJpeg},
-        {"rgb_as_jpeg_q50", {P(K::kRgb, COMPRESSION_LZW)}, {"", "", "jpg"}, {kDct},
-         Fidelity::kJpeg, 50},
+        {"rgb_as_jpeg_q50",
+         {P(K::kRgb, COMPRESSION_LZW)},
+         {"", "", "jpg"},
+         {kDct},
+         Fidelity::kJpeg,
+         50},
         {"rgb_as_packbits", {P(K::kRgb, COMPRESSION_LZW)}, {"", "", "packbits"}, {kRle}},
         {"rgb_as_lzw", {P(K::kRgb, COMPRESSION_ADOBE_DEFLATE)}, {"", "", "lzw"}, {kLzw}},
         {"rgb16_lzw", {P(K::kRgb16, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
@@ -171,7 +178,9 @@ void CheckRender(const std::string& pdf, int pageNumber, const TiffPage& page, F
     }
 }
 
-void PrintTo(const TiffCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TiffCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TiffFlavours : public ::testing::TestWithParam<TiffCase> {};
 
@@ -185,8 +194,8 @@ TEST_P(TiffFlavours, RenderLikeTheSourceInTheChosenCompression) {
     ASSERT_GT(h, 0);
     for (size_t k = 0; k < c.classNames.size(); ++k)
         if (*c.classNames[k])
-            ASSERT_EQ(ConvSetParam(h, CONV_COMPRESSION, static_cast<int>(k + 1), 0,
-                                   c.classNames[k], nullptr),
+            ASSERT_EQ(ConvSetParam(h, CONV_COMPRESSION, static_cast<int>(k + 1), 0, c.classNames[k],
+                                   nullptr),
                       1);
     if (c.quality) ConvSetParam(h, CONV_JPEG_QUALITY, c.quality, 0, nullptr, nullptr);
     EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
@@ -303,8 +312,8 @@ TEST(HostileTiffs, AnswerWithoutDamagingTheDocument) {
     };
     // The first directory's "next" pointer aimed back at itself: a loop.
     const uint32_t ifd = u32(4);
-    const size_t entries = static_cast<unsigned char>(bytes[ifd]) |
-                           static_cast<unsigned char>(bytes[ifd + 1]) << 8;
+    const size_t entries =
+        static_cast<unsigned char>(bytes[ifd]) | static_cast<unsigned char>(bytes[ifd + 1]) << 8;
     std::string loop = bytes;
     std::memcpy(loop.data() + ifd + 2 + 12 * entries, &ifd, 4);
     // A strip that claims more bytes than the file holds, as in a cut-off scan.
