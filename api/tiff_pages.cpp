@@ -23,8 +23,8 @@ using tess::imaging::Image;
 using tess::imaging::ImageFormat;
 using tess::imaging::Rgb;
 
-constexpr int kNone = 1, kG3 = 3, kG4 = 4, kLzw = 5, kOldJpeg = 6, kJpeg = 7, kDeflate = 32946,
-              kPackBits = 32773;
+constexpr int kNone = 1, kModifiedHuffman = 2, kModifiedHuffmanWords = 32771, kG3 = 3, kG4 = 4,
+              kLzw = 5, kOldJpeg = 6, kJpeg = 7, kDeflate = 32946, kPackBits = 32773;
 
 bool NameIs(const std::string& name, const char* prefix, size_t letters) {
     return name.size() >= letters && strncasecmp(name.c_str(), prefix, letters) == 0;
@@ -82,7 +82,9 @@ bool IsBlack(const Rgb& c) {
 // black-is-zero except CCITT pages, which carry their polarity in the filter's own
 // parameters. Pixels never change: only the stored sense of the bits does.
 void SetBlackWhitePolarity(Image& image, int compression) {
-    const bool wantBlackIsZero = !(compression == kG3 || compression == kG4);
+    const bool ccitt = compression == kG3 || compression == kG4 ||
+                       compression == kModifiedHuffman || compression == kModifiedHuffmanWords;
+    const bool wantBlackIsZero = !ccitt;
     const bool blackIsZero = IsBlack(image.palette()[0]);
     if (blackIsZero != wantBlackIsZero) image.Negative();
 }
