@@ -35,6 +35,7 @@ struct TiffCase {
     std::vector<const char*> filters;     // image XObjects in file order
     Fidelity fidelity = Fidelity::kExact;
     int quality = 0;  // code 128
+    int deskew = 0;   // code 126: 1-bit pages then go through the decoder
 };
 
 TiffPage P(PageKind kind, int compression, int photometric = -1) {
@@ -98,6 +99,28 @@ std::vector<TiffCase> Cases() {
         {"bilevel_none_wiz", {P(K::kBilevel, COMPRESSION_NONE, kWhiteIsZero)}, {}, {kFlate}},
         {"bilevel_none_biz", {P(K::kBilevel, COMPRESSION_NONE, kBlackIsZero)}, {}, {kFlate}},
         {"bilevel_packbits", {P(K::kBilevel, COMPRESSION_PACKBITS)}, {}, {kRle}},
+        // The same, decoded and written again (as skew correction needs them).
+        {"g4_decoded",
+         {P(K::kBilevel, COMPRESSION_CCITTFAX4)},
+         {},
+         {kCcitt},
+         Fidelity::kExact,
+         0,
+         1},
+        {"mh_biz_decoded",
+         {P(K::kBilevel, COMPRESSION_CCITTRLE, kBlackIsZero)},
+         {},
+         {kCcitt},
+         Fidelity::kExact,
+         0,
+         1},
+        {"zip_wiz_decoded",
+         {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE, kWhiteIsZero)},
+         {},
+         {kFlate},
+         Fidelity::kExact,
+         0,
+         1},
         // 1-bit pages under each class-1 name.
         {"g4_as_zip", {P(K::kBilevel, COMPRESSION_CCITTFAX4)}, {"zip"}, {kFlate}},
         {"lzw_as_g4", {P(K::kBilevel, COMPRESSION_LZW, kBlackIsZero)}, {"g4"}, {kCcitt}},
@@ -198,6 +221,7 @@ TEST_P(TiffFlavours, RenderLikeTheSourceInTheChosenCompression) {
                                    nullptr),
                       1);
     if (c.quality) ConvSetParam(h, CONV_JPEG_QUALITY, c.quality, 0, nullptr, nullptr);
+    if (c.deskew) ASSERT_EQ(ConvSetParam(h, CONV_DESKEW, 1, 0, nullptr, nullptr), 1);
     EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
     EXPECT_EQ(TempFolderEntries(), 0);
     ASSERT_EQ(ConvCloseDocument(h), 1);
