@@ -5,10 +5,7 @@
 #include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/pdf_text.h"
-#include "engine/info.h"
-#include "engine/outlines.h"
 #include "engine/pdf.h"
-#include "engine/text_state.h"
 
 namespace tess::api {
 

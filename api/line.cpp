@@ -1,9 +1,6 @@
 // ConvAddLine: border lines and rules, in points from the page's top-left corner.
 #include "api/conv.h"
 #include "api/conv_document.h"
-#include "engine/color_state.h"
-#include "engine/graphics_state.h"
-#include "engine/path.h"
 #include "engine/pdf.h"
 
 using namespace tess::api;

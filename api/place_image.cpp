@@ -8,7 +8,6 @@
 
 #include "api/format_detect.h"
 #include "api/plugin_bridge.h"
-#include "engine/graphics_state.h"
 #include "engine/parameters.h"
 #include "engine/pdf.h"
 #include "engine/pdf_images.h"

@@ -11,7 +11,6 @@
 #include "api/fonts_by_code.h"
 #include "api/pdf_text.h"
 #include "api/utf8.h"
-#include "engine/info.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
