@@ -112,7 +112,11 @@ int PdfClosePage(PdfDocument* document) {
         PdfEndOpenPath(document);
     }
     if (!PdfCheckScope(document, kPdfScopePage)) return 0;
-    if (document->graphics.level > 0) PdfErrorHook(document, kPdfErrState, " ");
+    if (document->graphics.level > 0) {
+        // Each "q" left open gets its "Q", so the page's content stays balanced.
+        PdfErrorHook(document, kPdfErrState, " ");
+        while (document->graphics.level > 0) PdfRestore(document);
+    }
 
     PdfResetTextState(document);
     PdfResetColorState(document);

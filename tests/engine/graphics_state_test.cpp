@@ -102,6 +102,19 @@ TEST(GraphicsState, TenLevelsAndNoMore) {
     EXPECT_EQ(Count(content, "Q "), 9u);
 }
 
+TEST(GraphicsState, ClosingThePageRestoresOpenLevels) {
+    OnePage p("gstate-unbalanced");
+    PdfDocument* d = p.doc;
+    PdfSave(d);
+    PdfSetLineWidth(d, 3);
+    PdfSave(d);
+    PdfSetTextPos(d, 10, 10);
+    ASSERT_EQ(PdfEndPage(d), 1);
+    EXPECT_EQ(d->graphics.level, 0);
+    ASSERT_TRUE(p.End());
+    EXPECT_EQ(PageContent(p.path), "q 3 w q BT 1 0 0 1 10 10 Tm ET Q Q ");
+}
+
 TEST(GraphicsState, OperatorsOutsideAPageAreRefused) {
     OnePage p("gstate-off-page");
     PdfDocument* d = p.doc;
