@@ -166,6 +166,13 @@ void PdfPrintf(PdfDocument* document, const char* format, ...) {
     PdfWriteString(document, text);
 }
 
+std::string PdfLongToText(int32_t value, int radix) {
+    std::string text;
+    PdfFormatInteger(text, radix == 16 ? int64_t{static_cast<uint32_t>(value)} : value, 0, ' ',
+                     radix);
+    return text;
+}
+
 void PdfWriteInteger(PdfDocument* document, int64_t value) {
     std::string text;
     PdfFormatInteger(text, value, 0, ' ', 10);

@@ -32,6 +32,19 @@ size_t Room(const PdfOutputStream& out) {
 
 }  // namespace
 
+voidpf PdfZlibAlloc(voidpf opaque, uInt items, uInt size) {
+    auto* document = static_cast<PdfDocument*>(opaque);
+    // Two 32-bit counts cannot overflow 64 bits.
+    const uint64_t bytes = static_cast<uint64_t>(items) * size;
+    if (bytes > std::numeric_limits<size_t>::max()) return Z_NULL;
+    return document->allocProc(document, static_cast<size_t>(bytes), " ");
+}
+
+void PdfZlibFree(voidpf opaque, voidpf block) {
+    auto* document = static_cast<PdfDocument*>(opaque);
+    if (block) document->freeProc(document, block);
+}
+
 void PdfNewOutputStream(PdfDocument* document) {
     document->output = PdfOutputStream{};
 }
@@ -179,6 +192,9 @@ void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t gen
     out.encrypting = false;
     if (level > 0) {
         out.deflate = z_stream{};
+        out.deflate.zalloc = PdfZlibAlloc;
+        out.deflate.zfree = PdfZlibFree;
+        out.deflate.opaque = document;
         if (deflateInit(&out.deflate, std::min(level, 9)) != Z_OK) {
             Fail(document, kPdfErrInternal);
             return;

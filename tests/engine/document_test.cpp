@@ -101,15 +101,18 @@ TEST(DocumentContext, RecordComesFromTheCallersAllocator) {
     EXPECT_EQ(CallerHeap::tag, " ");
     EXPECT_EQ(document->opaque, 5);
     ASSERT_EQ(PdfOpenOutputFile(document, nullptr), 1);
+    // Compressed pages: deflate's working memory comes from the caller's allocator too.
     ASSERT_TRUE(tess::test::AddSamplePages(document, 2));
+    EXPECT_GT(CallerHeap::allocations, 1);
     EXPECT_EQ(PdfEndDocument(document), 1);
-    EXPECT_EQ(CallerHeap::releases, 1);
+    EXPECT_EQ(CallerHeap::releases, CallerHeap::allocations);
 
     g_allocFailures = 0;
     EXPECT_EQ(PdfNewDocumentEx(NoteError, CallerHeap::Alloc, CallerHeap::Realloc, nullptr, 77),
               nullptr);
     EXPECT_EQ(g_allocFailures, 1);
-    EXPECT_EQ(CallerHeap::allocations, 1) << "nothing allocated that could not be freed";
+    EXPECT_EQ(CallerHeap::allocations, CallerHeap::releases)
+        << "nothing allocated that could not be freed";
 }
 
 TEST(DocumentContext, UnwritableOutputGivesMinusOneAndNoDocument) {

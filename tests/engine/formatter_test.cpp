@@ -97,6 +97,8 @@ TEST_F(Formatter, Directives) {
               "12345678901 9876543210");
     EXPECT_EQ(Format(document, "%c%s%%%s", 'A', "bc", "d"), "Abc%d");
     EXPECT_EQ(Format(document, "%0d %3d", 0, 0), "0   0");
+    EXPECT_EQ(PdfLongToText(-2147483647 - 1, 10) + " " + PdfLongToText(-1, 16),
+              "-2147483648 FFFFFFFF");
 }
 
 TEST_F(Formatter, UnknownDirectivesAreReportedAndSkipped) {
