@@ -1,6 +1,7 @@
 // Literal and hexadecimal strings, names and text sizes.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -101,10 +102,22 @@ std::string PdfStrDup(const char* text) {
 }
 
 void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count) {
-    if (document->security.encrypt)
+    if (document->security.encrypt) {
         PdfWriteLiteral(document, bytes, count);
-    else
-        PdfWriteTextString(document, static_cast<const char*>(bytes));
+        return;
+    }
+    // A plain text ends at its terminator, but never beyond the bytes the caller has.
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    size_t length = 0;
+    if (count >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+        length = 2;
+        while (length + 1 < count && (p[length] != 0 || p[length + 1] != 0)) length += 2;
+        length = std::min(length, count);
+    } else {
+        const void* end = std::memchr(p, 0, count);
+        length = end ? static_cast<size_t>(static_cast<const unsigned char*>(end) - p) : count;
+    }
+    PdfWriteObjectString(document, p, length);
 }
 
 void PdfWriteObjectString(PdfDocument* document, const void* bytes, size_t count) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine_test_util.h"
 
 namespace {
@@ -70,6 +72,26 @@ TEST_F(Strings, TextsHeldInStringsAreWrittenWhole) {
               std::string("(\xFE\xFF\x00h\x01\x00)", 8));
     const std::string odd("\xFE\xFF\x00", 3);
     EXPECT_EQ(Write([&] { PdfWriteTextString(document, odd); }), std::string("(\xFE\xFF\x00)", 5));
+}
+
+// With a byte count, a plain text ends at its terminator or at the count, whichever
+// comes first: the bytes are held in exactly-sized heap blocks, so reading past the
+// count would be caught.
+TEST_F(Strings, CountedTextsNeverReadPastTheirCount) {
+    const struct {
+        std::string bytes, literal;
+    } kCases[] = {
+        {"abc", "(abc)"},
+        {std::string("ab\0cd", 5), "(ab)"},
+        {std::string("\xFE\xFF\x00\x41", 4), std::string("(\xFE\xFF\x00\x41)", 6)},
+        {std::string("\xFE\xFF\x00\x41\x00\x00\x00\x42", 8), std::string("(\xFE\xFF\x00\x41)", 6)},
+        {std::string("\xFE\xFF\x00", 3), std::string("(\xFE\xFF)", 4)},
+    };
+    for (const auto& c : kCases) {
+        std::vector<unsigned char> exact(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(Write([&] { PdfWriteTextStringN(document, exact.data(), exact.size()); }),
+                  c.literal);
+    }
 }
 
 // An encrypted text string is as long as its text, zero bytes of UTF-16 included.
