@@ -132,7 +132,7 @@ class ImageRenderTest : public ::testing::Test {
         std::vector<std::string> mogrify = {"gm", "mogrify", "-depth", "8", "-format", "ppm"};
         for (const Case& c : cases)
             if (c.tolerance >= 0) mogrify.push_back(c.file);
-        ASSERT_EQ(RunCommand(mogrify).status, 0);
+        { auto mr = RunCommand(mogrify); ASSERT_EQ(mr.status, 0) << mr.err; }
 
         const std::vector<nlohmann::json> dicts = ImageDictionaries(pdf);
         ASSERT_EQ(dicts.size(), cases.size());
@@ -250,6 +250,48 @@ TEST_F(ImageRenderTest, BandsCarryTheirOwnStrips) {
         EXPECT_EQ(RawStream(pdf, objects[band]), std::string(strip.begin(), strip.end()))
             << "band " << band;
     }
+}
+
+TEST_F(ImageRenderTest, LessCommonTiffLayoutsMatchTheirSource) {
+    constexpr uint32_t kFill = GROUP3OPT_FILLBITS, k2d = GROUP3OPT_2DENCODING;
+    struct {
+        const char* name;
+        TiffSpec spec;
+        const char* filter;
+        bool inverted;
+    } table[] = {
+        // Group 3 rows whose end-of-line codes are padded to a byte boundary.
+        {"g3-1d-fill-white", {.bits = 1, .photometric = 0, .compression = 3, .t4Options = kFill},
+         "CCITTFaxDecode", false},
+        {"g3-2d-fill-black",
+         {.bits = 1, .photometric = 1, .compression = 3, .t4Options = kFill | k2d},
+         "CCITTFaxDecode", false},
+        {"g3-2d-fill-strips",
+         {.bits = 1, .photometric = 0, .compression = 3, .rowsPerStrip = 13, .t4Options = kFill | k2d},
+         "CCITTFaxDecode", false},
+        // A two-colour palette coded as fax data.
+        {"g4-palette", {.bits = 1, .photometric = 3, .compression = 4}, "CCITTFaxDecode", false},
+        {"palette2-deflate", {.bits = 2, .photometric = 3, .compression = 8}, "FlateDecode", false},
+        // The predictor is undone before the inverting /Decode applies.
+        {"grey8-lzw-pred2-white", {.photometric = 0, .compression = 5, .predictor = 2},
+         "LZWDecode", true},
+        {"grey8-packbits-fill2-white",
+         {.photometric = 0, .compression = 32773, .fillOrder = 2, .rowsPerStrip = 10},
+         "RunLengthDecode", true},
+    };
+    std::vector<Case> cases;
+    for (const auto& row : table) {
+        Case c;
+        c.name = row.name;
+        c.file = dir / (c.name + ".tif");
+        ASSERT_TRUE(test::WriteTiff(c.file, row.spec)) << c.name;
+        c.filter = row.filter;
+        c.inverted = row.inverted;
+        cases.push_back(c);
+    }
+    const std::string pdf = test::TestPdfPath("images-tiff-layouts");
+    BuildPdf(pdf, cases);
+    RenderAndCompare(pdf, cases);
 }
 
 // A picture made by GraphicsMagick from one of its generated sources.
