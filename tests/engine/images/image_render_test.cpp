@@ -132,7 +132,10 @@ class ImageRenderTest : public ::testing::Test {
         std::vector<std::string> mogrify = {"gm", "mogrify", "-depth", "8", "-format", "ppm"};
         for (const Case& c : cases)
             if (c.tolerance >= 0) mogrify.push_back(c.file);
-        { auto mr = RunCommand(mogrify); ASSERT_EQ(mr.status, 0) << mr.err; }
+        {
+            auto mr = RunCommand(mogrify);
+            ASSERT_EQ(mr.status, 0) << mr.err;
+        }
 
         const std::vector<nlohmann::json> dicts = ImageDictionaries(pdf);
         ASSERT_EQ(dicts.size(), cases.size());
@@ -261,23 +264,34 @@ TEST_F(ImageRenderTest, LessCommonTiffLayoutsMatchTheirSource) {
         bool inverted;
     } table[] = {
         // Group 3 rows whose end-of-line codes are padded to a byte boundary.
-        {"g3-1d-fill-white", {.bits = 1, .photometric = 0, .compression = 3, .t4Options = kFill},
-         "CCITTFaxDecode", false},
+        {"g3-1d-fill-white",
+         {.bits = 1, .photometric = 0, .compression = 3, .t4Options = kFill},
+         "CCITTFaxDecode",
+         false},
         {"g3-2d-fill-black",
          {.bits = 1, .photometric = 1, .compression = 3, .t4Options = kFill | k2d},
-         "CCITTFaxDecode", false},
+         "CCITTFaxDecode",
+         false},
         {"g3-2d-fill-strips",
-         {.bits = 1, .photometric = 0, .compression = 3, .rowsPerStrip = 13, .t4Options = kFill | k2d},
-         "CCITTFaxDecode", false},
+         {.bits = 1,
+          .photometric = 0,
+          .compression = 3,
+          .rowsPerStrip = 13,
+          .t4Options = kFill | k2d},
+         "CCITTFaxDecode",
+         false},
         // A two-colour palette coded as fax data.
         {"g4-palette", {.bits = 1, .photometric = 3, .compression = 4}, "CCITTFaxDecode", false},
         {"palette2-deflate", {.bits = 2, .photometric = 3, .compression = 8}, "FlateDecode", false},
         // The predictor is undone before the inverting /Decode applies.
-        {"grey8-lzw-pred2-white", {.photometric = 0, .compression = 5, .predictor = 2},
-         "LZWDecode", true},
+        {"grey8-lzw-pred2-white",
+         {.photometric = 0, .compression = 5, .predictor = 2},
+         "LZWDecode",
+         true},
         {"grey8-packbits-fill2-white",
          {.photometric = 0, .compression = 32773, .fillOrder = 2, .rowsPerStrip = 10},
-         "RunLengthDecode", true},
+         "RunLengthDecode",
+         true},
     };
     std::vector<Case> cases;
     for (const auto& row : table) {
@@ -515,6 +529,33 @@ TEST_F(ImageRenderTest, JpegGifAndPngFiles) {
         std::snprintf(name, sizeof name, "-%03d.jpg", i);
         EXPECT_EQ(test::ReadFile(out + name), test::ReadFile(cases[i].file)) << cases[i].name;
     }
+}
+
+TEST_F(ImageRenderTest, JpegAfterLeadingBytesIsCopiedFromItsStartOfImage) {
+    const std::string jpeg = MakeImage(dir, "lead.jpg", {"-quality", "85"});
+    const std::string bytes = test::ReadFile(jpeg);
+    std::vector<Case> cases(1);
+    cases[0].name = "lead";
+    cases[0].file = dir / "lead.bin";
+    cases[0].kind = kPdfImageJpeg;
+    // A header of another program before the image; no 0xFF among it.
+    test::WriteFile(cases[0].file, std::string(300, '\x11') + bytes);
+    const std::string pdf = test::TestPdfPath("images-jpeg-leading-bytes");
+    BuildPdf(pdf, cases);
+
+    test::CommandResult list = RunCommand({"pdfimages", "-list", pdf});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(" jpeg "), std::string::npos) << list.out;
+    const std::string out = dir / "x";
+    ASSERT_EQ(RunCommand({"pdfimages", "-j", pdf, out}).status, 0);
+    EXPECT_EQ(test::ReadFile(out + "-000.jpg"), bytes);
+
+    ASSERT_EQ(RunCommand({"mutool", "draw", "-q", "-r", "72", "-o", out + ".ppm", pdf}).status, 0);
+    ASSERT_EQ(RunCommand({"gm", "convert", jpeg, dir / "source.ppm"}).status, 0);
+    Picture rendered, source;
+    ASSERT_TRUE(ReadPpm(out + ".ppm", rendered));
+    ASSERT_TRUE(ReadPpm(dir / "source.ppm", source));
+    EXPECT_EQ(MaxDifference(rendered, source), 0);
 }
 
 }  // namespace
