@@ -70,6 +70,8 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
     const TiffPageInfo info = ReadTiffPageInfo(file->get());
     TiffPlan plan = PlanTiffPage(info);
     if (plan.route == TiffRoute::kRefuse) return Fail(document, fileName, plan.reason);
+    if (!TiffDataCoversPage(file->get(), info, file->file_size()))
+        return Fail(document, fileName, "page larger than its data");
 
     // Strips are read once before anything is written, so that a damaged strip
     // refuses the page instead of leaving an empty band in the file.

@@ -1,5 +1,6 @@
 #include "engine/images/tiff_page.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tess::engine {
@@ -214,6 +215,61 @@ void TiffQueryResolution(const TiffPageInfo& info, double* x, double* y) {
     if (!(info.xResolution > 0) || !(info.yResolution > 0)) return;
     if (info.resolutionUnit == RESUNIT_CENTIMETER) *x *= 2.54, *y *= 2.54;
     if (info.resolutionUnit == RESUNIT_NONE) *x = -*x, *y = -*y;
+}
+
+namespace {
+
+// More bytes of samples than one stored byte can stand for: PackBits repeats one
+// byte at most 128 times for a 2-byte run; Deflate cannot pass 1032:1; a 12-bit
+// LZW code names at most a 3839-byte string (2560 bytes a stored byte).
+uint64_t MaxExpansion(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1040;
+        case COMPRESSION_LZW:
+            return 4096;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool TiffDataCoversPage(TIFF* tif, const TiffPageInfo& info, int64_t fileSize) {
+    const uint64_t size = fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0;
+    const uint32_t striles = info.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < striles && stored < size; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i);
+        const uint64_t count = TIFFGetStrileByteCount(tif, i);
+        if (offset < size) stored += std::min(count, size - offset);
+    }
+    stored = std::min(stored, size);
+    const uint64_t rows = info.height;
+    switch (info.compression) {
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTRLEW:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4:
+            // Every coded row takes at least one bit (a Group 4 row equal to the one
+            // above it).
+            return stored * 8 >= rows;
+        default:
+            break;
+    }
+    const uint64_t ratio = MaxExpansion(info.compression);
+    if (ratio == 0) return true;
+    const int64_t scanline = TIFFScanlineSize64(tif);
+    if (scanline <= 0) return false;
+    const uint64_t planes = info.planar == PLANARCONFIG_SEPARATE ? info.samples : 1;
+    // In long double: rows x scanline x planes may pass 2^64 on a hostile header.
+    const long double needed = static_cast<long double>(scanline) * rows * planes;
+    return static_cast<long double>(stored) * ratio >= needed;
 }
 
 TiffStripReader::TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageInfo& info)

@@ -75,6 +75,12 @@ void TiffLoaderResolution(const TiffPageInfo& info, double* x, double* y);
 // The rule of the resolution query: as above, but an unknown unit keeps the values.
 void TiffQueryResolution(const TiffPageInfo& info, double* x, double* y);
 
+// False when the page's stored data, all strips or tiles together and never more
+// than the file, is too short to stand for its rows under its compression: a
+// hostile header then asks for a huge raster (or a huge passed-through image)
+// backed by a few bytes. Compressions without a known bound always pass.
+bool TiffDataCoversPage(TIFF* tif, const TiffPageInfo& info, int64_t fileSize);
+
 // Checks of a passed-through page that need its strip data.
 enum class StripCheck { kOk, kDecodeInstead, kFail };
 

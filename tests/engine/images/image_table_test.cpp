@@ -312,6 +312,49 @@ TEST_F(ImageTableTest, HostileFilesAreRefusedAndLeaveNothing) {
     EXPECT_TRUE(test::PdfIsClean(pdf));
 }
 
+TEST_F(ImageTableTest, PageSizeMustBeBackedByItsData) {
+    // Size tags raised far past what the few stored bytes can hold, with one strip
+    // for the whole page: the page is refused before a raster is allocated or an
+    // image of garbage size is written.
+    std::vector<std::string> hostile;
+    for (uint16_t compression : {1, 4, 5, 8, 32773}) {
+        const std::string name = "big-" + std::to_string(compression) + ".tif";
+        std::string bytes = test::ReadFile(
+            Tiff(name, {.bits = uint16_t(compression == 4 ? 1 : 8), .compression = compression}));
+        for (uint16_t tag : {TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP})
+            PatchTag(bytes, tag, 16000);
+        test::WriteFile(dir / name, bytes);
+        hostile.push_back(dir / name);
+    }
+    // The most compressible pages there are, all white, stay accepted.
+    std::vector<std::string> white;
+    for (const char* compress : {"Group4", "Zip", "LZW", "RLE", "None"}) {
+        const std::string path = dir / (std::string("white-") + compress + ".tif");
+        ASSERT_EQ(RunCommand({"gm", "convert", "-size", "2000x3000", "xc:white", "-depth", "8",
+                              "-type", std::string(compress) == "Group4" ? "bilevel" : "grayscale",
+                              "-compress", compress, path})
+                      .status,
+                  0);
+        white.push_back(path);
+    }
+
+    const std::string pdf = test::TestPdfPath("images-table-size-vs-data");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    for (const std::string& file : hostile)
+        EXPECT_EQ(PdfOpenImageFile(document, kPdfImageTiff, file.c_str()), -1) << file;
+    EXPECT_TRUE(document->images.refs.empty());
+    for (const std::string& file : white) {
+        const int image = PdfOpenImageFile(document, kPdfImageTiff, file.c_str());
+        ASSERT_GE(image, 0) << file;
+        PdfBeginPage(document, 200, 300);
+        PdfPlaceImage(document, image, 0, 0, 0.1f);
+        PdfEndPage(document);
+        PdfCloseImage(document, image);
+    }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
 TEST_F(ImageTableTest, PackBitsNoOpHeaderPageIsDecodedNotPassedThrough) {
     // Two rows of 16 grey samples; the strip is rewritten with a 0x80 header between
     // the rows, which TIFF skips and RunLengthDecode would take for the end.
