@@ -174,3 +174,46 @@ TEST(AddImage, ThingsThatAreNotImageFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Passed-through data is encrypted like everything else: the pages of a protected
+// file open with the user password and render like their sources.
+TEST(AddImage, EncryptedDocumentsCarryPassedThroughPages) {
+    ScratchDir dir;
+    std::string tif = dir / "fax.tif";
+    TiffPage fax;
+    fax.compression = 4;  // Group 4
+    ASSERT_TRUE(WriteTiff(tif, {fax}));
+    std::string jpg = dir / "photo.jpg";
+    Raster picture = TestPicture(64, 48);
+    ASSERT_TRUE(WriteWithGm(jpg, picture, {"-quality", "95"}));
+    for (int bits : {40, 128}) {
+        SCOPED_TRACE(bits);
+        std::string pdf = TestPdfPath("api_add_encrypted_" + std::to_string(bits));
+        int h = ConvCreateDocument(pdf.c_str());
+        ASSERT_EQ(ConvSetParam(h, CONV_ENCRYPTION, bits, 1 | 2, "owner", "user"), 1);
+        EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+        EXPECT_EQ(ConvAddImageFile(h, jpg.c_str()), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(pdf, "user"));
+        Raster r;
+        ASSERT_TRUE(RenderPage(pdf, 1, fax.width, fax.height, r, "user"));
+        EXPECT_EQ(DifferentPixels(r, ExpectedPixels(fax)), 0);
+        ASSERT_TRUE(RenderPage(pdf, 2, 64, 48, r, "user"));
+        EXPECT_GE(Psnr(r, picture), 30);
+    }
+}
+
+TEST(AddImage, AppendingIsNotAvailableAndLeavesTheFileAlone) {
+    std::string pdf = TestPdfPath("api_add_append_target");
+    int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    std::string before = ReadFile(pdf);
+    EXPECT_EQ(ConvOpenDocumentForAppend(pdf.c_str()), 0);
+    EXPECT_EQ(ReadFile(pdf), before);
+    EXPECT_TRUE(PdfIsClean(pdf));
+}
+
+}  // namespace
