@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "api/format_detect.h"
 #include "api/plugin_bridge.h"
@@ -90,11 +91,12 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
     unsigned char head[10];
     if (!ReadTenBytes(source, head)) return 0;
     std::string path = source;
-    tess::platform::TempFile converted("cvi");
-    converted.Remove();
+    std::optional<tess::platform::TempFile> converted;  // removed when placing ends
     int kind = PlacementKind(head);
     if (kind == 0) {
-        if (!ConvConvertForPlacement(doc, path, converted)) return 0;
+        converted.emplace("cvi");
+        converted->Remove();
+        if (!ConvConvertForPlacement(doc, path, *converted)) return 0;
         if (!ReadTenBytes(path, head) || (kind = PlacementKind(head)) == 0) return 0;
     }
     const bool onePage = kind != 1 || tiffPage > 0;

@@ -32,9 +32,12 @@ bool StripsInFile(TIFF* tif, uint64_t fileSize) {
 bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     if (!tif_ || page < 1) return false;
     TIFF* tif = tif_.get();
-    if (static_cast<int>(TIFFCurrentDirectory(tif)) != page - 1 &&
-        !TIFFSetDirectory(tif, static_cast<tdir_t>(page - 1)))
-        return false;
+    const int current = static_cast<int>(TIFFCurrentDirectory(tif));
+    // Pages are asked for in order: stepping to the next directory keeps a long file
+    // a single walk instead of one walk from the start per page.
+    const bool ok = current == page - 1 || (current == page - 2 && TIFFReadDirectory(tif)) ||
+                    TIFFSetDirectory(tif, static_cast<tdir_t>(page - 1));
+    if (!ok) return false;
     layout = TiffPageLayout{};
     uint16_t v = 0;
     if (TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &v)) layout.compression = v;
