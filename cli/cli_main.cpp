@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/conv.h"
 #include "cli/batch.h"
 #include "cli/convert_input.h"
 #include "cli/edition.h"
@@ -39,7 +40,11 @@ void ShowHelp() {
 
 int CliMain(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return CliRun(args, CliMakeDocumentBackend, CliConvertInput);
+    // A missing outside converter is no error: only the files it alone reads fail.
+    ConvLoadPlugin();
+    int status = CliRun(args, CliMakeDocumentBackend, CliConvertInput);
+    ConvFreePlugin();
+    return status;
 }
 
 int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_backend,

@@ -1,24 +1,80 @@
 #include "cli/convert_input.h"
 
+#include "api/conv.h"
+#include "cli/convert_page.h"
+#include "cli/document_options.h"
+#include "cli/page_layout.h"
+
 namespace tess::cli {
 
 namespace {
 
-class NoDocumentBackend final : public CliDocumentBackend {
+// Documents of the Conversion API, each given the run's document options as soon
+// as it is open.
+class ApiDocumentBackend final : public CliDocumentBackend {
   public:
-    int Create(const std::string&) override { return 0; }
-    int Append(const std::string&) override { return 0; }
-    bool Close(int) override { return false; }
+    explicit ApiDocumentBackend(CliOptions options) : options_(std::move(options)) {}
+    int Create(const std::string& path) override {
+        return Opened(ConvCreateDocument(path.c_str()));
+    }
+    int Append(const std::string& path) override {
+        return Opened(ConvOpenDocumentForAppend(path.c_str()));
+    }
+    bool Close(int handle) override { return ConvCloseDocument(handle) == 1; }
+
+  private:
+    int Opened(int handle) {
+        if (handle <= 0) return 0;  // an append also fails with -1 or -3
+        CliApplyDocumentOptions(handle, options_);
+        return handle;
+    }
+
+    CliOptions options_;
 };
 
 }  // namespace
 
-CliInputOutcome CliConvertInput(CliOutputDocument&, const CliInput&, const CliOptions&, int&) {
-    return {};
+CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
+                                const CliOptions& options, int& page_counter) {
+    CliInputOutcome outcome;
+    std::string path = input.path;
+    int pages = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
+    if (pages < 1) return outcome;
+    outcome.pages = pages;
+
+    int watermark_w = 0, watermark_h = 0;
+    CliImageWatermarkSize(options, watermark_w, watermark_h);
+
+    for (int j = 0; j < pages; ++j) {
+        // Each page from its own size: the pages of one scan need not match.
+        int pw = 0, ph = 0;
+        CliPagePixelSize(input.path, j + 1, pw, ph);
+        CliPage page;
+        page.index = j;
+        page.count = pages;
+        if (options.page_width > 0) {
+            page.width = options.page_width;
+            page.height = options.page_height;
+        } else {
+            page.width = CliPageSideFromPixels(pw, options.dpi_x);
+            page.height = CliPageSideFromPixels(ph, options.dpi_y);
+        }
+        // A page whose image has no readable size cannot be placed: it is left out
+        // rather than written blank, and the input is not complete.
+        if (!CliImageBox(options, page.width, page.height, pw, ph, page.box)) continue;
+        if (!out.Open()) break;
+        CliPageResult r = CliConvertPage(out.handle(), options, input.path, page, page_counter,
+                                         watermark_w, watermark_h);
+        // The page is in the document even when its image failed.
+        ++page_counter;
+        if (r.image == 1) out.CountPlacedPage();
+        if (r.complete()) ++outcome.placed;
+    }
+    return outcome;
 }
 
-std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions&) {
-    return std::make_unique<NoDocumentBackend>();
+std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions& options) {
+    return std::make_unique<ApiDocumentBackend>(options);
 }
 
 }  // namespace tess::cli

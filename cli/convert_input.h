@@ -23,9 +23,9 @@ struct CliInputOutcome {
 using CliInputConverter = std::function<CliInputOutcome(
     CliOutputDocument& out, const CliInput& input, const CliOptions& options, int& page_counter)>;
 
-// The converter and the document backend of this build. Until the Conversion API
-// is linked in, no input can be read: every input is reported as failed and no
-// document is ever opened.
+// The converter and the document backend over the Conversion API. A page goes in
+// only when its image has a size; each page is sized from its own pixels (or -s).
+// An input is complete when every page's image and watermark text went in.
 CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
                                 const CliOptions& options, int& page_counter);
 std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions& options);

@@ -20,9 +20,20 @@ int CliMatchesInputFilter(std::string_view path, std::string_view extensions) {
     size_t slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     size_t dot = name.rfind('.');
-    std::string ext = dot == std::string_view::npos ? std::string() : CliLower(name.substr(dot));
-    if (extensions.empty()) return 0;
-    return extensions.find(ext) != std::string_view::npos ? 1 : 0;
+    // A name without an extension, or ending in a dot, can never be an image of
+    // the edition: it would only fail later in the conversion.
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return 0;
+    std::string ext = CliLower(name.substr(dot));
+    // The list is ".tif.tiff.bmp": each entry runs from one dot to the next, and
+    // only a whole entry counts (".ti" is not ".tif").
+    size_t start = extensions.find('.');
+    while (start != std::string_view::npos) {
+        size_t next = extensions.find('.', start + 1);
+        std::string_view entry = extensions.substr(start, next - start);
+        if (entry == ext) return 1;
+        start = next;
+    }
+    return 0;
 }
 
 namespace {

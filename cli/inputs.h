@@ -13,9 +13,9 @@ struct CliInput {
     std::string root;
 };
 
-// 1 when the file name's extension (from its last dot, lower-cased; empty when
-// there is none) occurs in `extensions`. The test is a substring search, so a
-// name without an extension passes too and then fails in the conversion.
+// 1 when the file name's extension (from its last dot, compared without case) is
+// one of the entries of `extensions` (".tif.tiff.bmp"), as a whole. A name
+// without an extension, or ending in a dot, is never accepted.
 int CliMatchesInputFilter(std::string_view path, std::string_view extensions);
 
 // The accepted regular files directly in `folder` (links to files included,

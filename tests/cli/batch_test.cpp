@@ -169,9 +169,9 @@ TEST(CliRunBatch, NothingRunsWithoutInputsOrWithAnInvalidOutput) {
     EXPECT_TRUE(conv.counters_seen.empty());
 }
 
-TEST(CliRunBatch, TodaysConverterReportsEveryInputAsFailed) {
+TEST(CliRunBatch, AnInputThatCannotBeReadFailsAndLeavesNoFile) {
     ScratchDir dir;
-    CliOptions options;
+    CliOptions options;  // the real converter over the Conversion API
     auto backend = CliMakeDocumentBackend(options);
     CliLog log;
     CliBatchResult r = CliRunBatch(options, {{dir / "a.tif", ""}}, *backend, CliConvertInput, log);

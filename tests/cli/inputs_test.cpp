@@ -46,7 +46,7 @@ void MakeTree(const ScratchDir& dir) {
 
 }  // namespace
 
-TEST(CliMatchesInputFilter, SubstringOfTheEditionList) {
+TEST(CliMatchesInputFilter, WholeExtensionOfTheEditionListWithoutCase) {
     struct Row {
         const char* path;
         const char* extensions;
@@ -59,9 +59,16 @@ TEST(CliMatchesInputFilter, SubstringOfTheEditionList) {
         {"/s/a.Bmp", kBirch, 1},
         {"/s/a.jpg", kBirch, 0},
         {"/s/a.tif.jpg", kBirch, 0},
-        {"/s/README", kBirch, 1},
-        {"/s/a.", kBirch, 1},
-        {"/s/a.ti", kBirch, 1},
+        {"/s/README", kBirch, 0},
+        {"/s/a.", kBirch, 0},
+        {"/s/a.ti", kBirch, 0},
+        {"/s/a.iff", kBirch, 0},
+        {"/s/a.tiffx", kBirch, 0},
+        {"/s/a.tif.", kBirch, 0},
+        {"/s/.tif", kBirch, 1},
+        {"/s/a.TIFF", kBirch, 1},
+        {"/s/a.jp", ".jpg.jpeg.bmp.jp2.jpc", 0},
+        {"/s/a.JPC", ".jpg.jpeg.bmp.jp2.jpc", 1},
         {"/s.tif/readme.txt", kBirch, 0},
         {"/s/a.pdf", kBirch, 0},
         {"/s/a.jpeg", ".jpg.jpeg.bmp.jp2.jpc", 1},
@@ -81,8 +88,7 @@ TEST(CliExpandInput, FolderTakesRegularFilesSortedByName) {
     CliExpandInput(dir / "in", false, kBirch, inputs);
     // Not the folder x.tif, the FIFO, the dangling link, d.jpg or anything below.
     EXPECT_EQ(Paths(inputs, dir.path()),
-              (std::vector<std::string>{"in/README", "in/a.tif", "in/b.TIFF", "in/c.bmp",
-                                        "in/link.tif"}));
+              (std::vector<std::string>{"in/a.tif", "in/b.TIFF", "in/c.bmp", "in/link.tif"}));
     for (const auto& in : inputs) EXPECT_EQ(in.root, dir / "in/");
 }
 
@@ -93,7 +99,7 @@ TEST(CliExpandInput, TreeListsFilesBeforeSubfoldersAndFollowsNoFolderLinks) {
     CliExpandInput(dir / "in/", true, kBirch, inputs);
     EXPECT_EQ(
         Paths(inputs, dir.path()),
-        (std::vector<std::string>{"in/README", "in/a.tif", "in/b.TIFF", "in/c.bmp", "in/link.tif",
+        (std::vector<std::string>{"in/a.tif", "in/b.TIFF", "in/c.bmp", "in/link.tif",
                                   "in/sub/e.tif", "in/sub/deeper/f.bmp", "in/x.tif/inner.tif"}));
     for (const auto& in : inputs) EXPECT_EQ(in.root, dir / "in/");
 }

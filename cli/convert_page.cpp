@@ -1,0 +1,97 @@
+#include "cli/convert_page.h"
+
+#include <cstdint>
+
+#include "api/conv.h"
+#include "cli/decorations.h"
+
+namespace tess::cli {
+
+namespace {
+
+intptr_t Address(int& out) {
+    return reinterpret_cast<intptr_t>(&out);
+}
+
+int SetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},
+             const std::string& t = {}) {
+    return ConvSetParam(handle, code, a, b, s.c_str(), t.c_str());
+}
+
+void SetImageBox(int handle, int x, int y, int w, int h) {
+    SetParam(handle, CONV_IMAGE_BOX, x, y, std::to_string(w), std::to_string(h));
+}
+
+// Text is measured and drawn by the font layer, which the Conversion API does not
+// reach yet: it measures every text as 0 and has no entry to draw one. Until it
+// has, a text watermark cannot be placed and the page is reported as incomplete
+// rather than silently written without it.
+bool DrawText(int /*handle*/, CliPoint /*at*/, const std::string& /*text*/) {
+    return false;
+}
+
+bool AddTextWatermark(int handle, const CliOptions& o, int page_w, int page_h) {
+    if (o.text_watermark.empty()) return true;
+    // 100 is Times-Roman, one of the standard fonts.
+    SetParam(handle, CONV_TEXT_FONT, 100, CliTextWatermarkSize(o, page_w));
+    std::string text = o.text_watermark;
+    int w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, text.data(), nullptr);
+    int h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, text.data(), nullptr);
+    if (w < 1 || h < 1) return false;
+    return DrawText(handle, CliTextWatermarkPlace(o.text_watermark_position, page_w, page_h, w, h),
+                    text);
+}
+
+void AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w, int h) {
+    if (w < 1 || h < 1) return;
+    CliPoint at = CliWatermarkPlace(o.image_watermark_position, page_w, page_h, w, h);
+    // Its own first page, whichever page of the input this is: the range set for
+    // the page's image would find no page 2 in a one-page watermark.
+    SetParam(handle, CONV_IMAGE_PAGE_RANGE, 1, 1);
+    SetImageBox(handle, at.x, at.y, w, h);
+    // A watermark that cannot be drawn does not make the page fail.
+    ConvAddImageFile(handle, o.image_watermark.c_str());
+}
+
+}  // namespace
+
+bool CliPagePixelSize(const std::string& path, int page, int& pw, int& ph) {
+    pw = ph = 0;
+    std::string file = path;
+    std::string number = std::to_string(page);
+    ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Address(pw), Address(ph), file.data(), number.c_str());
+    if (pw < 1 || ph < 1) {
+        pw = ph = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h) {
+    w = h = 0;
+    if (o.image_watermark.empty()) return false;
+    if (o.image_watermark_width >= 1 && o.image_watermark_height >= 1) {
+        w = o.image_watermark_width;
+        h = o.image_watermark_height;
+        return true;
+    }
+    return CliPagePixelSize(o.image_watermark, 1, w, h);
+}
+
+CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string& input_path,
+                             const CliPage& page, int page_counter, int watermark_w,
+                             int watermark_h) {
+    CliPageResult result;
+    SetParam(handle, CONV_PAGE, page.width, page.height);
+    if (auto mark = CliBookmarkText(o, page.index, page.count, input_path, page_counter))
+        SetParam(handle, CONV_BOOKMARK, 0, 0, *mark);
+    SetImageBox(handle, page.box.x, page.box.y, page.box.width, page.box.height);
+    SetParam(handle, CONV_IMAGE_PAGE_RANGE, page.index + 1, 1);
+    result.image = ConvAddImageFile(handle, input_path.c_str());
+    result.decorations = AddTextWatermark(handle, o, page.width, page.height);
+    AddImageWatermark(handle, o, page.width, page.height, watermark_w, watermark_h);
+    SetParam(handle, CONV_PAGE, 0, 0);
+    return result;
+}
+
+}  // namespace tess::cli

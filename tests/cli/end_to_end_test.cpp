@@ -1,0 +1,521 @@
+// The built tessaline-cli converting real image files, judged from outside with
+// qpdf, poppler, mupdf, GraphicsMagick and pikepdf: page sizes, image boxes,
+// compression per class, pixels, bookmarks, information, security, the rules
+// for existing outputs, the log and the exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fake_backend.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+using tess::test::CommandResult;
+using tess::test::PdfIsClean;
+using tess::test::PdfPageCount;
+using tess::test::ReadFile;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::Sha256;
+using tess::test::TestPdfPath;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(TESSALINE_BIN_DIR) + "/tessaline-cli";
+
+CommandResult RunCli(std::vector<std::string> args) {
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+void Gm(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"gm", "convert"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    CommandResult r = RunCommand(argv);
+    ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// Images made once for every test here:
+//   multi.tif  three Group 4 pages of different sizes: 200x100, 120x300, 50x50
+//   wide.tif   one 1000x500 Group 4 page
+//   grey.tif   64x48 8-bit grey, LZW;  colour.tif 64x48 RGB, LZW
+//   photo.bmp  60x40 RGB;  mark.bmp  20x10 red (the watermark)
+class CliEndToEnd : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        fixtures_ = std::make_unique<ScratchDir>();
+        const ScratchDir& d = *fixtures_;
+        Gm({"-size", "200x100", "xc:white", "-fill", "black", "-draw", "rectangle 10,10 60,40",
+            "-monochrome", "-compress", "Group4", d / "p1.tif"});
+        Gm({"-size", "120x300", "xc:white", "-fill", "black", "-draw", "circle 60,150 60,200",
+            "-monochrome", "-compress", "Group4", d / "p2.tif"});
+        Gm({"-size", "50x50", "xc:black", "-monochrome", "-compress", "Group4", d / "p3.tif"});
+        ASSERT_EQ(RunCommand({"tiffcp", "-c", "g4", d / "p1.tif", d / "p2.tif", d / "p3.tif",
+                              d / "multi.tif"})
+                      .status,
+                  0);
+        Gm({"-size", "1000x500", "xc:white", "-fill", "black", "-draw", "rectangle 100,100 900,400",
+            "-monochrome", "-compress", "Group4", d / "wide.tif"});
+        Gm({"-size", "64x48", "gradient:black-white", "-colorspace", "gray", "-type", "grayscale",
+            "-compress", "LZW", d / "grey.tif"});
+        Gm({"-size", "64x48", "gradient:blue-yellow", "-type", "TrueColor", "-compress", "LZW",
+            d / "colour.tif"});
+        Gm({"-size", "60x40", "gradient:red-blue", "-type", "TrueColor", d / "photo.bmp"});
+        Gm({"-size", "20x10", "xc:red", "-type", "TrueColor", d / "mark.bmp"});
+    }
+    static void TearDownTestSuite() { fixtures_.reset(); }
+
+    static std::string Fixture(const std::string& name) { return *fixtures_ / name; }
+
+    // Converts into build/test-pdfs/<name>.pdf and checks that the file is clean.
+    std::string Convert(const std::string& name, std::vector<std::string> args,
+                        int expected_status = 0, const std::string& password = "") {
+        std::string out = TestPdfPath(name);
+        fs::remove(out);
+        args.insert(args.end(), {"-o", out, "-L", "off", "-M"});
+        CommandResult r = RunCli(args);
+        EXPECT_EQ(r.status, expected_status) << r.err;
+        EXPECT_TRUE(fs::exists(out));
+        if (fs::exists(out)) {
+            EXPECT_TRUE(PdfIsClean(out, password));
+        }
+        return out;
+    }
+
+    static std::unique_ptr<ScratchDir> fixtures_;
+};
+
+std::unique_ptr<ScratchDir> CliEndToEnd::fixtures_;
+
+struct Size {
+    int w = 0, h = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// Page sizes as pdfinfo reads them.
+std::vector<Size> PageSizes(const std::string& pdf, int pages) {
+    CommandResult r = RunCommand({"pdfinfo", "-f", "1", "-l", std::to_string(pages), pdf});
+    std::vector<Size> sizes;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        double w = 0, h = 0;
+        int page = 0;
+        if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &w, &h) == 3)
+            sizes.push_back({static_cast<int>(w), static_cast<int>(h)});
+    }
+    return sizes;
+}
+
+struct Placed {
+    double x, y, w, h;  // PDF user space, from the bottom left
+};
+
+// The boxes that the images of page `page` are drawn into, from its content
+// stream: "cm" matrices composed under q/Q, read off at each "Do".
+std::vector<Placed> ImageBoxes(const std::string& pdf, int page) {
+    CommandResult r = RunCommand({"qpdf", "--qdf", "--object-streams=disable", pdf, "--pages", pdf,
+                                  std::to_string(page), "--", "-"});
+    std::vector<Placed> boxes;
+    // Only the page's content streams are uncompressed text holding "cm".
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(" cm") == std::string::npos || line.find("Do") == std::string::npos) continue;
+        std::istringstream tokens(line);
+        std::vector<std::array<double, 6>> stack{{1, 0, 0, 1, 0, 0}};
+        std::vector<double> operands;
+        std::string t;
+        while (tokens >> t) {
+            if (t == "q") {
+                stack.push_back(stack.back());
+            } else if (t == "Q") {
+                if (stack.size() > 1) stack.pop_back();
+            } else if (t == "cm" && operands.size() >= 6) {
+                const double* m = &operands[operands.size() - 6];
+                auto& c = stack.back();
+                std::array<double, 6> n = {
+                    m[0] * c[0] + m[1] * c[2],        m[0] * c[1] + m[1] * c[3],
+                    m[2] * c[0] + m[3] * c[2],        m[2] * c[1] + m[3] * c[3],
+                    m[4] * c[0] + m[5] * c[2] + c[4], m[4] * c[1] + m[5] * c[3] + c[5]};
+                c = n;
+            } else if (t == "Do") {
+                const auto& c = stack.back();
+                boxes.push_back({c[4], c[5], c[0], c[3]});
+            }
+            char* end = nullptr;
+            double v = std::strtod(t.c_str(), &end);
+            if (end && *end == '\0' && end != t.c_str())
+                operands.push_back(v);
+            else if (t != "q" && t != "Q" && t[0] != '/')
+                operands.clear();
+        }
+    }
+    return boxes;
+}
+
+// The filter names of every image, in object order.
+std::vector<std::string> ImageFilters(const std::string& pdf) {
+    CommandResult r = RunCommand({"/usr/bin/python3", "-c",
+                                  "import pikepdf,sys\n"
+                                  "p=pikepdf.open(sys.argv[1])\n"
+                                  "for o in p.objects:\n"
+                                  "  if isinstance(o,pikepdf.Stream) and o.get('/Subtype')=="
+                                  "'/Image':\n"
+                                  "    f=o.get('/Filter')\n"
+                                  "    f=f[0] if isinstance(f,pikepdf.Array) else f\n"
+                                  "    print(str(f))\n",
+                                  pdf});
+    std::vector<std::string> filters;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) filters.push_back(line);
+    return filters;
+}
+
+// Outline titles, then "key=value" lines of the information dictionary.
+std::string OutlineAndInfo(const std::string& pdf, const std::string& password = "") {
+    CommandResult r = RunCommand({"/usr/bin/python3", "-c",
+                                  "import pikepdf,sys\n"
+                                  "p=pikepdf.open(sys.argv[1],password=sys.argv[2])\n"
+                                  "with p.open_outline() as o:\n"
+                                  "  for i in o.root: print('bookmark='+i.title)\n"
+                                  "for k in sorted(p.docinfo.keys()):\n"
+                                  "  if k not in ('/CreationDate','/ModDate'):\n"
+                                  "    print(k[1:]+'='+str(p.docinfo[k]))\n",
+                                  pdf, password});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// The PGM pixels after the header of a P5 file.
+std::string PgmPixels(const std::string& file) {
+    std::string data = ReadFile(file);
+    size_t pos = 0;
+    for (int fields = 0; fields < 4 && pos < data.size(); ++fields) {
+        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+    }
+    return pos < data.size() ? data.substr(pos + 1) : std::string();
+}
+
+}  // namespace
+
+TEST_F(CliEndToEnd, EveryPageIsSizedFromItsOwnPixels) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<Size> sizes;
+    };
+    const Row rows[] = {
+        {"cli-pages-at-72", {}, {{200, 100}, {120, 300}, {50, 50}}},
+        {"cli-pages-at-144", {"-x", "144", "-y", "144"}, {{100, 50}, {60, 150}, {25, 25}}},
+        // 50 pixels at 1200 dpi are 3 points: held at 10.
+        {"cli-pages-at-1200", {"-x", "2400", "-y", "1200"}, {{12, 10}, {10, 18}, {10, 10}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"-i", Fixture("multi.tif")});
+        std::string pdf = Convert(row.name, args);
+        EXPECT_EQ(PageSizes(pdf, 3), row.sizes);
+        // Without -s the image fills the page.
+        for (int p = 1; p <= 3; ++p) {
+            auto boxes = ImageBoxes(pdf, p);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NEAR(boxes[0].w, row.sizes[p - 1].w, 0.01);
+            EXPECT_NEAR(boxes[0].h, row.sizes[p - 1].h, 0.01);
+        }
+    }
+}
+
+TEST_F(CliEndToEnd, FixedPageSizeFitsOrStretchesInsideTheMargins) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        Placed box;
+    };
+    // A 1000x500 image on A4 with 36-point margins: 523x261 at x 36, y 290 from the
+    // top, so 842 - 290 - 261 = 291 from the bottom.
+    const Row rows[] = {
+        {"cli-fit", {}, {36, 291, 523, 261}},
+        {"cli-stretch", {"-f"}, {36, 36, 523, 770}},
+        {"cli-fit-margins", {"-m", "100x50x10x0"}, {50, 238, 535, 267}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"-s", "595x842", "-m", "36x36x36x36"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        args.insert(args.end(), {"-i", Fixture("wide.tif")});
+        std::string pdf = Convert(row.name, args);
+        EXPECT_EQ(PageSizes(pdf, 1), (std::vector<Size>{{595, 842}}));
+        auto boxes = ImageBoxes(pdf, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        // The box is whole points; the content stream may round its scale.
+        EXPECT_NEAR(boxes[0].x, row.box.x, 1);
+        EXPECT_NEAR(boxes[0].y, row.box.y, 1);
+        EXPECT_NEAR(boxes[0].w, row.box.w, 1);
+        EXPECT_NEAR(boxes[0].h, row.box.h, 1);
+    }
+}
+
+TEST_F(CliEndToEnd, CompressionFollowsEachColourClass) {
+    struct Row {
+        const char* input;
+        std::vector<std::string> args;
+        const char* filter;
+    };
+    const Row rows[] = {
+        {"p1.tif", {}, "/CCITTFaxDecode"},  // -B g4 by default
+        {"p1.tif", {"-B", "g3"}, "/CCITTFaxDecode"},
+        {"p1.tif", {"-B", "LZW"}, "/LZWDecode"},
+        {"p1.tif", {"-B", "zip"}, "/FlateDecode"},
+        {"grey.tif", {}, "/DCTDecode"},  // "jpg" by default
+        {"grey.tif", {"-G", "zip"}, "/FlateDecode"},
+        {"grey.tif", {"-G", "lzw"}, "/LZWDecode"},
+        {"grey.tif", {"-G", "packbits"}, "/RunLengthDecode"},
+        {"colour.tif", {}, "/DCTDecode"},
+        {"colour.tif", {"-C", "zip"}, "/FlateDecode"},
+        {"colour.tif", {"-C", "lzw", "-G", "zip", "-B", "g3"}, "/LZWDecode"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        std::string name = "cli-compression-" + std::to_string(n++);
+        SCOPED_TRACE(name + " " + row.input);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"-i", Fixture(row.input)});
+        std::string pdf = Convert(name, args);
+        EXPECT_EQ(ImageFilters(pdf), std::vector<std::string>{row.filter});
+    }
+    // The Group 4 data of the scan goes into the PDF as it is: the image's pixels
+    // render back exactly.
+    std::string pdf = Convert("cli-g4-pixels", {"-B", "g4", "-i", Fixture("multi.tif")});
+    ScratchDir scratch;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::string src = Fixture("p" + std::to_string(page) + ".tif");
+        Size size = PageSizes(pdf, 3)[page - 1];
+        ASSERT_EQ(RunCommand({"mutool", "draw", "-q", "-c", "gray", "-w", std::to_string(size.w),
+                              "-h", std::to_string(size.h), "-o", scratch / "drawn.pgm", pdf,
+                              std::to_string(page)})
+                      .status,
+                  0);
+        Gm({src, "-depth", "8", scratch / "source.pgm"});
+        std::string drawn = PgmPixels(scratch / "drawn.pgm");
+        EXPECT_EQ(drawn.size(), static_cast<size_t>(size.w) * size.h);
+        EXPECT_TRUE(drawn == PgmPixels(scratch / "source.pgm"));
+    }
+}
+
+TEST_F(CliEndToEnd, ImageWatermarkOnEveryPageOfAMultiPageScan) {
+    // Position 8 is the bottom right corner: x = W - w, touching the bottom edge.
+    std::string pdf = Convert("cli-image-watermark",
+                              {"-W", Fixture("mark.bmp"), "-P", "8", "-i", Fixture("multi.tif")});
+    const Size pages[] = {{200, 100}, {120, 300}, {50, 50}};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        auto boxes = ImageBoxes(pdf, p);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_NEAR(boxes[1].x, pages[p - 1].w - 20, 0.01);
+        EXPECT_NEAR(boxes[1].y, 0, 0.01);
+        EXPECT_NEAR(boxes[1].w, 20, 0.01);
+        EXPECT_NEAR(boxes[1].h, 10, 0.01);
+    }
+    // With -[ and -] the watermark is stretched to that size; top centre.
+    pdf = Convert("cli-image-watermark-sized", {"-W", Fixture("mark.bmp"), "-P", "1", "-[", "40",
+                                                "-]", "30", "-i", Fixture("wide.tif")});
+    auto boxes = ImageBoxes(pdf, 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NEAR(boxes[1].x, 1000 / 2 - 40 / 2, 0.01);
+    EXPECT_NEAR(boxes[1].y, 500 - 3 - 30, 0.01);
+    EXPECT_NEAR(boxes[1].w, 40, 0.01);
+    EXPECT_NEAR(boxes[1].h, 30, 0.01);
+}
+
+TEST_F(CliEndToEnd, BookmarksAndInformation) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string bookmarks;
+    };
+    const Row rows[] = {
+        {"cli-bookmarks-pages", {"-b", "1"}, "bookmark=1\nbookmark=2\nbookmark=3\nbookmark=4\n"},
+        {"cli-bookmarks-names",
+         {"-b", "2"},
+         "bookmark=multi 1/3\nbookmark=multi 2/3\nbookmark=multi 3/3\nbookmark=photo\n"},
+        {"cli-bookmarks-first", {"-b", "3", "-e"}, "bookmark=multi.tif\nbookmark=photo.bmp\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"-i", Fixture("multi.tif"), "-i", Fixture("photo.bmp")});
+        std::string pdf = Convert(row.name, args);
+        EXPECT_EQ(PdfPageCount(pdf), 4);
+        EXPECT_EQ(OutlineAndInfo(pdf), row.bookmarks + "Producer=Tessaline Command Line\n");
+    }
+    // Texts from argv are UTF-8 and arrive as the same characters.
+    std::string pdf = Convert(
+        "cli-information", {"-t", "Brief an Jürgen", "-j", "Скан", "-a", "Zoë", "-k", "fax, 2014",
+                            "-c", "scanner", "-E", "Our producer", "-i", Fixture("photo.bmp")});
+    EXPECT_EQ(OutlineAndInfo(pdf),
+              "Author=Zoë\nCreator=scanner\nKeywords=fax, 2014\nProducer=Our producer\n"
+              "Subject=Скан\nTitle=Brief an Jürgen\n");
+}
+
+TEST_F(CliEndToEnd, PasswordsAndPermissions) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string user;   // opens the file; empty when anyone may
+        std::string owner;  // opens it too, when given
+        std::string shown;  // lines that qpdf --show-encryption prints
+    };
+    const Row rows[] = {
+        {"cli-rc4-40",
+         {"-l", "40", "-p", "1", "-u", "user", "-n", "owner"},
+         "user",
+         "owner",
+         "R = 2\nprint low resolution: allowed\nextract for any purpose: not allowed\n"},
+        {"cli-rc4-128",
+         {"-p", "3", "-n", "owner"},
+         "",
+         "owner",
+         "R = 3\nextract for any purpose: allowed\nmodify other: not allowed\n"},
+        {"cli-rc4-no-length",
+         {"-u", "only"},
+         "only",
+         "",
+         "R = 3\nprint low resolution: not allowed\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"-i", Fixture("p1.tif")});
+        std::string pdf = Convert(row.name, args, 0, row.user);
+        CommandResult shown =
+            RunCommand({"qpdf", "--show-encryption", "--password=" + row.user, pdf});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        std::istringstream lines(row.shown);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(shown.out.find(line), std::string::npos) << line << "\n" << shown.out;
+        if (!row.user.empty()) {
+            EXPECT_NE(RunCommand({"qpdf", "--check", pdf}).status, 0);
+        }
+        if (!row.owner.empty()) {
+            EXPECT_EQ(RunCommand({"qpdf", "--check", "--password=" + row.owner, pdf}).status, 0);
+        }
+    }
+}
+
+TEST_F(CliEndToEnd, ExistingOutputRules) {
+    ScratchDir dir;
+    const std::string old_pdf = tess::test::MinimalPdf("old");
+    struct Row {
+        const char* rule;
+        int status;
+        bool old_kept;  // a.pdf still the old file
+        bool numbered;  // a001.pdf written
+        const char* status_record;
+    };
+    const Row rows[] = {
+        {"0", 0, true, true, "Status=Completed"},
+        {"1", 0, false, false, "Status=Completed"},
+        {"2", 2, true, false, "Status=False"},  // appending is not available yet
+        {"3", 2, true, false, "Status=False"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("-# ") + row.rule);
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        WriteFile(dir / "out/a.pdf", old_pdf);
+        fs::copy_file(Fixture("p1.tif"), dir / "out/a.tif");
+        std::string before = Sha256(dir / "out/a.pdf");
+        CommandResult r =
+            RunCli({"-M", "-#", row.rule, "-i", dir / "out/a.tif", "-L", dir / "out/run.log"});
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_EQ(Sha256(dir / "out/a.pdf") == before, row.old_kept);
+        EXPECT_EQ(fs::exists(dir / "out/a001.pdf"), row.numbered);
+        for (const char* name : {"a.pdf", "a001.pdf"}) {
+            std::string written = dir / ("out/" + std::string(name));
+            if (!fs::exists(written) || Sha256(written) == before) continue;
+            std::string kept = TestPdfPath(std::string("cli-rule-") + row.rule);
+            fs::copy_file(written, kept, fs::copy_options::overwrite_existing);
+            EXPECT_TRUE(PdfIsClean(kept));
+            EXPECT_EQ(PdfPageCount(kept), 1);
+        }
+        // The Output record keeps the computed name, even when a001.pdf was written.
+        EXPECT_EQ(ReadFile(dir / "out/run.log"),
+                  "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "out/a.tif") +
+                      "\r\nOutput=" + (dir / "out/a.pdf") + "\r\n" + row.status_record + "\r\n");
+        // Nothing else is left in the folder: no temporary file of rule 1.
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(dir / "out")) files += e.is_regular_file();
+        EXPECT_EQ(files, 3 + (row.numbered ? 1 : 0));
+    }
+}
+
+TEST_F(CliEndToEnd, LogExitCodeAndMessageOfAMixedRun) {
+    ScratchDir dir;
+    fs::create_directories(dir / "in");
+    fs::copy_file(Fixture("multi.tif"), dir / "in/a.tif");
+    WriteFile(dir / "in/b.tif", std::string("II*\0broken", 10));
+    fs::copy_file(Fixture("photo.bmp"), dir / "in/c.bmp");
+    WriteFile(dir / "in/README", "not an input");
+    const std::string in = dir / "in";
+
+    // One PDF: the broken file fails, the others go in.
+    CommandResult r = RunCli({"-i", in, "-o", dir / "all.pdf", "-L", dir / "one.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Tessaline Command Line: One or more file false\n");
+    EXPECT_EQ(ReadFile(dir / "one.log"),
+              "[alder]\r\nCount=3\r\nOutput=" + (dir / "all.pdf") + "\r\n[0000]\r\nInput=" + in +
+                  "/a.tif\r\nStatus=Completed.\r\n[0001]\r\nInput=" + in +
+                  "/b.tif\r\nStatus=False\r\n[0002]\r\nInput=" + in +
+                  "/c.bmp\r\nStatus=Completed.\r\n");
+    std::string kept = TestPdfPath("cli-mixed-run");
+    fs::copy_file(dir / "all.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+    EXPECT_EQ(PdfPageCount(kept), 4);
+
+    // One PDF each into a folder: no file for the broken input.
+    r = RunCli({"-i", in, "-o", dir / "each", "-L", dir / "each.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "each/b.pdf"));
+    for (const char* name : {"a", "c"}) {
+        std::string each = TestPdfPath(std::string("cli-mixed-each-") + name);
+        fs::copy_file(dir / ("each/" + std::string(name) + ".pdf"), each,
+                      fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(each));
+    }
+
+    // Every input good: the success line on standard output, exit 0.
+    r = RunCli({"-i", in + "/a.tif", "-i", in + "/c.bmp", "-o", TestPdfPath("cli-all-good"), "-L",
+                "off", "-#", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Tessaline Command Line: Completed\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(PdfIsClean(TestPdfPath("cli-all-good")));
+}
+
+TEST_F(CliEndToEnd, TextWatermarkCannotBeDrawnYetSoTheInputFails) {
+    // The page goes in with its image, but the input is not reported complete
+    // while the text is missing from it.
+    ScratchDir dir;
+    std::string pdf = TestPdfPath("cli-text-watermark");
+    fs::remove(pdf);
+    CommandResult r =
+        RunCli({"-w", "Draft", "-i", Fixture("p1.tif"), "-o", pdf, "-L", dir / "run.log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
+    EXPECT_NE(ReadFile(dir / "run.log").find("Status=False\r\n"), std::string::npos);
+    EXPECT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+}
