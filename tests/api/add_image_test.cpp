@@ -98,14 +98,23 @@ TEST(AddImage, LibraryFormatsAreReencodedByTheirDepth) {
         {"pcx_rgb", "a.pcx", {}, "jpeg", false},
         {"jp2_rgb", "a.jp2", {}, "jpeg", false},
         {"tga_rgb", "a.tga", {}, "jpeg", false},
+        {"ras_rgb", "a.ras", {}, "jpeg", false},
+        {"mng_rgb", "a.mng", {}, "jpeg", false},
+        {"pgm_grey", "a.pgm", {}, "jpeg", false},
+        {"pbm_bilevel", "a.pbm", {}, "ccitt", true},
+        {"wbmp_bilevel", "a.wbmp", {}, "ccitt", true},
+        {"j2k_codestream", "a.j2k", {}, "jpeg", false},
     };
     Raster picture = TestPicture(64, 48);
     for (const LibraryCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         std::string file = dir / c.file;
-        if (!WriteWithGm(file, picture, c.gmOptions)) {
-            ADD_FAILURE() << "gm could not write " << c.file;
+        // A JPEG 2000 code stream comes from OpenJPEG's own encoder.
+        const bool j2k = file.ends_with(".j2k");
+        if (!WriteWithGm(j2k ? file + ".ppm" : file, picture, c.gmOptions) ||
+            (j2k && RunCommand({"opj_compress", "-i", file + ".ppm", "-o", file}).status != 0)) {
+            ADD_FAILURE() << "could not write " << c.file;
             continue;
         }
         Added a = AddOne(c.name, file);
@@ -117,8 +126,12 @@ TEST(AddImage, LibraryFormatsAreReencodedByTheirDepth) {
         Raster rendered, source;
         ASSERT_TRUE(RenderPage(a.pdf, 1, 64, 48, rendered));
         std::string ppm = dir / "source.ppm";
-        ASSERT_EQ(RunCommand({"gm", "convert", file, ppm}).status, 0);
-        ASSERT_TRUE(ReadPnm(ppm, source));
+        if (j2k) {
+            source = picture;  // OpenJPEG's default coding is lossless
+        } else {
+            ASSERT_EQ(RunCommand({"gm", "convert", file, "-depth", "8", ppm}).status, 0);
+            ASSERT_TRUE(ReadPnm(ppm, source));
+        }
         if (c.exact)
             EXPECT_EQ(DifferentPixels(rendered, source), 0);
         else

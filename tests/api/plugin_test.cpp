@@ -58,7 +58,7 @@ TEST_F(WithPlugin, GifAndMultiFrameFilesBecomePages) {
         Raster rendered, source;
         ASSERT_TRUE(RenderPage(pdf, 1, 48, 32, rendered));
         std::string ppm = dir / "gif.ppm";
-        ASSERT_EQ(RunCommand({"gm", "convert", gif, ppm}).status, 0);
+        ASSERT_EQ(RunCommand({"gm", "convert", gif, "-depth", "8", ppm}).status, 0);
         ASSERT_TRUE(ReadPnm(ppm, source));
         EXPECT_GE(Psnr(rendered, source), 30);
     }
