@@ -157,3 +157,46 @@ TEST(Documents, CloseReportsAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bookmark titles are cut to 255 bytes, never inside a character.
+TEST(Documents, LongBookmarkTitlesAreCutBetweenCharacters) {
+    std::string title;
+    for (int i = 0; i < 200; ++i) title += "é";  // two bytes each
+    std::string path = TestPdfPath("api_long_bookmark");
+    int h = ConvCreateDocument(path.c_str());
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_BOOKMARK, 0, 0, title.c_str(), nullptr), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    std::string expected;
+    for (int i = 0; i < 127; ++i) expected += "é";
+    EXPECT_EQ(OutlineTitles(path), std::vector<std::string>{expected});
+}
+
+// Paths longer than any fixed buffer work for the output and for the images.
+TEST(Documents, LongPathsAreNeitherCutNorOverflowed) {
+    ScratchDir dir;
+    std::string deep = dir.path();
+    for (int i = 0; i < 6; ++i) deep += "/" + std::string(200, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    ASSERT_GT(deep.size(), 1200u);
+    std::string image = deep + "/page.jpg";
+    ASSERT_EQ(RunCommand({"gm", "convert", "-size", "30x20", "xc:gray", image}).status, 0);
+    std::string out = deep + "/out.pdf";
+    int h = ConvCreateDocument(out.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ConvAddImageFile(h, image.c_str()), 1);
+    int w = 0;
+    EXPECT_EQ(
+        ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), 0, const_cast<char*>(image.c_str()), nullptr),
+        30);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    std::string kept = TestPdfPath("api_long_path");
+    std::filesystem::copy_file(out, kept, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+    EXPECT_EQ(PdfPageCount(kept), 1);
+}
+
+}  // namespace
