@@ -519,3 +519,52 @@ TEST_F(CliEndToEnd, TextWatermarkCannotBeDrawnYetSoTheInputFails) {
     EXPECT_TRUE(PdfIsClean(pdf));
     EXPECT_EQ(PdfPageCount(pdf), 1);
 }
+
+TEST_F(CliEndToEnd, RotationQualityAndDeskewReachTheDocument) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int rotation;
+    };
+    const Row rows[] = {
+        {"cli-rotate-90", {"-g", "90"}, 90},
+        {"cli-rotate-270-deskew", {"-g", "270", "-d"}, 270},
+        {"cli-rotate-other", {"-g", "45"}, 0},  // only 0, 90, 180 and 270 are taken
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"-i", Fixture("multi.tif")});
+        std::string pdf = Convert(row.name, args);
+        CommandResult info = RunCommand({"pdfinfo", "-f", "1", "-l", "3", pdf});
+        std::istringstream lines(info.out);
+        std::vector<int> rotations;
+        for (std::string line; std::getline(lines, line);) {
+            int page = 0, rotation = -1;
+            if (std::sscanf(line.c_str(), "Page %d rot: %d", &page, &rotation) == 2)
+                rotations.push_back(rotation);
+        }
+        EXPECT_EQ(rotations, std::vector<int>(3, row.rotation));
+    }
+    // The JPEG quality of colour pages: a lower quality gives a smaller image.
+    std::string low = Convert("cli-quality-10", {"-Q", "10", "-i", Fixture("colour.tif")});
+    std::string high = Convert("cli-quality-95", {"-Q", "95", "-i", Fixture("colour.tif")});
+    EXPECT_LT(fs::file_size(low) + 200, fs::file_size(high));
+}
+
+TEST_F(CliEndToEnd, OpenOutputHandsTheNumberedFileToTheDesktop) {
+    ScratchDir dir;
+    fs::create_directories(dir / "fakebin");
+    WriteFile(dir / "fakebin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + (dir / "opened") + "'\n");
+    fs::permissions(dir / "fakebin/xdg-open", fs::perms::owner_all);
+    fs::copy_file(Fixture("p1.tif"), dir / "a.tif");
+    WriteFile(dir / "a.pdf", tess::test::MinimalPdf("old"));
+    CommandResult r =
+        RunCommand({"env", "DISPLAY=:77", "PATH=" + (dir / "fakebin") + ":" + std::getenv("PATH"),
+                    kProgram, "-v", "-M", "-L", "off", "-i", dir / "a.tif"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "opened"), dir / "a001.pdf\n");
+    std::string kept = TestPdfPath("cli-open-output");
+    fs::copy_file(dir / "a001.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+}
