@@ -65,8 +65,6 @@ int AddThroughLibrary(int handle, ConvDocument& doc, const std::string& path, in
         image.set_jpeg_quality(kJpegQualityOfPages);
         saved = image.SaveJpeg(temp.path());
     } else if (image.IsBlackAndWhite()) {
-        // Group 4 carries its polarity in the filter: white-is-zero, as fax pages are.
-        if (image.palette()[0].r == 0) image.Negative();
         image.set_tiff_compression(4);
         saved = image.SaveTiff(temp.path());
     } else {

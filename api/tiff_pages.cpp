@@ -1,7 +1,13 @@
 // Multi-page TIFF: each page is given the compression of its colour class. A page
-// that already has that compression, and that the engine renders as it is, goes to
-// the engine untouched (its strips are copied into the PDF); any other page is
-// decoded by the image library, saved as a one-page TIFF or JPEG, and placed.
+// that already has that compression, and whose strips the engine copies as they are,
+// goes to the engine untouched; any other page is decoded by the image library, saved
+// as a one-page TIFF or JPEG, and placed.
+//
+// Photometric contract with the engine's loader: every page renders by its own
+// photometric interpretation (white-is-zero data gets an inverting /Decode, CCITT
+// data its /BlackIs1), and the image library writes a 1-bit page's photometric from
+// its palette. So no side ever inverts pixel data to make up for the other, and a
+// lossless page renders like its source whatever its class name and compression.
 #include "api/tiff_pages.h"
 
 #include <strings.h>
@@ -21,10 +27,9 @@ namespace {
 
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
-using tess::imaging::Rgb;
 
-constexpr int kNone = 1, kModifiedHuffman = 2, kModifiedHuffmanWords = 32771, kG3 = 3, kG4 = 4,
-              kLzw = 5, kOldJpeg = 6, kJpeg = 7, kDeflate = 32946, kPackBits = 32773;
+constexpr int kNone = 1, kG3 = 3, kG4 = 4, kLzw = 5, kOldJpeg = 6, kJpeg = 7, kDeflate = 32946,
+              kPackBits = 32773;
 
 bool NameIs(const std::string& name, const char* prefix, size_t letters) {
     return name.size() >= letters && strncasecmp(name.c_str(), prefix, letters) == 0;
@@ -73,22 +78,6 @@ bool ChooseWithoutDecoding(const TiffPageLayout& p, const std::string names[3], 
     return chosen == own;
 }
 
-bool IsBlack(const Rgb& c) {
-    return c.r == 0 && c.g == 0 && c.b == 0;
-}
-
-// The engine inverts LZW, PackBits and uncompressed white-is-zero pages only in some
-// of its paths and never inverts Deflate pages, so every 1-bit page handed to it is
-// black-is-zero except CCITT pages, which carry their polarity in the filter's own
-// parameters. Pixels never change: only the stored sense of the bits does.
-void SetBlackWhitePolarity(Image& image, int compression) {
-    const bool ccitt = compression == kG3 || compression == kG4 ||
-                       compression == kModifiedHuffman || compression == kModifiedHuffmanWords;
-    const bool wantBlackIsZero = !ccitt;
-    const bool blackIsZero = IsBlack(image.palette()[0]);
-    if (blackIsZero != wantBlackIsZero) image.Negative();
-}
-
 // Chooses the compression of a decoded page by its depth and class, converting the
 // page first where its class asks for it.
 Choice ChooseForDecoded(Image& image, const std::string names[3]) {
@@ -103,7 +92,6 @@ Choice ChooseForDecoded(Image& image, const std::string names[3]) {
                 break;
             }
             c.compression = BlackWhiteCompression(names[0], own);
-            SetBlackWhitePolarity(image, c.compression);
             break;
         case 8:
             if (image.IsGreyRamp()) {
@@ -173,7 +161,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path) {
         int chosen = 0;
         int placed = -1;
         const bool deskewing = doc.deskewEnabled != 0;
-        if (probe.Read(page, layout) && EngineRendersAsIs(layout) &&
+        if (probe.Read(page, layout) && layout.enginePassesThrough &&
             ChooseWithoutDecoding(layout, names, chosen) &&
             !(deskewing && layout.bitsPerSample == 1)) {
             placed = ConvPlaceImageFile(doc, path, page);

@@ -1,40 +1,38 @@
 #pragma once
-// What the engine needs to know to take a TIFF page's strips as they are, read from
-// the page's directory without decoding anything. One handle serves every page of a
-// file, so a long file is walked once.
-#include <cstdint>
+// What decides whether a TIFF page can go to the engine as it is, read from the
+// page's directory without decoding anything. One handle serves every page of a
+// file, stepping from page to page, so a long file is walked once.
+#include <memory>
 #include <string>
 
-#include "api/tiff_file.h"
+namespace tess::engine {
+class TiffFile;
+}
 
 namespace tess::api {
 
 struct TiffPageLayout {
     int compression = 1;
-    int photometric = -1;  // -1 when the tag is absent
+    int photometric = -1;
     int bitsPerSample = 1;
     int samplesPerPixel = 1;
-    int extraSamples = 0;
-    int predictor = 1;
-    bool tiled = false;
-    bool planar = false;
-    bool stripsInFile = false;  // every strip lies inside the file
+    // The engine copies this page's strips into the PDF (with the filter and decode
+    // parameters that make it render like the source) instead of decoding it.
+    bool enginePassesThrough = false;
 };
 
 class TiffProbe {
   public:
     explicit TiffProbe(const std::string& path);
-    bool ok() const { return tif_ != nullptr; }
+    ~TiffProbe();
+    TiffProbe(const TiffProbe&) = delete;
+    TiffProbe& operator=(const TiffProbe&) = delete;
+
     // Layout of page `page` (1-based); false when it cannot be read.
     bool Read(int page, TiffPageLayout& layout);
 
   private:
-    TiffPtr tif_;
-    uint64_t fileSize_ = 0;
+    std::unique_ptr<tess::engine::TiffFile> file_;
 };
-
-// True when the engine, handed this page as it is, writes its strips unchanged and
-// renders it like the source.
-bool EngineRendersAsIs(const TiffPageLayout& layout);
 
 }  // namespace tess::api
