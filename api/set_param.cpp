@@ -47,8 +47,7 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     // file, so security is settled before the first page.
     if (doc.pageEverBegun) return 0;
     if (a == 0 && b == 0 && !s && !t) {
-        PdfSetSecurity(doc.pdf, 0, 0, 0, "", "");
-        return 1;
+        return PdfSetSecurity(doc.pdf, 0, 0, 0, "", "") ? 1 : 0;
     }
     int keyLength = (a == 40 || a == 5) ? 5 : 16;
     auto bit = [](int n) { return 1 << (n - 1); };
@@ -60,8 +59,8 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     char user[33] = {};
     if (s) std::strncpy(owner, s, 32);
     if (t) std::strncpy(user, t, 32);
-    PdfSetSecurity(doc.pdf, 1, permissions, keyLength, owner, user);
-    return 1;
+    // The engine may still refuse (it has written objects already): say so.
+    return PdfSetSecurity(doc.pdf, 1, permissions, keyLength, owner, user) ? 1 : 0;
 }
 
 void SetTextFont(ConvDocument& doc, intptr_t a, intptr_t b, const char* s) {
@@ -161,8 +160,6 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
     if (!found) return 0;
     ConvDocument& doc = *found;
     const bool stamping = doc.documentType == kDocStamp;
-    const bool splitOrMerge =
-        doc.documentType == kDocSplitSource || doc.documentType == kDocMergeTarget;
     switch (code) {
         case CONV_IMAGE_PAGE_RANGE:
             return stamping ? 0 : SetPageRange(doc, a, b);
@@ -238,9 +235,8 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
         case CONV_LOG_FILE:
         case CONV_CANCEL_FLAG:
         case CONV_SOURCE_PASSWORDS:
-            // Split sources and merge targets come with the object copier; no handle
-            // of those types can be made yet, so these codes are refused.
-            (void)splitOrMerge;
+            // These act on split sources and merge targets only, which come with the
+            // object copier: no handle of those types can be made yet.
             return 0;
         default:
             return 0;
