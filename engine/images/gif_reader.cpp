@@ -25,6 +25,26 @@ bool ReadColorTable(std::FILE* file, int entries, GifInfo& info) {
     return ReadExact(file, info.palette.data(), info.palette.size());
 }
 
+// True when the data sub-blocks at the file position run to their terminator
+// inside the file; the position is kept. A cut file is refused up front instead of
+// becoming a short stream that the open reports as a whole image.
+bool ImageDataComplete(std::FILE* file) {
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, start, SEEK_SET) != 0) return false;
+    long at = start;
+    for (;;) {
+        const int length = std::fgetc(file);
+        if (length == EOF) return false;
+        ++at;
+        if (length == 0) break;
+        at += length;
+        if (at > size || std::fseek(file, at, SEEK_SET) != 0) return false;
+    }
+    return std::fseek(file, start, SEEK_SET) == 0;
+}
+
 }  // namespace
 
 bool ReadGifHeader(std::FILE* file, GifInfo& info, std::string& error) {
@@ -109,6 +129,10 @@ bool ReadGifHeader(std::FILE* file, GifInfo& info, std::string& error) {
         }
         if (std::fgetc(file) != 8) {
             error = "LZW minimum code size other than 8";
+            return false;
+        }
+        if (!ImageDataComplete(file)) {
+            error = "image data cut short";
             return false;
         }
         return true;

@@ -293,6 +293,9 @@ TEST_F(ImageTableTest, HostileFilesAreRefusedAndLeaveNothing) {
     test::WriteFile(dir / "length0.jpg", std::string("\xFF\xD8\xFF\xE1\x00\x00\xFF\xC0", 8));
     test::WriteFile(dir / "text.png", "not a picture");
     test::WriteFile(dir / "text.gif", "GIF89a");
+    const std::string cutGif = Gm("cut.gif", {});
+    const std::string gifBytes = test::ReadFile(cutGif);
+    test::WriteFile(cutGif, gifBytes.substr(0, gifBytes.size() / 2));
 
     const std::string pdf = test::TestPdfPath("images-table-hostile");
     PdfDocument* document = PdfCreateDocument(pdf.c_str());
@@ -302,6 +305,7 @@ TEST_F(ImageTableTest, HostileFilesAreRefusedAndLeaveNothing) {
     EXPECT_EQ(PdfOpenImageFile(document, kPdfImageJpeg, (dir / "length0.jpg").c_str()), -1);
     EXPECT_EQ(PdfOpenImageFile(document, kPdfImagePng, (dir / "text.png").c_str()), -1);
     EXPECT_EQ(PdfOpenImageFile(document, kPdfImageGif, (dir / "text.gif").c_str()), -1);
+    EXPECT_EQ(PdfOpenImageFile(document, kPdfImageGif, cutGif.c_str()), -1);
     EXPECT_EQ(PdfOpenImageFile(document, 7, (dir / "text.gif").c_str()), -1);
     EXPECT_EQ(PdfOpenImage(document, "bmp", (dir / "text.gif").c_str(), "", 0), -1);
     EXPECT_EQ(document->objects.last, objectsBefore);

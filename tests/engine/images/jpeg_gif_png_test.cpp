@@ -203,6 +203,12 @@ TEST_F(GifTest, PaletteTransparencyAndRefusals) {
     EXPECT_FALSE(Read(GifBytes(0x87, ""), info));                           // end of file
     EXPECT_FALSE(Read("GIF88a" + std::string(20, '\0'), info));
     EXPECT_FALSE(Read(GifBytes(0x87, "").substr(0, 300), info));  // short colour table
+    // Image data cut inside a sub-block or before its terminator; the trailer
+    // alone may be missing.
+    const std::string whole = GifBytes(0x87, ImageDescriptor(0, 0, 8));
+    EXPECT_FALSE(Read(whole.substr(0, whole.size() - 3), info));
+    EXPECT_FALSE(Read(whole.substr(0, whole.size() - 2), info));
+    EXPECT_TRUE(Read(whole.substr(0, whole.size() - 1), info));
 }
 
 // Packs codes of the given widths least significant bit first, as GIF does.
