@@ -568,3 +568,70 @@ TEST_F(CliEndToEnd, OpenOutputHandsTheNumberedFileToTheDesktop) {
     fs::copy_file(dir / "a001.pdf", kept, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(PdfIsClean(kept));
 }
+
+TEST_F(CliEndToEnd, HostileFilesEndWithAnAnswerNotACrash) {
+    ScratchDir dir;
+    const std::string one_page = ReadFile(Fixture("p3.tif"));
+    const std::string three_pages = ReadFile(Fixture("multi.tif"));
+    auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    // One page whose next-directory offset points back at itself.
+    std::string loop = one_page;
+    uint32_t ifd = static_cast<unsigned char>(loop[4]) | static_cast<unsigned char>(loop[5]) << 8 |
+                   static_cast<unsigned char>(loop[6]) << 16 |
+                   static_cast<unsigned char>(loop[7]) << 24;
+    size_t entries =
+        static_cast<unsigned char>(loop[ifd]) | static_cast<unsigned char>(loop[ifd + 1]) << 8;
+    loop.replace(ifd + 2 + 12 * entries, 4, le32(ifd));
+    // A header that claims 2^31 - 1 x 2^31 - 1 Group 4 pixels in a 4-byte strip.
+    std::string huge = std::string("II*\0", 4) + le32(8);
+    const uint32_t tags[][3] = {{256, 4, 0x7fffffff}, {257, 4, 0x7fffffff}, {258, 3, 1},
+                                {259, 3, 4},          {262, 3, 0},          {273, 4, 8},
+                                {278, 4, 0x7fffffff}, {279, 4, 4}};
+    huge += std::string{static_cast<char>(std::size(tags)), 0};  // entry count
+    for (const auto& t : tags) {
+        huge += std::string{static_cast<char>(t[0]), static_cast<char>(t[0] >> 8),
+                            static_cast<char>(t[1]), 0};
+        huge += le32(1) + le32(t[2]);
+    }
+    huge += le32(0);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int status;
+        int pages;  // of the PDF written; 0 for none
+    };
+    const Row rows[] = {
+        {"empty", "", 2, 0},
+        {"not-a-tiff", "just text, named like an image", 2, 0},
+        {"header-only", three_pages.substr(0, 8), 2, 0},
+        {"huge-header", huge, 2, 0},
+        {"directory-loop", loop, 0, 1},
+        {"cut-in-the-last-page", three_pages.substr(0, three_pages.size() - 40), -2, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string in = dir / (std::string(row.name) + ".tif");
+        WriteFile(in, row.bytes);
+        const std::string out = TestPdfPath(std::string("cli-hostile-") + row.name);
+        fs::remove(out);
+        CommandResult r = RunCli({"-M", "-L", "off", "-#", "1", "-i", in, "-o", out});
+        // Any exit code of ours, never a signal or a sanitizer's abort.
+        EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << r.err;
+        if (row.status >= 0) {
+            EXPECT_EQ(r.status, row.status);
+        }
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        if (row.pages == 0) {
+            EXPECT_FALSE(fs::exists(out));
+        }
+        if (fs::exists(out)) {
+            EXPECT_TRUE(PdfIsClean(out));
+            if (row.pages > 0) {
+                EXPECT_EQ(PdfPageCount(out), row.pages);
+            }
+        }
+    }
+}
