@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/local_time.h"
+#include "support/pdf_check.h"
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
@@ -200,9 +201,16 @@ TEST(TessalineCli, LongPathsAreKeptWhole) {
     for (int i = 0; i < 4; ++i) deep += "/" + std::string(200, static_cast<char>('a' + i));
     fs::create_directories(deep);
     WriteFile(deep + "/bad.tif", "x");
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp", deep + "/good.bmp");
     CommandResult r = RunCli({"-i", deep, "-L", dir / "run.log"});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     std::string log = ReadFile(dir / "run.log");
     EXPECT_NE(log.find("\r\nInput=" + deep + "/bad.tif\r\n"), std::string::npos);
     EXPECT_NE(log.find("\r\nOutput=" + deep + "/bad.pdf\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nOutput=" + deep + "/good.pdf\r\nStatus=Completed\r\n"),
+              std::string::npos);
+    // The PDF went to the whole long path, nowhere else.
+    std::string kept = tess::test::TestPdfPath("cli-long-path");
+    fs::copy_file(deep + "/good.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(tess::test::PdfIsClean(kept));
 }
