@@ -389,3 +389,54 @@ TEST(HostileTiffs, AnswerWithoutDamagingTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strips of pages that keep their compression are copied, not decoded and
+// encoded again: the CCITT data in the PDF is the file's own, byte for byte. Each
+// strip carries a few bytes after its end-of-block code, which no re-encoding keeps.
+TEST(TiffPassThrough, Group4StripsAreCopiedUnchanged) {
+    ScratchDir dir;
+    std::string plain = dir / "plain.tif";
+    std::vector<TiffPage> pages = {Seeded(P(PageKind::kBilevel, COMPRESSION_CCITTFAX4), 1, 96, 40),
+                                   Seeded(P(PageKind::kBilevel, COMPRESSION_CCITTFAX4), 2, 64, 64)};
+    ASSERT_TRUE(WriteTiff(plain, pages));
+    std::string tif = dir / "fax.tif";
+    std::vector<std::string> strips;
+    TIFF* in = TIFFOpen(plain.c_str(), "r");
+    TIFF* out = TIFFOpen(tif.c_str(), "w");
+    ASSERT_TRUE(in && out);
+    do {
+        std::string raw(static_cast<size_t>(TIFFRawStripSize(in, 0)), '\0');
+        ASSERT_GT(TIFFReadRawStrip(in, 0, raw.data(), static_cast<tmsize_t>(raw.size())), 0);
+        raw += std::string(4, '\0');
+        strips.push_back(raw);
+        uint32_t w = 0, h = 0;
+        TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(in, TIFFTAG_IMAGELENGTH, &h);
+        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(out, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, h);
+        TIFFWriteRawStrip(out, 0, raw.data(), static_cast<tmsize_t>(raw.size()));
+        TIFFWriteDirectory(out);
+    } while (TIFFReadDirectory(in));
+    TIFFClose(in);
+    TIFFClose(out);
+
+    std::string pdf = TestPdfPath("api_tiff_pass_through");
+    int h = ConvCreateDocument(pdf.c_str());
+    EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    ASSERT_EQ(RunCommand({"pdfimages", "-ccitt", pdf, dir / "img"}).status, 0);
+    for (size_t i = 0; i < strips.size(); ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "img-%03zu.ccitt", i);
+        EXPECT_EQ(ReadFile(dir / name), strips[i]) << "page " << i + 1;
+    }
+}
+
+}  // namespace
