@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "engine/document.h"
@@ -556,6 +557,94 @@ TEST_F(ImageRenderTest, JpegAfterLeadingBytesIsCopiedFromItsStartOfImage) {
     ASSERT_TRUE(ReadPpm(out + ".ppm", rendered));
     ASSERT_TRUE(ReadPpm(dir / "source.ppm", source));
     EXPECT_EQ(MaxDifference(rendered, source), 0);
+}
+
+// Object numbers of the images drawn, in page order, as pdfimages lists them.
+std::vector<int> ListedImageObjects(const std::string& pdf) {
+    test::CommandResult list = RunCommand({"pdfimages", "-list", pdf});
+    EXPECT_EQ(list.status, 0) << list.err;
+    std::vector<int> objects;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        if (f.size() > 11 && std::isdigit(static_cast<unsigned char>(f[0][0])))
+            objects.push_back(std::stoi(f[10]));
+    }
+    return objects;
+}
+
+// The IDAT data of a PNG file, all chunks joined.
+std::string PngImageData(const std::string& png) {
+    const std::string bytes = test::ReadFile(png);
+    std::string data;
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        const uint32_t length = (uint32_t(uint8_t(bytes[at])) << 24) |
+                                (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+                                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint8_t(bytes[at + 3]);
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) data += bytes.substr(at + 8, length);
+        at += 12 + size_t{length};
+    }
+    return data;
+}
+
+TEST_F(ImageRenderTest, PassedThroughStreamsHoldTheStoredBytesUnchanged) {
+    struct {
+        const char* name;
+        TiffSpec spec;
+    } table[] = {
+        {"lzw-grey-strips", {.photometric = 1, .compression = 5, .rowsPerStrip = 10}},
+        {"deflate-rgb-pred2", {.samples = 3, .photometric = 2, .compression = 8, .predictor = 2}},
+        {"packbits-fill2-strips",
+         {.photometric = 0, .compression = 32773, .fillOrder = 2, .rowsPerStrip = 16}},
+        {"g3-2d-strips",
+         {.bits = 1, .photometric = 0, .compression = 3, .rowsPerStrip = 20, .t4Options = 1}},
+        {"mh-fill2", {.bits = 1, .photometric = 1, .compression = 2, .fillOrder = 2}},
+        {"lzw-palette4", {.bits = 4, .photometric = 3, .compression = 5}},
+    };
+    std::vector<Case> cases;
+    std::vector<std::string> expected;  // one stored strip per XObject, page order
+    for (const auto& row : table) {
+        Case c;
+        c.name = row.name;
+        c.file = dir / (c.name + ".tif");
+        ASSERT_TRUE(test::WriteTiff(c.file, row.spec)) << c.name;
+        cases.push_back(c);
+        std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(c.file.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tif);
+        for (uint32_t i = 0; i < TIFFNumberOfStrips(tif.get()); ++i) {
+            std::string strip(static_cast<size_t>(TIFFRawStripSize(tif.get(), i)), '\0');
+            ASSERT_EQ(TIFFReadRawStrip(tif.get(), i, strip.data(), tmsize_t(strip.size())),
+                      tmsize_t(strip.size()));
+            // Least significant bit first in the file, most significant first in the PDF.
+            if (row.spec.fillOrder == 2)
+                for (char& byte : strip) {
+                    uint8_t b = uint8_t(byte), r = 0;
+                    for (int k = 0; k < 8; ++k) r = uint8_t(r | (((b >> k) & 1) << (7 - k)));
+                    byte = char(r);
+                }
+            expected.push_back(strip);
+        }
+    }
+    // PNG image data is passed through too, every IDAT chunk joined.
+    for (const char* png : {"rgb.png", "grey4.png"}) {
+        Case c;
+        c.name = png;
+        c.kind = kPdfImagePng;
+        c.file = MakeImage(dir, png,
+                           std::string(png) == "rgb.png"
+                               ? std::vector<std::string>{"-depth", "8"}
+                               : std::vector<std::string>{"-colorspace", "gray", "-depth", "4"});
+        cases.push_back(c);
+        expected.push_back(PngImageData(c.file));
+    }
+    const std::string pdf = test::TestPdfPath("images-passed-through-bytes");
+    BuildPdf(pdf, cases);
+    const std::vector<int> objects = ListedImageObjects(pdf);
+    ASSERT_EQ(objects.size(), expected.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(RawStream(pdf, objects[i]), expected[i]) << "image " << i;
 }
 
 }  // namespace
