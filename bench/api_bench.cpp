@@ -35,7 +35,8 @@ Measure InChild(const std::function<int()>& work) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid < 0) return m;
-    if (pid == 0) _exit(work());
+    // exit, not _exit: the child's temporary folder is removed by its exit handlers.
+    if (pid == 0) std::exit(work());
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return m;
