@@ -73,6 +73,8 @@ bool ChooseWithoutDecoding(const TiffPageLayout& p, const std::string names[3], 
         chosen = SameCodec(GreyColourCompression(names[1], own));
     else if (p.bitsPerSample == 8 && p.samplesPerPixel == 3 && p.photometric == 2)
         chosen = SameCodec(GreyColourCompression(names[2], own));
+    else if ((p.bitsPerSample == 2 || p.bitsPerSample == 4) && p.samplesPerPixel == 1)
+        chosen = kLzw;  // no class: such pages are always LZW
     else
         return false;
     return chosen == own;

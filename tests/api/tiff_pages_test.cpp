@@ -129,6 +129,7 @@ std::vector<TiffCase> Cases() {
         {"zip_as_g4", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE)}, {"g4"}, {kCcitt}},
         // Two colours that are not black and white keep their colours.
         {"palette_1bit", {P(K::kPalette1, COMPRESSION_LZW)}, {"g4"}, {kDct}, Fidelity::kJpeg},
+        {"palette_1bit_own", {P(K::kPalette1, COMPRESSION_LZW)}, {}, {kLzw}},
         // Grey.
         {"grey4_lzw", {P(K::kGrey4, COMPRESSION_LZW)}, {}, {kLzw}},
         {"grey8_lzw_biz", {P(K::kGrey8, COMPRESSION_LZW, kBlackIsZero)}, {}, {kLzw}},
