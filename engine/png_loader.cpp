@@ -7,6 +7,7 @@
 #include "engine/image_options.h"
 #include "engine/image_sources.h"
 #include "engine/images/png_reader.h"
+#include "platform/files.h"
 
 using namespace tess::engine;
 
@@ -47,6 +48,10 @@ int PdfLoadPngImage(PdfDocument* document, int index, const char* fileName, cons
     std::string error;
     if (!ReadPngInfo(fileName, info, error)) {
         PdfErrorHook(document, kPdfErrFile, "%s: %s", fileName, error.c_str());
+        return -1;
+    }
+    if (!PngDataCoversImage(info, tess::platform::RegularFileSize(fileName))) {
+        PdfErrorHook(document, kPdfErrFile, "%s: image larger than its data", fileName);
         return -1;
     }
     PdfImage& image = document->images.images[static_cast<size_t>(index)];

@@ -174,6 +174,30 @@ bool ReadPngInfo(const std::string& path, PngInfo& info, std::string& error) {
     return true;
 }
 
+bool PngDataCoversImage(const PngInfo& info, int64_t storedBytes) {
+    int channels = 1;
+    switch (info.colorType) {
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            channels = 2;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            channels = 3;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            channels = 4;
+            break;
+        default:
+            break;
+    }
+    // Every pixel is stored once whatever the interlacing; filter bytes only add.
+    // Deflate never passes 1032 bytes out for one byte in.
+    constexpr long double kMaxDeflateExpansion = 1040;
+    const long double sampleBytes =
+        static_cast<long double>(info.width) * info.height * channels * info.bitDepth / 8;
+    return storedBytes > 0 &&
+           static_cast<long double>(storedBytes) * kMaxDeflateExpansion >= sampleBytes;
+}
+
 bool FindPngPassThroughData(const std::string& path, std::vector<PngIdatChunk>& idat,
                             std::string& error) {
     idat.clear();

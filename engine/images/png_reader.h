@@ -34,6 +34,11 @@ struct PngInfo {
 // readable PNG.
 bool ReadPngInfo(const std::string& path, PngInfo& info, std::string& error);
 
+// False when `storedBytes` (the file's size bounds its image data) cannot hold the
+// samples the header claims, even at Deflate's largest ratio: a hostile header
+// would otherwise ask for a huge buffer, or a huge image made of a few bytes.
+bool PngDataCoversImage(const PngInfo& info, int64_t storedBytes);
+
 // Where the image data of a PNG that can be passed through lies in the file.
 struct PngIdatChunk {
     int64_t offset = 0;

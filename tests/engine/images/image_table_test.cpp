@@ -2,6 +2,7 @@
 // resources, bands and their placement, masks, refusals and queries.
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstring>
@@ -355,6 +356,48 @@ TEST_F(ImageTableTest, PageSizeMustBeBackedByItsData) {
         PdfEndPage(document);
         PdfCloseImage(document, image);
     }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
+TEST_F(ImageTableTest, PngSizeMustBeBackedByItsData) {
+    // IHDR width and height raised to 16000 (CRC made good again): the few stored
+    // bytes cannot hold that image, passed through (plain RGB) or decoded (16-bit
+    // with alpha), so the open fails before anything is allocated or written.
+    std::vector<std::string> hostile;
+    for (const auto& [name, options] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"big-rgb.png", {"-depth", "8"}}, {"big-rgba16.png", {"-matte", "-depth", "16"}}}) {
+        std::string bytes = test::ReadFile(Gm(name, options));
+        ASSERT_EQ(bytes.compare(12, 4, "IHDR"), 0);
+        for (size_t at : {16u, 20u}) bytes.replace(at, 4, std::string("\0\0\x3E\x80", 4));
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+        for (int k = 0; k < 4; ++k) bytes[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
+        test::WriteFile(dir / name, bytes);
+        hostile.push_back(dir / name);
+    }
+    // The most compressible picture there is stays accepted.
+    const std::string white = dir / "white.png";
+    ASSERT_EQ(RunCommand({"gm", "convert", "-size", "2000x3000", "xc:white", "-depth", "8", "-type",
+                          "grayscale", white})
+                  .status,
+              0);
+
+    const std::string pdf = test::TestPdfPath("images-table-png-size-vs-data");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    int32_t width = 0, height = 0;
+    for (const std::string& file : hostile) {
+        // The header itself is readable: the size query answers it.
+        EXPECT_EQ(PdfGetImageSize(document, file.c_str(), kPdfImagePng, 1, &width, &height), 1);
+        EXPECT_EQ(width, 16000);
+        EXPECT_EQ(PdfOpenImageFile(document, kPdfImagePng, file.c_str()), -1) << file;
+    }
+    EXPECT_TRUE(document->images.refs.empty());
+    const int image = PdfOpenImageFile(document, kPdfImagePng, white.c_str());
+    EXPECT_GE(image, 0);
+    PdfBeginPage(document, 200, 300);
+    if (image >= 0) PdfPlaceImage(document, image, 0, 0, 0.1f);
+    PdfEndPage(document);
     ASSERT_EQ(PdfEndDocument(document), 1);
     EXPECT_TRUE(test::PdfIsClean(pdf));
 }
