@@ -25,24 +25,27 @@ bool ReadColorTable(std::FILE* file, int entries, GifInfo& info) {
     return ReadExact(file, info.palette.data(), info.palette.size());
 }
 
-// True when the data sub-blocks at the file position run to their terminator
-// inside the file; the position is kept. A cut file is refused up front instead of
-// becoming a short stream that the open reports as a whole image.
-bool ImageDataComplete(std::FILE* file) {
+// The bytes of the data sub-blocks at the file position when they run to their
+// terminator inside the file, else -1; the position is kept. A cut file is refused
+// up front instead of becoming a short stream that the open reports as a whole
+// image.
+int64_t ImageDataBytes(std::FILE* file) {
     const long start = std::ftell(file);
-    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
     const long size = std::ftell(file);
-    if (size < 0 || std::fseek(file, start, SEEK_SET) != 0) return false;
+    if (size < 0 || std::fseek(file, start, SEEK_SET) != 0) return -1;
     long at = start;
+    int64_t bytes = 0;
     for (;;) {
         const int length = std::fgetc(file);
-        if (length == EOF) return false;
+        if (length == EOF) return -1;
         ++at;
         if (length == 0) break;
         at += length;
-        if (at > size || std::fseek(file, at, SEEK_SET) != 0) return false;
+        bytes += length;
+        if (at > size || std::fseek(file, at, SEEK_SET) != 0) return -1;
     }
-    return std::fseek(file, start, SEEK_SET) == 0;
+    return std::fseek(file, start, SEEK_SET) == 0 ? bytes : -1;
 }
 
 }  // namespace
@@ -131,8 +134,16 @@ bool ReadGifHeader(std::FILE* file, GifInfo& info, std::string& error) {
             error = "LZW minimum code size other than 8";
             return false;
         }
-        if (!ImageDataComplete(file)) {
+        const int64_t data = ImageDataBytes(file);
+        if (data < 0) {
             error = "image data cut short";
+            return false;
+        }
+        // A 12-bit code stands for at most 3839 pixels, so one stored byte for
+        // fewer than 2560 (4096 leaves room): a larger image is a header over too
+        // little data.
+        if (data * 4096 < int64_t{info.width} * info.height) {
+            error = "image larger than its data";
             return false;
         }
         return true;

@@ -22,7 +22,8 @@ struct GifInfo {
 
 // Reads up to the first image's LZW data and leaves `file` at its first sub-block.
 // False, with `error`, for anything but a non-interlaced GIF 87a/89a image with an
-// 8-bit minimum code size and all of its data sub-blocks in the file.
+// 8-bit minimum code size and all of its data sub-blocks in the file, enough of
+// them for the size it claims.
 bool ReadGifHeader(std::FILE* file, GifInfo& info, std::string& error);
 
 // Re-packs GIF LZW codes (8-bit minimum code size) into PDF LZW bit order.

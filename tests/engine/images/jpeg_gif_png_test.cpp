@@ -209,6 +209,12 @@ TEST_F(GifTest, PaletteTransparencyAndRefusals) {
     EXPECT_FALSE(Read(whole.substr(0, whole.size() - 3), info));
     EXPECT_FALSE(Read(whole.substr(0, whole.size() - 2), info));
     EXPECT_TRUE(Read(whole.substr(0, whole.size() - 1), info));
+    // 65535 x 65535 pixels claimed over two bytes of data.
+    std::string huge = whole;
+    const size_t descriptor = huge.find('\x2C', 6 + 7 + 768);
+    ASSERT_NE(descriptor, std::string::npos);
+    huge.replace(descriptor + 5, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_FALSE(Read(huge, info));
 }
 
 // Packs codes of the given widths least significant bit first, as GIF does.
