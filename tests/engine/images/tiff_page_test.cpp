@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/images/tiff_file.h"
@@ -229,6 +230,52 @@ TEST_F(TiffFileTest, TruncatedStripFailsTheCheck) {
     EXPECT_FALSE(reader.Read(1, strip));
     EXPECT_TRUE(strip.empty());
     EXPECT_EQ(reader.CheckAll(kFilterLzw), StripCheck::kFail);
+}
+
+int globalTiffReports = 0;
+void CountGlobalReport(const char*, const char*, va_list) {
+    ++globalTiffReports;
+}
+
+TEST_F(TiffFileTest, ErrorsAndWarningsStayWithTheHandle) {
+    // Another part of the program owns libtiff's process-wide handlers; nothing the
+    // engine reads may reach them or replace them.
+    const TIFFErrorHandler oldError = TIFFSetErrorHandler(CountGlobalReport);
+    const TIFFErrorHandler oldWarning = TIFFSetWarningHandler(CountGlobalReport);
+    globalTiffReports = 0;
+
+    test::WriteFile(dir / "text.tif", "II*\0 this is not a TIFF file");
+    EXPECT_FALSE(TiffFile::Open(dir / "text.tif"));
+    EXPECT_FALSE(TiffFile::Open(dir / "missing.tif"));
+
+    // An unsorted directory (a warning) over LZW data that is garbage (errors).
+    TiffSpec spec;
+    spec.compression = 5, spec.width = 40, spec.height = 30;
+    std::string bytes = test::ReadFile(Write("bad.tif", spec));
+    for (size_t i = 8; i < 8 + 200 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37);
+    uint32_t ifd;
+    std::memcpy(&ifd, bytes.data() + 4, 4);
+    uint16_t entries;
+    std::memcpy(&entries, bytes.data() + ifd, 2);
+    ASSERT_GT(entries, 2);
+    // Swap the first two entries.
+    std::string first = bytes.substr(ifd + 2, 12);
+    bytes.replace(ifd + 2, 12, bytes.substr(ifd + 14, 12));
+    bytes.replace(ifd + 14, 12, first);
+    test::WriteFile(dir / "bad.tif", bytes);
+    auto file = TiffFile::Open(dir / "bad.tif");
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->SelectPage(4));
+    const TiffPageInfo info = ReadTiffPageInfo(file->get());
+    std::vector<uint8_t> pixels;
+    std::string error;
+    EXPECT_FALSE(DecodeTiffPage(file->get(), info, PlanTiffPage(info, true), pixels, error));
+    EXPECT_FALSE(file->last_error().empty());
+    file.reset();
+
+    EXPECT_EQ(globalTiffReports, 0);
+    EXPECT_EQ(TIFFSetErrorHandler(oldError), CountGlobalReport);
+    EXPECT_EQ(TIFFSetWarningHandler(oldWarning), CountGlobalReport);
 }
 
 TEST_F(TiffFileTest, PackBitsNoOpHeaderAsksForDecoding) {
