@@ -209,6 +209,59 @@ TEST_F(ImageTableTest, TransparencyMasksAndIgnoreMask) {
     EXPECT_EQ(PageImageNames(json, 4), (std::vector<std::string>{"/I3", "/I4"}));
 }
 
+TEST_F(ImageTableTest, TiffPageOptions) {
+    const std::string fax = Tiff("fax.tif", {.bits = 1, .photometric = 0, .compression = 4});
+    const std::string banded =
+        Tiff("banded.tif", {.photometric = 1, .compression = 5, .rowsPerStrip = 10});
+    const std::string black = Tiff("black.tif", {.photometric = 1, .compression = 5});
+    const std::string white = Tiff("white.tif", {.photometric = 0, .compression = 5});
+    const std::string pdf = test::TestPdfPath("images-table-tiff-options");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    const int stencil = PdfOpenImage(document, "tiff", fax.c_str(), "mask", 0);
+    ASSERT_EQ(stencil, 0);
+    struct {
+        const std::string& file;
+        const char* option;
+        int parameter;
+        bool opens;
+    } cases[] = {
+        {black, "masked", stencil, true},  // /Mask names the stencil
+        {black, "invert", 0, true},        // /Decode[1 0]
+        {white, "invert", 0, true},        // two inversions: no /Decode
+        {black, "page", 1, true},
+        {black, "mask", 0, false},           // a stencil mask needs 1-bit samples
+        {banded, "masked", stencil, false},  // a masked image has one band
+        {black, "masked", 7, false},         // no open image 7
+        {black, "colorize", 0, false},       // no colour space defined
+        {black, "bogus", 0, false},
+    };
+    std::vector<int> opened;
+    for (const auto& c : cases) {
+        const int image = PdfOpenImage(document, "tiff", c.file.c_str(), c.option, c.parameter);
+        EXPECT_EQ(image >= 0, c.opens) << c.option << " " << c.file;
+        if (image >= 0) opened.push_back(image);
+    }
+    ASSERT_EQ(opened.size(), 4u);
+    // The refused opens wrote nothing: only the stencil and the four images.
+    EXPECT_EQ(document->images.refs.size(), 5u);
+    const int32_t stencilObject = document->images.refs[0].objectNumber;
+    for (int image : opened) {
+        PdfBeginPage(document, 64, 48);
+        PdfPlaceImage(document, image, 0, 0, 1);
+        PdfEndPage(document);
+    }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(test::PdfIsClean(pdf));
+
+    const nlohmann::json json = QpdfJson(pdf);
+    EXPECT_EQ(PageImageNames(json, 0), (std::vector<std::string>{"/I0", "/I1"}));
+    EXPECT_EQ(XObjectDict(json, 0, "/I0")["/ImageMask"], true);
+    EXPECT_EQ(XObjectDict(json, 0, "/I1")["/Mask"], std::to_string(stencilObject) + " 0 R");
+    EXPECT_EQ(XObjectDict(json, 1, "/I2")["/Decode"], nlohmann::json::array({1, 0}));
+    EXPECT_FALSE(XObjectDict(json, 2, "/I3").contains("/Decode"));
+    EXPECT_FALSE(XObjectDict(json, 3, "/I4").contains("/Decode"));
+}
+
 TEST_F(ImageTableTest, JpegRulesOfTheDocument) {
     const std::string progressive = Gm("p.jpg", {"-interlace", "line"});
     const std::string pdf = test::TestPdfPath("images-table-jpeg12");
