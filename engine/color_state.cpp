@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/document.h"
+#include "engine/truncate.h"
 
 namespace {
 
@@ -122,9 +123,9 @@ void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c
     } else if (std::strcmp(space, "cmyk") == 0) {
         PdfSetCmyk(doc, which, c1, c2, c3, c4);
     } else if (std::strcmp(space, "spot") == 0) {
-        PdfSetSpotColor(doc, which, static_cast<int>(c1), c2);
+        PdfSetSpotColor(doc, which, PdfTruncateToInt(c1), c2);
     } else if (std::strcmp(space, "pattern") == 0) {
-        PdfSetPatternColor(doc, which, static_cast<int>(c1));
+        PdfSetPatternColor(doc, which, PdfTruncateToInt(c1));
     } else {
         PdfErrorHook(doc, kPdfErrArgument, "%s", space);
     }

@@ -64,6 +64,14 @@ int PdfRestore(PdfDocument* document) {
 int PdfConcat(PdfDocument* document, const float m[6]) {
     if (!PdfIsValid(document) || m == nullptr) return 0;
     if (PdfIsIdentityMatrix(m)) return 1;
+    // NaN or infinity would be written as 0 and leave a matrix that differs from
+    // the one tracked, often a singular one.
+    for (int i = 0; i < 6; ++i) {
+        if (!std::isfinite(m[i])) {
+            PdfErrorHook(document, kPdfErrArgument, " ");
+            return 0;
+        }
+    }
     if (!PdfContentOpen(document)) return 0;
     PdfEndText(document);
     PdfPrintf(document, "%f %f %f %f %f %f cm ", double{m[0]}, double{m[1]}, double{m[2]},
@@ -96,7 +104,8 @@ void PdfRotate(PdfDocument* document, float degrees) {
 }
 
 void PdfSetLineWidth(PdfDocument* document, float width) {
-    if (!PdfIsValid(document) || !(width > 0) || !PdfContentOpen(document)) return;
+    if (!PdfIsValid(document) || !(width > 0) || !std::isfinite(width) || !PdfContentOpen(document))
+        return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineWidth == width) return;
     PdfEndText(document);
@@ -123,7 +132,9 @@ void PdfSetLineJoin(PdfDocument* document, int join) {
 }
 
 void PdfSetMiterLimit(PdfDocument* document, float limit) {
-    if (!PdfIsValid(document) || !(limit >= 1) || !PdfContentOpen(document)) return;
+    if (!PdfIsValid(document) || !(limit >= 1) || !std::isfinite(limit) ||
+        !PdfContentOpen(document))
+        return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.miterLimit == limit) return;
     PdfEndText(document);
@@ -142,7 +153,9 @@ void PdfSetFlat(PdfDocument* document, float flatness) {
 }
 
 void PdfSetDash(PdfDocument* document, float on, float off) {
-    if (!PdfIsValid(document) || !(on >= 0) || !(off >= 0) || !PdfContentOpen(document)) return;
+    if (!PdfIsValid(document) || !(on >= 0) || !(off >= 0) || !std::isfinite(on) ||
+        !std::isfinite(off) || !PdfContentOpen(document))
+        return;
     PdfGState& g = PdfCurrentGState(document);
     if (on != 0 || off != 0) {
         PdfEndText(document);

@@ -1,5 +1,6 @@
 #include "engine/parameters.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/document.h"
@@ -7,6 +8,7 @@
 #include "engine/param_keys.h"
 #include "engine/text_state.h"
 #include "engine/transition.h"
+#include "engine/truncate.h"
 
 namespace {
 
@@ -50,12 +52,6 @@ void SetCompress(PdfDocument* doc, int level) {
         PdfErrorHook(doc, kPdfErrArgument, "%d", level);
         return;
     }
-    // Content streams are encrypted by the compressor, so an encrypted document
-    // must keep compressing.
-    if (level == 0 && doc->security.encrypt) {
-        PdfErrorHook(doc, kPdfErrState, "%d", level);
-        return;
-    }
     // Inside a path the level waits for the next stream, so the path is not cut.
     if (PdfCurrentScope(doc) == kPdfScopePath)
         doc->compressLevel = level;
@@ -70,8 +66,9 @@ void SetPageSize(PdfDocument* doc, const PdfParamKey& row, float value) {
         PdfErrorHook(doc, kPdfErrState, "%f", value);
     }
     value = PdfCheckBoxValue(doc, row.name, value, 12);
-    // A MediaBox without area is no page at all.
-    if (!(value > 0)) return;
+    // A MediaBox without area is no page at all, and an infinite size cannot be
+    // written as a number.
+    if (!(value > 0) || !std::isfinite(value)) return;
     (row.id == PdfParamId::kPageWidth ? doc->page.width : doc->page.height) = value;
 }
 
@@ -97,7 +94,7 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) {
     }
     const PdfParamKey& row = PdfParamKeys()[at];
     PdfCheckScope(doc, row.setMask);
-    const int n = static_cast<int>(value);
+    const int n = PdfTruncateToInt(value);
     switch (row.id) {
         case PdfParamId::kCompress:
             SetCompress(doc, n);
@@ -113,8 +110,12 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) {
             SetPageSize(doc, row, value);
             break;
         case PdfParamId::kBox:
-            doc->page.boxes[row.box][row.coord] =
-                PdfCheckBoxValue(doc, key, value, row.box == 0 ? 12 : 13);
+            value = PdfCheckBoxValue(doc, key, value, row.box == 0 ? 12 : 13);
+            // NaN or infinity would be written as 0 and move the box edge there.
+            if (std::isfinite(value))
+                doc->page.boxes[row.box][row.coord] = value;
+            else
+                PdfErrorHook(doc, kPdfErrArgument, "%s", key);
             break;
         case PdfParamId::kLeading:
             PdfSetLeading(doc, value);
@@ -161,7 +162,7 @@ float PdfGetValue(PdfDocument* doc, const char* key, float modifier) {
     PdfCheckScope(doc, row.getMask);
     if (row.modifierMustBeZero && modifier != 0)
         PdfErrorHook(doc, kPdfErrArgument, "%f %s", static_cast<double>(modifier), key);
-    const int m = static_cast<int>(modifier);
+    const int m = PdfTruncateToInt(modifier);
     const PdfGState& g = PdfCurrentGState(doc);
     const PdfTextState& t = PdfCurrentTextState(doc);
     switch (row.id) {

@@ -1,5 +1,7 @@
 #include "engine/text_state.h"
 
+#include <cmath>
+
 #include "engine/document.h"
 
 namespace {
@@ -12,6 +14,14 @@ Where SetterScope(PdfDocument* document) {
     const int scope = PdfCurrentScope(document);
     if (scope == kPdfScopeObject || scope == kPdfScopeDocument) return Where::kOffPage;
     return PdfContentOpen(document) ? Where::kOnPage : Where::kRefused;
+}
+
+// NaN and infinity cannot be written as numbers (they would come out as 0 and
+// differ from the tracked value); such a value is reported and ignored.
+bool Finite(PdfDocument* document, float value) {
+    if (std::isfinite(value)) return true;
+    PdfErrorHook(document, kPdfErrArgument, " ");
+    return false;
 }
 
 }  // namespace
@@ -44,7 +54,9 @@ void PdfEndText(PdfDocument* document) {
 }
 
 void PdfSetTextPos(PdfDocument* document, float x, float y) {
-    if (!PdfIsValid(document) || !PdfContentOpen(document)) return;
+    if (!PdfIsValid(document) || !Finite(document, x) || !Finite(document, y) ||
+        !PdfContentOpen(document))
+        return;
     PdfTextState& t = PdfCurrentTextState(document);
     t.textMatrix[4] = x, t.textMatrix[5] = y;
     t.lineStartX = x, t.lineStartY = y;
@@ -60,7 +72,7 @@ void PdfResetTextState(PdfDocument* document) {
 }
 
 void PdfSetCharSpacing(PdfDocument* document, float value) {
-    if (!PdfIsValid(document)) return;
+    if (!PdfIsValid(document) || !Finite(document, value)) return;
     const Where where = SetterScope(document);
     if (where == Where::kRefused) return;
     // A show writes "Tc" only when it is not 0, so a return to 0 is written now.
@@ -73,7 +85,7 @@ void PdfSetCharSpacing(PdfDocument* document, float value) {
 }
 
 void PdfSetWordSpacing(PdfDocument* document, float value) {
-    if (!PdfIsValid(document)) return;
+    if (!PdfIsValid(document) || !Finite(document, value)) return;
     const Where where = SetterScope(document);
     if (where == Where::kRefused) return;
     if (where == Where::kOnPage && value == 0) {
@@ -85,7 +97,7 @@ void PdfSetWordSpacing(PdfDocument* document, float value) {
 }
 
 void PdfSetHorizScaling(PdfDocument* document, float percent) {
-    if (!PdfIsValid(document)) return;
+    if (!PdfIsValid(document) || !Finite(document, percent)) return;
     if (percent == 0) PdfErrorHook(document, kPdfErrArgument, " ");
     const Where where = SetterScope(document);
     if (where == Where::kRefused) return;
@@ -98,7 +110,7 @@ void PdfSetHorizScaling(PdfDocument* document, float percent) {
 }
 
 void PdfSetLeading(PdfDocument* document, float value) {
-    if (!PdfIsValid(document)) return;
+    if (!PdfIsValid(document) || !Finite(document, value)) return;
     PdfTextState& t = PdfCurrentTextState(document);
     if (t.leading == value) return;
     t.leading = value;
@@ -123,7 +135,7 @@ void PdfSetTextRendering(PdfDocument* document, int mode) {
 }
 
 void PdfSetTextRise(PdfDocument* document, float value) {
-    if (!PdfIsValid(document)) return;
+    if (!PdfIsValid(document) || !Finite(document, value)) return;
     const Where where = SetterScope(document);
     if (where == Where::kRefused) return;
     PdfTextState& t = PdfCurrentTextState(document);

@@ -1,5 +1,7 @@
 #include "engine/transition.h"
 
+#include <cmath>
+
 #include "engine/document.h"
 
 namespace {
@@ -11,6 +13,11 @@ constexpr const char* kStyleNames[] = {nullptr, "Split",    "Blinds",  "Box",
 
 void PdfSetDuration(PdfDocument* document, float seconds) {
     if (!PdfIsValid(document)) return;
+    // An infinite duration cannot be written as a number.
+    if (!std::isfinite(seconds)) {
+        PdfErrorHook(document, kPdfErrArgument, " ");
+        return;
+    }
     document->transition.duration = seconds;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -132,19 +134,29 @@ TEST(Parameters, CompressDuringAPageStartsANewStream) {
     EXPECT_NE(ReadFile(p.path).find("stream\r\n3 w \rendstream"), std::string::npos);
 }
 
-TEST(Parameters, EncryptedDocumentsKeepCompressing) {
+// Encryption does not depend on compression: an uncompressed stream of an
+// encrypted document is encrypted all the same.
+TEST(Parameters, EncryptedDocumentsMayStopCompressing) {
     const std::string path = TestPdfPath("params-compress-encrypted");
     PdfDocument* d = PdfCreateDocument(path.c_str());
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(PdfSetSecurity(d, 1, 0, 16, "owner", ""), 1);
     PdfBeginPage(d, 100, 100);
+    PdfSetLineWidth(d, 2);
     PdfSetValue(d, "compress", 0);
-    EXPECT_NE(d->compressLevel, 0);
+    EXPECT_EQ(d->compressLevel, 0);
     PdfSetLineWidth(d, 3);
+    PdfSetDash(d, 7, 5);
     PdfEndPage(d);
     ASSERT_EQ(PdfEndDocument(d), 1);
     ASSERT_TRUE(PdfIsClean(path));
-    EXPECT_EQ(PageContent(path), "3 w ");
+    EXPECT_EQ(PageContent(path), "2 w 3 w [7 5] 0 d ");
+    const auto json = QpdfJson(path);
+    const auto& contents = json["pages"][0]["contents"];
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_TRUE(ObjectOf(json, contents[0].get<std::string>()).contains("/Filter"));
+    EXPECT_FALSE(ObjectOf(json, contents[1].get<std::string>()).contains("/Filter"));
+    EXPECT_EQ(ReadFile(path).find("[7 5] 0 d"), std::string::npos);  // not in clear
 }
 
 TEST(Parameters, PageSizeAndBoxes) {
@@ -225,6 +237,52 @@ TEST(Parameters, TextStateAndPositionsReadBack) {
     EXPECT_EQ(d->transition.duration, 4);
     ASSERT_TRUE(p.End());
     EXPECT_EQ(PageContent(p.path), "BT 2 Ts 80 Tz 2 Tr 1 0 0 1 72 700 Tm ET 30 40 m 50 40 l S ");
+}
+
+// Values that no integer or written number can hold: NaN, infinities and floats
+// beyond the int range are refused, so the file and the tracked state never
+// part ways.
+TEST(Parameters, NonFiniteAndHugeValuesChangeNothing) {
+    OnePage p("params-non-finite", 120, 80);
+    PdfDocument* d = p.doc;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float v : {nan, inf, -inf, 3e9f, -3e9f, 1e30f}) {
+        for (const char* key : {"compress", "floatdigits", "textrendering"}) PdfSetValue(d, key, v);
+        if (!std::isfinite(v)) {
+            for (const char* key :
+                 {"pagewidth", "pageheight", "CropBox.llx", "TrimBox.ury", "leading", "charspacing",
+                  "wordspacing", "horizscaling", "textrise", "duration"})
+                PdfSetValue(d, key, v);
+            PdfSetLineWidth(d, v);
+            PdfSetMiterLimit(d, v);
+            PdfSetDash(d, v, 1);
+            PdfTranslate(d, v, 0);
+            PdfRotate(d, v);
+            const float m[6] = {1, 0, 0, 1, 5, v};
+            EXPECT_EQ(PdfConcat(d, m), 0);
+            PdfSetTextPos(d, 10, v);
+        }
+        EXPECT_EQ(PdfGetValue(d, "imagewidth", v), 0) << v;
+        EXPECT_EQ(d->diagnostics.lastClass, kPdfErrArgument) << v;
+        PdfSetColor(d, "fill", "spot", v, 1, 0, 0);
+        PdfSetColor(d, "fill", "pattern", v, 0, 0, 0);
+    }
+    EXPECT_EQ(d->compressLevel, 6);
+    EXPECT_EQ(d->floatDigits, 4);
+    EXPECT_EQ(PdfGetValue(d, "textrendering", 0), 0);
+    EXPECT_EQ(PdfGetValue(d, "leading", 0), 0);
+    EXPECT_EQ(PdfGetValue(d, "horizscaling", 0), 100);
+    EXPECT_EQ(d->transition.duration, 0);
+    EXPECT_EQ(PdfCurrentGState(d).ctm[5], 0);
+    ASSERT_TRUE(p.End());
+    EXPECT_EQ(PageContent(p.path), "");
+    const auto json = QpdfJson(p.path);
+    const auto& page = ObjectOf(json, json["pages"][0]["object"].get<std::string>());
+    EXPECT_EQ(page["/MediaBox"], nlohmann::json::array({0, 0, 120, 80}));
+    EXPECT_FALSE(page.contains("/CropBox"));
+    EXPECT_FALSE(page.contains("/TrimBox"));
+    EXPECT_FALSE(page.contains("/Dur"));
 }
 
 }  // namespace
