@@ -91,7 +91,10 @@ std::string PdfEncodeTextString(std::string_view utf8) {
         }
         doc.push_back(static_cast<char>(*code));
     }
-    if (fits) return doc;
+    // PDFDocEncoding bytes that begin FE FF ("\u00FE\u00FF...") would be read as the
+    // UTF-16BE mark, by viewers and by the engine itself.
+    const bool readsAsUtf16 = doc.size() >= 2 && doc[0] == '\xFE' && doc[1] == '\xFF';
+    if (fits && !readsAsUtf16) return doc;
 
     std::string wide = "\xFE\xFF";
     for (char32_t c : chars) {

@@ -117,14 +117,19 @@ TEST(Outlines, TitlesInDocEncodingAndUtf16) {
     const std::string latin = PdfEncodeTextString("Caf\xC3\xA9 (menu) \\ \xE2\x82\xAC");
     const std::string greek = PdfEncodeTextString("\xCE\xB1\xCE\xB2\xCE\xB3 (x)");
     ASSERT_EQ(greek.substr(0, 2), "\xFE\xFF");
+    // Begins with the two bytes of the UTF-16 mark when written in PDFDocEncoding.
+    const std::string thorn = "\xC3\xBE\xC3\xBF" + std::string(40, 'y');
+    const std::string marked = PdfEncodeTextString(thorn);
     PdfAddBookmark(d, latin.c_str(), 0, 1);
     PdfAddBookmark(d, greek.c_str(), 0, 1);
+    PdfAddBookmark(d, marked.c_str(), 0, 1);
     PdfEndPage(d);
     ASSERT_EQ(PdfEndDocument(d), 1);
     ASSERT_TRUE(PdfIsClean(path));
     EXPECT_EQ(OutlineOf(path), (std::vector<std::string>{
                                    "0:Caf\xC3\xA9 (menu) \\ \xE2\x82\xAC@1",
                                    "0:\xCE\xB1\xCE\xB2\xCE\xB3 (x)@1",
+                                   "0:" + thorn + "@1",
                                }));
 }
 

@@ -25,6 +25,9 @@ TEST(TextEncoding, PicksDocEncodingOrUtf16) {
         {"invalid utf-8 becomes U+FFFD", "a\xFF", std::string("\xFE\xFF\x00\x61\xFF\xFD\0", 7)},
         {"truncated sequence", "\xE2\x82", std::string("\xFE\xFF\xFF\xFD\0", 5)},
         {"overlong form refused", "\xC0\xAF", std::string("\xFE\xFF\xFF\xFD\0", 5)},
+        {"thorn and y-diaeresis first would read as the utf-16 mark", "\xC3\xBE\xC3\xBFx",
+         std::string("\xFE\xFF\x00\xFE\x00\xFF\x00\x78\0", 9)},
+        {"thorn and y-diaeresis later stay one byte each", "x\xC3\xBE\xC3\xBF", "x\xFE\xFF"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(PdfEncodeTextString(c.utf8), c.expected) << c.name;
