@@ -120,6 +120,13 @@ void PdfCopySourceCompressed(PdfDocument* doc, PdfDataSource* src, int objectNum
 void PdfCopySourceEncrypted(PdfDocument* doc, PdfDataSource* src, int objectNumber,
                             int generation) {
     if (!PdfIsValid(doc) || src == nullptr) return;
+    // Inside an open stream the output already encrypts every byte with that
+    // stream's key: a key set here would encrypt twice and cut the stream's own
+    // key stream.
+    if (doc->output.inStream) {
+        PdfCopySource(doc, src);
+        return;
+    }
     const bool encrypt = doc->security.encrypt != 0;
     if (encrypt) {
         doc->output.objectNumber = PdfWrittenNumber(doc, objectNumber);

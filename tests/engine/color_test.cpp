@@ -19,6 +19,8 @@ TEST(Color, DeviceColoursWriteTheirOperatorsOnChange) {
     PdfSetColor(d, "both", "rgb", 1, 0.5f, 0, 0);        // fill first, then stroke
     PdfSetColor(d, "stroke", "cmyk", 0, 1, 0, 0);
     PdfSetColor(d, "stroke", "cmyk", 0, 1, 0, 0);
+    PdfSetColor(d, "fill", "cmyk", 0.1f, 0, 0.3f, 1);
+    PdfSetColor(d, "fill", "cmyk", 0.1f, 0, 0.3f, 1);
     PdfSetColor(d, "fill", "rgb", 1.00001f, 0, 0, 0);  // within the tolerance
     PdfSetColor(d, "fill", "rgb", 1.0001f, 0, 0, 0);   // beyond it: refused
     PdfSetColor(d, "fill", "gray", -0.1f, 0, 0, 0);
@@ -28,7 +30,8 @@ TEST(Color, DeviceColoursWriteTheirOperatorsOnChange) {
     PdfSetColor(d, "stroke", nullptr, 0.5f, 0, 0, 0);
     PdfSetColor(d, "stroke", "gray", 0, 0, 0, 0);
     ASSERT_TRUE(p.End());
-    EXPECT_EQ(PageContent(p.path), "0.2 g 1 0.5 0 rg 1 0.5 0 RG 0 1 0 0 K 1 0 0 rg 0 G ");
+    EXPECT_EQ(PageContent(p.path),
+              "0.2 g 1 0.5 0 rg 1 0.5 0 RG 0 1 0 0 K 0.1 0 0.3 1 k 1 0 0 rg 0 G ");
 }
 
 TEST(Color, ColourOffThePageIsForgottenAtThePageStart) {

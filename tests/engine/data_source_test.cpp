@@ -133,6 +133,35 @@ TEST(DataSource, CopiesReadBackThroughQpdf) {
     }
 }
 
+// A stream opened by its writer already encrypts what goes into it: the
+// encrypted copy then adds no second layer.
+TEST(DataSource, EncryptedCopyIntoAnOpenStreamIsEncryptedOnce) {
+    ScratchDir dir;
+    const std::string file = dir / "data.bin";
+    const std::string bytes = Bytes(2100);
+    WriteFile(file, bytes);
+    for (int keyLength : {5, 16}) {
+        const std::string path =
+            TestPdfPath("data-source-open-stream-" + std::to_string(keyLength));
+        PdfDocument* d = PdfCreateDocument(path.c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(PdfSetSecurity(d, 1, 0, keyLength, "owner", "user"), 1);
+        PdfBeginPage(d, 100, 100);
+        PdfEndPage(d);
+        const int obj = WriteStream(d, "", [&](int o) {
+            PdfBeginStreamData(d, o, 0, 0);
+            PdfWriteString(d, "head");
+            PdfDataSource src = PdfMakeFileSource(file);
+            PdfCopySourceEncrypted(d, &src, o, 0);
+            PdfWriteString(d, "tail");
+            PdfEndCompression(d);
+        });
+        ASSERT_EQ(PdfEndDocument(d), 1);
+        ASSERT_TRUE(PdfIsClean(path, "user"));
+        EXPECT_EQ(StreamData(path, obj, "user"), "head" + bytes + "tail") << keyLength;
+    }
+}
+
 TEST(DataSource, CompressedCopyAtLevelZeroIsUnchanged) {
     const std::string path = TestPdfPath("data-source-level0");
     PdfDocument* d = PdfCreateDocument(path.c_str());
