@@ -99,5 +99,13 @@ int main() {
         }
         Convert(r.label, tiff, pdf, r.pages);
     }
+    // Counting the pages of a long scan: every page's directory is read once.
+    const std::string tiff = dir + "/engine_image_bench_count.tif";
+    if (!WriteTiff(tiff, 3000, 64, 64, 1, 1, COMPRESSION_CCITTFAX4, 64)) return 1;
+    PdfDocument* document = PdfNewDocument();
+    auto start = Clock::now();
+    const int pages = PdfCountTiffPages(document, tiff.c_str());
+    std::printf("%-24s %5d pages  %7.3f s\n", "count pages", pages, Seconds(start));
+    PdfDeleteDocument(document);
     return 0;
 }

@@ -52,10 +52,13 @@ bool TiffFile::SelectPage(int index) {
 }
 
 int TiffFile::CountPages() {
-    // Selecting directories one by one (rather than TIFFNumberOfDirectories) stops at
+    // Reading directories one by one (rather than TIFFNumberOfDirectories) stops at
     // the first unreadable one, so the count only names pages that can be opened.
-    int count = 0;
-    while (count < 65535 && SelectPage(count)) ++count;
+    // Each read steps on from the current directory: selecting page n afresh would
+    // walk the chain from the first page every time, quadratic on a long scan.
+    if (!SelectPage(0)) return 0;
+    int count = 1;
+    while (count < 65535 && TIFFReadDirectory(tif_) == 1) ++count;
     SelectPage(0);
     return count;
 }

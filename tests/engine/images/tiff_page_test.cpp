@@ -188,6 +188,45 @@ TEST_F(TiffFileTest, CountsPagesAndRejectsOtherFiles) {
     EXPECT_FALSE(TiffFile::Open(dir / "missing.tif"));
 }
 
+TEST_F(TiffFileTest, CountStopsAtTheFirstDirectoryThatCannotBeRead) {
+    std::string path = dir / "three.tif";
+    ASSERT_TRUE(test::WriteTiff(path, {TiffSpec{}, TiffSpec{}, TiffSpec{}}));
+    const std::string bytes = test::ReadFile(path);
+    // The offset field that links directory `n` to the next one.
+    auto nextField = [&](int n) {
+        uint32_t ifd;
+        std::memcpy(&ifd, bytes.data() + 4, 4);
+        for (;;) {
+            uint16_t entries;
+            std::memcpy(&entries, bytes.data() + ifd, 2);
+            const size_t field = ifd + 2 + size_t{entries} * 12;
+            if (n-- == 0) return field;
+            std::memcpy(&ifd, bytes.data() + field, 4);
+        }
+    };
+    uint32_t first;
+    std::memcpy(&first, bytes.data() + 4, 4);
+    struct {
+        const char* name;
+        uint32_t next;  // written as the link of the second directory
+        int pages;
+    } cases[] = {
+        {"past the end", 0x7FFFFFF0u, 2},
+        {"loop back to the first", first, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = bytes;
+        std::memcpy(damaged.data() + nextField(1), &c.next, 4);
+        test::WriteFile(path, damaged);
+        auto file = TiffFile::Open(path);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->CountPages(), c.pages);
+        // The count leaves the first page current.
+        EXPECT_EQ(TIFFCurrentDirectory(file->get()), 0);
+    }
+}
+
 TEST_F(TiffFileTest, StripsAreReadOneByOneAndFillOrderTwoIsReversed) {
     TiffSpec spec;
     spec.bits = 1, spec.compression = 4, spec.photometric = 0, spec.rowsPerStrip = 20;
