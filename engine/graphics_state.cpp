@@ -103,12 +103,13 @@ void PdfRotate(PdfDocument* document, float degrees) {
     PdfConcat(document, m);
 }
 
+// Line, dash and flatness values are allowed inside a text object (they govern
+// stroked text), so these setters leave an open text object open.
 void PdfSetLineWidth(PdfDocument* document, float width) {
     if (!PdfIsValid(document) || !(width > 0) || !std::isfinite(width) || !PdfContentOpen(document))
         return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineWidth == width) return;
-    PdfEndText(document);
     PdfPrintf(document, "%f w ", double{width});
     g.lineWidth = width;
 }
@@ -117,7 +118,6 @@ void PdfSetLineCap(PdfDocument* document, int cap) {
     if (!PdfIsValid(document) || cap < 0 || cap > 2 || !PdfContentOpen(document)) return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineCap == cap) return;
-    PdfEndText(document);
     PdfPrintf(document, "%d J ", cap);
     g.lineCap = cap;
 }
@@ -126,7 +126,6 @@ void PdfSetLineJoin(PdfDocument* document, int join) {
     if (!PdfIsValid(document) || join < 0 || join > 2 || !PdfContentOpen(document)) return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineJoin == join) return;
-    PdfEndText(document);
     PdfPrintf(document, "%d j ", join);
     g.lineJoin = join;
 }
@@ -137,7 +136,6 @@ void PdfSetMiterLimit(PdfDocument* document, float limit) {
         return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.miterLimit == limit) return;
-    PdfEndText(document);
     PdfPrintf(document, "%f M ", double{limit});
     g.miterLimit = limit;
 }
@@ -147,7 +145,6 @@ void PdfSetFlat(PdfDocument* document, float flatness) {
         return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.flatness == flatness) return;
-    PdfEndText(document);
     PdfPrintf(document, "%f i ", double{flatness});
     g.flatness = flatness;
 }
@@ -158,11 +155,9 @@ void PdfSetDash(PdfDocument* document, float on, float off) {
         return;
     PdfGState& g = PdfCurrentGState(document);
     if (on != 0 || off != 0) {
-        PdfEndText(document);
         PdfPrintf(document, "[%f %f] 0 d ", double{on}, double{off});
         g.dashOn = 1;
     } else if (g.dashOn) {
-        PdfEndText(document);
         PdfWriteString(document, "[] 0 d ");
         g.dashOn = 0;
     }

@@ -42,6 +42,29 @@ TEST(GraphicsState, SettersWriteOnlyWhatChanges) {
     EXPECT_EQ(PageContent(p.path), "2 w 1 J 2 j 4 M 1 i [3 3] 0 d [] 0 d ");
 }
 
+// Line state may change inside a text object; only save, restore and the
+// matrix close it.
+TEST(GraphicsState, LineSettersKeepTheTextObjectOpen) {
+    OnePage p("gstate-in-text");
+    PdfDocument* d = p.doc;
+    PdfSetTextPos(d, 10, 10);
+    PdfSetLineWidth(d, 2);
+    PdfSetLineCap(d, 1);
+    PdfSetLineJoin(d, 1);
+    PdfSetMiterLimit(d, 3);
+    PdfSetFlat(d, 2);
+    PdfSetDash(d, 1, 1);
+    PdfSetDash(d, 0, 0);
+    EXPECT_EQ(d->text.inTextObject, 1);
+    PdfSetTextPos(d, 20, 20);
+    PdfTranslate(d, 5, 5);
+    EXPECT_EQ(d->text.inTextObject, 0);
+    ASSERT_TRUE(p.End());
+    EXPECT_EQ(PageContent(p.path),
+              "BT 1 0 0 1 10 10 Tm 2 w 1 J 1 j 3 M 2 i [1 1] 0 d [] 0 d 1 0 0 1 20 20 Tm ET "
+              "1 0 0 1 5 5 cm ");
+}
+
 TEST(GraphicsState, MatrixOperatorsTrackTheCtm) {
     OnePage p("gstate-matrix");
     PdfDocument* d = p.doc;
