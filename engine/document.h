@@ -85,6 +85,10 @@ struct PdfDocument {
     PdfOutputStream output;
     int32_t flushMode = 1;
     PdfWriteProc writeProc = nullptr;
+    // Input of an existing file being read or added to; null for a new file.
+    PdfReadProc readProc = nullptr;
+    PdfSeekProc seekProc = nullptr;
+    PdfTellProc tellProc = nullptr;
     int32_t floatDigits = 4;
     PdfErrorHandler errorHandler = nullptr;
     PdfAllocProc allocProc = nullptr;

@@ -37,6 +37,11 @@ using PdfReallocProc = void* (*)(PdfDocument* document, void* block, size_t size
 using PdfFreeProc = void (*)(PdfDocument* document, void* block);
 // Hands `count` bytes to the output; returns the number of bytes written.
 using PdfWriteProc = int64_t (*)(PdfDocument* document, const void* bytes, size_t count);
+// Input of an existing file: reads up to `count` bytes (the count read, 0 at its end,
+// -1 on failure), moves to an absolute offset (1 or 0), tells the offset (-1 on failure).
+using PdfReadProc = int64_t (*)(PdfDocument* document, void* bytes, size_t count);
+using PdfSeekProc = int (*)(PdfDocument* document, int64_t offset);
+using PdfTellProc = int64_t (*)(PdfDocument* document);
 
 // --- Document context ---------------------------------------------------------------
 PdfDocument* PdfNewDocument();
