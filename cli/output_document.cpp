@@ -85,10 +85,12 @@ bool CliOutputDocument::Open() {
             }
             return false;
         case kCliOverwrite: {
-            // The old file stays untouched until the new one is complete.
+            // The old file stays untouched until the new one is complete. The
+            // temporary name is short and fixed: one built from the output's own
+            // name would pass the file-name limit for a long name, and the
+            // overwrite would fail for that alone.
             size_t slash = path_.rfind('/');
-            std::string tmpl =
-                path_.substr(0, slash + 1) + "." + path_.substr(slash + 1) + ".XXXXXX";
+            std::string tmpl = path_.substr(0, slash + 1) + ".tessaline-XXXXXX";
             int fd = ::mkstemp(tmpl.data());
             if (fd < 0) return false;
             // mkstemp makes 0600; a replaced output gets the usual mode.

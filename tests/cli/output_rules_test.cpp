@@ -274,3 +274,17 @@ TEST(CliCheckOutputPath, InvalidWhenTheCurrentFolderIsGone) {
     EXPECT_EQ(relative_mode, kCliOutputInvalid);
     EXPECT_EQ(absolute_mode, kCliOutputOnePdf);
 }
+
+TEST(CliOutputDocument, OverwriteWorksForTheLongestFileName) {
+    // A 255-byte output name leaves no room to build a temporary name from it.
+    ScratchDir dir;
+    const std::string name = std::string(251, 'n') + ".pdf";
+    std::string old = OldOutput(dir, name);
+    FakeBackend backend;
+    CliOutputDocument out(backend, dir / name, kCliOverwrite);
+    ASSERT_TRUE(out.Open());
+    out.CountPlacedPage();
+    EXPECT_EQ(out.Finish(), dir / name);
+    EXPECT_NE(Sha256(dir / name), old);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+}
