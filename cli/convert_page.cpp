@@ -4,6 +4,7 @@
 
 #include "api/conv.h"
 #include "cli/decorations.h"
+#include "platform/files.h"
 
 namespace tess::cli {
 
@@ -70,6 +71,9 @@ bool CliPagePixelSize(const std::string& path, int page, int& pw, int& ph) {
 bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h) {
     w = h = 0;
     if (o.image_watermark.empty()) return false;
+    // Only a regular file: opening a FIFO or a device named here would block the
+    // run or read something that is no image.
+    if (!platform::IsRegularFile(o.image_watermark)) return false;
     if (o.image_watermark_width >= 1 && o.image_watermark_height >= 1) {
         w = o.image_watermark_width;
         h = o.image_watermark_height;
