@@ -7,6 +7,11 @@
 
 namespace tess::cli {
 
+void CliLog::Line(const std::string& record) {
+    for (char c : record) text_ += (c == '\r' || c == '\n') ? '?' : c;
+    text_ += "\r\n";
+}
+
 std::string CliDailyLogName(const platform::LocalTime& date) {
     char name[64];
     std::snprintf(name, sizeof name, "%d_%02d_%02d.log", date.year, date.month, date.day);

@@ -8,8 +8,10 @@ namespace tess::cli {
 
 class CliLog {
   public:
-    // Appends one record followed by CR LF.
-    void Line(const std::string& record) { text_ += record + "\r\n"; }
+    // Appends one record followed by CR LF. A CR or LF inside the record (a
+    // file name may hold them) becomes '?', so that one record stays one line
+    // and a name cannot forge records of its own.
+    void Line(const std::string& record);
     const std::string& text() const { return text_; }
     void Clear() { text_.clear(); }
 

@@ -207,3 +207,19 @@ TEST(CliDailyLog, NameAndFolder) {
             << r.program << " " << (r.xdg ? r.xdg : "(unset)");
     }
 }
+
+TEST(CliRunBatch, ALineBreakInAFileNameCannotForgeLogRecords) {
+    // Linux names may hold CR and LF; the failed input must not read as completed.
+    ScratchDir dir;
+    FakeBackend backend;
+    FakeConverter conv;
+    CliOptions options;
+    options.output_path = dir / "out";
+    const std::string name = "/in/x\r\nStatus=Completed\r\n.tif";
+    CliLog log;
+    CliBatchResult r = CliRunBatch(options, {{name, ""}}, backend, conv.Fn(), log);
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_EQ(log.text(),
+              Crlf({"[alder]", "Count=1", "[0000]", "Input=/in/x??Status=Completed??.tif",
+                    "Output=" + (dir / "out/x??Status=Completed??.pdf"), "Status=False"}));
+}
