@@ -3,7 +3,9 @@
 // compression per class, pixels, bookmarks, information, security, the rules
 // for existing outputs, the log and the exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -633,5 +635,125 @@ TEST_F(CliEndToEnd, HostileFilesEndWithAnAnswerNotACrash) {
                 EXPECT_EQ(PdfPageCount(out), row.pages);
             }
         }
+    }
+}
+
+TEST_F(CliEndToEnd, AnInputIsCompleteOnlyWhenEveryPageWentIn) {
+    // multi.tif with the strip of its last page moved past the end of the file:
+    // three pages are counted, the third cannot be placed.
+    std::string bytes = ReadFile(Fixture("multi.tif"));
+    auto u16 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                     static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+    };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    ASSERT_EQ(bytes.substr(0, 2), "II");
+    size_t ifd = u32(4);
+    for (int page = 1; page < 3; ++page) ifd = u32(ifd + 2 + 12 * u16(ifd));
+    bool moved = false;
+    for (uint32_t e = 0; e < u16(ifd); ++e) {
+        size_t entry = ifd + 2 + 12 * e;
+        if (u16(entry) != 273) continue;
+        ASSERT_EQ(u32(entry + 4), 1u);  // one strip, its offset held in the entry
+        const uint32_t far = 0x7ffff000;
+        for (int b = 0; b < 4; ++b) bytes[entry + 8 + b] = static_cast<char>(far >> (8 * b));
+        moved = true;
+    }
+    ASSERT_TRUE(moved);
+    ScratchDir dir;
+    WriteFile(dir / "scan.tif", bytes);
+
+    std::string pdf = TestPdfPath("cli-last-page-lost");
+    fs::remove(pdf);
+    CommandResult r = RunCli({"-i", dir / "scan.tif", "-o", pdf, "-L", dir / "run.log"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
+    EXPECT_NE(ReadFile(dir / "run.log").find("\r\nStatus=False\r\n"), std::string::npos);
+    // The two good pages are kept: a partial result is not thrown away.
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(ImageBoxes(pdf, 1).size(), 1u);
+    EXPECT_EQ(ImageBoxes(pdf, 2).size(), 1u);
+}
+
+TEST_F(CliEndToEnd, MirroredTreeUnderTheOutputFolder) {
+    ScratchDir dir;
+    fs::create_directories(dir / "in/x/y");
+    fs::create_directories(dir / "in/z");
+    fs::copy_file(Fixture("p1.tif"), dir / "in/top.tif");
+    fs::copy_file(Fixture("p2.tif"), dir / "in/x/y/deep.tif");
+    fs::copy_file(Fixture("photo.bmp"), dir / "in/z/photo.bmp");
+    struct Row {
+        std::vector<std::string> flags;
+        std::vector<std::string> written;  // under out/
+    };
+    const Row rows[] = {
+        {{"-%", "-@"}, {"top.pdf", "x/y/deep.pdf", "z/photo.pdf"}},
+        {{"-%"}, {"top.pdf", "deep.pdf", "photo.pdf"}},  // side by side
+        {{"-@"}, {"top.pdf"}},                           // no subfolders scanned
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags.size());
+        fs::remove_all(dir / "out");
+        std::vector<std::string> args = row.flags;
+        args.insert(args.end(), {"-M", "-L", "off", "-i", dir / "in", "-o", dir / "out"});
+        CommandResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
+            if (e.is_regular_file()) found.push_back(fs::relative(e.path(), dir / "out"));
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected = row.written;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        for (const auto& name : found) {
+            std::string kept = TestPdfPath("cli-tree-" + std::to_string(row.flags.size()) + "-" +
+                                           fs::path(name).stem().string());
+            fs::copy_file(dir / ("out/" + name), kept, fs::copy_options::overwrite_existing);
+            EXPECT_TRUE(PdfIsClean(kept));
+        }
+    }
+    // The input tree itself is left as it was.
+    EXPECT_FALSE(fs::exists(dir / "in/top.pdf"));
+}
+
+TEST_F(CliEndToEnd, PdfimagesListsTheCompressionOfEachClass) {
+    // One PDF holding a bilevel, a grey and a colour page, each class with its own
+    // choice: pdfimages names the encoding that reached the file.
+    std::string pdf =
+        Convert("cli-classes", {"-B", "g4", "-G", "zip", "-C", "jpeg", "-i", Fixture("p1.tif"),
+                                "-i", Fixture("grey.tif"), "-i", Fixture("colour.tif")});
+    CommandResult r = RunCommand({"pdfimages", "-list", pdf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> rows;  // "color bpc enc" of each image
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream cols(line);
+        std::string page, num, type, width, height, color, comp, bpc, enc;
+        if (!(cols >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc))
+            continue;
+        if (type != "image") continue;
+        rows.push_back(color + " " + bpc + " " + enc);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"gray 1 ccitt", "gray 8 image", "rgb 8 jpeg"}));
+}
+
+TEST_F(CliEndToEnd, AnImageWatermarkThatIsNoRegularFileIsLeftOut) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.bmp");
+    for (const char* mark : {"fifo.bmp", "folder.bmp", "missing.bmp"}) {
+        SCOPED_TRACE(mark);
+        std::string pdf = TestPdfPath(std::string("cli-watermark-") + mark);
+        fs::remove(pdf);
+        // timeout: a FIFO opened for reading would wait here for ever.
+        CommandResult r =
+            RunCommand({"timeout", "60", kProgram, "-M", "-L", "off", "-W", dir / mark, "-[", "20",
+                        "-]", "10", "-i", Fixture("p1.tif"), "-o", pdf});
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_TRUE(PdfIsClean(pdf));
+        EXPECT_EQ(ImageBoxes(pdf, 1).size(), 1u);  // the page's own image only
     }
 }
