@@ -1,6 +1,7 @@
 // ConvSetParam: every document setting and the page control, by numbered code.
 #include <strings.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,7 +26,8 @@ double DecimalText(const char* s) {
     if (!s) return 0;
     char* end = nullptr;
     double v = std::strtod(s, &end);
-    return (end == s || !(v == v)) ? 0 : v;
+    // Infinity or NaN would make a degenerate scale: such a text means "natural size".
+    return (end == s || !std::isfinite(v)) ? 0 : v;
 }
 
 int SetPageRange(ConvDocument& doc, intptr_t a, intptr_t b) {

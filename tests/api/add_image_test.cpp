@@ -230,3 +230,40 @@ TEST(AddImage, AppendingIsNotAvailableAndLeavesTheFileAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Code 112 asks for images without their own masks. It holds until an image is
+// written, so a JPEG that could not be opened must not leave every later JPEG of
+// the document failing.
+TEST(AddImage, IgnoringMasksNeverBlocksLaterJpegs) {
+    ScratchDir dir;
+    std::string jpg = dir / "photo.jpg";
+    Raster picture = TestPicture(32, 24);
+    ASSERT_TRUE(WriteWithGm(jpg, picture, {"-quality", "95"}));
+    std::string damaged = dir / "damaged.jpg";
+    WriteFile(damaged, ReadFile(jpg).substr(0, 40));
+    std::string png = dir / "a.png";
+    ASSERT_TRUE(WriteWithGm(png, picture));
+
+    std::string pdf = TestPdfPath("api_add_ignore_mask");
+    int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_IGNORE_IMAGE_MASK, 1, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvAddImageFile(h, damaged.c_str()), 0);
+    EXPECT_EQ(ConvAddImageFile(h, jpg.c_str()), 1);
+    EXPECT_EQ(ConvAddImageFile(h, jpg.c_str()), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_IGNORE_IMAGE_MASK, 100, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvAddImageFile(h, jpg.c_str()), 1);
+    EXPECT_EQ(ConvAddImageFile(h, png.c_str()), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 4);
+    for (int page = 1; page <= 4; ++page) {
+        Raster r;
+        ASSERT_TRUE(RenderPage(pdf, page, 32, 24, r));
+        EXPECT_GE(Psnr(r, picture), 30) << "page " << page;
+    }
+}
+
+}  // namespace

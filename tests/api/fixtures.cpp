@@ -251,7 +251,10 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages) {
             int n = 1 << l.bits;
             std::vector<uint16_t> r(n), g(n), b(n);
             for (int i = 0; i < n; ++i) {
+                // A grey page stored through a palette gets the grey ramp.
+                const uint8_t v = static_cast<uint8_t>(i);
                 Rgb8 c = p.kind == PageKind::kPalette1 ? (i ? kPal1Light : kPal1Dark)
+                         : p.kind == PageKind::kGrey8  ? Rgb8{v, v, v}
                                                        : Palette8Colour(i);
                 r[i] = static_cast<uint16_t>(c.r * 257);
                 g[i] = static_cast<uint16_t>(c.g * 257);

@@ -86,6 +86,27 @@ TEST(Placement, TheBoxSqueezesTheImageFromThePageTop) {
     EXPECT_EQ(PixelsOutsideRect(r, 10, 20, 110, 70), 0);
 }
 
+// Box sizes arrive as decimal texts: anything that is not a finite number means the
+// natural size, never a scale of infinity or nothing.
+TEST(Placement, BoxTextsThatAreNoFiniteNumbersMeanTheNaturalSize) {
+    ScratchDir dir;
+    std::string tif = BlackTiff(dir, "small.tif", 40, 30);
+    const char* texts[] = {"inf", "-infinity", "nan", "1e999", "abc", ""};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string pdf = TestPdfPath("api_place_box_text");
+        int h = ConvCreateDocument(pdf.c_str());
+        ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 100, 80, nullptr, nullptr), 1);
+        ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_BOX, 10, 20, text, text), 1);
+        EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(pdf));
+        Raster r;
+        ASSERT_TRUE(RenderPage(pdf, 1, 100, 80, r));
+        EXPECT_EQ(PixelsOutsideRect(r, 10, 20, 50, 50), 0);
+    }
+}
+
 TEST(Placement, NaturalSizeAtTheTopLeftOfAnOpenPage) {
     ScratchDir dir;
     std::string tif = BlackTiff(dir, "small.tif", 40, 30, 3);

@@ -70,6 +70,7 @@ TiffPage Seeded(TiffPage p, int seed, int w, int h) {
 
 constexpr int kWhiteIsZero = PHOTOMETRIC_MINISWHITE;
 constexpr int kBlackIsZero = PHOTOMETRIC_MINISBLACK;
+constexpr int kGreyPalette = PHOTOMETRIC_PALETTE;  // with a grey-ramp colour map
 const char* kCcitt = "CCITTFaxDecode";
 const char* kLzw = "LZWDecode";
 const char* kFlate = "FlateDecode";
@@ -127,6 +128,10 @@ std::vector<TiffCase> Cases() {
         {"none_as_g3", {P(K::kBilevel, COMPRESSION_NONE)}, {"g3"}, {kCcitt}},
         {"g4_as_lzw", {P(K::kBilevel, COMPRESSION_CCITTFAX4)}, {"lzw"}, {kLzw}},
         {"zip_as_g4", {P(K::kBilevel, COMPRESSION_ADOBE_DEFLATE)}, {"g4"}, {kCcitt}},
+        // Own compressions that cannot be written again fall back to Group 4 or LZW.
+        {"bilevel_lzma_own", {P(K::kBilevel, COMPRESSION_LZMA)}, {}, {kCcitt}},
+        {"grey8_zstd_own", {P(K::kGrey8, COMPRESSION_ZSTD)}, {}, {kLzw}},
+        {"rgb_zstd_own", {P(K::kRgb, COMPRESSION_ZSTD)}, {}, {kLzw}},
         // Two colours that are not black and white keep their colours.
         {"palette_1bit", {P(K::kPalette1, COMPRESSION_LZW)}, {"g4"}, {kDct}, Fidelity::kJpeg},
         {"palette_1bit_own", {P(K::kPalette1, COMPRESSION_LZW)}, {}, {kLzw}},
@@ -141,6 +146,14 @@ std::vector<TiffCase> Cases() {
         {"grey8_as_packbits", {P(K::kGrey8, COMPRESSION_LZW)}, {"", "packbits"}, {kRle}},
         {"grey8_as_zip", {P(K::kGrey8, COMPRESSION_LZW)}, {"", "zip"}, {kFlate}},
         {"grey8_jpeg_in_tiff", {P(K::kGrey8, COMPRESSION_JPEG)}, {}, {kDct}, Fidelity::kJpeg},
+        // A palette that is the grey ramp makes a grey page, under the class-2 name.
+        {"grey_palette_own", {P(K::kGrey8, COMPRESSION_LZW, kGreyPalette)}, {}, {kLzw}},
+        {"grey_palette_as_zip",
+         {P(K::kGrey8, COMPRESSION_LZW, kGreyPalette)},
+         {"g4", "zip", "jpeg"},
+         {kFlate}},
+        // Skew correction changes 1-bit pages only: a grey page still passes through.
+        {"grey8_deskew", {P(K::kGrey8, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kExact, 0, 1},
         {"grey16_lzw", {P(K::kGrey16, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
         // An 8-bit colour palette becomes a JPEG whatever the class-2 name.
         {"palette8_lzw", {P(K::kPalette8, COMPRESSION_LZW)}, {"", "zip"}, {kDct}, Fidelity::kJpeg},
