@@ -4,6 +4,7 @@
 
 #include "api/conv.h"
 #include "cli/decorations.h"
+#include "cli/text.h"
 #include "platform/files.h"
 
 namespace tess::cli {
@@ -35,7 +36,8 @@ bool AddTextWatermark(int handle, const CliOptions& o, int page_w, int page_h) {
     if (o.text_watermark.empty()) return true;
     // 100 is Times-Roman, one of the standard fonts.
     SetParam(handle, CONV_TEXT_FONT, 100, CliTextWatermarkSize(o, page_w));
-    std::string text = o.text_watermark;
+    // The standard fonts are set in Windows-1252; argv holds UTF-8.
+    std::string text = CliUtf8ToWindows1252(o.text_watermark);
     int w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, text.data(), nullptr);
     int h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, text.data(), nullptr);
     if (w < 1 || h < 1) return false;
