@@ -454,3 +454,74 @@ TEST(TiffPassThrough, Group4StripsAreCopiedUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-page TIFF in old-style JPEG (compression 6) around a whole JFIF stream, as
+// early scanners wrote them; libtiff reads such files but cannot write them.
+std::string OldJpegTiff(const std::string& jpeg, int width, int height) {
+    std::string out("II*\0\x08\0\0\0", 8);
+    auto put16 = [&](uint32_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8 & 0xFF);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const uint32_t entries = 13;
+    const uint32_t bitsAt = 8 + 2 + entries * 12 + 4;
+    const uint32_t dataAt = bitsAt + 6;
+    const auto size = static_cast<uint32_t>(jpeg.size());
+    auto entry = [&](uint32_t tag, uint32_t type, uint32_t count, uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        if (type == 3 && count == 1) {
+            put16(value);
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    put16(entries);
+    entry(256, 4, 1, static_cast<uint32_t>(width));
+    entry(257, 4, 1, static_cast<uint32_t>(height));
+    entry(258, 3, 3, bitsAt);
+    entry(259, 3, 1, 6);
+    entry(262, 3, 1, 6);  // YCbCr, as the JFIF stream holds it
+    entry(273, 4, 1, dataAt);
+    entry(277, 3, 1, 3);
+    entry(278, 4, 1, static_cast<uint32_t>(height));
+    entry(279, 4, 1, size);
+    entry(284, 3, 1, 1);
+    entry(513, 4, 1, dataAt);  // JPEGInterchangeFormat
+    entry(514, 4, 1, size);
+    entry(530, 3, 2, 1 | 1 << 16);  // YCbCrSubsampling 1, 1
+    put32(0);
+    put16(8), put16(8), put16(8);
+    return out + jpeg;
+}
+
+// A colour page with no class-3 name keeps its own compression; when that is
+// old-style JPEG the page is saved as a JPEG file.
+TEST(TiffOldJpeg, AColourPageKeepingItsOwnCompressionBecomesAJpeg) {
+    ScratchDir dir;
+    Raster picture = TestPicture(64, 48);
+    std::string jpg = dir / "page.jpg";
+    ASSERT_TRUE(WriteWithGm(jpg, picture, {"-quality", "95", "-sampling-factor", "1x1"}));
+    std::string tif = dir / "old.tif";
+    WriteFile(tif, OldJpegTiff(ReadFile(jpg), 64, 48));
+    std::string pdf = TestPdfPath("api_tiff_old_jpeg");
+    int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(ImageFilters(pdf), std::vector<std::string>{kDct});
+    Raster r;
+    ASSERT_TRUE(RenderPage(pdf, 1, 64, 48, r));
+    EXPECT_GE(Psnr(r, picture), kJpegPsnrFloor);
+}
+
+}  // namespace
