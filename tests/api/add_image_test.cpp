@@ -267,3 +267,76 @@ TEST(AddImage, IgnoringMasksNeverBlocksLaterJpegs) {
 }
 
 }  // namespace
+
+namespace {
+
+// An icon file holding one 24-bit bitmap of the picture (rows bottom-up, then an
+// all-opaque AND mask).
+std::string IconOf(const Raster& p) {
+    std::string out;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    const int rowBytes = (p.width * 3 + 3) / 4 * 4;
+    const int maskBytes = (p.width + 31) / 32 * 4;
+    const uint32_t dib = 40 + static_cast<uint32_t>((rowBytes + maskBytes) * p.height);
+    put(0, 2), put(1, 2), put(1, 2);  // icon directory: one image
+    put(static_cast<uint32_t>(p.width), 1), put(static_cast<uint32_t>(p.height), 1);
+    put(0, 1), put(0, 1), put(1, 2), put(24, 2), put(dib, 4), put(22, 4);
+    put(40, 4), put(static_cast<uint32_t>(p.width), 4), put(static_cast<uint32_t>(p.height * 2), 4);
+    put(1, 2), put(24, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    for (int y = p.height - 1; y >= 0; --y) {
+        for (int x = 0; x < p.width; ++x) {
+            const Rgb8& c = p.at(x, y);
+            out += static_cast<char>(c.b), out += static_cast<char>(c.g),
+                out += static_cast<char>(c.r);
+        }
+        out += std::string(static_cast<size_t>(rowBytes - p.width * 3), '\0');
+    }
+    out += std::string(static_cast<size_t>(maskBytes * p.height), '\0');
+    return out;
+}
+
+// PGX: one grey component after a one-line header.
+std::string PgxOf(const Raster& p) {
+    std::string out =
+        "PG ML + 8 " + std::to_string(p.width) + " " + std::to_string(p.height) + "\n";
+    for (const Rgb8& c : p.pixels) out += static_cast<char>(c.g);
+    return out;
+}
+
+// Formats no tool here writes, made by hand: re-encoded as JPEG like the others.
+TEST(AddImage, IconsAndPgxFilesAreReencoded) {
+    Raster picture = TestPicture(32, 32);
+    Raster grey = picture;
+    for (Rgb8& c : grey.pixels) c = {c.g, c.g, c.g};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const Raster& source;
+        int format;
+    } cases[] = {
+        {"a.ico", IconOf(picture), picture, CONV_FORMAT_ICO},
+        {"a.pgx", PgxOf(grey), grey, CONV_FORMAT_PGX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string file = dir / c.name;
+        WriteFile(file, c.bytes);
+        EXPECT_EQ(ConvDetectImageFormat(file.c_str()), c.format);
+        int w = 0, h = 0;
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), file.data(), nullptr), 32);
+        EXPECT_EQ(h, 32);
+        Added a = AddOne(std::string("hand_") + c.name, file);
+        EXPECT_EQ(a.result, 1);
+        std::vector<ListedImage> list = ListImages(a.pdf);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].encoding, "jpeg");
+        Raster rendered;
+        ASSERT_TRUE(RenderPage(a.pdf, 1, 32, 32, rendered));
+        EXPECT_GE(Psnr(rendered, c.source), 30);
+    }
+}
+
+}  // namespace
