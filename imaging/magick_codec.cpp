@@ -88,8 +88,10 @@ ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool fi
     return result;
 }
 
+// Without a unit the values are only an aspect ratio (a PNG pHYs chunk of unit 0
+// says 1 x 1): no resolution at all, not one dot per inch.
 double Dpi(double value, ::ResolutionType units) {
-    if (value <= 0) return 0;
+    if (value <= 0 || units == ::UndefinedResolution) return 0;
     return units == ::PixelsPerCentimeterResolution ? value * 2.54 : value;
 }
 
@@ -182,6 +184,30 @@ bool ToImage(MagickImage* frame, Image* image) {
     return true;
 }
 
+// Whether frames 0 to `last` (every frame when `last` is negative) may be decoded
+// together. Reading frame n decodes the frames before it as well, and a frame may be
+// far larger than the first one or the canvas, so the header of the first frame says
+// nothing about the rest: each pinged frame is counted, at least at the canvas size
+// that coalescing gives it.
+bool FramesFit(const std::string& data, const char* magick, long last) {
+    ListPtr list = ReadList(data, magick, true, false);
+    if (!list) return false;
+    const MagickImage* first = list.get();
+    const uint64_t canvas =
+        std::max<uint64_t>(static_cast<uint64_t>(first->columns) * first->rows,
+                           static_cast<uint64_t>(first->page.width) * first->page.height);
+    const uint64_t limit = 2 * static_cast<uint64_t>(kMaxPixels);
+    uint64_t total = 0;
+    long index = 0;
+    for (const MagickImage* f = first; f; f = f->next, ++index) {
+        if (last >= 0 && index > last) return true;
+        const uint64_t own = static_cast<uint64_t>(f->columns) * f->rows;
+        total += std::max(own, canvas);
+        if (own > static_cast<uint64_t>(kMaxPixels) || total > limit) return false;
+    }
+    return last < index;
+}
+
 }  // namespace
 
 bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header) {
@@ -211,6 +237,7 @@ bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* 
 bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image) {
     image->Clear();
     if (frame < 0) return false;
+    if (frame > 0 && !FramesFit(data, magick, frame)) return false;
     ListPtr list = ReadList(data, magick, false, frame == 0);
     if (!list) return false;
     long length = static_cast<long>(::GetImageListLength(list.get()));
@@ -229,11 +256,7 @@ bool MagickLoad(const std::string& data, const char* magick, int frame, Image* i
 bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames) {
     frames->clear();
     // Every frame is decoded at once: refuse files whose frames add up to too much.
-    ImageHeader header;
-    if (!MagickReadHeader(data, magick, &header) ||
-        static_cast<int64_t>(header.frames) * header.width * header.height > 2 * kMaxPixels) {
-        return false;
-    }
+    if (!FramesFit(data, magick, -1)) return false;
     ListPtr list = ReadList(data, magick, false, false);
     if (!list) return false;
     if (list->next) {

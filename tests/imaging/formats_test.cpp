@@ -251,6 +251,34 @@ TEST_P(Formats, TiffAndJpegSavesDecodeAgain) {
     EXPECT_LE(MaxDifference(GmRgb(jpg), ImageRgb(image)), 140) << "a lossy copy of the picture";
 }
 
+TEST(Resolution, ValuesWithoutAUnitAreNoResolution) {
+    ScratchDir dir;
+    // Without -units the PNG's pHYs chunk has unit 0: a pixel aspect ratio only.
+    ASSERT_TRUE(
+        Tool({"gm", "convert", "-size", "20x10", "xc:red", "-density", "3x3", dir / "aspect.png"}));
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "20x10", "xc:red", "-units", "PixelsPerInch",
+                      "-density", "150x75", dir / "inch.png"}));
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "20x10", "xc:red", "-units", "PixelsPerCentimeter",
+                      "-density", "118.11", "BMP3:" + (dir / "cm.bmp")}));
+    struct Case {
+        std::string file;
+        ImageFormat format;
+        double xdpi, ydpi;
+    } cases[] = {{"aspect.png", ImageFormat::kPng, 0, 0},
+                 {"inch.png", ImageFormat::kPng, 150, 75},
+                 {"cm.bmp", ImageFormat::kBmp, 300, 300}};
+    for (const Case& c : cases) {
+        ImageHeader h;
+        ASSERT_TRUE(tess::imaging::ReadImageHeader(dir / c.file, c.format, &h)) << c.file;
+        EXPECT_NEAR(h.xdpi, c.xdpi, 0.5) << c.file;
+        EXPECT_NEAR(h.ydpi, c.ydpi, 0.5) << c.file;
+        Image image;
+        ASSERT_TRUE(image.Load(dir / c.file, c.format)) << c.file;
+        EXPECT_NEAR(image.xdpi(), c.xdpi, 0.5) << c.file;
+        EXPECT_NEAR(image.ydpi(), c.ydpi, 0.5) << c.file;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Library, Formats, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -63,6 +63,76 @@ std::string HugeBmp() {
     return "BM" + Le32(54 + 16) + Le32(0) + Le32(54) + h + std::string(16, 'x');
 }
 
+std::string Be16(unsigned v) {
+    return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+}
+std::string Be32(uint32_t v) {
+    return Be16(v >> 16) + Be16(v & 0xFFFF);
+}
+
+// Headers that claim far more pixels than any page has, each followed by a little data.
+std::string HugePnm() {
+    return "P6\n200000 200000\n255\n" + std::string(64, '\x7F');
+}
+std::string HugeTga() {
+    // Uncompressed true colour, 65535 x 65535, top-left origin.
+    std::string h = std::string(2, '\0') + '\x02' + std::string(9, '\0') + Le16(0xFFFF) +
+                    Le16(0xFFFF) + '\x18' + '\x20';
+    return h + std::string(64, '\x7F');
+}
+std::string HugeGif() {
+    std::string g = "GIF89a" + Le16(0xFFFF) + Le16(0xFFFF) + std::string("\x80\0\0", 3);
+    g += std::string("\0\0\0\xFF\xFF\xFF", 6);  // two-entry colour table
+    g += "\x2C" + Le16(0) + Le16(0) + Le16(0xFFFF) + Le16(0xFFFF) + '\0';
+    g += std::string("\x02\x02\x4C\x01\0;", 6);  // a few LZW codes, then the end
+    return g;
+}
+std::string HugePcx() {
+    std::string h = std::string("\x0A\x05\x01\x08", 4) + Le16(0) + Le16(0) + Le16(0xFFFE) +
+                    Le16(0xFFFE) + Le16(72) + Le16(72) + std::string(48, '\0') + '\0' + '\x03' +
+                    Le16(0xFFFF) + Le16(1);
+    h.resize(128, '\0');
+    return h + std::string(64, '\xC1');
+}
+std::string HugeSun() {
+    return Be32(0x59A66A95) + Be32(0x7FFFFFFF) + Be32(0x7FFFFFFF) + Be32(24) + Be32(0) + Be32(1) +
+           Be32(0) + Be32(0) + std::string(64, '\x7F');
+}
+std::string HugeWbmp() {
+    // Type 0, then width and height as multi-byte integers of 2^28 - 1.
+    const std::string big("\x81\xFF\xFF\x7F", 4);
+    return std::string("\0\0", 2) + big + big + std::string(64, '\x55');
+}
+std::string HugeIco() {
+    std::string bitmap = Le32(40) + Le32(100000) + Le32(400000) + Le16(1) + Le16(24) +
+                         std::string(24, '\0') + std::string(64, '\x7F');
+    return Le16(0) + Le16(1) + Le16(1) + std::string("\0\0\0\0", 4) + Le16(1) + Le16(24) +
+           Le32(static_cast<uint32_t>(bitmap.size())) + Le32(22) + bitmap;
+}
+std::string HugeWmf() {
+    // A placeable header whose frame spans 32767 x 32767 units at one unit per inch.
+    std::string p = Le32(0x9AC6CDD7) + Le16(0) + Le16(0) + Le16(0) + Le16(0x7FFF) + Le16(0x7FFF) +
+                    Le16(1) + Le32(0);
+    unsigned checksum = 0;
+    for (size_t i = 0; i < p.size(); i += 2) {
+        checksum ^= static_cast<uint8_t>(p[i]) | static_cast<uint8_t>(p[i + 1]) << 8;
+    }
+    p += Le16(checksum);
+    std::string records = Le32(3) + Le16(0);  // end of file
+    std::string header = Le16(1) + Le16(9) + Le16(0x0300) +
+                         Le32(static_cast<uint32_t>((18 + records.size()) / 2)) + Le16(0) +
+                         Le32(3) + Le16(0);
+    return p + header + records;
+}
+// A valid JPEG whose frame header is changed to claim 65500 x 65500 pixels.
+std::string HugeJpeg(const ScratchDir& d) {
+    std::string j = ReadFile(d / "v.jpg");
+    size_t sof = j.find("\xFF\xC0");
+    if (sof == std::string::npos) return {};
+    j.replace(sof + 5, 4, Be16(65500) + Be16(65500));
+    return j;
+}
+
 std::string Garbage(const std::string& signature) {
     std::string g = signature;
     uint32_t state = 12345;
@@ -96,6 +166,9 @@ TEST_P(Hostile, FailsCleanly) {
     ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "v.png"}));
     ASSERT_TRUE(Tool({"opj_compress", "-i", dir / "src.ppm", "-o", dir / "v.jp2"}));
     ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "v.gif"}));
+    ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "v.jpg"}));
+    ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "v.mng"}));
+    ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", "SUN:" + (dir / "v.ras")}));
     const HostileCase& c = GetParam();
     const std::string path = dir / "hostile.bin";
     WriteFile(path, c.bytes(dir));
@@ -149,7 +222,25 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         HostileCase{"empty", ImageFormat::kPng, [](const ScratchDir&) { return std::string(); }},
         HostileCase{"ska_unsupported", ImageFormat::kSka,
-                    [](const ScratchDir&) { return Garbage("SKA"); }}),
+                    [](const ScratchDir&) { return Garbage("SKA"); }},
+        HostileCase{"pnm_huge", ImageFormat::kPnm, [](const ScratchDir&) { return HugePnm(); }},
+        HostileCase{"pnm_truncated", ImageFormat::kPnm,
+                    [](const ScratchDir&) { return std::string("P5\n40 40\n255\n0123456789"); }},
+        HostileCase{"tga_huge", ImageFormat::kTga, [](const ScratchDir&) { return HugeTga(); }},
+        HostileCase{"gif_huge", ImageFormat::kGif, [](const ScratchDir&) { return HugeGif(); }},
+        HostileCase{"pcx_huge", ImageFormat::kPcx, [](const ScratchDir&) { return HugePcx(); }},
+        HostileCase{"ras_huge", ImageFormat::kRas, [](const ScratchDir&) { return HugeSun(); }},
+        HostileCase{"ras_truncated", ImageFormat::kRas,
+                    [](const ScratchDir& d) { return Half(d, "v.ras"); }},
+        HostileCase{"wbmp_huge", ImageFormat::kWbmp, [](const ScratchDir&) { return HugeWbmp(); }},
+        HostileCase{"ico_huge", ImageFormat::kIco, [](const ScratchDir&) { return HugeIco(); }},
+        HostileCase{"wmf_huge", ImageFormat::kWmf, [](const ScratchDir&) { return HugeWmf(); }},
+        HostileCase{"jpeg_huge", ImageFormat::kJpeg,
+                    [](const ScratchDir& d) { return HugeJpeg(d); }},
+        HostileCase{"mng_truncated", ImageFormat::kMng,
+                    [](const ScratchDir& d) { return Half(d, "v.mng"); }},
+        HostileCase{"mng_garbage", ImageFormat::kMng,
+                    [](const ScratchDir&) { return Garbage("\x8AMNG\r\n\x1A\n"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Library, LeavesTheProgramsSignalHandlingAlone) {
@@ -162,6 +253,25 @@ TEST(Library, LeavesTheProgramsSignalHandlingAlone) {
         ASSERT_EQ(sigaction(signal, nullptr, &current), 0);
         EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << signal;
     }
+}
+
+TEST(Hostile, WarningWithAValidImageIsSuccess) {
+    // libjpeg only warns about a file that ends early and fills the missing rows.
+    ScratchDir dir;
+    ASSERT_TRUE(Tool(
+        {"gm", "convert", "-size", "300x200", "plasma:fractal", "-depth", "8", dir / "v.jpg"}));
+    const std::string whole = ReadFile(dir / "v.jpg");
+    WriteFile(dir / "cut.jpg", whole.substr(0, whole.size() * 3 / 4));
+    tess::imaging::ImageHeader h;
+    ASSERT_TRUE(tess::imaging::ReadImageHeader(dir / "cut.jpg", ImageFormat::kJpeg, &h));
+    Image image;
+    ASSERT_TRUE(image.Load(dir / "cut.jpg", ImageFormat::kJpeg));
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_EQ(image.height(), 200);
+    // The rows that arrived are the picture's.
+    Image reference;
+    ASSERT_TRUE(reference.Load(dir / "v.jpg", ImageFormat::kJpeg));
+    EXPECT_EQ(image.PixelColor(10, 5), reference.PixelColor(10, 5));
 }
 
 TEST(Hostile, DirectoryLoopCountsEachPageOnce) {

@@ -67,22 +67,30 @@ TEST_F(Plugins, FailuresAreNegative) {
     EXPECT_LT(ConvPluginConvertToTiff(dir_ / "a.svg", out.path()), 0) << "not a raster format";
 }
 
+// Splits a one-frame GIF into its head (header, screen, colour table, extensions)
+// and its frame (image descriptor and data), without the trailer.
+void SplitGif(const std::string& gif, std::string* head, std::string* frame) {
+    size_t at = 13;
+    if (static_cast<uint8_t>(gif[10]) & 0x80) at += 3u << ((gif[10] & 7) + 1);
+    while (at < gif.size() && gif[at] == 0x21) {
+        at += 2;
+        while (at < gif.size() && gif[at] != 0) at += static_cast<uint8_t>(gif[at]) + 1;
+        ++at;
+    }
+    ASSERT_LT(at, gif.size());
+    ASSERT_EQ(gif[at], 0x2C);
+    ASSERT_EQ(gif.back(), ';');
+    *head = gif.substr(0, at);
+    *frame = gif.substr(at, gif.size() - 1 - at);
+}
+
 TEST_F(Plugins, FramesThatAddUpToTooMuchAreRefused) {
     // 40 frames of 3000 x 3000 pixels: each alone is acceptable, all together not.
     ASSERT_TRUE(Tool({"gm", "convert", "-size", "3000x3000", "xc:white", dir_ / "one.gif"}));
-    const std::string one = ReadFile(dir_ / "one.gif");
-    // Header, screen descriptor and global colour table, then extension blocks.
-    size_t at = 13;
-    if (static_cast<uint8_t>(one[10]) & 0x80) at += 3u << ((one[10] & 7) + 1);
-    while (at < one.size() && one[at] == 0x21) {
-        at += 2;
-        while (at < one.size() && one[at] != 0) at += static_cast<uint8_t>(one[at]) + 1;
-        ++at;
-    }
-    ASSERT_EQ(one[at], 0x2C);
-    ASSERT_EQ(one.back(), ';');
-    const std::string frame = one.substr(at, one.size() - 1 - at);
-    std::string many = one.substr(0, at);
+    std::string head, frame;
+    SplitGif(ReadFile(dir_ / "one.gif"), &head, &frame);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string many = head;
     for (int i = 0; i < 40; ++i) many += frame;
     WriteFile(dir_ / "many.gif", many + ";");
     tess::imaging::ImageHeader header;
@@ -91,6 +99,34 @@ TEST_F(Plugins, FramesThatAddUpToTooMuchAreRefused) {
     ASSERT_EQ(ConvLoadPlugin(), 1);
     tess::platform::TempFile out("1acp", ".tif");
     EXPECT_LT(ConvPluginConvertToTiff(dir_ / "many.gif", out.path()), 0);
+}
+
+TEST_F(Plugins, LaterFramesLargerThanTheFirstAreCountedToo) {
+    // A 10 x 10 canvas and first frame, then 70 frames of 2000 x 2000 pixels: a file
+    // of a few hundred kilobytes that would take gigabytes to decode.
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "10x10", "xc:white", dir_ / "small.gif"}));
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "2000x2000", "xc:white", dir_ / "big.gif"}));
+    std::string head, first, ignored, big;
+    SplitGif(ReadFile(dir_ / "small.gif"), &head, &first);
+    SplitGif(ReadFile(dir_ / "big.gif"), &ignored, &big);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string gif = head + first;
+    for (int i = 0; i < 70; ++i) gif += big;
+    WriteFile(dir_ / "mixed.gif", gif + ";");
+    tess::imaging::ImageHeader header;
+    ASSERT_TRUE(tess::imaging::ReadImageHeader(dir_ / "mixed.gif", ImageFormat::kGif, &header));
+    ASSERT_EQ(header.frames, 71);
+    ASSERT_EQ(header.width, 10);
+
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    tess::platform::TempFile out("1acp", ".tif");
+    EXPECT_LT(ConvPluginConvertToTiff(dir_ / "mixed.gif", out.path()), 0);
+    // Selecting a late frame decodes the ones before it: refused the same way, while
+    // an early big frame still loads.
+    Image image;
+    EXPECT_FALSE(image.Load(dir_ / "mixed.gif", ImageFormat::kGif, 70));
+    EXPECT_TRUE(image.Load(dir_ / "mixed.gif", ImageFormat::kGif, 1));
+    EXPECT_EQ(image.width(), 2000);
 }
 
 TEST_F(Plugins, MissingLibrariesGiveTheFallbackResults) {
