@@ -7,6 +7,17 @@
 
 namespace tess::imaging::detail {
 
+// Runs `body` and answers false for anything it throws (above all memory running
+// out on a large page): nothing thrown leaves the library.
+template <class Body>
+bool Guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return false;
+    }
+}
+
 // Whether the image has any alpha below 255.
 bool HasTranslucency(const Image& image);
 // Blends translucent pixels over white and drops the alpha; grey-ramp images stay

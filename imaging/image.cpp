@@ -24,18 +24,21 @@ std::vector<Rgb> GreyRamp(int entries) {
 }  // namespace
 
 bool Image::Allocate(int width, int height, int bits_per_pixel) {
-    Clear();
-    if (width <= 0 || height <= 0) return false;
-    if (int64_t{width} * height > kMaxPixels) return false;
-    if (bits_per_pixel != 1 && bits_per_pixel != 4 && bits_per_pixel != 8 && bits_per_pixel != 24)
-        return false;
-    stride_ = (static_cast<size_t>(width) * bits_per_pixel + 31) / 32 * 4;
-    pixels_.assign(stride_ * height, 0);
-    width_ = width;
-    height_ = height;
-    bpp_ = bits_per_pixel;
-    if (bpp_ <= 8) palette_ = GreyRamp(1 << bpp_);
-    return true;
+    return detail::Guarded([&] {
+        Clear();
+        if (width <= 0 || height <= 0) return false;
+        if (int64_t{width} * height > kMaxPixels) return false;
+        if (bits_per_pixel != 1 && bits_per_pixel != 4 && bits_per_pixel != 8 &&
+            bits_per_pixel != 24)
+            return false;
+        stride_ = (static_cast<size_t>(width) * bits_per_pixel + 31) / 32 * 4;
+        pixels_.assign(stride_ * height, 0);
+        width_ = width;
+        height_ = height;
+        bpp_ = bits_per_pixel;
+        if (bpp_ <= 8) palette_ = GreyRamp(1 << bpp_);
+        return true;
+    });
 }
 
 bool Image::Create(int width, int height, int bits_per_pixel) {
@@ -92,41 +95,45 @@ bool Image::IsBlackAndWhite() const {
 }
 
 bool Image::ConvertToGrey() {
-    if (!valid()) return false;
-    if (bpp_ == 8 && IsGreyRamp()) return true;
-    Image grey;
-    if (!grey.Allocate(width_, height_, 8)) return false;
-    grey.palette_ = GreyRamp(256);
-    for (int y = 0; y < height_; ++y) {
-        uint8_t* out = grey.row(y);
-        for (int x = 0; x < width_; ++x) out[x] = Luminance(PixelColor(x, y));
-    }
-    grey.alpha_ = std::move(alpha_);
-    grey.xdpi_ = xdpi_, grey.ydpi_ = ydpi_;
-    grey.frames_ = frames_, grey.compression_ = compression_;
-    grey.tiff_compression_ = tiff_compression_, grey.jpeg_quality_ = jpeg_quality_;
-    *this = std::move(grey);
-    return true;
+    return detail::Guarded([&] {
+        if (!valid()) return false;
+        if (bpp_ == 8 && IsGreyRamp()) return true;
+        Image grey;
+        if (!grey.Allocate(width_, height_, 8)) return false;
+        grey.palette_ = GreyRamp(256);
+        for (int y = 0; y < height_; ++y) {
+            uint8_t* out = grey.row(y);
+            for (int x = 0; x < width_; ++x) out[x] = Luminance(PixelColor(x, y));
+        }
+        grey.alpha_ = std::move(alpha_);
+        grey.xdpi_ = xdpi_, grey.ydpi_ = ydpi_;
+        grey.frames_ = frames_, grey.compression_ = compression_;
+        grey.tiff_compression_ = tiff_compression_, grey.jpeg_quality_ = jpeg_quality_;
+        *this = std::move(grey);
+        return true;
+    });
 }
 
 bool Image::ConvertTo24() {
-    if (!valid()) return false;
-    if (bpp_ == 24) return true;
-    Image rgb;
-    if (!rgb.Allocate(width_, height_, 24)) return false;
-    for (int y = 0; y < height_; ++y) {
-        uint8_t* out = rgb.row(y);
-        for (int x = 0; x < width_; ++x) {
-            Rgb c = PixelColor(x, y);
-            out[x * 3] = c.r, out[x * 3 + 1] = c.g, out[x * 3 + 2] = c.b;
+    return detail::Guarded([&] {
+        if (!valid()) return false;
+        if (bpp_ == 24) return true;
+        Image rgb;
+        if (!rgb.Allocate(width_, height_, 24)) return false;
+        for (int y = 0; y < height_; ++y) {
+            uint8_t* out = rgb.row(y);
+            for (int x = 0; x < width_; ++x) {
+                Rgb c = PixelColor(x, y);
+                out[x * 3] = c.r, out[x * 3 + 1] = c.g, out[x * 3 + 2] = c.b;
+            }
         }
-    }
-    rgb.alpha_ = std::move(alpha_);
-    rgb.xdpi_ = xdpi_, rgb.ydpi_ = ydpi_;
-    rgb.frames_ = frames_, rgb.compression_ = compression_;
-    rgb.tiff_compression_ = tiff_compression_, rgb.jpeg_quality_ = jpeg_quality_;
-    *this = std::move(rgb);
-    return true;
+        rgb.alpha_ = std::move(alpha_);
+        rgb.xdpi_ = xdpi_, rgb.ydpi_ = ydpi_;
+        rgb.frames_ = frames_, rgb.compression_ = compression_;
+        rgb.tiff_compression_ = tiff_compression_, rgb.jpeg_quality_ = jpeg_quality_;
+        *this = std::move(rgb);
+        return true;
+    });
 }
 
 bool Image::Negative() {
@@ -147,30 +154,36 @@ bool OneIsBlack(const std::vector<Rgb>& palette) {
 }  // namespace
 
 std::vector<uint8_t> Image::BitonalRows() const {
-    if (bpp_ != 1) return {};
-    std::vector<uint8_t> rows(pixels_);
-    if (!OneIsBlack(palette_)) {
-        for (uint8_t& b : rows) b = static_cast<uint8_t>(~b);
+    try {
+        if (bpp_ != 1) return {};
+        std::vector<uint8_t> rows(pixels_);
+        if (!OneIsBlack(palette_)) {
+            for (uint8_t& b : rows) b = static_cast<uint8_t>(~b);
+        }
+        // Padding past the width is never ink: the skew analysis scans whole padded rows.
+        const size_t full = static_cast<size_t>(width_) / 8;
+        const int rest = width_ % 8;
+        for (int y = 0; y < height_; ++y) {
+            uint8_t* r = rows.data() + static_cast<size_t>(y) * stride_;
+            size_t from = full;
+            if (rest) r[from++] &= static_cast<uint8_t>(0xFF00 >> rest);
+            std::fill(r + from, r + stride_, 0);
+        }
+        return rows;
+    } catch (...) {
+        return {};  // out of memory
     }
-    // Padding past the width is never ink: the skew analysis scans whole padded rows.
-    const size_t full = static_cast<size_t>(width_) / 8;
-    const int rest = width_ % 8;
-    for (int y = 0; y < height_; ++y) {
-        uint8_t* r = rows.data() + static_cast<size_t>(y) * stride_;
-        size_t from = full;
-        if (rest) r[from++] &= static_cast<uint8_t>(0xFF00 >> rest);
-        std::fill(r + from, r + stride_, 0);
-    }
-    return rows;
 }
 
 bool Image::SetBitonalRows(const std::vector<uint8_t>& rows) {
-    if (bpp_ != 1 || rows.size() != pixels_.size()) return false;
-    pixels_ = rows;
-    if (!OneIsBlack(palette_)) {
-        for (uint8_t& b : pixels_) b = static_cast<uint8_t>(~b);
-    }
-    return true;
+    return detail::Guarded([&] {
+        if (bpp_ != 1 || rows.size() != pixels_.size()) return false;
+        pixels_ = rows;
+        if (!OneIsBlack(palette_)) {
+            for (uint8_t& b : pixels_) b = static_cast<uint8_t>(~b);
+        }
+        return true;
+    });
 }
 
 void Image::set_jpeg_quality(int quality) {
@@ -188,11 +201,42 @@ bool HasTranslucency(const Image& image) {
     return false;
 }
 
+namespace {
+
+// A 1-bit image whose pixels are either opaque or fully transparent (a GIF or PNG
+// transparent colour, an icon's mask) keeps its depth, so it can still be written
+// with CCITT coding: its transparent pixels take the white entry. False when the
+// alpha has partial values or the palette has no white.
+bool FlattenBitonalOverWhite(Image* image) {
+    const auto& palette = image->palette();
+    const Rgb white{255, 255, 255};
+    if (image->bits_per_pixel() != 1 || palette.size() != 2) return false;
+    if (palette[0] != white && palette[1] != white) return false;
+    const std::vector<uint8_t>& alpha = image->alpha();
+    for (uint8_t a : alpha) {
+        if (a != 0 && a != 255) return false;
+    }
+    const bool one_is_white = palette[1] == white;
+    for (int y = 0; y < image->height(); ++y) {
+        uint8_t* row = image->row(y);
+        for (int x = 0; x < image->width(); ++x) {
+            if (alpha[static_cast<size_t>(y) * image->width() + x] != 0) continue;
+            const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
+            row[x / 8] = static_cast<uint8_t>(one_is_white ? row[x / 8] | bit : row[x / 8] & ~bit);
+        }
+    }
+    image->set_alpha({});
+    return true;
+}
+
+}  // namespace
+
 bool FlattenOverWhite(Image* image) {
     if (!HasTranslucency(*image)) {
         image->set_alpha({});
         return image->valid();
     }
+    if (FlattenBitonalOverWhite(image)) return true;
     std::vector<uint8_t> alpha = image->alpha();
     bool grey = image->bits_per_pixel() == 8 && image->IsGreyRamp();
     if (!grey && !image->ConvertTo24()) return false;

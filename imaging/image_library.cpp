@@ -62,9 +62,9 @@ std::optional<std::string> ReadInput(const std::string& path, ImageFormat format
 
 }  // namespace
 
-bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
-    if (!header) return false;
-    *header = ImageHeader{};
+namespace {
+
+bool ReadHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
     bool ok = false;
     if (format == ImageFormat::kTiff) {
         ok = detail::TiffReadHeader(path, header);
@@ -87,6 +87,17 @@ bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* h
                 ok = detail::MagickReadHeader(*data, MagickCoder(format), header);
         }
     }
+    return ok;
+}
+
+bool LoadImage(Image* image, const std::string& path, ImageFormat format, int frame);
+
+}  // namespace
+
+bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
+    if (!header) return false;
+    *header = ImageHeader{};
+    const bool ok = detail::Guarded([&] { return ReadHeader(path, format, header); });
     if (!ok) *header = ImageHeader{};
     return ok;
 }
@@ -101,8 +112,16 @@ bool ReadTiffPageTags(const std::string& path, int page_index, TiffPageTags* tag
 
 bool Image::Load(const std::string& path, ImageFormat format, int frame) {
     Clear();
+    const bool ok = detail::Guarded([&] { return LoadImage(this, path, format, frame); });
+    if (!ok) Clear();
+    return ok;
+}
+
+namespace {
+
+bool LoadImage(Image* image, const std::string& path, ImageFormat format, int frame) {
     if (frame < 0) return false;
-    if (format == ImageFormat::kTiff) return detail::TiffLoad(path, frame, this);
+    if (format == ImageFormat::kTiff) return detail::TiffLoad(path, frame, image);
     const bool single = format == ImageFormat::kJp2 || format == ImageFormat::kJpc ||
                         format == ImageFormat::kPgx || format == ImageFormat::kRaw;
     if (!single && !MagickCoder(format)) return false;
@@ -113,51 +132,56 @@ bool Image::Load(const std::string& path, ImageFormat format, int frame) {
     switch (format) {
         case ImageFormat::kJp2:
         case ImageFormat::kJpc:
-            ok = detail::Jpeg2000Load(*data, format == ImageFormat::kJp2, this);
+            ok = detail::Jpeg2000Load(*data, format == ImageFormat::kJp2, image);
             break;
         case ImageFormat::kPgx:
-            ok = detail::PgxLoad(*data, this);
+            ok = detail::PgxLoad(*data, image);
             break;
         case ImageFormat::kRaw:
-            ok = detail::RawLoad(*data, this);
+            ok = detail::RawLoad(*data, image);
             break;
         default: {
-            ok = detail::MagickLoad(*data, MagickCoder(format), frame, this);
+            ok = detail::MagickLoad(*data, MagickCoder(format), frame, image);
             if (ok) {
                 ImageHeader header;
                 int frames = detail::MagickReadHeader(*data, MagickCoder(format), &header)
                                  ? header.frames
                                  : 1;
-                set_source(frames > 0 ? frames : 1, 0);
+                image->set_source(frames > 0 ? frames : 1, 0);
             }
         }
     }
-    if (!ok) Clear();
     return ok;
 }
 
+}  // namespace
+
 bool Image::SaveTiff(const std::string& path) const {
-    TiffFileWriter writer;
-    bool ok = writer.Open(path) && writer.WritePage(*this);
-    return writer.Close() && ok;
+    return detail::Guarded([&] {
+        TiffFileWriter writer;
+        bool ok = writer.Open(path) && writer.WritePage(*this);
+        return writer.Close() && ok;
+    });
 }
 
 bool Image::SaveJpeg(const std::string& path) const {
-    if (!valid()) return false;
-    std::string encoded;
-    const bool direct =
-        !detail::HasTranslucency(*this) && (bpp_ == 24 || (bpp_ == 8 && IsGreyRamp()));
-    if (direct) {
-        if (!detail::MagickEncodeJpeg(*this, jpeg_quality_, &encoded)) return false;
-    } else {
-        Image copy(*this);
-        if (!detail::FlattenOverWhite(&copy)) return false;
-        if (!(copy.bpp_ == 8 && copy.IsGreyRamp()) && !copy.ConvertTo24()) return false;
-        if (!detail::MagickEncodeJpeg(copy, jpeg_quality_, &encoded)) return false;
-    }
-    platform::OutputFile out;
-    bool ok = out.Open(path) && out.Write(encoded.data(), encoded.size());
-    return out.Close() && ok;
+    return detail::Guarded([&] {
+        if (!valid()) return false;
+        std::string encoded;
+        const bool direct =
+            !detail::HasTranslucency(*this) && (bpp_ == 24 || (bpp_ == 8 && IsGreyRamp()));
+        if (direct) {
+            if (!detail::MagickEncodeJpeg(*this, jpeg_quality_, &encoded)) return false;
+        } else {
+            Image copy(*this);
+            if (!detail::FlattenOverWhite(&copy)) return false;
+            if (!(copy.bpp_ == 8 && copy.IsGreyRamp()) && !copy.ConvertTo24()) return false;
+            if (!detail::MagickEncodeJpeg(copy, jpeg_quality_, &encoded)) return false;
+        }
+        platform::OutputFile out;
+        bool ok = out.Open(path) && out.Write(encoded.data(), encoded.size());
+        return out.Close() && ok;
+    });
 }
 
 TiffPageReader::~TiffPageReader() {
@@ -181,14 +205,16 @@ void TiffPageReader::Close() {
 }
 
 bool TiffPageReader::LoadPage(int index, Image* image) {
-    image->Clear();
-    if (!tiff_ || index < 0 || index >= pages_) return false;
-    if (!detail::TiffSelectDirectory(tiff_, current_, index)) {
-        current_ = -2;  // unknown: the next call seeks from the start
-        return false;
-    }
-    current_ = index;
-    return detail::TiffLoadCurrent(tiff_, pages_, image);
+    return detail::Guarded([&] {
+        image->Clear();
+        if (!tiff_ || index < 0 || index >= pages_) return false;
+        if (!detail::TiffSelectDirectory(tiff_, current_, index)) {
+            current_ = -2;  // unknown: the next call seeks from the start
+            return false;
+        }
+        current_ = index;
+        return detail::TiffLoadCurrent(tiff_, pages_, image);
+    });
 }
 
 TiffFileWriter::~TiffFileWriter() {
@@ -204,9 +230,11 @@ bool TiffFileWriter::Open(const std::string& path) {
 }
 
 bool TiffFileWriter::WritePage(const Image& image) {
-    if (!tiff_ || failed_) return false;
-    if (!detail::TiffWriteDirectory(tiff_, image)) failed_ = true;
-    return !failed_;
+    return detail::Guarded([&] {
+        if (!tiff_ || failed_) return false;
+        if (!detail::TiffWriteDirectory(tiff_, image)) failed_ = true;
+        return !failed_;
+    });
 }
 
 bool TiffFileWriter::Close() {

@@ -119,8 +119,10 @@ bool ToImage(MagickImage* frame, Image* image) {
     for (unsigned long i = 0; pseudo && i < frame->colors; ++i) {
         all_grey_palette = all_grey_palette && IsGrey(frame->colormap[i]);
     }
-    // Direct-colour frames that are grey throughout become grey images.
-    bool grey_direct = !pseudo;
+    // Direct-colour frames (and palettes too large for 8 bits, such as 16-bit grey
+    // PNG) that the coder read as grey become grey images. An RGB file whose pixels
+    // merely happen to be grey stays 24 bits, as its header says.
+    bool grey_direct = !pseudo && frame->is_grayscale;
     for (unsigned long y = 0; grey_direct && y < h; ++y) {
         const ::PixelPacket* px =
             ::AcquireImagePixels(frame, 0, static_cast<long>(y), w, 1, ex.get());
@@ -128,10 +130,9 @@ bool ToImage(MagickImage* frame, Image* image) {
         for (unsigned long x = 0; grey_direct && x < w; ++x) grey_direct = IsGrey(px[x]);
     }
 
-    int depth = pseudo ? (frame->colors <= 2 ? 1
-                          : all_grey_palette ? 8
-                                             : PaletteDepth(frame->colors))
-                       : (grey_direct ? 8 : 24);
+    // Palettes keep the depth their colour count gives, as the header reports it: a
+    // 16-colour grey bitmap is 4 bits; 8-bit grey palettes become the grey ramp.
+    const int depth = pseudo ? PaletteDepth(frame->colors) : (grey_direct ? 8 : 24);
     if (!image->Allocate(static_cast<int>(w), static_cast<int>(h), depth)) return false;
     bool grey_indices = pseudo && depth == 8 && all_grey_palette;
     if (pseudo && !grey_indices) {

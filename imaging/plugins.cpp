@@ -30,9 +30,13 @@ Plugin& ThePlugin() {
 }
 
 void* OpenLibrary(const char* file) {
-    std::string folder = PluginFolder();
-    if (folder.empty()) return nullptr;
-    return dlopen((folder + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    try {
+        std::string folder = PluginFolder();
+        if (folder.empty()) return nullptr;
+        return dlopen((folder + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    } catch (...) {
+        return nullptr;  // out of memory: as if the library were missing
+    }
 }
 
 bool EndsWithGif(const std::string& path) {
@@ -90,10 +94,15 @@ int ConvPluginConvertToTiff(const std::string& source, const std::string& destin
     Plugin& plugin = ThePlugin();
     if (!plugin.entry) return -1;
     // The entry takes writable texts, as a program's argument vector would be.
-    std::vector<std::string> texts = {"kestrune5.dll", "convert", source, destination};
+    std::vector<std::string> texts;
     std::vector<char*> arguments;
-    for (std::string& t : texts) arguments.push_back(t.data());
-    arguments.push_back(nullptr);
+    try {
+        texts = {"kestrune5.dll", "convert", source, destination};
+        for (std::string& t : texts) arguments.push_back(t.data());
+        arguments.push_back(nullptr);
+    } catch (...) {
+        return -1;
+    }
     return plugin.entry(4, arguments.data());
 }
 
@@ -119,7 +128,9 @@ void ConvFreeCviLibrary(ConvCviLibrary& cvi) {
     cvi.convert = nullptr;
 }
 
-int ConvCviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempFile& converted) {
+namespace {
+
+int CviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempFile& converted) {
     if (!ConvLoadCviLibrary(cvi)) return 0;
     // A private name: the converted file can never overwrite a user's file.
     tess::platform::TempFile destination("cvi", EndsWithGif(path) ? ".jpg" : ".tif");
@@ -129,4 +140,15 @@ int ConvCviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempF
     path = destination.path();
     converted = std::move(destination);
     return 1;
+}
+
+}  // namespace
+
+int ConvCviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempFile& converted) {
+    try {
+        return CviConvert(cvi, path, converted);
+    } catch (...) {
+        ConvFreeCviLibrary(cvi);
+        return 0;
+    }
 }

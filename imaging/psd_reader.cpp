@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "imaging/codecs.h"
+
 namespace tess::imaging {
 
 namespace {
@@ -82,10 +84,7 @@ double ResolutionOf(const uint8_t* data, uint64_t size) {
     return 0;
 }
 
-}  // namespace
-
-bool LoadPsdComposite(const std::string& bytes, Image* image) {
-    image->Clear();
+bool LoadComposite(const std::string& bytes, Image* image) {
     Reader r(bytes);
     if (!r.Has(26) || std::memcmp(r.here(), "8BPS", 4) != 0) return false;
     r.Skip(4);
@@ -212,6 +211,15 @@ bool LoadPsdComposite(const std::string& bytes, Image* image) {
     image->set_dpi(dpi, dpi);
     image->set_source(1, 0);
     return true;
+}
+
+}  // namespace
+
+bool LoadPsdComposite(const std::string& bytes, Image* image) {
+    image->Clear();
+    const bool ok = detail::Guarded([&] { return LoadComposite(bytes, image); });
+    if (!ok) image->Clear();
+    return ok;
 }
 
 }  // namespace tess::imaging

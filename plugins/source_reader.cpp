@@ -86,6 +86,13 @@ bool ReadFirstFrame(const std::string& path, Image* image) {
 }
 
 void ChooseLosslessCompression(Image& image) {
+    // A small palette of greys only (a GIF of few grey levels) is written as a grey
+    // page, so the converter gives it the grey pages' compression.
+    if (image.bits_per_pixel() == 4 &&
+        std::all_of(image.palette().begin(), image.palette().end(),
+                    [](imaging::Rgb c) { return c.r == c.g && c.g == c.b; })) {
+        image.ConvertToGrey();
+    }
     image.set_tiff_compression(image.IsBlackAndWhite() ? 4 : 5);
 }
 

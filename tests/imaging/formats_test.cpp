@@ -58,6 +58,9 @@ const std::vector<FormatCase>& Cases() {
          Reference::kGm},
         {"bmp1", ImageFormat::kBmp, Gm({"-monochrome"}, "BMP3:a.bmp"), 1, 1, 1, false,
          Reference::kGm},
+        // Sixteen greys are a 4-bit palette, not the grey ramp.
+        {"bmp4_grey", ImageFormat::kBmp, Gm({"-colors", "12"}, "BMP3:a.bmp", "grey.pgm"), 4, 4, 1,
+         false, Reference::kGm},
         {"bmp_os2", ImageFormat::kBmp, Gm({}, "BMP2:a.bmp"), 24, 24, 1, false, Reference::kGm},
         {"dib_headerless", ImageFormat::kBmp,
          [](const ScratchDir& dir) {
@@ -119,6 +122,9 @@ const std::vector<FormatCase>& Cases() {
         {"png_grey", ImageFormat::kPng, Gm({}, "a.png", "grey.pgm"), 8, 8, 1, true, Reference::kGm},
         {"png_1bit", ImageFormat::kPng, Gm({"-monochrome"}, "a.png"), 1, 1, 1, false,
          Reference::kGm},
+        // An RGB file stays 24 bits even when every pixel happens to be grey.
+        {"png_rgb_grey_pixels", ImageFormat::kPng, Gm({}, "PNG24:a.png", "grey.pgm"), 24, 24, 1,
+         false, Reference::kGm},
         {"png_grey16", ImageFormat::kPng, Gm({"-depth", "16"}, "a.png", "grey.pgm"), 8, 8, 1, true,
          Reference::kGm},
         {"jpeg", ImageFormat::kJpeg, Gm({}, "a.jpg"), 24, 24, 1, false, Reference::kGm},

@@ -93,6 +93,27 @@ TEST(TiffSave, CodeThatDoesNotSuitTheDepthFails) {
     EXPECT_FALSE(bits.SaveTiff(dir / "b.tif"));
 }
 
+TEST(TiffSave, BlackInkOnTransparencyIsStillWrittenWithGroup4) {
+    ScratchDir dir;
+    ASSERT_TRUE(
+        Tool({"gm", "convert", "-size", "40x30", "xc:white", "-fill", "black", "-draw",
+              "rectangle 5,5 20,15", "-monochrome", "-transparent", "white", dir / "ink.gif"}));
+    Image image;
+    ASSERT_TRUE(image.Load(dir / "ink.gif", ImageFormat::kGif));
+    ASSERT_EQ(image.bits_per_pixel(), 1);
+    ASSERT_FALSE(image.alpha().empty()) << "the fixture has a transparent colour";
+    image.set_tiff_compression(4);
+    ASSERT_TRUE(image.SaveTiff(dir / "ink.tif"));
+    const std::string info = TiffInfo(dir / "ink.tif");
+    EXPECT_NE(info.find("CCITT Group 4"), std::string::npos) << info;
+    EXPECT_NE(info.find("Bits/Sample: 1"), std::string::npos) << info;
+    Image back;
+    ASSERT_TRUE(back.Load(dir / "ink.tif", ImageFormat::kTiff));
+    EXPECT_EQ(back.PixelColor(10, 10), (Rgb{0, 0, 0}));
+    EXPECT_EQ(back.PixelColor(30, 25), (Rgb{255, 255, 255})) << "transparent became white";
+    EXPECT_EQ(GmRgb(dir / "ink.tif"), ImageRgb(back));
+}
+
 TEST(TiffSave, PagesOwnCompressionIsKeptOrReplacedByALosslessOne) {
     ScratchDir dir;
     ASSERT_TRUE(Tool({"gm", "convert", "-size", "30x20", "gradient:", "-monochrome", "-compress",

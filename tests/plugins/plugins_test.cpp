@@ -57,6 +57,39 @@ TEST_F(Plugins, AnimatedGifBecomesOneTiffPagePerFrame) {
     }
 }
 
+TEST_F(Plugins, TransparentGifsConvert) {
+    // Black line art on a transparent background, and a grey picture of few levels.
+    ASSERT_TRUE(
+        Tool({"gm", "convert", "-size", "40x30", "xc:white", "-fill", "black", "-draw",
+              "rectangle 5,5 20,15", "-monochrome", "-transparent", "white", dir_ / "ink.gif"}));
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "40x30", "gradient:", "-colorspace", "gray",
+                      "-colors", "8", dir_ / "grey.gif"}));
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    struct Case {
+        const char* file;
+        const char* scheme;
+        int bpp;
+        bool grey;
+    };
+    for (const Case& c :
+         {Case{"ink.gif", "CCITT Group 4", 1, false}, Case{"grey.gif", "LZW", 8, true}}) {
+        tess::platform::TempFile out("1acp", ".tif");
+        ASSERT_EQ(ConvPluginConvertToTiff(dir_ / c.file, out.path()), 0) << c.file;
+        const CommandResult info = RunCommand({"tiffinfo", out.path()});
+        EXPECT_NE(info.out.find(c.scheme), std::string::npos) << info.out;
+        Image page;
+        ASSERT_TRUE(page.Load(out.path(), ImageFormat::kTiff)) << c.file;
+        EXPECT_EQ(page.bits_per_pixel(), c.bpp) << c.file;
+        EXPECT_EQ(page.IsGreyRamp(), c.grey) << c.file;
+        if (c.bpp == 1) {
+            EXPECT_EQ(page.PixelColor(10, 10), (tess::imaging::Rgb{0, 0, 0}));
+            EXPECT_EQ(page.PixelColor(30, 25), (tess::imaging::Rgb{255, 255, 255}));
+        } else {
+            EXPECT_EQ(ImageRgb(page), GmRgb(dir_ / c.file));
+        }
+    }
+}
+
 TEST_F(Plugins, FailuresAreNegative) {
     ASSERT_EQ(ConvLoadPlugin(), 1);
     tess::platform::TempFile out("1acp", ".tif");
