@@ -2,6 +2,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -105,13 +106,55 @@ bool Size(const opj_image_t* image, int* width, int* height) {
     return true;
 }
 
-uint8_t To8(const opj_image_comp_t& c, OPJ_INT32 v) {
+// A sample as an unsigned value of its precision (0 to 2^prec - 1).
+int64_t Unsigned(const opj_image_comp_t& c, OPJ_INT32 v) {
     int64_t value = v;
     if (c.sgnd) value += int64_t{1} << (c.prec - 1);
-    int64_t max = (int64_t{1} << c.prec) - 1;
-    value = std::clamp<int64_t>(value, 0, max);
-    if (c.prec > 8) return static_cast<uint8_t>(value >> (c.prec - 8));
-    return static_cast<uint8_t>(value * 255 / max);
+    return std::clamp<int64_t>(value, 0, (int64_t{1} << c.prec) - 1);
+}
+
+uint8_t Scale8(int64_t value, unsigned prec) {
+    if (prec > 8) return static_cast<uint8_t>(value >> (prec - 8));
+    return static_cast<uint8_t>(value * 255 / ((int64_t{1} << prec) - 1));
+}
+
+// The decoder hands over components as they are stored: YCC (sYCC, as JP2 files
+// may declare and as code streams with subsampled chroma are) and CMYK must still
+// become RGB, or the page comes out in false colours.
+void ToRgb(OPJ_COLOR_SPACE space, const opj_image_comp_t* comps, const int64_t in[4],
+           uint8_t out[3]) {
+    if (space == OPJ_CLRSPC_SYCC) {
+        const unsigned prec = comps[0].prec;
+        const int64_t top = (int64_t{1} << prec) - 1, half = int64_t{1} << (prec - 1);
+        const double y = static_cast<double>(in[0]);
+        const double cb = static_cast<double>(in[1] - half);
+        const double cr = static_cast<double>(in[2] - half);
+        const double rgb[3] = {y + 1.402 * cr, y - 0.344136 * cb - 0.714136 * cr, y + 1.772 * cb};
+        for (int i = 0; i < 3; ++i) {
+            out[i] = Scale8(std::clamp<int64_t>(std::llround(rgb[i]), 0, top), prec);
+        }
+        return;
+    }
+    if (space == OPJ_CLRSPC_CMYK) {
+        uint8_t cmyk[4];
+        for (int i = 0; i < 4; ++i) cmyk[i] = Scale8(in[i], comps[i].prec);
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<uint8_t>((255 - cmyk[i]) * (255 - cmyk[3]) / 255);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) out[i] = Scale8(in[i], comps[i].prec);
+}
+
+OPJ_COLOR_SPACE ColourSpace(const opj_image_t* j) {
+    // A code stream says nothing of its colours: one whose chroma is subsampled
+    // holds YCC.
+    if (j->color_space != OPJ_CLRSPC_SYCC && j->numcomps >= 3 && j->comps[0].dx == 1 &&
+        j->comps[0].dy == 1 && (j->comps[1].dx != 1 || j->comps[1].dy != 1) &&
+        (j->color_space == OPJ_CLRSPC_UNSPECIFIED || j->color_space == OPJ_CLRSPC_UNKNOWN)) {
+        return OPJ_CLRSPC_SYCC;
+    }
+    if (j->color_space == OPJ_CLRSPC_CMYK && j->numcomps < 4) return OPJ_CLRSPC_SRGB;
+    return j->color_space;
 }
 
 }  // namespace
@@ -134,9 +177,11 @@ bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
     int w = 0, h = 0;
     if (!Size(decoder.header(), &w, &h) || !decoder.Decode()) return false;
     const opj_image_t* j = decoder.header();
+    const OPJ_COLOR_SPACE space = ColourSpace(j);
     const unsigned colours = j->numcomps >= 3 ? 3 : 1;
-    const bool has_alpha = j->numcomps == colours + 1;
-    for (unsigned c = 0; c < colours + (has_alpha ? 1 : 0); ++c) {
+    const unsigned stored = space == OPJ_CLRSPC_CMYK ? 4 : colours;
+    const bool has_alpha = j->numcomps == stored + 1;
+    for (unsigned c = 0; c < stored + (has_alpha ? 1 : 0); ++c) {
         const opj_image_comp_t& comp = j->comps[c];
         if (!comp.data || comp.w == 0 || comp.h == 0 || comp.prec < 1 || comp.prec > 31) {
             return false;
@@ -150,13 +195,22 @@ bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
         const opj_image_comp_t& comp = j->comps[c];
         size_t cx = std::min<size_t>(static_cast<size_t>(x) * comp.w / w, comp.w - 1);
         size_t cy = std::min<size_t>(static_cast<size_t>(y) * comp.h / h, comp.h - 1);
-        return To8(comp, comp.data[cy * comp.w + cx]);
+        return Unsigned(comp, comp.data[cy * comp.w + cx]);
     };
     for (int y = 0; y < h; ++y) {
         uint8_t* out = image->row(y);
         for (int x = 0; x < w; ++x) {
-            for (unsigned c = 0; c < colours; ++c) out[x * colours + c] = sample(c, x, y);
-            if (has_alpha) alpha[static_cast<size_t>(y) * w + x] = sample(colours, x, y);
+            if (colours == 1) {
+                out[x] = Scale8(sample(0, x, y), j->comps[0].prec);
+            } else {
+                int64_t in[4] = {};
+                for (unsigned c = 0; c < stored; ++c) in[c] = sample(c, x, y);
+                ToRgb(space, j->comps, in, out + x * 3);
+            }
+            if (has_alpha) {
+                alpha[static_cast<size_t>(y) * w + x] =
+                    Scale8(sample(stored, x, y), j->comps[stored].prec);
+            }
         }
     }
     image->set_alpha(std::move(alpha));

@@ -2,6 +2,8 @@
 // full decode against an outside decoder, depth, grey ramp, conversions and saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "image_fixtures.h"
@@ -255,6 +257,86 @@ TEST_P(Formats, TiffAndJpegSavesDecodeAgain) {
     EXPECT_EQ(id.out, "JPEG " + std::to_string(image.width()) + " " +
                           std::to_string(image.height()) + " 90\n");
     EXPECT_LE(MaxDifference(GmRgb(jpg), ImageRgb(image)), 140) << "a lossy copy of the picture";
+}
+
+// JPEG 2000 data holding YCC or CMYK components, as other writers store them:
+// decoded they must show the picture, not its stored components as RGB.
+TEST(Jpeg2000, StoredYccAndCmykBecomeRgb) {
+    constexpr int w = 40, h = 24;
+    // Colour changes only between 2 x 2 blocks, so half-size chroma loses nothing.
+    auto colour = [](int x, int y) {
+        return tess::imaging::Rgb{static_cast<uint8_t>(x / 2 * 12),
+                                  static_cast<uint8_t>(y / 2 * 20),
+                                  static_cast<uint8_t>(230 - x / 2 * 9)};
+    };
+    auto ycc = [&](int x, int y, int c) {
+        const tess::imaging::Rgb p = colour(x, y);
+        const double v[3] = {0.299 * p.r + 0.587 * p.g + 0.114 * p.b,
+                             128 - 0.168736 * p.r - 0.331264 * p.g + 0.5 * p.b,
+                             128 + 0.5 * p.r - 0.418688 * p.g - 0.081312 * p.b};
+        return static_cast<char>(std::clamp<long>(std::lround(v[c]), 0, 255));
+    };
+    std::string full, subsampled, cmyk;  // planar, one component after the other
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) full += ycc(x, y, c);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) subsampled += ycc(x, y, 0);
+    }
+    for (int c = 1; c < 3; ++c) {
+        for (int y = 0; y < h; y += 2) {
+            for (int x = 0; x < w; x += 2) subsampled += ycc(x, y, c);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const tess::imaging::Rgb p = colour(x, y);
+                const uint8_t v[4] = {p.r, p.g, p.b, 255};
+                cmyk += static_cast<char>(255 - v[c]);  // no black ink
+            }
+        }
+    }
+    ScratchDir dir;
+    WriteFile(dir / "ycc.raw", full);
+    WriteFile(dir / "ycc420.raw", subsampled);
+    WriteFile(dir / "cmyk.raw", cmyk);
+    ASSERT_TRUE(Tool({"opj_compress", "-n", "3", "-F", "40,24,3,8,u", "-i", dir / "ycc.raw", "-o",
+                      dir / "ycc.jp2"}));
+    ASSERT_TRUE(Tool({"opj_compress", "-n", "3", "-F", "40,24,3,8,u@1x1:2x2:2x2", "-i",
+                      dir / "ycc420.raw", "-o", dir / "ycc420.j2k"}));
+    ASSERT_TRUE(Tool({"opj_compress", "-n", "3", "-F", "40,24,4,8,u", "-i", dir / "cmyk.raw", "-o",
+                      dir / "cmyk.jp2"}));
+    // The writer declares sRGB; the colour box is set to what the data holds.
+    auto declare = [&](const std::string& file, uint8_t enumerated) {
+        std::string jp2 = ReadFile(dir / file);
+        const size_t colr = jp2.find("colr");
+        ASSERT_NE(colr, std::string::npos);
+        ASSERT_EQ(jp2[colr + 4], 1) << "an enumerated colour space";
+        jp2[colr + 10] = static_cast<char>(enumerated);
+        WriteFile(dir / file, jp2);
+    };
+    declare("ycc.jp2", 18);   // sYCC
+    declare("cmyk.jp2", 12);  // CMYK
+    ASSERT_FALSE(HasFatalFailure());
+    std::string expected;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const tess::imaging::Rgb p = colour(x, y);
+            expected += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
+        }
+    }
+    for (const auto& [file, format] :
+         {std::pair{"ycc.jp2", ImageFormat::kJp2}, std::pair{"ycc420.j2k", ImageFormat::kJpc},
+          std::pair{"cmyk.jp2", ImageFormat::kJp2}}) {
+        Image image;
+        ASSERT_TRUE(image.Load(dir / file, format)) << file;
+        EXPECT_EQ(image.bits_per_pixel(), 24) << file;
+        EXPECT_TRUE(image.alpha().empty()) << file;
+        EXPECT_LE(MaxDifference(ImageRgb(image), expected), 3) << file;
+    }
 }
 
 TEST(Resolution, ValuesWithoutAUnitAreNoResolution) {
