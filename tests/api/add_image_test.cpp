@@ -340,3 +340,23 @@ TEST(AddImage, IconsAndPgxFilesAreReencoded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a quality of 1 to 100 re-encodes a JPEG; anything else passes it through.
+TEST(AddImage, JpegQualitiesOutsideTheRangePassThrough) {
+    ScratchDir dir;
+    std::string jpg = dir / "photo.jpg";
+    ASSERT_TRUE(WriteWithGm(jpg, TestPicture(32, 24), {"-quality", "92"}));
+    const std::pair<int, bool> cases[] = {{-5, true}, {101, true}, {1, false}, {100, false}};
+    for (auto [quality, same] : cases) {
+        SCOPED_TRACE(quality);
+        Added a = AddOne("jpeg_quality_" + std::to_string(quality), jpg, quality);
+        EXPECT_EQ(a.result, 1);
+        std::vector<std::string> streams = JpegStreams(a.pdf);
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_EQ(streams[0] == ReadFile(jpg), same);
+    }
+}
+
+}  // namespace

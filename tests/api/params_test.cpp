@@ -185,3 +185,25 @@ TEST(SetParam, VersionAndViewerOptionsReachTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page begun by code 109 puts the text position 64 points in and 64 down from
+// the top, unless the caller says "NoTextPos" (in any letter case).
+TEST(SetParam, NewPagesPutTheTextPositionAtTheOriginUnlessAskedNotTo) {
+    Doc doc("api_param_text_origin");
+    ASSERT_EQ(ConvSetParam(doc.h(), CONV_PAGE, 2, 2, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(doc.h(), CONV_PAGE, 300, 200, nullptr, "NoTextPos"), 1);
+    ASSERT_EQ(ConvSetParam(doc.h(), CONV_PAGE, 300, 200, nullptr, "notextpos"), 1);
+    ASSERT_EQ(ConvSetParam(doc.h(), CONV_PAGE, 300, 200, nullptr, "text"), 1);
+    ASSERT_EQ(doc.Close(), 1);
+    std::string text = QdfText(doc.path());
+    EXPECT_NE(text.find("1 0 0 1 64 728 Tm"), std::string::npos);
+    EXPECT_NE(text.find("1 0 0 1 64 136 Tm"), std::string::npos);
+    size_t count = 0;
+    for (size_t at = text.find(" Tm"); at != std::string::npos; at = text.find(" Tm", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
+}
+
+}  // namespace
