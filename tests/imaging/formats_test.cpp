@@ -173,7 +173,14 @@ TEST_P(Formats, HeaderOnlyLoadGivesSizeDepthAndFrames) {
     const FormatCase& c = GetParam();
     ImageHeader h;
     ASSERT_TRUE(tess::imaging::ReadImageHeader(path_, c.format, &h));
-    if (c.reference != Reference::kIco && c.format != ImageFormat::kWmf) {
+    if (c.reference == Reference::kIco) {
+        EXPECT_EQ(h.width, 16);
+        EXPECT_EQ(h.height, 16);
+    } else if (c.format == ImageFormat::kWmf) {
+        // 100 x 50 units at 72 units per inch, drawn at 72 dots per inch.
+        EXPECT_EQ(h.width, 100);
+        EXPECT_EQ(h.height, 50);
+    } else {
         EXPECT_EQ(h.width, kW);
         EXPECT_EQ(h.height, kH);
     }
@@ -206,7 +213,19 @@ TEST_P(Formats, FullDecodeMatchesAnOutsideDecoder) {
             }
             break;
         case Reference::kNone:
-            EXPECT_GT(image.width(), 0);
+            if (c.format == ImageFormat::kWmf) {
+                // The red rectangle fills the middle of the picture.
+                ASSERT_EQ(image.width(), 100);
+                EXPECT_EQ(image.PixelColor(50, 25), (tess::imaging::Rgb{255, 0, 0}));
+                EXPECT_EQ(image.PixelColor(30, 15), (tess::imaging::Rgb{255, 0, 0}));
+            } else {
+                // The generated raw file: red grows to the right, green downwards.
+                ASSERT_GT(image.width(), 4);
+                ASSERT_GT(image.height(), 4);
+                const int w = image.width(), h = image.height();
+                EXPECT_LT(image.PixelColor(1, h / 2).r, image.PixelColor(w - 2, h / 2).r);
+                EXPECT_LT(image.PixelColor(w / 2, 1).g, image.PixelColor(w / 2, h - 2).g);
+            }
             break;
     }
 }

@@ -162,6 +162,40 @@ TEST_F(Plugins, LaterFramesLargerThanTheFirstAreCountedToo) {
     EXPECT_EQ(image.width(), 2000);
 }
 
+TEST_F(Plugins, HostileFilesGiveFailuresNeverACrash) {
+    ASSERT_TRUE(Tool({"gm", "convert", "-size", "300x200", "plasma:fractal", dir_ / "v.gif"}));
+    const std::string gif = ReadFile(dir_ / "v.gif");
+    auto le16 = [](unsigned v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    // A 65535 x 65535 canvas and frame with a two-entry colour table and a few codes.
+    const std::string huge = "GIF89a" + le16(0xFFFF) + le16(0xFFFF) +
+                             std::string("\x80\0\0\0\0\0\xFF\xFF\xFF\x2C", 10) + le16(0) + le16(0) +
+                             le16(0xFFFF) + le16(0xFFFF) + std::string("\0\x02\x02\x4C\x01\0;", 7);
+    std::string garbage = "GIF89a";
+    for (uint32_t state = 7; garbage.size() < 4096;) {
+        state = state * 1103515245 + 12345;
+        garbage += static_cast<char>(state >> 16);
+    }
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"truncated.gif", gif.substr(0, 40)},        {"huge.gif", huge}, {"garbage.gif", garbage},
+        {"bmp.bmp", "BM" + std::string(60, '\xFF')}, {"empty.png", ""},
+    };
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    for (const auto& [name, bytes] : files) {
+        WriteFile(dir_ / name, bytes);
+        tess::platform::TempFile out("1acp", ".tif");
+        EXPECT_LT(ConvPluginConvertToTiff(dir_ / name, out.path()), 0) << name;
+        ConvCviLibrary cvi;
+        std::string path = dir_ / name;
+        tess::platform::TempFile converted("unused");
+        converted.Remove();
+        EXPECT_EQ(ConvCviConvert(cvi, path, converted), 0) << name;
+        EXPECT_EQ(path, dir_ / name);
+        EXPECT_EQ(cvi.module, nullptr);
+    }
+}
+
 TEST_F(Plugins, MissingLibrariesGiveTheFallbackResults) {
     tess::imaging::SetPluginFolder(dir_.path());  // nothing there
     EXPECT_EQ(ConvLoadPlugin(), 0);
