@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,9 +78,57 @@ const char* kFlate = "FlateDecode";
 const char* kRle = "RunLengthDecode";
 const char* kDct = "DCTDecode";
 
+// Every class name over sources of both photometrics: whatever the name, a lossless
+// page renders like its source, in the compression the name asks for.
+std::vector<TiffCase> ClassNameCases() {
+    using K = PageKind;
+    static std::deque<std::string> names;  // the cases point into it
+    struct Source {
+        const char* tag;
+        K kind;
+        int compression, photometric;
+    };
+    struct Name {
+        const char* name;
+        size_t cls;
+        const char* filter;
+    };
+    const Source sources[] = {
+        {"bilevel_none_wiz", K::kBilevel, COMPRESSION_NONE, kWhiteIsZero},
+        {"bilevel_none_biz", K::kBilevel, COMPRESSION_NONE, kBlackIsZero},
+        {"bilevel_g4_wiz", K::kBilevel, COMPRESSION_CCITTFAX4, kWhiteIsZero},
+        {"bilevel_g4_biz", K::kBilevel, COMPRESSION_CCITTFAX4, kBlackIsZero},
+        {"grey8_none_wiz", K::kGrey8, COMPRESSION_NONE, kWhiteIsZero},
+        {"grey8_lzw_biz", K::kGrey8, COMPRESSION_LZW, kBlackIsZero},
+        {"rgb_none", K::kRgb, COMPRESSION_NONE, -1},
+    };
+    const Name classNames[] = {
+        {"lzw", 0, kLzw},   {"zip", 0, kFlate},    {"g3", 0, kCcitt},     {"g4", 0, kCcitt},
+        {"lzw", 1, kLzw},   {"zip", 1, kFlate},    {"packbits", 1, kRle}, {"lzw", 2, kLzw},
+        {"zip", 2, kFlate}, {"packbits", 2, kRle},
+    };
+    std::vector<TiffCase> out;
+    for (const Source& src : sources) {
+        const size_t cls = src.kind == K::kBilevel ? 0 : src.kind == K::kGrey8 ? 1 : 2;
+        for (const Name& n : classNames) {
+            if (n.cls != cls) continue;
+            names.push_back(std::string(src.tag) + "_as_" + n.name);
+            TiffCase c{names.back().c_str(),
+                       {P(src.kind, src.compression, src.photometric)},
+                       {},
+                       {n.filter}};
+            c.classNames = {"", "", ""};
+            c.classNames[cls] = n.name;
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::vector<TiffCase> Cases() {
     using K = PageKind;
-    return {
+    std::vector<TiffCase> table = ClassNameCases();
+    std::vector<TiffCase> listed = {
         // 1-bit pages with their own compression (no class name).
         {"g4_wiz", {P(K::kBilevel, COMPRESSION_CCITTFAX4, kWhiteIsZero)}, {}, {kCcitt}},
         {"g4_biz", {P(K::kBilevel, COMPRESSION_CCITTFAX4, kBlackIsZero)}, {}, {kCcitt}},
@@ -187,6 +236,8 @@ std::vector<TiffCase> Cases() {
          {kCcitt, kFlate, kDct, kCcitt},
          Fidelity::kJpeg},
     };
+    table.insert(table.end(), listed.begin(), listed.end());
+    return table;
 }
 
 std::string FilterList(const std::vector<std::string>& v) {
