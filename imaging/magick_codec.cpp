@@ -260,12 +260,15 @@ bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Imag
     if (!FramesFit(data, magick, -1)) return false;
     ListPtr list = ReadList(data, magick, false, false);
     if (!list) return false;
-    if (list->next) {
-        // Animation frames may be partial; pages must show the whole picture.
+    // Animation frames may be partial, drawn over the ones before: each page must
+    // show the whole picture. Other formats hold separate pictures (the sizes of an
+    // icon), which coalescing would cut to the first one's size.
+    const bool animation = std::strcmp(magick, "GIF") == 0 || std::strcmp(magick, "MNG") == 0;
+    if (animation && list->next) {
         Exception ex;
         ListPtr whole(::CoalesceImages(list.get(), ex.get()));
-        if (!whole) return false;
-        list = std::move(whole);
+        // Frames that cannot be put together are still pictures of their own.
+        if (whole) list = std::move(whole);
     }
     for (MagickImage* f = list.get(); f; f = f->next) {
         Image image;

@@ -90,6 +90,30 @@ TEST_F(Plugins, TransparentGifsConvert) {
     }
 }
 
+TEST_F(Plugins, IconSizesBecomePagesOfTheirOwnSize) {
+    // ImageMagick writes icons; GraphicsMagick only reads them.
+    ASSERT_TRUE(Tool({"convert-im6.q16", "-size", "16x16", "xc:red", "-size", "32x32", "xc:blue",
+                      dir_ / "two.ico"}));
+    tess::imaging::ImageHeader header;
+    ASSERT_TRUE(tess::imaging::ReadImageHeader(dir_ / "two.ico", ImageFormat::kIco, &header));
+    ASSERT_EQ(header.frames, 2);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    tess::platform::TempFile out("1acp", ".tif");
+    ASSERT_EQ(ConvPluginConvertToTiff(dir_ / "two.ico", out.path()), 0);
+    ASSERT_EQ(tess::imaging::TiffPageCount(out.path()), 2);
+    const struct {
+        int size;
+        tess::imaging::Rgb colour;
+    } pages[] = {{16, {255, 0, 0}}, {32, {0, 0, 255}}};
+    for (int i = 0; i < 2; ++i) {
+        Image page;
+        ASSERT_TRUE(page.Load(out.path(), ImageFormat::kTiff, i));
+        EXPECT_EQ(page.width(), pages[i].size) << "page " << i;
+        EXPECT_EQ(page.height(), pages[i].size) << "page " << i;
+        EXPECT_EQ(page.PixelColor(page.width() - 1, page.height() - 1), pages[i].colour);
+    }
+}
+
 TEST_F(Plugins, FailuresAreNegative) {
     ASSERT_EQ(ConvLoadPlugin(), 1);
     tess::platform::TempFile out("1acp", ".tif");
