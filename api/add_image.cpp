@@ -91,8 +91,9 @@ int ConvAddImageFile(int handle, const char* path) {
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc || !path || !*path) return 0;
     const std::string file = path;
-    // Folders, pipes and devices are no images (and a pipe would block the reader).
-    if (!tess::platform::IsRegularFile(file)) return 0;
+    // Folders, pipes, devices and kernel files are no images (a pipe would block the
+    // reader), and are not handed to the plug-in either.
+    if (!IsImageFileCandidate(file)) return 0;
     const int format = DetectImageFormat(file);
     switch (format) {
         case CONV_FORMAT_JPEG:

@@ -1,6 +1,8 @@
 // Image format detection by the file's first bytes, then by its extension.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -14,17 +16,53 @@
 
 namespace tess::api {
 
+namespace {
+
+// Kernel file systems whose "regular" files are generated when read.
+bool OnKernelFileSystem(int fd) {
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0) return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case BPF_FS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Opens a file that may be read as an image; -1 for anything else.
+int OpenImageFile(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO from blocking the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || OnKernelFileSystem(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool IsImageFileCandidate(const std::string& path) {
+    int fd = OpenImageFile(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool ReadFileHead(const std::string& path, unsigned char* head, size_t size) {
     std::memset(head, 0, size);
-    // O_NONBLOCK keeps a FIFO from blocking the open; anything that is not a regular
-    // file (folder, device, pipe, /proc entry) is no image.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = OpenImageFile(path);
     if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     size_t got = 0;
     while (got < size) {
         ssize_t n = ::read(fd, head + got, size - got);

@@ -72,6 +72,13 @@ TEST_F(WithPlugin, APluginFailureIsPassedBack) {
     int h = ConvCreateDocument(pdf.c_str());
     EXPECT_LT(ConvAddImageFile(h, junk.c_str()), 0);
     EXPECT_EQ(TempFolderEntries(), 0);
+    // Kernel files are no images: they never reach the plug-in.
+    for (const char* special :
+         {"/proc/self/status", "/proc/self/maps", "/sys/kernel/uevent_seqnum"}) {
+        SCOPED_TRACE(special);
+        EXPECT_EQ(ConvAddImageFile(h, special), 0);
+        EXPECT_EQ(ConvDetectImageFormat(special), CONV_FORMAT_UNKNOWN);
+    }
     ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr), 1);
     ASSERT_EQ(ConvCloseDocument(h), 1);
     EXPECT_TRUE(PdfIsClean(pdf));
