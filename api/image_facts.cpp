@@ -9,9 +9,11 @@ namespace tess::api {
 
 namespace {
 
+// Formats such as PNG store dots per metre: 150 dpi comes back as 149.99, which
+// must not become 149.
 int Dpi(double v) {
     if (!std::isfinite(v) || v < 0 || v > 2147483647.0) return 0;
-    return static_cast<int>(v);
+    return static_cast<int>(std::lround(v));
 }
 
 int TiffDpi(double v, int unit) {

@@ -142,3 +142,30 @@ TEST(DocumentQueries, PageSizeSettingsAndNullOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Formats other than TIFF report the library's resolution, and 72 dpi where the file
+// holds none.
+TEST(FileQueries, ResolutionOfOtherFormatsFallsBackTo72) {
+    ScratchDir dir;
+    std::string png = dir / "dense.png";
+    ASSERT_TRUE(
+        WriteWithGm(png, TestPicture(8, 8), {"-units", "PixelsPerInch", "-density", "150x300"}));
+    std::string pgx = dir / "plain.pgx";
+    WriteFile(pgx, std::string("PG ML + 8 4 2\n") + std::string(8, '\x40'));
+    struct Case {
+        std::string file;
+        int x, y;
+    } cases[] = {{png, 150, 300}, {pgx, 72, 72}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int x = 0, y = 0;
+        char* s = const_cast<char*>(c.file.c_str());
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_XDPI, Out(x), Out(y), s, nullptr), c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_YDPI, 0, 0, s, nullptr), c.y);
+    }
+}
+
+}  // namespace
