@@ -12,12 +12,9 @@ TiffProbe::~TiffProbe() = default;
 bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     if (!file_ || page < 1) return false;
     TIFF* tif = file_->get();
-    const int current = static_cast<int>(TIFFCurrentDirectory(tif));
-    // Pages are asked for in order: stepping to the next directory keeps a long file
-    // a single walk instead of one walk from the start per page.
-    const bool selected = current == page - 1 || (current == page - 2 && TIFFReadDirectory(tif)) ||
-                          file_->SelectPage(page - 1);
-    if (!selected) return false;
+    // Each page is reached through the file's directory index: one directory read,
+    // so a long file costs one walk however its pages are asked for.
+    if (!file_->SelectPage(page - 1)) return false;
     const tess::engine::TiffPageInfo info = tess::engine::ReadTiffPageInfo(tif);
     layout = TiffPageLayout{};
     layout.compression = info.compression;

@@ -28,10 +28,14 @@ bool FlattenOverWhite(Image* image);
 bool TiffReadHeader(const std::string& path, ImageHeader* header);
 bool TiffLoad(const std::string& path, int page_index, Image* image);
 int TiffCountPages(const std::string& path);
-void* TiffOpenForRead(const std::string& path);
-int TiffDirectoryCount(void* tiff);
-// Makes directory `index` current (stepping forward when it is the next one).
-bool TiffSelectDirectory(void* tiff, int current, int index);
+// Opens `path` and gives the file's directory index (kept between calls while the
+// file is unchanged); nullptr when it is not a readable TIFF file.
+void* TiffOpenForRead(const std::string& path,
+                      std::shared_ptr<const tess::engine::TiffDirectoryIndex>* index);
+// Number of directories as libtiff counts them along their links.
+int TiffDirectoryCount(const tess::engine::TiffDirectoryIndex& index);
+// Makes directory `page` current through the index.
+bool TiffSelectDirectory(void* tiff, const tess::engine::TiffDirectoryIndex& index, int page);
 // Decodes the current directory; `pages` is recorded as the image's frame count.
 bool TiffLoadCurrent(void* tiff, int pages, Image* image);
 void TiffClose(void* tiff);

@@ -190,29 +190,24 @@ TiffPageReader::~TiffPageReader() {
 
 bool TiffPageReader::Open(const std::string& path) {
     Close();
-    tiff_ = detail::TiffOpenForRead(path);
+    tiff_ = detail::TiffOpenForRead(path, &index_);
     if (!tiff_) return false;
-    pages_ = detail::TiffDirectoryCount(tiff_);
-    current_ = 0;
+    pages_ = detail::TiffDirectoryCount(*index_);
     return pages_ > 0;
 }
 
 void TiffPageReader::Close() {
     if (tiff_) detail::TiffClose(tiff_);
     tiff_ = nullptr;
+    index_.reset();
     pages_ = 0;
-    current_ = -1;
 }
 
 bool TiffPageReader::LoadPage(int index, Image* image) {
     return detail::Guarded([&] {
         image->Clear();
         if (!tiff_ || index < 0 || index >= pages_) return false;
-        if (!detail::TiffSelectDirectory(tiff_, current_, index)) {
-            current_ = -2;  // unknown: the next call seeks from the start
-            return false;
-        }
-        current_ = index;
+        if (!detail::TiffSelectDirectory(tiff_, *index_, index)) return false;
         return detail::TiffLoadCurrent(tiff_, pages_, image);
     });
 }

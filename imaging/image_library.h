@@ -24,8 +24,13 @@
 //   skew correction: BitonalRows, bitonal_row_bits, SetBitonalRows.
 // The outside converter libraries are bound in imaging/plugins.h.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace tess::engine {
+struct TiffDirectoryIndex;
+}
 
 namespace tess::imaging {
 
@@ -207,13 +212,13 @@ class TiffPageReader {
     bool Open(const std::string& path);
     void Close();
     int page_count() const { return pages_; }
-    // Decodes page `index` (0-based); the next page costs one directory step.
+    // Decodes page `index` (0-based); any page costs one directory read.
     bool LoadPage(int index, Image* image);
 
   private:
     void* tiff_ = nullptr;
+    std::shared_ptr<const tess::engine::TiffDirectoryIndex> index_;
     int pages_ = 0;
-    int current_ = -1;
 };
 
 // Writes images as the pages of one TIFF file (used for multi-page output).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/images/tiff_index.h"
 #include "imaging/codecs.h"
 
 namespace tess::imaging::detail {
@@ -233,7 +234,8 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header) {
     header->height = static_cast<int>(p.height);
     ReadDpi(t.get(), &header->xdpi, &header->ydpi);
     header->bits_per_pixel = DecodedDepth(p);
-    header->frames = TIFFNumberOfDirectories(t.get());
+    std::shared_ptr<const engine::TiffDirectoryIndex> index = engine::TiffIndexOf(path, t.get());
+    header->frames = index ? index->chained : 0;
     return header->frames > 0;
 }
 
@@ -259,20 +261,38 @@ bool TiffLoadCurrent(void* tiff, int pages, Image* image) {
     return true;
 }
 
-void* TiffOpenForRead(const std::string& path) {
-    return OpenTiff(path, "rm");
+namespace {
+
+// An open handle with the file's directory index, `page` selected; nullptr when the
+// file is not a TIFF file or has no such page.
+TiffPtr OpenTiffPage(const std::string& path, int page, int* pages) {
+    if (page < 0) return nullptr;
+    TiffPtr t(OpenTiff(path, "rm"));
+    if (!t) return nullptr;
+    std::shared_ptr<const engine::TiffDirectoryIndex> index = engine::TiffIndexOf(path, t.get());
+    if (!index || page >= index->chained || !engine::SelectTiffDirectory(t.get(), *index, page))
+        return nullptr;
+    if (pages) *pages = index->chained;
+    return t;
 }
 
-int TiffDirectoryCount(void* tiff) {
-    return TIFFNumberOfDirectories(static_cast<TIFF*>(tiff));
+}  // namespace
+
+void* TiffOpenForRead(const std::string& path,
+                      std::shared_ptr<const engine::TiffDirectoryIndex>* index) {
+    TiffPtr t(OpenTiff(path, "rm"));
+    if (!t) return nullptr;
+    *index = engine::TiffIndexOf(path, t.get());
+    if (!*index) return nullptr;
+    return t.release();
 }
 
-bool TiffSelectDirectory(void* tiff, int current, int index) {
-    TIFF* t = static_cast<TIFF*>(tiff);
-    if (index < 0) return false;
-    if (index == current) return true;
-    if (index == current + 1) return TIFFReadDirectory(t) != 0;
-    return TIFFSetDirectory(t, static_cast<tdir_t>(index)) != 0;
+int TiffDirectoryCount(const engine::TiffDirectoryIndex& index) {
+    return index.chained;
+}
+
+bool TiffSelectDirectory(void* tiff, const engine::TiffDirectoryIndex& index, int page) {
+    return engine::SelectTiffDirectory(static_cast<TIFF*>(tiff), index, page);
 }
 
 void TiffClose(void* tiff) {
@@ -281,28 +301,24 @@ void TiffClose(void* tiff) {
 
 bool TiffLoad(const std::string& path, int page_index, Image* image) {
     image->Clear();
-    if (page_index < 0) return false;
-    TiffPtr t(OpenTiff(path, "rm"));
-    if (!t) return false;
-    int pages = TIFFNumberOfDirectories(t.get());
-    if (page_index >= pages || !TIFFSetDirectory(t.get(), static_cast<tdir_t>(page_index))) {
-        return false;
-    }
-    return TiffLoadCurrent(t.get(), pages, image);
+    int pages = 0;
+    TiffPtr t = OpenTiffPage(path, page_index, &pages);
+    return t && TiffLoadCurrent(t.get(), pages, image);
 }
 
 int TiffCountPages(const std::string& path) {
+    // Asked once per page by callers that walk a long file: answered from the kept
+    // index without opening the file while it is unchanged.
+    if (auto kept = engine::KeptTiffIndex(path)) return kept->chained;
     TiffPtr t(OpenTiff(path, "rm"));
-    return t ? TIFFNumberOfDirectories(t.get()) : 0;
+    if (!t) return 0;
+    std::shared_ptr<const engine::TiffDirectoryIndex> index = engine::TiffIndexOf(path, t.get());
+    return index ? index->chained : 0;
 }
 
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
-    if (page_index < 0) return false;
-    TiffPtr t(OpenTiff(path, "rm"));
-    if (!t || static_cast<tdir_t>(page_index) >= TIFFNumberOfDirectories(t.get()) ||
-        !TIFFSetDirectory(t.get(), static_cast<tdir_t>(page_index))) {
-        return false;
-    }
+    TiffPtr t = OpenTiffPage(path, page_index, nullptr);
+    if (!t) return false;
     PageLayout p = ReadLayout(t.get());
     tags->width = static_cast<int>(std::min<uint32_t>(p.width, 0x7FFFFFFF));
     tags->height = static_cast<int>(std::min<uint32_t>(p.height, 0x7FFFFFFF));

@@ -1,5 +1,6 @@
 #include "engine/images/tiff_file.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -39,6 +40,9 @@ std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path) {
     // "m": no memory mapping, so a file truncated under us gives read errors, not SIGBUS.
     file->tif_ = TIFFOpenExt(path.c_str(), "rm", options.get());
     if (!file->tif_) return nullptr;
+    file->index_ = TiffIndexOf(path, file->tif_);
+    // A first walk leaves the last directory current; callers expect the first.
+    if (!file->index_ || !file->SelectPage(0)) return nullptr;
     return file;
 }
 
@@ -47,20 +51,13 @@ TiffFile::~TiffFile() {
 }
 
 bool TiffFile::SelectPage(int index) {
-    if (index < 0 || index > 65535) return false;
-    return TIFFSetDirectory(tif_, static_cast<tdir_t>(index)) == 1;
+    return SelectTiffDirectory(tif_, *index_, index);
 }
 
 int TiffFile::CountPages() {
-    // Reading directories one by one (rather than TIFFNumberOfDirectories) stops at
-    // the first unreadable one, so the count only names pages that can be opened.
-    // Each read steps on from the current directory: selecting page n afresh would
-    // walk the chain from the first page every time, quadratic on a long scan.
-    if (!SelectPage(0)) return 0;
-    int count = 1;
-    while (count < 65535 && TIFFReadDirectory(tif_) == 1) ++count;
-    SelectPage(0);
-    return count;
+    // Only the run of directories readable one after another counts, so the count
+    // names pages that can be opened.
+    return std::min(static_cast<int>(index_->readable.size()), 65535);
 }
 
 }  // namespace tess::engine

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/images/tiff_index.h"
+
 namespace tess::engine {
 
 // No single libtiff allocation may exceed this; hostile headers ask for more.
@@ -27,9 +29,12 @@ class TiffFile {
     const std::string& last_error() const { return last_error_; }
 
     // Makes directory `index` (0-based) current; false when there is no such page.
+    // Indexed pages cost one directory read, wherever they are in the file.
     bool SelectPage(int index);
-    // Number of directories, counted by selecting them one by one.
+    // Number of pages that can be selected, from the first up to the first one that
+    // cannot (at most 65535).
     int CountPages();
+    const TiffDirectoryIndex& index() const { return *index_; }
 
   private:
     TiffFile() = default;
@@ -38,6 +43,7 @@ class TiffFile {
 
     TIFF* tif_ = nullptr;
     int64_t file_size_ = 0;
+    std::shared_ptr<const TiffDirectoryIndex> index_;
     std::string last_error_;
 };
 

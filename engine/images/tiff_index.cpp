@@ -1,0 +1,157 @@
+#include "engine/images/tiff_index.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <list>
+#include <mutex>
+#include <utility>
+
+namespace tess::engine {
+
+namespace {
+
+// A handful of files is enough for any conversion (one input at a time, re-asked page
+// by page); the cap keeps memory bounded however many files a run meets.
+constexpr size_t kKeptIndexes = 8;
+
+struct Kept {
+    std::string path;
+    std::shared_ptr<const TiffDirectoryIndex> index;
+};
+
+// Several worker threads of the dialog program may convert at once.
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::list<Kept>& Cache() {
+    static std::list<Kept> kept;
+    return kept;
+}
+
+TiffIndexCounters& Counters() {
+    static TiffIndexCounters c;
+    return c;
+}
+
+int64_t Ns(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+TiffFileIdentity FromStat(const struct stat& st) {
+    TiffFileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modifiedNs = Ns(st.st_mtim);
+    id.changedNs = Ns(st.st_ctim);
+    return id;
+}
+
+// Under the lock: the kept entry for `path` matching `id`, moved to the front.
+std::shared_ptr<const TiffDirectoryIndex> Find(const std::string& path,
+                                               const TiffFileIdentity& id) {
+    auto& kept = Cache();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->path != path) continue;
+        if (!(it->index->identity == id)) {
+            kept.erase(it);  // the file changed: its offsets mean nothing now
+            return nullptr;
+        }
+        kept.splice(kept.begin(), kept, it);
+        return kept.front().index;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentity& id) {
+    auto index = std::make_shared<TiffDirectoryIndex>();
+    index->identity = id;
+    // Counting follows the links only; it leaves the current directory alone.
+    index->chained = static_cast<int>(TIFFNumberOfDirectories(tif));
+    int64_t walked = 0;
+    // The freshly opened handle has directory 0 current (or failed to open); each
+    // further directory is read from the link of the one before, with libtiff's own
+    // loop check, exactly as a selection by number would read it.
+    if (TIFFCurrentDirectory(tif) == 0 && TIFFCurrentDirOffset(tif) != 0) {
+        index->readable.push_back(TIFFCurrentDirOffset(tif));
+        ++walked;
+        while (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories &&
+               !TIFFLastDirectory(tif) && TIFFReadDirectory(tif)) {
+            index->readable.push_back(TIFFCurrentDirOffset(tif));
+            ++walked;
+        }
+    }
+    std::lock_guard<std::mutex> hold(Lock());
+    ++Counters().builds;
+    Counters().walkedPages += walked;
+    return index;
+}
+
+}  // namespace
+
+std::optional<TiffFileIdentity> IdentityOfPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FromStat(st);
+}
+
+std::optional<TiffFileIdentity> IdentityOfDescriptor(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FromStat(st);
+}
+
+std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif) {
+    if (!tif) return nullptr;
+    // The identity of the open descriptor, not of the name: the offsets must belong to
+    // the very file being read.
+    std::optional<TiffFileIdentity> id = IdentityOfDescriptor(TIFFFileno(tif));
+    if (!id) return nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Lock());
+        if (auto found = Find(path, *id)) return found;
+    }
+    std::shared_ptr<const TiffDirectoryIndex> index = Build(tif, *id);
+    std::lock_guard<std::mutex> hold(Lock());
+    auto& kept = Cache();
+    kept.remove_if([&](const Kept& k) { return k.path == path; });
+    kept.push_front(Kept{path, index});
+    while (kept.size() > kKeptIndexes) kept.pop_back();
+    return index;
+}
+
+std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path) {
+    std::optional<TiffFileIdentity> id = IdentityOfPath(path);
+    if (!id) return nullptr;
+    std::lock_guard<std::mutex> hold(Lock());
+    return Find(path, *id);
+}
+
+bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page) {
+    if (page < 0 || page > 65535) return false;
+    if (page < static_cast<int>(index.readable.size())) {
+        if (TIFFCurrentDirOffset(tif) == index.readable[static_cast<size_t>(page)]) return true;
+        return TIFFSetSubDirectory(tif, index.readable[static_cast<size_t>(page)]) == 1;
+    }
+    // Past the readable run: libtiff decides, as it always did.
+    {
+        std::lock_guard<std::mutex> hold(Lock());
+        ++Counters().slowSelects;
+    }
+    return TIFFSetDirectory(tif, static_cast<tdir_t>(page)) == 1;
+}
+
+TiffIndexCounters GetTiffIndexCounters() {
+    std::lock_guard<std::mutex> hold(Lock());
+    return Counters();
+}
+
+void ForgetTiffIndexes() {
+    std::lock_guard<std::mutex> hold(Lock());
+    Cache().clear();
+}
+
+}  // namespace tess::engine

@@ -1,0 +1,69 @@
+#pragma once
+// Where each directory (page) of a TIFF file starts, found in one walk of the file and
+// kept while the file is unchanged, so that reaching page N of a long file costs one
+// directory read instead of a walk over the N pages before it. Shared by every reader
+// of TIFF pages in the process (the engine's loader, the page queries, the decoder).
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess::engine {
+
+// What tells one version of a file from another: an index is reused only while all
+// of it is unchanged (a rewrite in place changes the size or the times, a replaced
+// file the inode).
+struct TiffFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const TiffFileIdentity&) const = default;
+};
+
+std::optional<TiffFileIdentity> IdentityOfPath(const std::string& path);
+std::optional<TiffFileIdentity> IdentityOfDescriptor(int fd);
+
+// Directories past this many are reached the slow way (they are never indexed).
+inline constexpr int kMaxIndexedDirectories = 65535;
+
+struct TiffDirectoryIndex {
+    TiffFileIdentity identity;
+    // Offsets of the directories that read one after another from the first, up to
+    // the first one that cannot be read (a damaged directory, an offset past the end
+    // of the file, a loop back to an earlier directory).
+    std::vector<uint64_t> readable;
+    // Directories in the chain of next-directory links, readable or not, as libtiff
+    // counts them.
+    int chained = 0;
+};
+
+// The index of the file open as `tif` under `path`, built with a walk on `tif` when
+// none is kept for the file as it is now. The handle's current directory is
+// unspecified afterwards. nullptr when the file cannot be examined.
+std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif);
+
+// The index kept for `path` when the file has not changed since it was built;
+// nullptr otherwise (nothing is opened or built).
+std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path);
+
+// Makes directory `page` (0-based) of `tif` current: one directory read for an
+// indexed page, libtiff's walk from the first directory for any other.
+bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page);
+
+// Work done so far, for tests that prove the cost stays linear in the page count.
+struct TiffIndexCounters {
+    int64_t builds = 0;       // walks over a whole file
+    int64_t walkedPages = 0;  // directories read during those walks
+    int64_t slowSelects = 0;  // pages reached by a walk from the first directory
+};
+TiffIndexCounters GetTiffIndexCounters();
+
+// Forgets every kept index (tests; a changed file is noticed without it).
+void ForgetTiffIndexes();
+
+}  // namespace tess::engine
