@@ -5,16 +5,20 @@
 
 namespace tess::api {
 
-TiffProbe::TiffProbe(const std::string& path) : file_(tess::engine::TiffFile::Open(path)) {}
+TiffProbe::TiffProbe(const std::string& path) : path_(path) {}
 
 TiffProbe::~TiffProbe() = default;
 
 bool TiffProbe::Read(int page, TiffPageLayout& layout) {
-    if (!file_ || page < 1) return false;
-    TIFF* tif = file_->get();
+    if (page < 1) return false;
+    if (!file_) {
+        file_ = tess::engine::TiffFile::Open(path_, page - 1);
+        if (!file_) return false;
+    }
     // Each page is reached through the file's directory index: one directory read,
     // so a long file costs one walk however its pages are asked for.
     if (!file_->SelectPage(page - 1)) return false;
+    TIFF* tif = file_->get();
     const tess::engine::TiffPageInfo info = tess::engine::ReadTiffPageInfo(tif);
     layout = TiffPageLayout{};
     layout.compression = info.compression;

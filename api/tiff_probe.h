@@ -32,6 +32,8 @@ class TiffProbe {
     bool Read(int page, TiffPageLayout& layout);
 
   private:
+    std::string path_;
+    // Opened at the first page asked for, so a range deep in a long file starts there.
     std::unique_ptr<tess::engine::TiffFile> file_;
 };
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/conv.h"
+#include "bench/syscall_count.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ long FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
+std::string SelfPath() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("api_bench") : self.string();
+}
+
 void Bench(const std::string& label, const std::string& name, const std::string& dir) {
     const std::string tif = dir + "/" + name + ".tif";
     std::printf("\n%s: %ld bytes\n", label.c_str(), FileSize(tif));
@@ -89,6 +96,12 @@ void Bench(const std::string& label, const std::string& name, const std::string&
     Report("Conversion API", InChild([&] { return ConvertWithApi(tif, ours); }));
     std::string theirs = dir + "/" + name + "-tiff2pdf.pdf";
     Report("tiff2pdf", InChild([&] { return Exec({"tiff2pdf", "-o", theirs, tif}); }));
+    tess::bench::ReportSyscalls(
+        "Conversion API",
+        tess::bench::CountSyscalls({SelfPath(), "--convert", tif, ours}, dir + "/strace-api.txt"));
+    tess::bench::ReportSyscalls(
+        "tiff2pdf",
+        tess::bench::CountSyscalls({"tiff2pdf", "-o", theirs, tif}, dir + "/strace-tiff2pdf.txt"));
     std::printf("  PDF sizes: Conversion API %ld bytes, tiff2pdf %ld bytes; qpdf --check %s\n",
                 FileSize(ours), FileSize(theirs),
                 Run({"qpdf", "--check", ours}) ? "clean" : "FAILED");
@@ -97,6 +110,8 @@ void Bench(const std::string& label, const std::string& name, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The conversion alone, for counting its system calls from outside.
+    if (argc == 4 && std::string(argv[1]) == "--convert") return ConvertWithApi(argv[2], argv[3]);
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     char tmpl[] = "/tmp/api-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/syscall_count.h"
+
 namespace {
 
 struct Measure {
@@ -99,6 +101,14 @@ int main(int argc, char** argv) {
                     tif, "-o", ours}));
         const std::string theirs = dir + "/scan-tiff2pdf.pdf";
         Report("tiff2pdf", Run({"tiff2pdf", "-o", theirs, tif}));
+        tess::bench::ReportSyscalls(
+            "tessaline-cli",
+            tess::bench::CountSyscalls({cli, "-B", "g4", "-x", "300", "-y", "300", "-M", "-L",
+                                        "off", "-#", "1", "-i", tif, "-o", ours},
+                                       dir + "/strace-cli.txt"));
+        tess::bench::ReportSyscalls("tiff2pdf",
+                                    tess::bench::CountSyscalls({"tiff2pdf", "-o", theirs, tif},
+                                                               dir + "/strace-tiff2pdf.txt"));
         std::printf("  PDF sizes: tessaline-cli %ld bytes, tiff2pdf %ld bytes; qpdf --check %s\n",
                     FileSize(ours), FileSize(theirs),
                     Run({"qpdf", "--check", ours}).ok ? "clean" : "FAILED");

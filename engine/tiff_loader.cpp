@@ -62,10 +62,10 @@ int Fail(PdfDocument* document, const char* fileName, const std::string& why) {
 
 int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, const char* options,
                      int parameter) {
-    std::unique_ptr<TiffFile> file = TiffFile::Open(fileName);
-    if (!file) return Fail(document, fileName, "not a TIFF file");
-    if (std::strcmp(options, "page") == 0 && (parameter < 1 || !file->SelectPage(parameter - 1)))
-        return Fail(document, fileName, "no such page");
+    const bool paged = std::strcmp(options, "page") == 0;
+    if (paged && parameter < 1) return Fail(document, fileName, "no such page");
+    std::unique_ptr<TiffFile> file = TiffFile::Open(fileName, paged ? parameter - 1 : 0);
+    if (!file) return Fail(document, fileName, "not a TIFF file or no such page");
 
     const TiffPageInfo info = ReadTiffPageInfo(file->get());
     TiffPlan plan = PlanTiffPage(info);
@@ -163,9 +163,7 @@ namespace {
 // Pages 0 and 1 are the first page; a negative page is refused.
 std::unique_ptr<TiffFile> OpenTiffPage(const char* fileName, int page) {
     if (!fileName || page < 0) return nullptr;
-    std::unique_ptr<TiffFile> file = TiffFile::Open(fileName);
-    if (file && page >= 2 && !file->SelectPage(page - 1)) return nullptr;
-    return file;
+    return TiffFile::Open(fileName, page >= 2 ? page - 1 : 0);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
-#include "engine/images/tiff_index.h"
+#include "engine/images/tiff_open.h"
 #include "imaging/codecs.h"
 
 namespace tess::imaging::detail {
@@ -22,17 +23,36 @@ struct TiffCloser {
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
-TIFF* OpenTiff(const std::string& path, const char* mode) {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) return nullptr;
-    // A header may claim any size; no single buffer may grow past this.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t{1} << 30);
-    TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-    TIFF* t = TIFFOpenExt(path.c_str(), mode, options);
-    TIFFOpenOptionsFree(options);
+// A header may claim any size; no single buffer may grow past this.
+struct QuietOptions {
+    QuietOptions() {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+        options = TIFFOpenOptionsAlloc();
+        if (!options) return;
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t{1} << 30);
+        TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+    }
+    ~QuietOptions() {
+        if (options) TIFFOpenOptionsFree(options);
+    }
+    QuietOptions(const QuietOptions&) = delete;
+    QuietOptions& operator=(const QuietOptions&) = delete;
+    TIFFOpenOptions* options = nullptr;
+};
+
+// Page `page` of `path` opened read-only through the file's directory index; no
+// handle when the file is not a TIFF file or has no such page (as libtiff counts
+// directories along their links).
+TiffPtr OpenTiffPage(const std::string& path, int page,
+                     std::shared_ptr<const engine::TiffDirectoryIndex>* index = nullptr) {
+    QuietOptions o;
+    if (!o.options) return nullptr;
+    engine::OpenedTiff opened = engine::OpenTiffDirectory(path, page, o.options);
+    TiffPtr t(opened.tif);
+    if (!t || page >= opened.index->chained) return nullptr;
+    if (index) *index = std::move(opened.index);
     return t;
 }
 
@@ -224,7 +244,8 @@ bool SizeAcceptable(const PageLayout& p) {
 }  // namespace
 
 bool TiffReadHeader(const std::string& path, ImageHeader* header) {
-    TiffPtr t(OpenTiff(path, "rm"));
+    std::shared_ptr<const engine::TiffDirectoryIndex> index;
+    TiffPtr t = OpenTiffPage(path, 0, &index);
     if (!t) return false;
     PageLayout p = ReadLayout(t.get());
     if (p.width == 0 || p.height == 0 || p.width > 0x7FFFFFFF || p.height > 0x7FFFFFFF) {
@@ -234,8 +255,7 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header) {
     header->height = static_cast<int>(p.height);
     ReadDpi(t.get(), &header->xdpi, &header->ydpi);
     header->bits_per_pixel = DecodedDepth(p);
-    std::shared_ptr<const engine::TiffDirectoryIndex> index = engine::TiffIndexOf(path, t.get());
-    header->frames = index ? index->chained : 0;
+    header->frames = index->chained;
     return header->frames > 0;
 }
 
@@ -261,30 +281,9 @@ bool TiffLoadCurrent(void* tiff, int pages, Image* image) {
     return true;
 }
 
-namespace {
-
-// An open handle with the file's directory index, `page` selected; nullptr when the
-// file is not a TIFF file or has no such page.
-TiffPtr OpenTiffPage(const std::string& path, int page, int* pages) {
-    if (page < 0) return nullptr;
-    TiffPtr t(OpenTiff(path, "rm"));
-    if (!t) return nullptr;
-    std::shared_ptr<const engine::TiffDirectoryIndex> index = engine::TiffIndexOf(path, t.get());
-    if (!index || page >= index->chained || !engine::SelectTiffDirectory(t.get(), *index, page))
-        return nullptr;
-    if (pages) *pages = index->chained;
-    return t;
-}
-
-}  // namespace
-
 void* TiffOpenForRead(const std::string& path,
                       std::shared_ptr<const engine::TiffDirectoryIndex>* index) {
-    TiffPtr t(OpenTiff(path, "rm"));
-    if (!t) return nullptr;
-    *index = engine::TiffIndexOf(path, t.get());
-    if (!*index) return nullptr;
-    return t.release();
+    return OpenTiffPage(path, 0, index).release();
 }
 
 int TiffDirectoryCount(const engine::TiffDirectoryIndex& index) {
@@ -301,23 +300,22 @@ void TiffClose(void* tiff) {
 
 bool TiffLoad(const std::string& path, int page_index, Image* image) {
     image->Clear();
-    int pages = 0;
-    TiffPtr t = OpenTiffPage(path, page_index, &pages);
-    return t && TiffLoadCurrent(t.get(), pages, image);
+    std::shared_ptr<const engine::TiffDirectoryIndex> index;
+    TiffPtr t = OpenTiffPage(path, page_index, &index);
+    return t && TiffLoadCurrent(t.get(), index->chained, image);
 }
 
 int TiffCountPages(const std::string& path) {
     // Asked once per page by callers that walk a long file: answered from the kept
     // index without opening the file while it is unchanged.
     if (auto kept = engine::KeptTiffIndex(path)) return kept->chained;
-    TiffPtr t(OpenTiff(path, "rm"));
-    if (!t) return 0;
-    std::shared_ptr<const engine::TiffDirectoryIndex> index = engine::TiffIndexOf(path, t.get());
-    return index ? index->chained : 0;
+    std::shared_ptr<const engine::TiffDirectoryIndex> index;
+    TiffPtr t = OpenTiffPage(path, 0, &index);
+    return t ? index->chained : 0;
 }
 
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
-    TiffPtr t = OpenTiffPage(path, page_index, nullptr);
+    TiffPtr t = OpenTiffPage(path, page_index);
     if (!t) return false;
     PageLayout p = ReadLayout(t.get());
     tags->width = static_cast<int>(std::min<uint32_t>(p.width, 0x7FFFFFFF));
@@ -376,7 +374,8 @@ bool Suits(int code, const Image& image) {
 }  // namespace
 
 void* TiffOpenForWrite(const std::string& path) {
-    return OpenTiff(path, "w");
+    QuietOptions o;  // the same quiet handlers and memory ceiling
+    return o.options ? TIFFOpenExt(path.c_str(), "w", o.options) : nullptr;
 }
 
 bool TiffCloseWritten(void* tiff) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -27,23 +28,29 @@ int TiffFile::OnWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path) {
+std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page) {
     int64_t size = platform::RegularFileSize(path);
     if (size <= 0) return nullptr;
     std::unique_ptr<TiffFile> file(new TiffFile());
     file->file_size_ = size;
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-    if (!options) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TiffFile::OnError, file.get());
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TiffFile::OnWarning, file.get());
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
-    // "m": no memory mapping, so a file truncated under us gives read errors, not SIGBUS.
-    file->tif_ = TIFFOpenExt(path.c_str(), "rm", options.get());
-    if (!file->tif_) return nullptr;
-    file->index_ = TiffIndexOf(path, file->tif_);
-    // A first walk leaves the last directory current; callers expect the first.
-    if (!file->index_ || !file->SelectPage(0)) return nullptr;
+    file->path_ = path;
+    if (!file->OpenAt(page)) return nullptr;
     return file;
+}
+
+bool TiffFile::OpenAt(int page) {
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options) return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TiffFile::OnError, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TiffFile::OnWarning, this);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
+    OpenedTiff opened = OpenTiffDirectory(path_, page, options.get());
+    if (!opened.tif) return false;
+    if (tif_) TIFFClose(tif_);
+    tif_ = opened.tif;
+    index_ = std::move(opened.index);
+    base_ = opened.base;
+    return true;
 }
 
 TiffFile::~TiffFile() {
@@ -51,7 +58,14 @@ TiffFile::~TiffFile() {
 }
 
 bool TiffFile::SelectPage(int index) {
-    return SelectTiffDirectory(tif_, *index_, index);
+    const std::vector<uint64_t>& readable = index_->readable;
+    if (index >= 0 && index < static_cast<int>(readable.size())) {
+        const uint64_t current = TIFFCurrentDirOffset(tif_);
+        const bool near = current == readable[static_cast<size_t>(index)] ||
+                          (index > 0 && current == readable[static_cast<size_t>(index) - 1]);
+        if (!near) return OpenAt(index);
+    }
+    return SelectTiffDirectory(tif_, *index_, index, base_);
 }
 
 int TiffFile::CountPages() {

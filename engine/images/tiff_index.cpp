@@ -110,11 +110,14 @@ std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, T
     // the very file being read.
     std::optional<TiffFileIdentity> id = IdentityOfDescriptor(TIFFFileno(tif));
     if (!id) return nullptr;
-    {
-        std::lock_guard<std::mutex> hold(Lock());
-        if (auto found = Find(path, *id)) return found;
-    }
-    std::shared_ptr<const TiffDirectoryIndex> index = Build(tif, *id);
+    return TiffIndexOf(path, tif, *id);
+}
+
+std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif,
+                                                      const TiffFileIdentity& id) {
+    if (!tif) return nullptr;
+    if (auto found = KeptTiffIndex(path, id)) return found;
+    std::shared_ptr<const TiffDirectoryIndex> index = Build(tif, id);
     std::lock_guard<std::mutex> hold(Lock());
     auto& kept = Cache();
     kept.remove_if([&](const Kept& k) { return k.path == path; });
@@ -126,22 +129,37 @@ std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, T
 std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path) {
     std::optional<TiffFileIdentity> id = IdentityOfPath(path);
     if (!id) return nullptr;
-    std::lock_guard<std::mutex> hold(Lock());
-    return Find(path, *id);
+    return KeptTiffIndex(path, *id);
 }
 
-bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page) {
+std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path,
+                                                        const TiffFileIdentity& identity) {
+    std::lock_guard<std::mutex> hold(Lock());
+    return Find(path, identity);
+}
+
+bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page, int base) {
     if (page < 0 || page > 65535) return false;
     if (page < static_cast<int>(index.readable.size())) {
-        if (TIFFCurrentDirOffset(tif) == index.readable[static_cast<size_t>(page)]) return true;
-        return TIFFSetSubDirectory(tif, index.readable[static_cast<size_t>(page)]) == 1;
+        const uint64_t at = index.readable[static_cast<size_t>(page)];
+        const uint64_t current = TIFFCurrentDirOffset(tif);
+        if (current == at) return true;
+        // The next page: one step along the current directory's link.
+        if (page > 0 && current == index.readable[static_cast<size_t>(page) - 1])
+            return TIFFReadDirectory(tif) == 1 && TIFFCurrentDirOffset(tif) == at;
+        // Any other page by its offset. libtiff may walk the file once to number it;
+        // callers that jump about on a long file open it again at the page instead
+        // (OpenTiffDirectory).
+        return TIFFSetSubDirectory(tif, at) == 1;
     }
     // Past the readable run: libtiff decides, as it always did.
     {
         std::lock_guard<std::mutex> hold(Lock());
         ++Counters().slowSelects;
     }
-    return TIFFSetDirectory(tif, static_cast<tdir_t>(page)) == 1;
+    // A handle opened at page `base` numbers its directories from there.
+    if (page < base) return false;
+    return TIFFSetDirectory(tif, static_cast<tdir_t>(page - base)) == 1;
 }
 
 TiffIndexCounters GetTiffIndexCounters() {

@@ -46,14 +46,20 @@ struct TiffDirectoryIndex {
 // none is kept for the file as it is now. The handle's current directory is
 // unspecified afterwards. nullptr when the file cannot be examined.
 std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif);
+// The same for a handle whose file identity the caller took from its own descriptor.
+std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif,
+                                                      const TiffFileIdentity& identity);
 
 // The index kept for `path` when the file has not changed since it was built;
 // nullptr otherwise (nothing is opened or built).
 std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path);
+std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path,
+                                                        const TiffFileIdentity& identity);
 
 // Makes directory `page` (0-based) of `tif` current: one directory read for an
-// indexed page, libtiff's walk from the first directory for any other.
-bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page);
+// indexed page, libtiff's walk for any other. `base` is the page that the handle
+// took as its first directory (see OpenTiffDirectory).
+bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page, int base = 0);
 
 // Work done so far, for tests that prove the cost stays linear in the page count.
 struct TiffIndexCounters {

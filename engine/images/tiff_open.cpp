@@ -1,0 +1,183 @@
+#include "engine/images/tiff_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace tess::engine {
+
+namespace {
+
+// The client side of one libtiff handle: the descriptor, a position of our own (reads
+// are positioned, so no seek reaches the kernel) and the bytes of the header's
+// first-directory offset when the handle starts at a later page.
+struct Stream {
+    int fd = -1;
+    uint64_t position = 0;
+    uint64_t patchAt = 0;
+    size_t patchLength = 0;
+    std::array<uint8_t, 8> patch{};
+    ~Stream() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t size) {
+    auto* s = static_cast<Stream*>(h);
+    if (size < 0) return -1;
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint64_t done = 0;
+    while (done < static_cast<uint64_t>(size)) {
+        ssize_t got = ::pread(s->fd, out + done, static_cast<size_t>(size) - done,
+                              static_cast<off_t>(s->position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<uint64_t>(got);
+    }
+    for (size_t i = 0; i < s->patchLength; ++i) {
+        const uint64_t at = s->patchAt + i;
+        if (at >= s->position && at < s->position + done) out[at - s->position] = s->patch[i];
+    }
+    s->position += done;
+    return static_cast<tmsize_t>(done);
+}
+
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
+    return -1;  // read-only
+}
+
+uint64_t FileSize(const Stream* s) {
+    struct stat st {};
+    return ::fstat(s->fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+    auto* s = static_cast<Stream*>(h);
+    // toff_t is unsigned; a negative SEEK_CUR or SEEK_END arrives wrapped around.
+    const int64_t delta = static_cast<int64_t>(offset);
+    int64_t target;
+    switch (whence) {
+        case SEEK_SET:
+            target = delta;
+            break;
+        case SEEK_CUR:
+            target = static_cast<int64_t>(s->position) + delta;
+            break;
+        case SEEK_END:
+            target = static_cast<int64_t>(FileSize(s)) + delta;
+            break;
+        default:
+            return static_cast<toff_t>(-1);
+    }
+    if (target < 0) return static_cast<toff_t>(-1);
+    s->position = static_cast<uint64_t>(target);
+    return s->position;
+}
+
+int CloseProc(thandle_t h) {
+    std::unique_ptr<Stream> owned(static_cast<Stream*>(h));
+    return 0;
+}
+
+toff_t SizeProc(thandle_t h) {
+    return FileSize(static_cast<Stream*>(h));
+}
+
+int MapProc(thandle_t, void**, toff_t*) {
+    return 0;  // never mapped
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+// Makes the header's first-directory offset read as `offset`; false when the header
+// is not one that libtiff would take.
+bool PointHeaderAt(Stream& s, uint64_t offset) {
+    uint8_t header[8];
+    if (::pread(s.fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
+        return false;
+    bool little;
+    if (header[0] == 'I' && header[1] == 'I')
+        little = true;
+    else if (header[0] == 'M' && header[1] == 'M')
+        little = false;
+    else
+        return false;
+    const unsigned version = little ? header[2] | header[3] << 8 : header[2] << 8 | header[3];
+    if (version == 42) {
+        if (offset > 0xFFFFFFFFu) return false;
+        s.patchAt = 4;
+        s.patchLength = 4;
+    } else if (version == 43) {
+        s.patchAt = 8;
+        s.patchLength = 8;
+    } else {
+        return false;
+    }
+    for (size_t i = 0; i < s.patchLength; ++i) {
+        const size_t shift = 8 * (little ? i : s.patchLength - 1 - i);
+        s.patch[i] = static_cast<uint8_t>(offset >> shift);
+    }
+    return true;
+}
+
+struct Opened {
+    TIFF* tif = nullptr;
+    TiffFileIdentity identity;
+};
+
+// Opens a client handle on `path`; with a non-zero `firstDirectory`, only when the
+// file is still `expected`.
+Opened Open(const std::string& path, TIFFOpenOptions* options, uint64_t firstDirectory,
+            const TiffFileIdentity* expected) {
+    auto stream = std::make_unique<Stream>();
+    stream->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (stream->fd < 0) return {};
+    std::optional<TiffFileIdentity> id = IdentityOfDescriptor(stream->fd);
+    if (!id || (expected && !(*id == *expected))) return {};
+    if (firstDirectory != 0 && !PointHeaderAt(*stream, firstDirectory)) return {};
+    TIFF* tif = TIFFClientOpenExt(path.c_str(), "rm", stream.get(), ReadProc, WriteProc, SeekProc,
+                                  CloseProc, SizeProc, MapProc, UnmapProc, options);
+    // An open handle owns the stream (CloseProc frees it); a failed open does not.
+    if (tif) stream.release();
+    return {tif, *id};
+}
+
+}  // namespace
+
+OpenedTiff OpenTiffDirectory(const std::string& path, int page, TIFFOpenOptions* options) {
+    OpenedTiff result;
+    if (page < 0) return result;
+    if (page > 0) {
+        std::optional<TiffFileIdentity> id = IdentityOfPath(path);
+        std::shared_ptr<const TiffDirectoryIndex> kept = id ? KeptTiffIndex(path, *id) : nullptr;
+        if (kept && page < static_cast<int>(kept->readable.size())) {
+            Opened o = Open(path, options, kept->readable[static_cast<size_t>(page)], &*id);
+            if (o.tif) {
+                result.tif = o.tif;
+                result.index = kept;
+                result.base = page;
+                return result;
+            }
+            // The file changed since it was indexed, or the page no longer opens that
+            // way: open it from its first directory as any other file.
+        }
+    }
+    Opened o = Open(path, options, 0, nullptr);
+    if (!o.tif) return result;
+    result.index = TiffIndexOf(path, o.tif, o.identity);
+    if (!result.index || !SelectTiffDirectory(o.tif, *result.index, page)) {
+        TIFFClose(o.tif);
+        result.index.reset();
+        return result;
+    }
+    result.tif = o.tif;
+    return result;
+}
+
+}  // namespace tess::engine
