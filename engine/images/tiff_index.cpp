@@ -1,6 +1,7 @@
 #include "engine/images/tiff_index.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <list>
@@ -56,7 +57,7 @@ std::shared_ptr<const TiffDirectoryIndex> Find(const std::string& path,
     auto& kept = Cache();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->path != path) continue;
-        if (!(it->index->identity == id)) {
+        if (!(it->index->identity == id) || !it->index->settled) {
             kept.erase(it);  // the file changed: its offsets mean nothing now
             return nullptr;
         }
@@ -69,6 +70,9 @@ std::shared_ptr<const TiffDirectoryIndex> Find(const std::string& path,
 std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentity& id) {
     auto index = std::make_shared<TiffDirectoryIndex>();
     index->identity = id;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    index->settled = std::max(id.modifiedNs, id.changedNs) + kSettledNs < Ns(now);
     // Counting follows the links only; it leaves the current directory alone.
     index->chained = static_cast<int>(TIFFNumberOfDirectories(tif));
     int64_t walked = 0;
@@ -121,7 +125,7 @@ std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, T
     std::lock_guard<std::mutex> hold(Lock());
     auto& kept = Cache();
     kept.remove_if([&](const Kept& k) { return k.path == path; });
-    kept.push_front(Kept{path, index});
+    if (index->settled) kept.push_front(Kept{path, index});
     while (kept.size() > kKeptIndexes) kept.pop_back();
     return index;
 }

@@ -31,8 +31,15 @@ std::optional<TiffFileIdentity> IdentityOfDescriptor(int fd);
 // Directories past this many are reached the slow way (they are never indexed).
 inline constexpr int kMaxIndexedDirectories = 65535;
 
+// A file changed within this long before its index was built may change again
+// without its times moving (file times advance by clock ticks): such an index serves
+// the walk that built it and is not kept.
+inline constexpr int64_t kSettledNs = 200'000'000;
+
 struct TiffDirectoryIndex {
     TiffFileIdentity identity;
+    // The file's times lay well before the walk, so any later change shows in them.
+    bool settled = false;
     // Offsets of the directories that read one after another from the first, up to
     // the first one that cannot be read (a damaged directory, an offset past the end
     // of the file, a loop back to an earlier directory).

@@ -1,9 +1,11 @@
 // Long TIFF files: reaching page N costs the same wherever N lies, so a file of many
 // pages converts in time linear in its page count; a file changed between calls is
 // read as it is now.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,8 @@ TEST(LongTiff, PageByPageCostIsLinearInThePageCount) {
     const std::string a = dir / "short.tif", b = dir / "long.tif";
     ASSERT_TRUE(WriteTiff(a, FaxPages(small)));
     ASSERT_TRUE(WriteTiff(b, FaxPages(large)));
+    // A file is indexed for good only once it has stood still for a moment.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::engine::kSettledNs) * 3 / 2);
     const std::string pdfA = TestPdfPath("long_tiff_50"), pdfB = TestPdfPath("long_tiff_200");
     const Cost ca = ConvertPageByPage(a, pdfA, small);
     const Cost cb = ConvertPageByPage(b, pdfB, large);
