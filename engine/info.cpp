@@ -1,12 +1,10 @@
 #include "engine/info.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
+#include "engine/date_text.h"
 #include "engine/document.h"
-#include "platform/local_time.h"
 
 namespace {
 
@@ -43,26 +41,7 @@ void WriteValue(PdfDocument* doc, const std::string& value) {
     if (!doc->security.encrypt) FeedDigest(doc, value);
 }
 
-std::string NowAsDate() {
-    const auto t = tess::platform::Now();
-    return PdfFormatInfoDate(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                             t.utc_offset_minutes);
-}
-
 }  // namespace
-
-std::string PdfFormatInfoDate(int year, int month, int day, int hour, int minute, int second,
-                              int utcOffsetMinutes) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02d", year, month, day, hour, minute,
-                  second);
-    std::string out = buf;
-    if (utcOffsetMinutes == 0) return out + "Z";
-    const int a = std::abs(utcOffsetMinutes);
-    std::snprintf(buf, sizeof buf, "%c%02d'%02d'", utcOffsetMinutes < 0 ? '-' : '+', a / 60,
-                  a % 60);
-    return out + buf;
-}
 
 void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) {
     if (!PdfIsValid(doc)) return;
@@ -97,7 +76,7 @@ void PdfSetProducer(PdfDocument* doc, const char* value) {
 
 void PdfWriteInfoDates(PdfDocument* doc, const char* date, int which) {
     if (!PdfIsValid(doc)) return;
-    const std::string text = date != nullptr ? std::string(date) : NowAsDate();
+    const std::string text = date != nullptr ? std::string(date) : PdfCurrentDateText();
     PdfWriteString(doc, which == 0 ? "/CreationDate " : "/ModDate ");
     // A date read back from a file is escaped like any other string.
     PdfWriteObjectString(doc, text.data(), text.size());

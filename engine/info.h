@@ -24,11 +24,9 @@ void PdfResetInfo(PdfDocument* document);
 // The information dictionary; gives `infoObject` its number and feeds the
 // identifier digest with the values written.
 void PdfWriteInfo(PdfDocument* document);
-// One date entry: which 0 CreationDate, 1 ModDate; a null date is the current time.
+// One date entry: which 0 CreationDate, 1 ModDate; a null date is the current time
+// with the machine's offset from UTC (engine/date_text.h).
 void PdfWriteInfoDates(PdfDocument* document, const char* date, int which);
-// "D:YYYYMMDDHHmmSS" and the offset from UTC ("+01'00'", "-05'30'", "Z").
-std::string PdfFormatInfoDate(int year, int month, int day, int hour, int minute, int second,
-                              int utcOffsetMinutes);
 
 // Stores one entry. "Producer", "CreationDate" and "ModDate" are the engine's own
 // and refused; a key set again replaces its value.

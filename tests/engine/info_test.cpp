@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/document.h"
 #include "engine/info.h"
@@ -85,23 +89,37 @@ TEST(Info, StandardKeysTrappedAndCustomEntries) {
     EXPECT_NE(shown.out.find("/Caf#e9#0d (value)"), std::string::npos) << shown.out;
 }
 
+// Both dates carry the machine's own offset from UTC, whatever the zone.
 TEST(Info, DatesCarryTheRealOffset) {
-    const std::string path = Written("info-dates", [](PdfDocument*) {});
-    ASSERT_TRUE(PdfIsClean(path));
-    const auto json = QpdfJson(path);
-    const auto& info = InfoOf(json);
-    const std::regex date(R"(u:D:\d{14}(Z|[+-]\d\d'\d\d'))");
-    EXPECT_TRUE(std::regex_match(info["/CreationDate"].get<std::string>(), date))
-        << info["/CreationDate"];
-    EXPECT_TRUE(std::regex_match(info["/ModDate"].get<std::string>(), date));
-
-    struct Case {
-        int offset;
-        const char* expected;
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    struct Zone {
+        const char* name;
+        std::vector<std::string> suffixes;  // Newfoundland: with or without summer time
     };
-    for (const Case& c : {Case{0, "D:20260102030405Z"}, Case{60, "D:20260102030405+01'00'"},
-                          Case{-330, "D:20260102030405-05'30'"}})
-        EXPECT_EQ(PdfFormatInfoDate(2026, 1, 2, 3, 4, 5, c.offset), c.expected);
+    for (const Zone& z : {Zone{"Asia/Kolkata", {"+05'30'"}}, Zone{"UTC", {"+00'00'"}},
+                          Zone{"America/St_Johns", {"-03'30'", "-02'30'"}}}) {
+        setenv("TZ", z.name, 1);
+        tzset();
+        const std::string path =
+            Written(std::string("info-dates-") + z.name[0], [](PdfDocument*) {});
+        ASSERT_TRUE(PdfIsClean(path));
+        const auto json = QpdfJson(path);
+        const auto& info = InfoOf(json);
+        const std::regex date(R"(u:D:\d{14}[+-]\d\d'\d\d')");
+        for (const char* key : {"/CreationDate", "/ModDate"}) {
+            const std::string text = info[key].get<std::string>();
+            EXPECT_TRUE(std::regex_match(text, date)) << text;
+            const std::string suffix = text.size() > 7 ? text.substr(text.size() - 7) : text;
+            EXPECT_NE(std::find(z.suffixes.begin(), z.suffixes.end(), suffix), z.suffixes.end())
+                << z.name << " " << text;
+        }
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(Info, ReadBackCreationDateIsEscaped) {
