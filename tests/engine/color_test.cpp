@@ -236,5 +236,41 @@ TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
     EXPECT_EQ(cs, nlohmann::json::array({"/Pattern", "/DeviceRGB"}));
 }
 
+// The stroke side of an uncoloured pattern is based on the stroke colour, whose
+// components follow the colour-space operator.
+TEST(Patterns, UncolouredStrokePatternTakesTheStrokeColour) {
+    OnePage p("color-pattern-stroke");
+    PdfDocument* d = p.doc;
+    PdfPattern pattern;
+    pattern.objectNumber = PdfAllocObjectNumber(d);
+    pattern.paintType = 2;
+    d->patterns.entries.push_back(pattern);
+
+    PdfSetColor(d, "fill", "rgb", 1, 0, 0, 0);
+    PdfSetColor(d, "stroke", "gray", 0.5f, 0, 0, 0);
+    PdfSetColor(d, "stroke", "pattern", 0, 0, 0, 0);
+    EXPECT_EQ(PdfCurrentColorState(d).stroke.kind, kPdfColorPattern);
+    EXPECT_EQ(PdfCurrentColorState(d).fill.kind, kPdfColorRgb);
+    PdfSetColor(d, "stroke", "gray", 0.5f, 0, 0, 0);  // written again
+    ASSERT_EQ(PdfEndPage(d), 1);
+
+    PdfBeginObject(d, pattern.objectNumber);
+    const std::string tile = "0 0 5 5 re f";
+    PdfPrintf(d,
+              " <</Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox[0 0 10 10] "
+              "/XStep 10 /YStep 10 /Resources <<>> /Length %d >> stream\r\n",
+              static_cast<int>(tile.size()));
+    PdfWriteString(d, tile);
+    PdfWriteString(d, "\rendstream endobj ");
+    ASSERT_TRUE(p.End());
+
+    EXPECT_EQ(PageContent(p.path), "1 0 0 rg 0.5 G /CS0 CS 0.5 /P0 SCN 0.5 G ");
+    const auto json = QpdfJson(p.path);
+    const auto& page = ObjectOf(json, json["pages"][0]["object"].get<std::string>());
+    const auto& resources = ObjectOf(json, page["/Resources"].get<std::string>());
+    const auto& cs = ObjectOf(json, resources["/ColorSpace"]["/CS0"].get<std::string>());
+    EXPECT_EQ(cs, nlohmann::json::array({"/Pattern", "/DeviceGray"}));
+}
+
 }  // namespace
 }  // namespace tess::test
