@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/document.h"
@@ -530,6 +531,84 @@ TEST_F(ImageTableTest, MergesDrawnImagesIntoExistingResources) {
         PdfPlaceImage(document, b, 0, 0, 1);
         PdfEndPage(document);
     }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(test::PdfIsClean(pdf));
+}
+
+TEST_F(ImageTableTest, PagesOpenInAnyOrderAndFollowTheFileAsItIsNow) {
+    auto pages = [](std::vector<uint32_t> widths) {
+        std::vector<TiffSpec> specs;
+        for (uint32_t w : widths) specs.push_back({.width = w, .height = 8, .compression = 5});
+        return specs;
+    };
+    const std::string path = dir / "pages.tif";
+    ASSERT_TRUE(test::WriteTiff(path, pages({10, 20, 30, 40})));
+    // Big TIFF keeps its directory offsets in 8 bytes.
+    const std::string big = dir / "big.tif";
+    {
+        std::unique_ptr<TIFF, void (*)(TIFF*)> t(TIFFOpen(big.c_str(), "w8"), TIFFClose);
+        ASSERT_TRUE(t);
+        std::vector<uint8_t> row(50);
+        for (uint32_t w : {11u, 22u, 33u}) {
+            TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, w);
+            TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, 2u);
+            TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            for (uint32_t y = 0; y < 2; ++y)
+                ASSERT_GE(TIFFWriteScanline(t.get(), row.data(), y, 0), 0);
+            ASSERT_TRUE(TIFFWriteDirectory(t.get()));
+        }
+    }
+    const std::string pdf = test::TestPdfPath("images-table-page-order");
+    PdfDocument* document = PdfCreateDocument(pdf.c_str());
+    auto width = [&](const std::string& file, int page) {
+        const int image = PdfOpenImagePage(document, kPdfImageTiff, file.c_str(), page);
+        if (image < 0) return -1;
+        const int w = static_cast<int>(document->images.images[size_t(image)].width);
+        PdfCloseImage(document, image);
+        return w;
+    };
+    int32_t w = 0, h = 0;
+    struct {
+        const std::string& file;
+        int page, width;
+    } steps[] = {
+        {path, 3, 30}, {path, 1, 10}, {path, 4, 40}, {path, 2, 20}, {path, 5, -1},
+        {big, 2, 22},  {big, 3, 33},  {big, 1, 11},  {big, 4, -1},  {path, 4, 40},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(width(s.file, s.page), s.width) << s.file << " page " << s.page;
+    EXPECT_EQ(PdfGetImageSize(document, path.c_str(), kPdfImageTiff, 3, &w, &h), 1);
+    EXPECT_EQ(w, 30);
+
+    // The file rewritten under the same name: its new pages, not the old places.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(test::WriteTiff(path, pages({7, 8})));
+    EXPECT_EQ(width(path, 2), 8);
+    EXPECT_EQ(width(path, 3), -1);
+    EXPECT_EQ(PdfGetImageSize(document, path.c_str(), kPdfImageTiff, 2, &w, &h), 1);
+    EXPECT_EQ(w, 8);
+
+    // A chain that loops back to the first page ends with the pages before the loop.
+    std::string bytes = test::ReadFile(path);
+    uint32_t first;
+    std::memcpy(&first, bytes.data() + 4, 4);
+    uint32_t ifd = first;
+    for (int n = 0; n < 2; ++n) {
+        uint16_t entries;
+        std::memcpy(&entries, bytes.data() + ifd, 2);
+        const size_t next = ifd + 2 + size_t{entries} * 12;
+        if (n == 1) std::memcpy(bytes.data() + next, &first, 4);
+        std::memcpy(&ifd, bytes.data() + next, 4);
+    }
+    test::WriteFile(dir / "loop.tif", bytes);
+    const std::string loop = dir / "loop.tif";
+    EXPECT_EQ(width(loop, 2), 8);
+    EXPECT_EQ(width(loop, 3), -1);
+    EXPECT_EQ(width(loop, 3), -1);
+    PdfBeginPage(document, 10, 10);
+    PdfEndPage(document);
     ASSERT_EQ(PdfEndDocument(document), 1);
     EXPECT_TRUE(test::PdfIsClean(pdf));
 }
