@@ -97,12 +97,13 @@ TEST(Info, DatesCarryTheRealOffset) {
         const char* name;
         std::vector<std::string> suffixes;  // Newfoundland: with or without summer time
     };
+    int zone = 0;
     for (const Zone& z : {Zone{"Asia/Kolkata", {"+05'30'"}}, Zone{"UTC", {"+00'00'"}},
                           Zone{"America/St_Johns", {"-03'30'", "-02'30'"}}}) {
         setenv("TZ", z.name, 1);
         tzset();
         const std::string path =
-            Written(std::string("info-dates-") + z.name[0], [](PdfDocument*) {});
+            Written("info-dates-" + std::to_string(zone++), [](PdfDocument*) {});
         ASSERT_TRUE(PdfIsClean(path));
         const auto json = QpdfJson(path);
         const auto& info = InfoOf(json);
