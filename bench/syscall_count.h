@@ -15,7 +15,7 @@ namespace tess::bench {
 
 struct SyscallCounts {
     bool ok = false;
-    long read = 0, lseek = 0, openat = 0, total = 0;
+    long read = 0, pread = 0, lseek = 0, openat = 0, total = 0;
 };
 
 inline SyscallCounts CountSyscalls(const std::vector<std::string>& argv, const std::string& log) {
@@ -48,6 +48,7 @@ inline SyscallCounts CountSyscalls(const std::vector<std::string>& argv, const s
         const std::string& name = words.back();
         const long calls = std::atol(words[3].c_str());
         if (name == "read") c.read = calls;
+        if (name == "pread64") c.pread = calls;
         if (name == "lseek") c.lseek = calls;
         if (name == "openat") c.openat = calls;
         if (name == "total") c.total = calls;
@@ -60,8 +61,8 @@ inline void ReportSyscalls(const char* label, const SyscallCounts& c) {
     if (!c.ok)
         std::printf("  %-32s syscalls not counted (strace missing or failed)\n", label);
     else
-        std::printf("  %-32s syscalls: %ld read, %ld lseek, %ld openat, %ld in all\n", label,
-                    c.read, c.lseek, c.openat, c.total);
+        std::printf("  %-32s syscalls: %ld read, %ld pread, %ld lseek, %ld openat, %ld in all\n",
+                    label, c.read, c.pread, c.lseek, c.openat, c.total);
 }
 
 }  // namespace tess::bench

@@ -166,6 +166,11 @@ bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page, i
     return TIFFSetDirectory(tif, static_cast<tdir_t>(page - base)) == 1;
 }
 
+void CountRefusedDirectOpen() {
+    std::lock_guard<std::mutex> hold(Lock());
+    ++Counters().refusedDirect;
+}
+
 TiffIndexCounters GetTiffIndexCounters() {
     std::lock_guard<std::mutex> hold(Lock());
     return Counters();

@@ -70,10 +70,12 @@ bool SelectTiffDirectory(TIFF* tif, const TiffDirectoryIndex& index, int page, i
 
 // Work done so far, for tests that prove the cost stays linear in the page count.
 struct TiffIndexCounters {
-    int64_t builds = 0;       // walks over a whole file
-    int64_t walkedPages = 0;  // directories read during those walks
-    int64_t slowSelects = 0;  // pages reached by a walk from the first directory
+    int64_t builds = 0;         // walks over a whole file
+    int64_t walkedPages = 0;    // directories read during those walks
+    int64_t slowSelects = 0;    // pages reached by a walk from the first directory
+    int64_t refusedDirect = 0;  // indexed pages that would not open at their directory
 };
+void CountRefusedDirectOpen();
 TiffIndexCounters GetTiffIndexCounters();
 
 // Forgets every kept index (tests; a changed file is noticed without it).

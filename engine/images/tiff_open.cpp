@@ -166,6 +166,7 @@ OpenedTiff OpenTiffDirectory(const std::string& path, int page, TIFFOpenOptions*
             }
             // The file changed since it was indexed, or the page no longer opens that
             // way: open it from its first directory as any other file.
+            CountRefusedDirectOpen();
         }
     }
     Opened o = Open(path, options, 0, nullptr);
