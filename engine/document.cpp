@@ -236,10 +236,10 @@ void PdfResetDocumentTables(PdfDocument* document) {
     PdfResetOutputBuffer(document);
     PdfResetImages(document);
     PdfResetFonts(document);
-    PdfResetTransition(document);
-    PdfResetOutlines(document);
+    PdfClearTransition(document);
+    PdfClearOutlines(document);
     PdfResetBorderState(document);
-    PdfResetInfo(document);
+    PdfClearInfo(document);
     PdfResetColorSpaces(document);
     PdfResetPatterns(document);
     document->graphics.level = 0;

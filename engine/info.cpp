@@ -124,7 +124,7 @@ void PdfWriteInfo(PdfDocument* doc) {
     PdfWriteString(doc, ">> endobj ");
 }
 
-void PdfResetInfo(PdfDocument* doc) {
+void PdfClearInfo(PdfDocument* doc) {
     doc->info = PdfInfoFields{};
     doc->infoObject = 0;
 }

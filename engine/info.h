@@ -20,7 +20,7 @@ struct PdfInfoFields {
     std::string oldCreationDate, oldModDate, oldTrapped;
 };
 
-void PdfResetInfo(PdfDocument* document);
+void PdfClearInfo(PdfDocument* document);
 // The information dictionary; gives `infoObject` its number and feeds the
 // identifier digest with the values written.
 void PdfWriteInfo(PdfDocument* document);

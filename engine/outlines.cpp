@@ -129,7 +129,7 @@ void PdfWriteOutlineItem(PdfDocument* doc, int index) {
     PdfWriteString(doc, ">> endobj ");
 }
 
-void PdfResetOutlines(PdfDocument* doc) {
+void PdfClearOutlines(PdfDocument* doc) {
     doc->outlines.items.clear();
 }
 

@@ -36,7 +36,7 @@ enum PdfDestKind : int32_t {
     kPdfDestFitBBox = 4,
 };
 
-void PdfResetOutlines(PdfDocument* document);
+void PdfClearOutlines(PdfDocument* document);
 void PdfFreeOutlines(PdfDocument* document);
 // "/Outlines N 0 R " in the catalog when bookmarks exist.
 void PdfWriteOutlinesRef(PdfDocument* document);

@@ -28,6 +28,6 @@ void PdfWriteTransition(PdfDocument* document) {
     PdfPrintf(document, "/Trans <</S/%s>> ", kStyleNames[style]);
 }
 
-void PdfResetTransition(PdfDocument* document) {
+void PdfClearTransition(PdfDocument* document) {
     document->transition = PdfTransition{};
 }

@@ -22,6 +22,6 @@ struct PdfTransition {
 };
 
 void PdfSetDuration(PdfDocument* document, float seconds);
-void PdfResetTransition(PdfDocument* document);
+void PdfClearTransition(PdfDocument* document);
 // The page's "/Trans" entry when a style is set.
 void PdfWriteTransition(PdfDocument* document);
