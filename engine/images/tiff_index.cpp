@@ -176,9 +176,4 @@ TiffIndexCounters GetTiffIndexCounters() {
     return Counters();
 }
 
-void ForgetTiffIndexes() {
-    std::lock_guard<std::mutex> hold(Lock());
-    Cache().clear();
-}
-
 }  // namespace tess::engine

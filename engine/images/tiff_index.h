@@ -78,7 +78,4 @@ struct TiffIndexCounters {
 void CountRefusedDirectOpen();
 TiffIndexCounters GetTiffIndexCounters();
 
-// Forgets every kept index (tests; a changed file is noticed without it).
-void ForgetTiffIndexes();
-
 }  // namespace tess::engine
