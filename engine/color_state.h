@@ -56,10 +56,6 @@ struct PdfColorSpaceTable {
 
 PdfColorState& PdfCurrentColorState(PdfDocument* document);
 
-// `which` is "fill", "stroke" or "both"; `space` is "gray", "rgb", "cmyk",
-// "spot" (c1 colour-space index, c2 tint) or "pattern" (c1 pattern index).
-void PdfSetColor(PdfDocument* document, const char* which, const char* space, float c1, float c2,
-                 float c3, float c4);
 void PdfSetGray(PdfDocument* document, const char* which, float value);
 void PdfSetRgb(PdfDocument* document, const char* which, float r, float g, float b);
 void PdfSetCmyk(PdfDocument* document, const char* which, float c, float m, float y, float k);

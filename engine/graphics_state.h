@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/pdf.h"
+
 struct PdfDocument;
 
 inline constexpr int kPdfStateLevels = 10;
@@ -31,22 +33,8 @@ struct PdfGraphicsStateGroup {
 
 PdfGState& PdfCurrentGState(PdfDocument* document);
 
-void PdfSave(PdfDocument* document);
-int PdfRestore(PdfDocument* document);
-int PdfConcat(PdfDocument* document, const float matrix[6]);
-void PdfTranslate(PdfDocument* document, float tx, float ty);
-void PdfScale(PdfDocument* document, float sx, float sy);
-void PdfRotate(PdfDocument* document, float degrees);
-void PdfSetLineWidth(PdfDocument* document, float width);
-void PdfSetLineCap(PdfDocument* document, int cap);
-void PdfSetLineJoin(PdfDocument* document, int join);
-void PdfSetMiterLimit(PdfDocument* document, float limit);
-void PdfSetFlat(PdfDocument* document, float flatness);
-void PdfSetDash(PdfDocument* document, float on, float off);
 // Resets the current level at the start of a page (no output).
 void PdfResetGStateLevel(PdfDocument* document);
-// Back to the defaults through the setters, so only what differs is written.
-void PdfResetGState(PdfDocument* document);
 int PdfIsIdentityMatrix(const float matrix[6]);
 // ctm becomes m x ctm: the new matrix is applied before the current one.
 void PdfConcatMatrix(const float m[6], float ctm[6]);

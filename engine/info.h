@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/pdf.h"
+
 struct PdfDocument;
 
 struct PdfInfoEntry {
@@ -27,9 +29,3 @@ void PdfWriteInfo(PdfDocument* document);
 // One date entry: which 0 CreationDate, 1 ModDate; a null date is the current time
 // with the machine's offset from UTC (engine/date_text.h).
 void PdfWriteInfoDates(PdfDocument* document, const char* date, int which);
-
-// Stores one entry. "Producer", "CreationDate" and "ModDate" are the engine's own
-// and refused; a key set again replaces its value.
-void PdfSetInfo(PdfDocument* document, const char* key, const char* value);
-// The Producer text, written instead of the engine's blank default.
-void PdfSetProducer(PdfDocument* document, const char* value);

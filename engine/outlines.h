@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/pdf.h"
+
 struct PdfDocument;
 
 struct PdfOutlineItem {
@@ -43,8 +45,3 @@ void PdfWriteOutlinesRef(PdfDocument* document);
 // The outline objects, after the catalog.
 void PdfWriteOutlines(PdfDocument* document);
 void PdfWriteOutlineItem(PdfDocument* document, int index);
-
-// Adds a bookmark under `parent` (0 = top level) pointing at the page being
-// written; `title` is a text string (see PdfEncodeTextString). The new index (1
-// for the first), or 0 when refused.
-int PdfAddBookmark(PdfDocument* document, const char* title, int parent, int open);

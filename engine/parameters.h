@@ -3,10 +3,8 @@
 // "pagewidth", "CropBox.llx", "leading", "duration", "imagewidth", ...). Keys
 // that the table knows but nothing handles are reported and change nothing
 // (set) or read 0 (get).
-struct PdfDocument;
+#include "engine/pdf.h"
 
-void PdfSetValue(PdfDocument* doc, const char* key, float value);
-float PdfGetValue(PdfDocument* doc, const char* key, float modifier);
 // kind 1 width, 2 height of image `index`; -1 for another kind.
 float PdfGetImageExtent(PdfDocument* doc, int kind, int index);
 // Reports a page box value used below `minCompatibility` or not above 0;

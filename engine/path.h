@@ -2,11 +2,8 @@
 // Straight-line paths on the page being written: "m", "l" and "S". Building a
 // path enters the path scope, in which text, image and state operators are
 // not accepted until the path is painted.
-struct PdfDocument;
+#include "engine/pdf.h"
 
-void PdfMoveTo(PdfDocument* doc, float x, float y);
-void PdfLineTo(PdfDocument* doc, float x, float y);
-void PdfStroke(PdfDocument* doc);
 void PdfEnterPathScope(PdfDocument* doc);
 void PdfLeavePathScope(PdfDocument* doc);
 // Ends a path left open when its page closes: "n" paints nothing, and the

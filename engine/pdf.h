@@ -111,6 +111,7 @@ int PdfAddBookmark(PdfDocument* document, const char* title, int parent, int ope
 // Keywords, Subject, Title, Creator, Author, Trapped or a custom key; a key set
 // again replaces its value. Producer and the dates are the engine's own.
 void PdfSetInfo(PdfDocument* document, const char* key, const char* value);
+// The Producer text, written instead of the engine's blank default.
 void PdfSetProducer(PdfDocument* document, const char* value);
 
 // --- Graphics state, paths and colour (on an open page) -------------------------------
@@ -126,13 +127,16 @@ void PdfSetLineJoin(PdfDocument* document, int join);
 void PdfSetMiterLimit(PdfDocument* document, float limit);
 void PdfSetFlat(PdfDocument* document, float flatness);
 void PdfSetDash(PdfDocument* document, float on, float off);
+// Back to the defaults through the setters, so only what differs is written.
 void PdfResetGState(PdfDocument* document);
 void PdfMoveTo(PdfDocument* document, float x, float y);
 void PdfLineTo(PdfDocument* document, float x, float y);
 void PdfStroke(PdfDocument* document);
-// `which` "fill", "stroke" or "both"; `space` "gray", "rgb", "cmyk", "spot" or
-// "pattern". Neutral RGB colours are written as grey.
+// `which` "fill", "stroke" or "both"; `space` "gray", "rgb", "cmyk", "spot" (c1
+// colour-space index, c2 tint) or "pattern" (c1 pattern index). Neutral RGB colours
+// are written as grey.
 void PdfSetColor(PdfDocument* document, const char* which, const char* space, float c1, float c2,
                  float c3, float c4);
-// Text object position: "BT" when none is open, then "Tm".
+// The text position and the start of the next line become (x, y): "BT" when no text
+// object is open, then "Tm".
 void PdfSetTextPos(PdfDocument* document, float x, float y);

@@ -37,8 +37,6 @@ void PdfResetTextState(PdfDocument* document);
 void PdfBeginText(PdfDocument* document, int withMatrix);
 // Closes an open text object ("ET "); nothing otherwise.
 void PdfEndText(PdfDocument* document);
-// The text position and the start of the next line become (x, y); "Tm" is written.
-void PdfSetTextPos(PdfDocument* document, float x, float y);
 
 void PdfSetCharSpacing(PdfDocument* document, float value);
 void PdfSetWordSpacing(PdfDocument* document, float value);
