@@ -8,7 +8,6 @@
 
 #include "engine/annotations.h"
 #include "engine/color_state.h"
-#include "engine/conv_document.h"
 #include "engine/existing_file.h"
 #include "engine/font_table.h"
 #include "engine/graphics_state.h"
@@ -122,7 +121,6 @@ struct PdfDocument {
     uint8_t imageHex = 0;
     Md5Context idDigest{};
     PdfSecurity security;
-    ConvDocument conv;
     PdfObjectCopier copier;
     int32_t pageRotation = 0;
     int32_t tempFileFlag = 0;
