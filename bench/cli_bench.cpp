@@ -3,66 +3,21 @@
 // tiff2pdf, with a plain copy of the file for scale. Every run happens in a child
 // process so that its wall time and peak memory are its own.
 //   cli_bench [PAGES]   (default 300 pages)
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
+
+#include "bench/child_measure.h"
 
 #include "bench/syscall_count.h"
 
 namespace {
 
-struct Measure {
-    bool ok = false;
-    double seconds = 0;
-    long peak_kb = 0;
-};
-
-// Runs argv in a child process with its output thrown away.
-Measure Run(const std::vector<std::string>& argv) {
-    Measure m;
-    std::fflush(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid < 0) return m;
-    if (pid == 0) {
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(126);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return m;
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peak_kb = usage.ru_maxrss;
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return m;
-}
-
-void Report(const char* label, const Measure& m) {
-    if (!m.ok)
-        std::printf("  %-32s failed\n", label);
-    else
-        std::printf("  %-32s %8.2f s %10ld KB peak\n", label, m.seconds, m.peak_kb);
-}
-
-long FileSize(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
+using tess::bench::FileSize;
+using tess::bench::Report;
+using tess::bench::Run;
 
 // The folder of this program, where tessaline-cli is built too.
 std::string ProgramFolder() {
@@ -80,13 +35,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
 
-    // Text pages, every one different, like a run of scanned letters.
-    std::ofstream(dir + "/text.ps")
-        << "/Times-Roman findfont 11 scalefont setfont\n1 1 " << pages
-        << " { /p exch def 72 760 moveto (Page ) show p 10 string cvs show\n"
-           "  0 1 58 { /l exch def 72 740 l 12 mul sub moveto\n"
-           "    (The quick brown fox jumps over the lazy dog, line ) show\n"
-           "    l p add 10 string cvs show } for showpage } for\n";
+    tess::bench::WriteTextPagesPs(dir + "/text.ps", pages);
     std::printf("making a %d-page Group 4 TIFF (300 dpi, letter) ...\n", pages);
     const std::string tif = dir + "/scan.tif";
     bool made = Run({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=tiffg4", "-r300",
