@@ -94,6 +94,14 @@ bool Image::IsBlackAndWhite() const {
             (palette_[0] == white && palette_[1] == black));
 }
 
+void Image::TakePixelsFrom(Image&& converted) {
+    converted.alpha_ = std::move(alpha_);
+    converted.xdpi_ = xdpi_, converted.ydpi_ = ydpi_;
+    converted.frames_ = frames_, converted.compression_ = compression_;
+    converted.tiff_compression_ = tiff_compression_, converted.jpeg_quality_ = jpeg_quality_;
+    *this = std::move(converted);
+}
+
 bool Image::ConvertToGrey() {
     return detail::Guarded([&] {
         if (!valid()) return false;
@@ -105,11 +113,7 @@ bool Image::ConvertToGrey() {
             uint8_t* out = grey.row(y);
             for (int x = 0; x < width_; ++x) out[x] = Luminance(PixelColor(x, y));
         }
-        grey.alpha_ = std::move(alpha_);
-        grey.xdpi_ = xdpi_, grey.ydpi_ = ydpi_;
-        grey.frames_ = frames_, grey.compression_ = compression_;
-        grey.tiff_compression_ = tiff_compression_, grey.jpeg_quality_ = jpeg_quality_;
-        *this = std::move(grey);
+        TakePixelsFrom(std::move(grey));
         return true;
     });
 }
@@ -127,11 +131,7 @@ bool Image::ConvertTo24() {
                 out[x * 3] = c.r, out[x * 3 + 1] = c.g, out[x * 3 + 2] = c.b;
             }
         }
-        rgb.alpha_ = std::move(alpha_);
-        rgb.xdpi_ = xdpi_, rgb.ydpi_ = ydpi_;
-        rgb.frames_ = frames_, rgb.compression_ = compression_;
-        rgb.tiff_compression_ = tiff_compression_, rgb.jpeg_quality_ = jpeg_quality_;
-        *this = std::move(rgb);
+        TakePixelsFrom(std::move(rgb));
         return true;
     });
 }

@@ -184,6 +184,10 @@ class Image {
     void set_source(int frames, int compression) { frames_ = frames, compression_ = compression; }
 
   private:
+    // Takes the pixels and palette of `converted`, a copy at another depth, keeping
+    // this image's alpha, resolution, source and save settings.
+    void TakePixelsFrom(Image&& converted);
+
     int width_ = 0;
     int height_ = 0;
     int bpp_ = 0;
