@@ -2,11 +2,12 @@
 #include "imaging/plugins.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
+
+#include "platform/paths.h"
 
 namespace tess::imaging {
 
@@ -49,26 +50,12 @@ bool EndsWithGif(const std::string& path) {
 
 }  // namespace
 
-std::string ProgramFolder() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<size_t>(n) < buffer.size()) {
-            std::string path(buffer.data(), static_cast<size_t>(n));
-            size_t slash = path.rfind('/');
-            return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 void SetPluginFolder(const std::string& folder) {
     FolderOverride() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
 std::string PluginFolder() {
-    return FolderOverride().empty() ? ProgramFolder() : FolderOverride();
+    return FolderOverride().empty() ? platform::ProgramFolder() : FolderOverride();
 }
 
 }  // namespace tess::imaging

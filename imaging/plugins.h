@@ -48,8 +48,6 @@ int ConvCviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempF
 
 namespace tess::imaging {
 
-// The folder of the running program, "/" terminated; empty when it cannot be found.
-std::string ProgramFolder();
 // Where the two libraries are looked for; the program folder unless set (tests
 // point it at the build's bin folder). An empty folder restores the default.
 void SetPluginFolder(const std::string& folder);
