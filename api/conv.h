@@ -113,5 +113,9 @@ int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colou
 
 int ConvDetectImageFormat(const char* path);
 
+// Loads the outside conversion plug-in once per run, on the main thread: 1 when this
+// call loaded it, 0 when it was already loaded or cannot be. A library without the
+// entry stays loaded with no entry.
 int ConvLoadPlugin();
+// Frees the plug-in when it is loaded and forgets its entry.
 void ConvFreePlugin();

@@ -14,13 +14,9 @@
 // free it on the main thread); cvidll is loaded for one conversion call only.
 #include <string>
 
+#include "api/conv.h"
 #include "platform/temp_dir.h"
 
-// 1 when this call loaded the plug-in, 0 when it was already loaded or cannot be.
-// A library without the entry stays loaded with no entry.
-int ConvLoadPlugin();
-// Frees the plug-in when it is loaded and forgets its entry.
-void ConvFreePlugin();
 // The plug-in's result for converting `source` into the TIFF file `destination`;
 // -1 when there is no entry.
 int ConvPluginConvertToTiff(const std::string& source, const std::string& destination);
