@@ -2,14 +2,13 @@
 // System calls of one program run, counted by strace -c (when strace is installed):
 // the figures that show whether reaching page N of a file costs a walk over the
 // pages before it.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/child_measure.h"
 
 namespace tess::bench {
 
@@ -22,20 +21,7 @@ inline SyscallCounts CountSyscalls(const std::vector<std::string>& argv, const s
     SyscallCounts c;
     std::vector<std::string> full = {"strace", "-f", "-c", "-o", log, "--"};
     full.insert(full.end(), argv.begin(), argv.end());
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return c;
-    if (pid == 0) {
-        std::vector<char*> args;
-        for (const auto& a : full) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(126);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return c;
+    if (!Run(full).ok) return c;
     // Rows: "% time seconds usecs/call calls [errors] syscall"; the last row is "total".
     std::ifstream in(log);
     std::string line;
