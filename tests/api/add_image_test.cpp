@@ -51,7 +51,9 @@ Added AddOne(const std::string& name, const std::string& image, int quality = 0,
     a.result = ConvAddImageFile(h, image.c_str());
     EXPECT_EQ(TempFolderEntries(), 0);
     // A file needs a page to open in every viewer: failed adds leave a blank one.
-    if (a.result != 1) EXPECT_EQ(ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr), 1);
+    if (a.result != 1) {
+        EXPECT_EQ(ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr), 1);
+    }
     EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_TRUE(PdfIsClean(a.pdf));
     return a;

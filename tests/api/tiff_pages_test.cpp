@@ -280,13 +280,17 @@ TEST_P(TiffFlavours, RenderLikeTheSourceInTheChosenCompression) {
     std::string pdf = TestPdfPath(std::string("api_tiff_") + c.name);
     int h = ConvCreateDocument(pdf.c_str());
     ASSERT_GT(h, 0);
-    for (size_t k = 0; k < c.classNames.size(); ++k)
-        if (*c.classNames[k])
+    for (size_t k = 0; k < c.classNames.size(); ++k) {
+        if (*c.classNames[k]) {
             ASSERT_EQ(ConvSetParam(h, CONV_COMPRESSION, static_cast<int>(k + 1), 0, c.classNames[k],
                                    nullptr),
                       1);
+        }
+    }
     if (c.quality) ConvSetParam(h, CONV_JPEG_QUALITY, c.quality, 0, nullptr, nullptr);
-    if (c.deskew) ASSERT_EQ(ConvSetParam(h, CONV_DESKEW, 1, 0, nullptr, nullptr), 1);
+    if (c.deskew) {
+        ASSERT_EQ(ConvSetParam(h, CONV_DESKEW, 1, 0, nullptr, nullptr), 1);
+    }
     EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
     EXPECT_EQ(TempFolderEntries(), 0);
     ASSERT_EQ(ConvCloseDocument(h), 1);

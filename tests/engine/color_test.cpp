@@ -201,6 +201,18 @@ TEST(ColorSpaces, GreyImageColorizedBySeparation) {
     EXPECT_GT(img.at(150, 100)[2], 240);
 }
 
+// The pattern object itself is the caller's to write; a 10-point tile with one square.
+void WriteUncolouredTilePattern(PdfDocument* d, int32_t objectNumber) {
+    PdfBeginObject(d, objectNumber);
+    const std::string tile = "0 0 5 5 re f";
+    PdfPrintf(d,
+              " <</Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox[0 0 10 10] "
+              "/XStep 10 /YStep 10 /Resources <<>> /Length %d >> stream\r\n",
+              static_cast<int>(tile.size()));
+    PdfWriteString(d, tile);
+    PdfWriteString(d, "\rendstream endobj ");
+}
+
 TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
     OnePage p("color-pattern");
     PdfDocument* d = p.doc;
@@ -217,14 +229,7 @@ TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
     PdfSetColor(d, "fill", "rgb", 1, 0, 0, 0);  // must be written again
     ASSERT_EQ(PdfEndPage(d), 1);
 
-    PdfBeginObject(d, pattern.objectNumber);
-    const std::string tile = "0 0 5 5 re f";
-    PdfPrintf(d,
-              " <</Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox[0 0 10 10] "
-              "/XStep 10 /YStep 10 /Resources <<>> /Length %d >> stream\r\n",
-              static_cast<int>(tile.size()));
-    PdfWriteString(d, tile);
-    PdfWriteString(d, "\rendstream endobj ");
+    WriteUncolouredTilePattern(d, pattern.objectNumber);
     ASSERT_TRUE(p.End());
 
     EXPECT_EQ(PageContent(p.path), "1 0 0 rg /CS0 cs 1 0 0 /P0 scn 1 0 0 rg ");
@@ -254,14 +259,7 @@ TEST(Patterns, UncolouredStrokePatternTakesTheStrokeColour) {
     PdfSetColor(d, "stroke", "gray", 0.5f, 0, 0, 0);  // written again
     ASSERT_EQ(PdfEndPage(d), 1);
 
-    PdfBeginObject(d, pattern.objectNumber);
-    const std::string tile = "0 0 5 5 re f";
-    PdfPrintf(d,
-              " <</Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox[0 0 10 10] "
-              "/XStep 10 /YStep 10 /Resources <<>> /Length %d >> stream\r\n",
-              static_cast<int>(tile.size()));
-    PdfWriteString(d, tile);
-    PdfWriteString(d, "\rendstream endobj ");
+    WriteUncolouredTilePattern(d, pattern.objectNumber);
     ASSERT_TRUE(p.End());
 
     EXPECT_EQ(PageContent(p.path), "1 0 0 rg 0.5 G /CS0 CS 0.5 /P0 SCN 0.5 G ");
