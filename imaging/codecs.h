@@ -36,8 +36,9 @@ void* TiffOpenForRead(const std::string& path,
 int TiffDirectoryCount(const tess::engine::TiffDirectoryIndex& index);
 // Makes directory `page` current through the index.
 bool TiffSelectDirectory(void* tiff, const tess::engine::TiffDirectoryIndex& index, int page);
-// Decodes the current directory; `pages` is recorded as the image's frame count.
-bool TiffLoadCurrent(void* tiff, int pages, Image* image);
+// Decodes the current directory; `index` gives the frame count recorded in the image
+// and the file size that the page's stored data must be able to stand for.
+bool TiffLoadCurrent(void* tiff, const tess::engine::TiffDirectoryIndex& index, Image* image);
 void TiffClose(void* tiff);
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags);
 // Writes `image` as the current directory of an open libtiff handle.

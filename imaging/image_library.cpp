@@ -208,7 +208,7 @@ bool TiffPageReader::LoadPage(int index, Image* image) {
         image->Clear();
         if (!tiff_ || index < 0 || index >= pages_) return false;
         if (!detail::TiffSelectDirectory(tiff_, *index_, index)) return false;
-        return detail::TiffLoadCurrent(tiff_, pages_, image);
+        return detail::TiffLoadCurrent(tiff_, *index_, image);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/images/tiff_open.h"
+#include "engine/images/tiff_page.h"
 #include "imaging/codecs.h"
 
 namespace tess::imaging::detail {
@@ -259,11 +260,16 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header) {
     return header->frames > 0;
 }
 
-bool TiffLoadCurrent(void* tiff, int pages, Image* image) {
+bool TiffLoadCurrent(void* tiff, const engine::TiffDirectoryIndex& index, Image* image) {
     TIFF* t = static_cast<TIFF*>(tiff);
     image->Clear();
     PageLayout p = ReadLayout(t);
     if (!SizeAcceptable(p)) return false;
+    // A believable size backed by a few bytes would otherwise cost the whole raster
+    // (hundreds of megabytes) before the first strip fails to decode.
+    if (!engine::TiffDataCoversPage(t, engine::ReadTiffPageInfo(t), index.identity.size)) {
+        return false;
+    }
     bool by_rows = !p.tiled && p.spp == 1 &&
                    ((p.photometric == PHOTOMETRIC_PALETTE &&
                      (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8)) ||
@@ -277,7 +283,7 @@ bool TiffLoadCurrent(void* tiff, int pages, Image* image) {
     double xdpi = 0, ydpi = 0;
     ReadDpi(t, &xdpi, &ydpi);
     image->set_dpi(xdpi, ydpi);
-    image->set_source(pages, p.compression);
+    image->set_source(index.chained, p.compression);
     return true;
 }
 
@@ -302,7 +308,7 @@ bool TiffLoad(const std::string& path, int page_index, Image* image) {
     image->Clear();
     std::shared_ptr<const engine::TiffDirectoryIndex> index;
     TiffPtr t = OpenTiffPage(path, page_index, &index);
-    return t && TiffLoadCurrent(t.get(), index->chained, image);
+    return t && TiffLoadCurrent(t.get(), *index, image);
 }
 
 int TiffCountPages(const std::string& path) {

@@ -4,9 +4,12 @@
 // on a machine without the memory for a big page.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "image_fixtures.h"
 #include "imaging/image_library.h"
@@ -15,8 +18,12 @@
 namespace {
 
 std::atomic<std::size_t> g_largest_allowed{0};  // 0: no limit
+std::atomic<std::size_t> g_largest_requested{0};
 
 void* Allocate(std::size_t size) {
+    std::size_t seen = g_largest_requested.load();
+    while (size > seen && !g_largest_requested.compare_exchange_weak(seen, size)) {
+    }
     const std::size_t limit = g_largest_allowed.load();
     if (limit != 0 && size > limit) throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -29,6 +36,11 @@ class AllocationLimit {
     explicit AllocationLimit(std::size_t bytes) { g_largest_allowed = bytes; }
     ~AllocationLimit() { g_largest_allowed = 0; }
 };
+
+// The largest single request made since the last call, refused ones included.
+std::size_t TakeLargestRequest() {
+    return g_largest_requested.exchange(0);
+}
 
 }  // namespace
 
@@ -129,6 +141,82 @@ TEST(OutOfMemory, ConversionsAndSavesFailAndKeepTheImage) {
     EXPECT_NO_THROW(ok = big.Create(2000, 2000, 24));
     EXPECT_FALSE(ok);
     EXPECT_FALSE(big.valid());
+}
+
+std::string Le16(unsigned v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string Le32(uint32_t v) {
+    return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
+
+// A 328-byte TIFF claiming a 12000 x 10000 8-bit RGB page (360 MB of samples) in one
+// strip of 200 bytes.
+std::string ThinRgbTiff(uint16_t compression) {
+    constexpr uint32_t kEntries = 9, kBitsAt = 8 + 2 + kEntries * 12 + 4, kDataAt = kBitsAt + 6;
+    const std::vector<std::array<uint32_t, 4>> entries = {
+        {256, 4, 1, 12000},       {257, 4, 1, 10000}, {258, 3, 3, kBitsAt},
+        {259, 3, 1, compression}, {262, 3, 1, 2},     {273, 4, 1, kDataAt},
+        {277, 3, 1, 3},           {278, 4, 1, 10000}, {279, 4, 1, 200}};
+    std::string t = "II*" + std::string(1, '\0') + Le32(8) + Le16(kEntries);
+    for (const auto& e : entries) {
+        t += Le16(e[0]) + Le16(e[1]) + Le32(e[2]);
+        t += e[1] == 3 && e[2] == 1 ? Le16(e[3]) + Le16(0) : Le32(e[3]);
+    }
+    t += Le32(0) + Le16(8) + Le16(8) + Le16(8);
+    // LZW data that starts well (a clear code, then literal codes) but runs out.
+    std::string data(200, '\0');
+    data[0] = static_cast<char>(0x80);
+    return t + data;
+}
+
+TEST(ThinTiff, FailsBeforeAllocatingTheRaster) {
+    ScratchDir dir;
+    for (uint16_t compression : {uint16_t{5}, uint16_t{1}, uint16_t{32773}, uint16_t{8}}) {
+        const std::string path = dir / ("thin" + std::to_string(compression) + ".tif");
+        WriteFile(path, ThinRgbTiff(compression));
+        ASSERT_EQ(ReadFile(path).size(), 328u);
+        tess::imaging::ImageHeader header;
+        ASSERT_TRUE(tess::imaging::ReadImageHeader(path, ImageFormat::kTiff, &header));
+        ASSERT_EQ(header.width, 12000);
+        // Refused requests are still counted: a missing check shows without the
+        // machine having to find 360 MB.
+        AllocationLimit limit(64 << 20);
+        TakeLargestRequest();
+        Image image;
+        EXPECT_FALSE(image.Load(path, ImageFormat::kTiff)) << compression;
+        EXPECT_FALSE(image.valid());
+        tess::imaging::TiffPageReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        EXPECT_FALSE(reader.LoadPage(0, &image)) << compression;
+        EXPECT_LT(TakeLargestRequest(), std::size_t{1} << 20) << compression;
+    }
+}
+
+// Uniform pages compress about as far as their compression can go; they still load.
+TEST(ThinTiff, AllWhitePagesLoad) {
+    ScratchDir dir;
+    struct Case {
+        const char* compress;
+        const char* type;
+        int bits;
+    };
+    for (const Case& c :
+         {Case{"LZW", "TrueColor", 24}, Case{"LZW", "Grayscale", 8}, Case{"Zip", "TrueColor", 24},
+          Case{"RLE", "Grayscale", 8}, Case{"None", "Grayscale", 8}}) {
+        const std::string path = dir / (std::string(c.compress) + c.type + ".tif");
+        ASSERT_TRUE(Tool({"gm", "convert", "-size", "2400x1800", "xc:white", "-type", c.type,
+                          "-depth", "8", "-compress", c.compress, path}));
+        Image image;
+        ASSERT_TRUE(image.Load(path, ImageFormat::kTiff)) << path;
+        EXPECT_EQ(image.width(), 2400);
+        EXPECT_EQ(image.height(), 1800);
+        EXPECT_EQ(image.bits_per_pixel(), c.bits) << path;
+        EXPECT_EQ(image.row(1799)[2400 * c.bits / 8 - 1], 255) << path;
+        tess::imaging::TiffPageReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        EXPECT_TRUE(reader.LoadPage(0, &image)) << path;
+    }
 }
 
 }  // namespace
