@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -577,6 +578,57 @@ TEST(TiffOldJpeg, AColourPageKeepingItsOwnCompressionBecomesAJpeg) {
     Raster r;
     ASSERT_TRUE(RenderPage(pdf, 1, 64, 48, r));
     EXPECT_GE(Psnr(r, picture), kJpegPsnrFloor);
+}
+
+}  // namespace
+
+namespace {
+
+// A colour page that keeps its own LZW compression (no class name) goes through strip by
+// strip: each image stream holds exactly the bytes of its strip, predictor and all.
+TEST(TiffPassThrough, LzwColourStripsAreCopiedUnchanged) {
+    ScratchDir dir;
+    std::string tif = dir / "colour.tif";
+    TiffPage page = Seeded(P(PageKind::kRgb, COMPRESSION_LZW), 5, 40, 30);
+    page.predictor = 2;
+    page.rowsPerStrip = 8;
+    ASSERT_TRUE(WriteTiff(tif, {page}));
+    std::vector<std::string> strips;
+    TIFF* in = TIFFOpen(tif.c_str(), "r");
+    ASSERT_TRUE(in);
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(in); ++s) {
+        std::string raw(static_cast<size_t>(TIFFRawStripSize(in, s)), '\0');
+        TIFFReadRawStrip(in, s, raw.data(), static_cast<tmsize_t>(raw.size()));
+        strips.push_back(raw);
+    }
+    TIFFClose(in);
+    ASSERT_EQ(strips.size(), 4u);
+
+    std::string pdf = TestPdfPath("api_tiff_lzw_pass_through");
+    int h = ConvCreateDocument(pdf.c_str());
+    EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+
+    // pdfimages lists the images in drawing order with their object numbers.
+    CommandResult list = RunCommand({"pdfimages", "-list", pdf});
+    ASSERT_EQ(list.status, 0);
+    std::istringstream lines(list.out);
+    std::string line;
+    std::vector<std::string> objects;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        if (f.size() > 10 && f[2] == "image") objects.push_back(f[10]);
+    }
+    ASSERT_EQ(objects.size(), strips.size());
+    for (size_t i = 0; i < strips.size(); ++i) {
+        CommandResult raw =
+            RunCommand({"qpdf", "--show-object=" + objects[i], "--raw-stream-data", pdf});
+        ASSERT_EQ(raw.status, 0) << raw.err;
+        EXPECT_EQ(raw.out, strips[i]) << "strip " << i;
+    }
 }
 
 }  // namespace
