@@ -82,6 +82,15 @@ class ImageRenderTest : public ::testing::Test {
   protected:
     test::ScratchDir dir;
 
+    // A TIFF case: `spec` written as NAME.tif in the scratch folder.
+    Case TiffCase(const std::string& name, const TiffSpec& spec) {
+        Case c;
+        c.name = name;
+        c.file = dir / (name + ".tif");
+        EXPECT_TRUE(test::WriteTiff(c.file, spec)) << name;
+        return c;
+    }
+
     // One page per case, the size of the image in pixels, the image drawn over it.
     void BuildPdf(const std::string& pdf, std::vector<Case>& cases) {
         PdfDocument* document = PdfCreateDocument(pdf.c_str());
@@ -193,12 +202,10 @@ TEST_F(ImageRenderTest, BilevelTiffPagesPassThroughAndMatchTheirSource) {
                     spec.photometric = photometric;
                     spec.fillOrder = fillOrder;
                     spec.rowsPerStrip = rowsPerStrip;
-                    Case c;
-                    c.name = std::string(codec.name) + (photometric ? "-black" : "-white") +
-                             "-fill" + std::to_string(fillOrder) +
-                             (rowsPerStrip ? "-strips" : "-strip");
-                    c.file = dir / (c.name + ".tif");
-                    ASSERT_TRUE(test::WriteTiff(c.file, spec)) << c.name;
+                    Case c = TiffCase(
+                        std::string(codec.name) + (photometric ? "-black" : "-white") + "-fill" +
+                            std::to_string(fillOrder) + (rowsPerStrip ? "-strips" : "-strip"),
+                        spec);
                     c.filter = codec.filter;
                     // Passed-through white-is-zero samples are inverted by /Decode.
                     c.inverted = photometric == 0 && codec.compression != COMPRESSION_NONE &&
@@ -296,10 +303,7 @@ TEST_F(ImageRenderTest, LessCommonTiffLayoutsMatchTheirSource) {
     };
     std::vector<Case> cases;
     for (const auto& row : table) {
-        Case c;
-        c.name = row.name;
-        c.file = dir / (c.name + ".tif");
-        ASSERT_TRUE(test::WriteTiff(c.file, row.spec)) << c.name;
+        Case c = TiffCase(row.name, row.spec);
         c.filter = row.filter;
         c.inverted = row.inverted;
         cases.push_back(c);
@@ -408,10 +412,7 @@ TEST_F(ImageRenderTest, GreyPaletteAndColourTiffPages) {
     };
     std::vector<Case> cases;
     for (const auto& row : table) {
-        Case c;
-        c.name = row.name;
-        c.file = dir / (c.name + ".tif");
-        ASSERT_TRUE(test::WriteTiff(c.file, row.spec)) << c.name;
+        Case c = TiffCase(row.name, row.spec);
         c.filter = row.filter;
         c.inverted = row.inverted;
         c.tolerance = row.tolerance;
@@ -606,10 +607,7 @@ TEST_F(ImageRenderTest, PassedThroughStreamsHoldTheStoredBytesUnchanged) {
     std::vector<Case> cases;
     std::vector<std::string> expected;  // one stored strip per XObject, page order
     for (const auto& row : table) {
-        Case c;
-        c.name = row.name;
-        c.file = dir / (c.name + ".tif");
-        ASSERT_TRUE(test::WriteTiff(c.file, row.spec)) << c.name;
+        Case c = TiffCase(row.name, row.spec);
         cases.push_back(c);
         std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(c.file.c_str(), "r"), TIFFClose);
         ASSERT_TRUE(tif);
