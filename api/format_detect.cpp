@@ -104,7 +104,9 @@ int DetectImageFormat(const std::string& path) {
     if (Starts(b, 0, {0xFF, 0xD8, 0xFF})) return CONV_FORMAT_JPEG;
     if (Starts(b, 0, {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A})) return CONV_FORMAT_PNG;
     if (HasExtension(path, ".ico")) return CONV_FORMAT_ICO;
-    if (Starts(b, 0, {0x4D, 0x4D, 0x00, 0x2A}) || Starts(b, 0, {0x49, 0x49, 0x2A, 0x00}))
+    // Classic TIFF (42) and BigTIFF (43), both byte orders: libtiff reads both.
+    if (Starts(b, 0, {0x4D, 0x4D, 0x00, 0x2A}) || Starts(b, 0, {0x49, 0x49, 0x2A, 0x00}) ||
+        Starts(b, 0, {0x4D, 0x4D, 0x00, 0x2B}) || Starts(b, 0, {0x49, 0x49, 0x2B, 0x00}))
         return CONV_FORMAT_TIFF;
     if (HasExtension(path, ".tga")) return CONV_FORMAT_TGA;
     if (Starts(b, 0, {0x0A, 0x05}) || Starts(b, 0, {0x0A, 0x02})) return CONV_FORMAT_PCX;

@@ -45,7 +45,9 @@ TEST(DetectImageFormat, SignaturesThenExtensionsInOrder) {
         {"a.bin", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}), CONV_FORMAT_PNG},
         {"a.bin", Bytes({'I', 'I', 0x2A, 0x00}), CONV_FORMAT_TIFF},
         {"a.bin", Bytes({'M', 'M', 0x00, 0x2A}), CONV_FORMAT_TIFF},
-        {"a.bin", Bytes({'I', 'I', 0x2B, 0x00}), CONV_FORMAT_UNKNOWN},  // BigTIFF
+        {"a.bin", Bytes({'I', 'I', 0x2B, 0x00}), CONV_FORMAT_TIFF},  // BigTIFF
+        {"a.bin", Bytes({'M', 'M', 0x00, 0x2B}), CONV_FORMAT_TIFF},
+        {"a.bin", Bytes({'I', 'I', 0x00, 0x2B}), CONV_FORMAT_UNKNOWN},  // mixed byte order
         {"a.TGA", "\0\0\2\0", CONV_FORMAT_TGA},
         {"a.bin", Bytes({0x0A, 0x05, 0x01}), CONV_FORMAT_PCX},
         {"a.wbmp", "\0\0", CONV_FORMAT_WBMP},

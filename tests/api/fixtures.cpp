@@ -210,8 +210,8 @@ Raster ExpectedPixels(const TiffPage& p) {
     return r;
 }
 
-bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, const char* open_mode) {
+    TIFF* tif = TIFFOpen(path.c_str(), open_mode);
     if (!tif) return false;
     bool ok = true;
     for (const TiffPage& p : pages) {

@@ -48,8 +48,10 @@ struct TiffPage {
 // The colours a page shows: what any faithful reader renders.
 Raster ExpectedPixels(const TiffPage& page);
 
-// Writes the pages as one TIFF file; false when libtiff refuses.
-bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages);
+// Writes the pages as one TIFF file (`open_mode` as libtiff takes it: "w8" makes
+// a little-endian BigTIFF, "w8b" a big-endian one); false when libtiff refuses.
+bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages,
+               const char* open_mode = "w");
 
 // An RGB test picture written by `gm convert` in the format of the file's extension
 // (with extra options); the picture is `source`, written first as a PPM.
