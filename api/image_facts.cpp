@@ -1,8 +1,11 @@
 // File queries through the image library, for the formats other than TIFF (and for
 // TIFF pages by their directory tags).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "api/image_info.h"
+#include "image_readers/tiff_page.h"
 #include "imaging/image_library.h"
 
 namespace tess::api {
@@ -18,7 +21,7 @@ int Dpi(double v) {
 
 int TiffDpi(double v, int unit) {
     if (!std::isfinite(v) || v <= 0) return 0;
-    double d = unit == 3 ? std::round(v * 2.54) : std::trunc(v);
+    double d = unit == RESUNIT_CENTIMETER ? std::round(v * 2.54) : std::trunc(v);
     return d > 2147483647.0 ? 0 : static_cast<int>(d);
 }
 
@@ -28,13 +31,13 @@ bool ReadTiffFacts(const std::string& path, int page, ImageFacts& facts) {
     facts = ImageFacts{};
     facts.pages = tess::imaging::TiffPageCount(path);
     if (page < 1 || page > facts.pages) return false;
-    tess::imaging::TiffPageTags tags;
+    tess::engine::TiffPageTags tags;
     if (!tess::imaging::ReadTiffPageTags(path, page - 1, &tags)) return false;
-    facts.width = tags.width;
-    facts.height = tags.height;
-    if (tags.has_xres) facts.xdpi = TiffDpi(tags.xres, tags.resolution_unit);
-    if (tags.has_yres) facts.ydpi = TiffDpi(tags.yres, tags.resolution_unit);
-    facts.bits_per_pixel = tags.samples_per_pixel * tags.bits_per_sample;
+    facts.width = static_cast<int>(std::min<uint32_t>(tags.width, 0x7FFFFFFF));
+    facts.height = static_cast<int>(std::min<uint32_t>(tags.height, 0x7FFFFFFF));
+    if (tags.hasXResolution) facts.xdpi = TiffDpi(tags.xResolution, tags.resolutionUnit);
+    if (tags.hasYResolution) facts.ydpi = TiffDpi(tags.yResolution, tags.resolutionUnit);
+    facts.bits_per_pixel = tags.samples * tags.bits;
     return true;
 }
 

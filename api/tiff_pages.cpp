@@ -65,15 +65,16 @@ struct Choice {
 
 // The compression a page keeps when its chosen compression equals its own and the
 // engine takes it as it is: decided from the directory alone.
-bool ChooseWithoutDecoding(const TiffPageLayout& p, const std::string names[3], int& chosen) {
+bool ChooseWithoutDecoding(const tess::engine::TiffPageTags& p, const std::string names[3],
+                           int& chosen) {
     int own = SameCodec(p.compression);
-    if (p.bitsPerSample == 1 && p.samplesPerPixel == 1)
+    if (p.bits == 1 && p.samples == 1)
         chosen = SameCodec(BlackWhiteCompression(names[0], own));
-    else if (p.bitsPerSample == 8 && p.samplesPerPixel == 1 && p.photometric != 3)
+    else if (p.bits == 8 && p.samples == 1 && p.photometric != PHOTOMETRIC_PALETTE)
         chosen = SameCodec(GreyColourCompression(names[1], own));
-    else if (p.bitsPerSample == 8 && p.samplesPerPixel == 3 && p.photometric == 2)
+    else if (p.bits == 8 && p.samples == 3 && p.photometric == PHOTOMETRIC_RGB)
         chosen = SameCodec(GreyColourCompression(names[2], own));
-    else if ((p.bitsPerSample == 2 || p.bitsPerSample == 4) && p.samplesPerPixel == 1)
+    else if ((p.bits == 2 || p.bits == 4) && p.samples == 1)
         chosen = kLzw;  // no class: such pages are always LZW
     else
         return false;
@@ -164,8 +165,8 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path) {
         int placed = -1;
         const bool deskewing = doc.deskewEnabled != 0;
         if (probe.Read(page, layout) && layout.enginePassesThrough &&
-            ChooseWithoutDecoding(layout, names, chosen) &&
-            !(deskewing && layout.bitsPerSample == 1)) {
+            ChooseWithoutDecoding(layout.tags, names, chosen) &&
+            !(deskewing && layout.tags.bits == 1)) {
             placed = ConvPlaceImageFile(doc, path, page);
             // The engine refused it after all (a damaged page): try the decoder.
             if (placed != 1) placed = -1;

@@ -1,7 +1,7 @@
 #include "api/tiff_probe.h"
 
-#include "engine/images/tiff_file.h"
-#include "engine/images/tiff_page.h"
+#include "image_readers/tiff_file.h"
+#include "image_readers/tiff_page.h"
 
 namespace tess::api {
 
@@ -19,12 +19,9 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     // so a long file costs one walk however its pages are asked for.
     if (!file_->SelectPage(page - 1)) return false;
     TIFF* tif = file_->get();
-    const tess::engine::TiffPageInfo info = tess::engine::ReadTiffPageInfo(tif);
     layout = TiffPageLayout{};
-    layout.compression = info.compression;
-    layout.photometric = info.photometric == 255 ? -1 : info.photometric;
-    layout.bitsPerSample = info.bits;
-    layout.samplesPerPixel = info.samples;
+    layout.tags = tess::engine::ReadTiffPageTags(tif);
+    const tess::engine::TiffPageTags& info = layout.tags;
     // The engine's own plan, so that the choice here and the engine's loader can
     // never disagree about which pages it renders from their stored strips.
     layout.enginePassesThrough =

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "image_readers/tiff_page.h"
+
 namespace tess::engine {
 class TiffFile;
 }
@@ -12,10 +14,7 @@ class TiffFile;
 namespace tess::api {
 
 struct TiffPageLayout {
-    int compression = 1;
-    int photometric = -1;
-    int bitsPerSample = 1;
-    int samplesPerPixel = 1;
+    tess::engine::TiffPageTags tags;
     // The engine copies this page's strips into the PDF (with the filter and decode
     // parameters that make it render like the source) instead of decoding it.
     bool enginePassesThrough = false;

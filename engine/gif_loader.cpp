@@ -6,7 +6,7 @@
 #include "engine/document.h"
 #include "engine/image_file.h"
 #include "engine/image_options.h"
-#include "engine/images/gif_reader.h"
+#include "image_readers/gif_reader.h"
 
 using namespace tess::engine;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/images/image_codes.h"
 #include "engine/pdf_images.h"
+#include "image_readers/image_codes.h"
 
 struct PdfDocument;
 

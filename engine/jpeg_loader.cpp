@@ -6,7 +6,7 @@
 #include "engine/image_file.h"
 #include "engine/image_options.h"
 #include "engine/image_sources.h"
-#include "engine/images/jpeg_scan.h"
+#include "image_readers/jpeg_scan.h"
 
 using namespace tess::engine;
 

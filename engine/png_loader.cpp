@@ -6,7 +6,7 @@
 #include "engine/image_file.h"
 #include "engine/image_options.h"
 #include "engine/image_sources.h"
-#include "engine/images/png_reader.h"
+#include "image_readers/png_reader.h"
 #include "platform/files.h"
 
 using namespace tess::engine;

@@ -8,8 +8,8 @@
 #include "engine/image_file.h"
 #include "engine/image_options.h"
 #include "engine/image_sources.h"
-#include "engine/images/tiff_file.h"
-#include "engine/images/tiff_page.h"
+#include "image_readers/tiff_file.h"
+#include "image_readers/tiff_page.h"
 
 using namespace tess::engine;
 
@@ -67,7 +67,7 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
     std::unique_ptr<TiffFile> file = TiffFile::Open(fileName, paged ? parameter - 1 : 0);
     if (!file) return Fail(document, fileName, "not a TIFF file or no such page");
 
-    const TiffPageInfo info = ReadTiffPageInfo(file->get());
+    const TiffPageTags info = ReadTiffPageTags(file->get());
     TiffPlan plan = PlanTiffPage(info);
     if (plan.route == TiffRoute::kRefuse) return Fail(document, fileName, plan.reason);
     if (!TiffDataCoversPage(file->get(), info, file->file_size()))
@@ -172,7 +172,7 @@ int PdfGetTiffSize(PdfDocument* document, const char* fileName, int page, int32_
                    int32_t* height) {
     std::unique_ptr<TiffFile> file = OpenTiffPage(fileName, page);
     if (!file) return -1;
-    const TiffPageInfo info = ReadTiffPageInfo(file->get());
+    const TiffPageTags info = ReadTiffPageTags(file->get());
     if (width) *width = static_cast<int32_t>(info.width);
     if (height) *height = static_cast<int32_t>(info.height);
     return 1;
@@ -183,7 +183,7 @@ int PdfGetTiffResolution(PdfDocument* document, const char* fileName, int page, 
     std::unique_ptr<TiffFile> file = OpenTiffPage(fileName, page);
     if (!file) return -1;
     double rx, ry;
-    TiffQueryResolution(ReadTiffPageInfo(file->get()), &rx, &ry);
+    TiffQueryResolution(ReadTiffPageTags(file->get()), &rx, &ry);
     if (x) *x = PdfResolutionToInt(rx);
     if (y) *y = PdfResolutionToInt(ry);
     return 1;

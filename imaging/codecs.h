@@ -1,8 +1,11 @@
 #pragma once
 // The decoders and encoders behind Image and ReadImageHeader, one file per library.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "image_readers/tiff_file.h"
+#include "image_readers/tiff_page.h"
 #include "imaging/image_library.h"
 
 namespace tess::imaging::detail {
@@ -28,22 +31,15 @@ bool FlattenOverWhite(Image* image);
 bool TiffReadHeader(const std::string& path, ImageHeader* header);
 bool TiffLoad(const std::string& path, int page_index, Image* image);
 int TiffCountPages(const std::string& path);
-// Opens `path` and gives the file's directory index (kept between calls while the
-// file is unchanged); nullptr when it is not a readable TIFF file.
-void* TiffOpenForRead(const std::string& path,
-                      std::shared_ptr<const tess::engine::TiffDirectoryIndex>* index);
-// Number of directories as libtiff counts them along their links.
-int TiffDirectoryCount(const tess::engine::TiffDirectoryIndex& index);
-// Makes directory `page` current through the index.
-bool TiffSelectDirectory(void* tiff, const tess::engine::TiffDirectoryIndex& index, int page);
-// Decodes the current directory; `index` gives the frame count recorded in the image
-// and the file size that the page's stored data must be able to stand for.
-bool TiffLoadCurrent(void* tiff, const tess::engine::TiffDirectoryIndex& index, Image* image);
-void TiffClose(void* tiff);
-bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags);
+// Opens `path` at its first page; nullptr when it is not a readable TIFF file.
+std::unique_ptr<engine::TiffFile> TiffOpenForRead(const std::string& path);
+// Decodes the current directory of `file`.
+bool TiffLoadCurrent(engine::TiffFile& file, Image* image);
+bool TiffPageTagsAt(const std::string& path, int page_index, engine::TiffPageTags* tags);
 // Writes `image` as the current directory of an open libtiff handle.
 bool TiffWriteDirectory(void* tiff, const Image& image);
-void* TiffOpenForWrite(const std::string& path);
+// libtiff's messages about the file go to `*errors`, which must outlive the handle.
+void* TiffOpenForWrite(const std::string& path, std::string* errors);
 bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 
 // GraphicsMagick (magick_codec.cpp). `magick` names the coder ("BMP", "PNG", ...); the

@@ -106,7 +106,7 @@ int TiffPageCount(const std::string& path) {
     return detail::TiffCountPages(path);
 }
 
-bool ReadTiffPageTags(const std::string& path, int page_index, TiffPageTags* tags) {
+bool ReadTiffPageTags(const std::string& path, int page_index, engine::TiffPageTags* tags) {
     return tags && detail::TiffPageTagsAt(path, page_index, tags);
 }
 
@@ -184,31 +184,31 @@ bool Image::SaveJpeg(const std::string& path) const {
     });
 }
 
+TiffPageReader::TiffPageReader() = default;
+
 TiffPageReader::~TiffPageReader() {
     Close();
 }
 
 bool TiffPageReader::Open(const std::string& path) {
     Close();
-    tiff_ = detail::TiffOpenForRead(path, &index_);
-    if (!tiff_) return false;
-    pages_ = detail::TiffDirectoryCount(*index_);
+    file_ = detail::TiffOpenForRead(path);
+    if (!file_) return false;
+    pages_ = file_->index().chained;
     return pages_ > 0;
 }
 
 void TiffPageReader::Close() {
-    if (tiff_) detail::TiffClose(tiff_);
-    tiff_ = nullptr;
-    index_.reset();
+    file_.reset();
     pages_ = 0;
 }
 
 bool TiffPageReader::LoadPage(int index, Image* image) {
     return detail::Guarded([&] {
         image->Clear();
-        if (!tiff_ || index < 0 || index >= pages_) return false;
-        if (!detail::TiffSelectDirectory(tiff_, *index_, index)) return false;
-        return detail::TiffLoadCurrent(tiff_, *index_, image);
+        if (!file_ || index < 0 || index >= pages_) return false;
+        if (!file_->SelectPage(index)) return false;
+        return detail::TiffLoadCurrent(*file_, image);
     });
 }
 
@@ -219,7 +219,7 @@ TiffFileWriter::~TiffFileWriter() {
 bool TiffFileWriter::Open(const std::string& path) {
     Close();
     failed_ = false;
-    tiff_ = detail::TiffOpenForWrite(path);
+    tiff_ = detail::TiffOpenForWrite(path, errors_.get());
     failed_ = tiff_ == nullptr;
     return !failed_;
 }

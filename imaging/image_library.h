@@ -29,8 +29,9 @@
 #include <vector>
 
 namespace tess::engine {
-struct TiffDirectoryIndex;
-}
+class TiffFile;
+struct TiffPageTags;
+}  // namespace tess::engine
 
 namespace tess::imaging {
 
@@ -77,24 +78,11 @@ struct ImageHeader {
 // frame count is the number of directories.
 bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header);
 
-// TIFF tags of one directory, read without decoding image data.
-struct TiffPageTags {
-    int width = 0;
-    int height = 0;
-    int resolution_unit = 2;  // 1 none, 2 inch, 3 centimetre
-    bool has_xres = false;
-    bool has_yres = false;
-    double xres = 0;  // as stored, in resolution_unit
-    double yres = 0;
-    int samples_per_pixel = 1;
-    int bits_per_sample = 1;
-    int compression = 1;
-};
-
 // Number of directories of a TIFF file, 0 when it is unreadable.
 int TiffPageCount(const std::string& path);
-// Tags of directory `page_index` (0-based); false when the page does not exist.
-bool ReadTiffPageTags(const std::string& path, int page_index, TiffPageTags* tags);
+// Tags of directory `page_index` (0-based), read without decoding image data; false
+// when the page does not exist.
+bool ReadTiffPageTags(const std::string& path, int page_index, engine::TiffPageTags* tags);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -208,7 +196,7 @@ class Image {
 // page asked for is decoded.
 class TiffPageReader {
   public:
-    TiffPageReader() = default;
+    TiffPageReader();
     ~TiffPageReader();
     TiffPageReader(const TiffPageReader&) = delete;
     TiffPageReader& operator=(const TiffPageReader&) = delete;
@@ -220,8 +208,7 @@ class TiffPageReader {
     bool LoadPage(int index, Image* image);
 
   private:
-    void* tiff_ = nullptr;
-    std::shared_ptr<const tess::engine::TiffDirectoryIndex> index_;
+    std::unique_ptr<tess::engine::TiffFile> file_;
     int pages_ = 0;
 };
 
@@ -242,6 +229,9 @@ class TiffFileWriter {
   private:
     void* tiff_ = nullptr;
     bool failed_ = false;
+    // libtiff's messages about the file being written (kept at a fixed address for
+    // the handle's error handler).
+    std::unique_ptr<std::string> errors_ = std::make_unique<std::string>();
 };
 
 }  // namespace tess::imaging

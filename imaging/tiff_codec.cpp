@@ -6,92 +6,48 @@
 #include <memory>
 #include <utility>
 
-#include "engine/images/tiff_open.h"
-#include "engine/images/tiff_page.h"
+#include "image_readers/tiff_file.h"
+#include "image_readers/tiff_page.h"
 #include "imaging/codecs.h"
 
 namespace tess::imaging::detail {
 
 namespace {
 
-// Damaged and hostile files are normal input: libtiff's messages are not shown.
-int Quiet(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
+using engine::TiffFile;
+using engine::TiffPageTags;
+
+// Damaged and hostile files are normal input: libtiff must not print to stderr from
+// any handler of its own (messages on our handles stay with the handle).
+void SilenceGlobalHandlers() {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
 }
-
-struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
-
-// A header may claim any size; no single buffer may grow past this.
-struct QuietOptions {
-    QuietOptions() {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-        options = TIFFOpenOptionsAlloc();
-        if (!options) return;
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t{1} << 30);
-        TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-    }
-    ~QuietOptions() {
-        if (options) TIFFOpenOptionsFree(options);
-    }
-    QuietOptions(const QuietOptions&) = delete;
-    QuietOptions& operator=(const QuietOptions&) = delete;
-    TIFFOpenOptions* options = nullptr;
-};
 
 // Page `page` of `path` opened read-only through the file's directory index; no
 // handle when the file is not a TIFF file or has no such page (as libtiff counts
 // directories along their links).
-TiffPtr OpenTiffPage(const std::string& path, int page,
-                     std::shared_ptr<const engine::TiffDirectoryIndex>* index = nullptr) {
-    QuietOptions o;
-    if (!o.options) return nullptr;
-    engine::OpenedTiff opened = engine::OpenTiffDirectory(path, page, o.options);
-    TiffPtr t(opened.tif);
-    if (!t || page >= opened.index->chained) return nullptr;
-    if (index) *index = std::move(opened.index);
-    return t;
+std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
+    SilenceGlobalHandlers();
+    std::unique_ptr<TiffFile> file = TiffFile::Open(path, page);
+    if (!file || page >= file->index().chained) return nullptr;
+    return file;
 }
 
 double ToDpi(float value, uint16_t unit) {
     return unit == RESUNIT_CENTIMETER ? value * 2.54 : value;
 }
 
-void ReadDpi(TIFF* t, double* xdpi, double* ydpi) {
-    uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
-    float x = 0, y = 0;
-    *xdpi = TIFFGetField(t, TIFFTAG_XRESOLUTION, &x) && x > 0 ? ToDpi(x, unit) : 0;
-    *ydpi = TIFFGetField(t, TIFFTAG_YRESOLUTION, &y) && y > 0 ? ToDpi(y, unit) : 0;
+void ReadDpi(const TiffPageTags& p, double* xdpi, double* ydpi) {
+    *xdpi = p.hasXResolution && p.xResolution > 0 ? ToDpi(p.xResolution, p.resolutionUnit) : 0;
+    *ydpi = p.hasYResolution && p.yResolution > 0 ? ToDpi(p.yResolution, p.resolutionUnit) : 0;
 }
 
-struct PageLayout {
-    uint32_t width = 0, height = 0;
-    uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
-    uint16_t compression = COMPRESSION_NONE, extra = 0;
-    bool tiled = false;
-};
-
-PageLayout ReadLayout(TIFF* t) {
-    PageLayout p;
-    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &p.width);
-    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &p.height);
-    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &p.bps);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &p.spp);
-    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &p.planar);
-    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &p.compression);
-    if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p.photometric)) {
-        p.photometric = p.spp >= 3   ? PHOTOMETRIC_RGB
-                        : p.bps == 1 ? PHOTOMETRIC_MINISWHITE
-                                     : PHOTOMETRIC_MINISBLACK;
-    }
-    uint16_t* types = nullptr;
-    TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &p.extra, &types);
-    p.tiled = TIFFIsTiled(t) != 0;
+// The page's tags with the photometric interpretation filled in where the file
+// leaves it out.
+TiffPageTags ReadLayout(TIFF* t) {
+    TiffPageTags p = engine::ReadTiffPageTags(t);
+    if (!p.photometric) p.photometric = engine::NaturalPhotometric(p);
     return p;
 }
 
@@ -100,13 +56,13 @@ bool IsGreyPhotometric(uint16_t photometric) {
 }
 
 // Bits per pixel of the decoded page, in the library's 1/4/8/24 sense.
-int DecodedDepth(const PageLayout& p) {
-    int colour = p.spp > p.extra ? p.spp - p.extra : 1;
-    if (p.photometric == PHOTOMETRIC_PALETTE && p.spp == 1) {
-        return p.bps == 1 ? 1 : p.bps <= 4 ? 4 : 8;
+int DecodedDepth(const TiffPageTags& p) {
+    int colour = p.samples > p.extraSamples ? p.samples - p.extraSamples : 1;
+    if (p.photometric == PHOTOMETRIC_PALETTE && p.samples == 1) {
+        return p.bits == 1 ? 1 : p.bits <= 4 ? 4 : 8;
     }
-    if (IsGreyPhotometric(p.photometric) && colour == 1) {
-        return p.bps == 1 && p.spp == 1 ? 1 : 8;
+    if (IsGreyPhotometric(*p.photometric) && colour == 1) {
+        return p.bits == 1 && p.samples == 1 ? 1 : 8;
     }
     return 24;
 }
@@ -145,17 +101,17 @@ unsigned Sample(const uint8_t* row, uint32_t x, int bps) {
 }
 
 // Strip-organised pages of one sample per pixel: read row by row, no whole-page raster.
-bool LoadScanlines(TIFF* t, const PageLayout& p, Image* image) {
+bool LoadScanlines(TIFF* t, const TiffPageTags& p, Image* image) {
     int depth = DecodedDepth(p);
     if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), depth)) {
         return false;
     }
     tmsize_t line = TIFFScanlineSize(t);
-    if (line <= 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bps) return false;
+    if (line <= 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits) return false;
     std::vector<uint8_t> buffer(static_cast<size_t>(line));
     bool palette = p.photometric == PHOTOMETRIC_PALETTE;
     if (palette) {
-        std::vector<Rgb> map = ReadColormap(t, p.bps);
+        std::vector<Rgb> map = ReadColormap(t, p.bits);
         if (map.empty()) return false;
         if (depth == 4) map.resize(16);
         image->set_palette(std::move(map));
@@ -165,22 +121,22 @@ bool LoadScanlines(TIFF* t, const PageLayout& p, Image* image) {
                                ? std::vector<Rgb>{white, black}
                                : std::vector<Rgb>{black, white});
     }
-    unsigned max = (1u << p.bps) - 1;
+    unsigned max = (1u << p.bits) - 1;
     bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
     for (uint32_t y = 0; y < p.height; ++y) {
         if (TIFFReadScanline(t, buffer.data(), y, 0) < 0) return false;
         uint8_t* out = image->row(static_cast<int>(y));
-        if (depth == 1 || (palette && p.bps == 8)) {
+        if (depth == 1 || (palette && p.bits == 8)) {
             std::memcpy(out, buffer.data(), depth == 1 ? (p.width + 7) / 8 : p.width);
         } else if (palette) {
             for (uint32_t x = 0; x < p.width; ++x) {
-                auto v = static_cast<uint8_t>(Sample(buffer.data(), x, p.bps));
+                auto v = static_cast<uint8_t>(Sample(buffer.data(), x, p.bits));
                 out[x / 2] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
             }
         } else {
             for (uint32_t x = 0; x < p.width; ++x) {
-                unsigned v = Sample(buffer.data(), x, p.bps);
-                v = p.bps == 16 ? v >> 8 : p.bps == 8 ? v : v * 255 / max;
+                unsigned v = Sample(buffer.data(), x, p.bits);
+                v = p.bits == 16 ? v >> 8 : p.bits == 8 ? v : v * 255 / max;
                 out[x] = static_cast<uint8_t>(invert ? 255 - v : v);
             }
         }
@@ -199,7 +155,7 @@ uint32_t Unpremultiplied(uint32_t px) {
 
 // Everything else (tiles, colour, CMYK, YCbCr, Lab, extra samples) through libtiff's
 // RGBA interface.
-bool LoadRgba(TIFF* t, const PageLayout& p, Image* image) {
+bool LoadRgba(TIFF* t, const TiffPageTags& p, Image* image) {
     char message[1024];
     if (!TIFFRGBAImageOK(t, message)) return false;
     int depth = DecodedDepth(p);
@@ -214,7 +170,7 @@ bool LoadRgba(TIFF* t, const PageLayout& p, Image* image) {
     }
     if (depth == 1) image->set_palette({{255, 255, 255}, {0, 0, 0}});
     std::vector<uint8_t> alpha;
-    if (p.extra > 0) alpha.resize(raster.size());
+    if (p.extraSamples > 0) alpha.resize(raster.size());
     for (uint32_t y = 0; y < p.height; ++y) {
         uint8_t* out = image->row(static_cast<int>(y));
         const uint32_t* in = raster.data() + size_t{y} * p.width;
@@ -237,7 +193,7 @@ bool LoadRgba(TIFF* t, const PageLayout& p, Image* image) {
     return true;
 }
 
-bool SizeAcceptable(const PageLayout& p) {
+bool SizeAcceptable(const TiffPageTags& p) {
     return p.width > 0 && p.height > 0 && p.width <= 0x7FFFFFFF && p.height <= 0x7FFFFFFF &&
            uint64_t{p.width} * p.height <= static_cast<uint64_t>(kMaxPixels);
 }
@@ -245,98 +201,67 @@ bool SizeAcceptable(const PageLayout& p) {
 }  // namespace
 
 bool TiffReadHeader(const std::string& path, ImageHeader* header) {
-    std::shared_ptr<const engine::TiffDirectoryIndex> index;
-    TiffPtr t = OpenTiffPage(path, 0, &index);
-    if (!t) return false;
-    PageLayout p = ReadLayout(t.get());
+    std::unique_ptr<TiffFile> file = OpenTiffPage(path, 0);
+    if (!file) return false;
+    TiffPageTags p = ReadLayout(file->get());
     if (p.width == 0 || p.height == 0 || p.width > 0x7FFFFFFF || p.height > 0x7FFFFFFF) {
         return false;
     }
     header->width = static_cast<int>(p.width);
     header->height = static_cast<int>(p.height);
-    ReadDpi(t.get(), &header->xdpi, &header->ydpi);
+    ReadDpi(p, &header->xdpi, &header->ydpi);
     header->bits_per_pixel = DecodedDepth(p);
-    header->frames = index->chained;
+    header->frames = file->index().chained;
     return header->frames > 0;
 }
 
-bool TiffLoadCurrent(void* tiff, const engine::TiffDirectoryIndex& index, Image* image) {
-    TIFF* t = static_cast<TIFF*>(tiff);
+bool TiffLoadCurrent(TiffFile& file, Image* image) {
+    TIFF* t = file.get();
     image->Clear();
-    PageLayout p = ReadLayout(t);
+    TiffPageTags p = ReadLayout(t);
     if (!SizeAcceptable(p)) return false;
     // A believable size backed by a few bytes would otherwise cost the whole raster
     // (hundreds of megabytes) before the first strip fails to decode.
-    if (!engine::TiffDataCoversPage(t, engine::ReadTiffPageInfo(t), index.identity.size)) {
-        return false;
-    }
-    bool by_rows = !p.tiled && p.spp == 1 &&
+    if (!engine::TiffDataCoversPage(t, p, file.index().identity.size)) return false;
+    bool by_rows = !p.tiled && p.samples == 1 &&
                    ((p.photometric == PHOTOMETRIC_PALETTE &&
-                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8)) ||
-                    (IsGreyPhotometric(p.photometric) &&
-                     (p.bps == 1 || p.bps == 2 || p.bps == 4 || p.bps == 8 || p.bps == 16)));
+                     (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8)) ||
+                    (IsGreyPhotometric(*p.photometric) &&
+                     (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16)));
     bool ok = by_rows ? LoadScanlines(t, p, image) : LoadRgba(t, p, image);
     if (!ok) {
         image->Clear();
         return false;
     }
     double xdpi = 0, ydpi = 0;
-    ReadDpi(t, &xdpi, &ydpi);
+    ReadDpi(p, &xdpi, &ydpi);
     image->set_dpi(xdpi, ydpi);
-    image->set_source(index.chained, p.compression);
+    image->set_source(file.index().chained, p.compression);
     return true;
 }
 
-void* TiffOpenForRead(const std::string& path,
-                      std::shared_ptr<const engine::TiffDirectoryIndex>* index) {
-    return OpenTiffPage(path, 0, index).release();
-}
-
-int TiffDirectoryCount(const engine::TiffDirectoryIndex& index) {
-    return index.chained;
-}
-
-bool TiffSelectDirectory(void* tiff, const engine::TiffDirectoryIndex& index, int page) {
-    return engine::SelectTiffDirectory(static_cast<TIFF*>(tiff), index, page);
-}
-
-void TiffClose(void* tiff) {
-    TIFFClose(static_cast<TIFF*>(tiff));
+std::unique_ptr<TiffFile> TiffOpenForRead(const std::string& path) {
+    return OpenTiffPage(path, 0);
 }
 
 bool TiffLoad(const std::string& path, int page_index, Image* image) {
     image->Clear();
-    std::shared_ptr<const engine::TiffDirectoryIndex> index;
-    TiffPtr t = OpenTiffPage(path, page_index, &index);
-    return t && TiffLoadCurrent(t.get(), *index, image);
+    std::unique_ptr<TiffFile> file = OpenTiffPage(path, page_index);
+    return file && TiffLoadCurrent(*file, image);
 }
 
 int TiffCountPages(const std::string& path) {
     // Asked once per page by callers that walk a long file: answered from the kept
     // index without opening the file while it is unchanged.
     if (auto kept = engine::KeptTiffIndex(path)) return kept->chained;
-    std::shared_ptr<const engine::TiffDirectoryIndex> index;
-    TiffPtr t = OpenTiffPage(path, 0, &index);
-    return t ? index->chained : 0;
+    std::unique_ptr<TiffFile> file = OpenTiffPage(path, 0);
+    return file ? file->index().chained : 0;
 }
 
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
-    TiffPtr t = OpenTiffPage(path, page_index);
-    if (!t) return false;
-    PageLayout p = ReadLayout(t.get());
-    tags->width = static_cast<int>(std::min<uint32_t>(p.width, 0x7FFFFFFF));
-    tags->height = static_cast<int>(std::min<uint32_t>(p.height, 0x7FFFFFFF));
-    uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(t.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-    tags->resolution_unit = unit;
-    float x = 0, y = 0;
-    tags->has_xres = TIFFGetField(t.get(), TIFFTAG_XRESOLUTION, &x) != 0;
-    tags->has_yres = TIFFGetField(t.get(), TIFFTAG_YRESOLUTION, &y) != 0;
-    tags->xres = tags->has_xres ? x : 0;
-    tags->yres = tags->has_yres ? y : 0;
-    tags->samples_per_pixel = p.spp;
-    tags->bits_per_sample = p.bps;
-    tags->compression = p.compression;
+    std::unique_ptr<TiffFile> file = OpenTiffPage(path, page_index);
+    if (!file) return false;
+    *tags = engine::ReadTiffPageTags(file->get());
     return true;
 }
 
@@ -379,9 +304,10 @@ bool Suits(int code, const Image& image) {
 
 }  // namespace
 
-void* TiffOpenForWrite(const std::string& path) {
-    QuietOptions o;  // the same quiet handlers and memory ceiling
-    return o.options ? TIFFOpenExt(path.c_str(), "w", o.options) : nullptr;
+void* TiffOpenForWrite(const std::string& path, std::string* errors) {
+    SilenceGlobalHandlers();
+    engine::TiffOptionsPtr options = engine::MakeTiffOpenOptions(errors);
+    return options ? TIFFOpenExt(path.c_str(), "w", options.get()) : nullptr;
 }
 
 bool TiffCloseWritten(void* tiff) {

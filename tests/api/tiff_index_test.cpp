@@ -13,7 +13,7 @@
 #include "api/api_test_util.h"
 #include "api/conv.h"
 #include "api/fixtures.h"
-#include "engine/images/tiff_index.h"
+#include "image_readers/tiff_index.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image_fixtures.h"
+#include "image_readers/tiff_page.h"
 #include "imaging/image_library.h"
 #include "support/run_command.h"
 
@@ -274,11 +275,11 @@ TEST(TiffPages, OnlyTheSelectedPageIsDecodedAndTagsAreRead) {
 
     ASSERT_TRUE(Tool({"gm", "convert", "-size", "20x10", "xc:white", "-units",
                       "PixelsPerCentimeter", "-density", "118.11x47.24", dir / "cm.tif"}));
-    tess::imaging::TiffPageTags tags;
+    tess::engine::TiffPageTags tags;
     ASSERT_TRUE(tess::imaging::ReadTiffPageTags(dir / "cm.tif", 0, &tags));
-    EXPECT_EQ(tags.resolution_unit, 3);
-    EXPECT_NEAR(tags.xres, 118.11, 0.01);
-    EXPECT_EQ(tags.width, 20);
+    EXPECT_EQ(tags.resolutionUnit, RESUNIT_CENTIMETER);
+    EXPECT_NEAR(tags.xResolution, 118.11, 0.01);
+    EXPECT_EQ(tags.width, 20u);
     EXPECT_FALSE(tess::imaging::ReadTiffPageTags(dir / "cm.tif", 1, &tags));
     tess::imaging::ImageHeader header;
     ASSERT_TRUE(tess::imaging::ReadImageHeader(dir / "cm.tif", ImageFormat::kTiff, &header));

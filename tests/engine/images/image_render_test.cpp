@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "engine/document.h"
-#include "engine/images/tiff_file.h"
-#include "engine/images/tiff_page.h"
+#include "image_readers/tiff_file.h"
+#include "image_readers/tiff_page.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 #include "tiff_fixture.h"
@@ -240,7 +240,7 @@ TEST_F(ImageRenderTest, BandsCarryTheirOwnStrips) {
 
     auto file = TiffFile::Open(cases[0].file);
     ASSERT_TRUE(file);
-    TiffStripReader strips(file->get(), file->file_size(), ReadTiffPageInfo(file->get()));
+    TiffStripReader strips(file->get(), file->file_size(), ReadTiffPageTags(file->get()));
     test::CommandResult list = RunCommand({"pdfimages", "-list", pdf});
     std::istringstream lines(list.out);
     std::vector<int> objects, heights;

@@ -1,4 +1,4 @@
-#include "engine/images/gif_reader.h"
+#include "image_readers/gif_reader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/images/tiff_open.h"
+#include "image_readers/tiff_open.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,9 +5,9 @@
 
 #include <zlib.h>
 
-#include "engine/images/gif_reader.h"
-#include "engine/images/jpeg_scan.h"
-#include "engine/images/png_reader.h"
+#include "image_readers/gif_reader.h"
+#include "image_readers/jpeg_scan.h"
+#include "image_readers/png_reader.h"
 #include "support/run_command.h"
 
 namespace tess::engine {

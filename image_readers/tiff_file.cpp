@@ -1,4 +1,4 @@
-#include "engine/images/tiff_file.h"
+#include "image_readers/tiff_file.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -11,21 +11,30 @@ namespace tess::engine {
 
 namespace {
 
-struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
-};
-
-}  // namespace
-
-int TiffFile::OnError(TIFF*, void* self, const char*, const char* fmt, va_list ap) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    static_cast<TiffFile*>(self)->last_error_ = text;
+int OnError(TIFF*, void* sink, const char*, const char* fmt, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
+    *static_cast<std::string*>(sink) = std::move(text);
     return 1;  // handled: libtiff must not fall back to its global handler
 }
 
-int TiffFile::OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
+}
+
+}  // namespace
+
+TiffOptionsPtr MakeTiffOpenOptions(std::string* errors) {
+    TiffOptionsPtr options(TIFFOpenOptionsAlloc());
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &OnError, errors);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &OnWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
+    return options;
 }
 
 std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page) {
@@ -39,11 +48,8 @@ std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page) {
 }
 
 bool TiffFile::OpenAt(int page) {
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    TiffOptionsPtr options = MakeTiffOpenOptions(&last_error_);
     if (!options) return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TiffFile::OnError, this);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TiffFile::OnWarning, this);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
     OpenedTiff opened = OpenTiffDirectory(path_, page, options.get());
     if (!opened.tif) return false;
     if (tif_) TIFFClose(tif_);

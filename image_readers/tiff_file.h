@@ -1,19 +1,30 @@
 #pragma once
-// A read-only libtiff handle with its own error and warning handlers and a memory
-// ceiling, so that nothing this engine reads changes process-wide libtiff state
-// (the image library uses libtiff in the same process).
+// The one way this program opens libtiff handles: every handle gets its own error
+// and warning handlers and one memory ceiling, so that no reader changes
+// process-wide libtiff state and the reason a file was refused stays with it.
 #include <tiffio.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "engine/images/tiff_open.h"
+#include "image_readers/tiff_open.h"
 
 namespace tess::engine {
 
-// No single libtiff allocation may exceed this; hostile headers ask for more.
-inline constexpr int64_t kTiffMaxSingleAlloc = int64_t{512} << 20;
+// No single libtiff allocation may exceed this; hostile headers ask for more. A
+// page the decoders accept (at most 2^27 pixels of 16-bit RGBA in one strip) fits.
+inline constexpr int64_t kTiffMaxSingleAlloc = int64_t{1} << 30;
+
+struct TiffOptionsDeleter {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+using TiffOptionsPtr = std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter>;
+
+// Open options with the memory ceiling; libtiff's error messages go to `*errors`
+// (the last one kept), warnings are dropped. `errors` must outlive every handle
+// opened with the options. nullptr when libtiff cannot allocate them.
+TiffOptionsPtr MakeTiffOpenOptions(std::string* errors);
 
 class TiffFile {
   public:
@@ -43,8 +54,6 @@ class TiffFile {
     // Opens the file at `page` in place of the current handle; false (the current
     // handle kept) when that fails.
     bool OpenAt(int page);
-    static int OnError(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
-    static int OnWarning(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
 
     std::string path_;
     TIFF* tif_ = nullptr;

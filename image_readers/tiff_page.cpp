@@ -1,18 +1,19 @@
-#include "engine/images/tiff_page.h"
+#include "image_readers/tiff_page.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tess::engine {
 
-TiffPageInfo ReadTiffPageInfo(TIFF* tif) {
-    TiffPageInfo info;
+TiffPageTags ReadTiffPageTags(TIFF* tif) {
+    TiffPageTags info;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &info.width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &info.height);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &info.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &info.compression);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &info.photometric)) info.photometric = 255;
+    uint16_t photometric = 0;
+    if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) info.photometric = photometric;
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &info.fillOrder);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &info.planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &info.inkSet);
@@ -37,11 +38,16 @@ TiffPageInfo ReadTiffPageInfo(TIFF* tif) {
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
     info.hasColorMap = TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) == 1 && r && g && b;
     info.tiled = TIFFIsTiled(tif) != 0;
-    info.hasResolution = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &info.xResolution) == 1 &&
-                         TIFFGetField(tif, TIFFTAG_YRESOLUTION, &info.yResolution) == 1;
+    info.hasXResolution = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &info.xResolution) == 1;
+    info.hasYResolution = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &info.yResolution) == 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &info.resolutionUnit);
     info.stripCount = info.tiled ? 0 : TIFFNumberOfStrips(tif);
     return info;
+}
+
+uint16_t NaturalPhotometric(const TiffPageTags& tags) {
+    if (tags.samples >= 3) return PHOTOMETRIC_RGB;
+    return tags.bits == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
 }
 
 namespace {
@@ -54,7 +60,7 @@ TiffPlan Refuse(const char* reason) {
 }
 
 // The CCITT decode parameters shared by every Group 3/4 and Modified Huffman page.
-void PlanCcitt(const TiffPageInfo& info, std::string parms, TiffPlan& plan) {
+void PlanCcitt(const TiffPageTags& info, std::string parms, TiffPlan& plan) {
     plan.route = TiffRoute::kPass;
     plan.filter = kFilterCcitt;
     plan.bitsPerComponent = 1;
@@ -68,7 +74,7 @@ void PlanCcitt(const TiffPageInfo& info, std::string parms, TiffPlan& plan) {
 
 }  // namespace
 
-TiffPlan PlanTiffPage(const TiffPageInfo& info, bool decode) {
+TiffPlan PlanTiffPage(const TiffPageTags& info, bool decode) {
     if (info.photometric == PHOTOMETRIC_MASK || info.photometric == PHOTOMETRIC_YCBCR ||
         info.photometric == PHOTOMETRIC_CIELAB)
         return Refuse("unsupported photometric interpretation");
@@ -190,9 +196,9 @@ TiffPlan PlanTiffPage(const TiffPageInfo& info, bool decode) {
     return plan;
 }
 
-void TiffLoaderResolution(const TiffPageInfo& info, double* x, double* y) {
+void TiffLoaderResolution(const TiffPageTags& info, double* x, double* y) {
     *x = *y = 0;
-    if (!info.hasResolution || !(info.xResolution > 0) || !(info.yResolution > 0)) return;
+    if (!info.hasResolution() || !(info.xResolution > 0) || !(info.yResolution > 0)) return;
     switch (info.resolutionUnit) {
         case RESUNIT_INCH:
             *x = info.xResolution, *y = info.yResolution;
@@ -208,9 +214,9 @@ void TiffLoaderResolution(const TiffPageInfo& info, double* x, double* y) {
     }
 }
 
-void TiffQueryResolution(const TiffPageInfo& info, double* x, double* y) {
+void TiffQueryResolution(const TiffPageTags& info, double* x, double* y) {
     *x = *y = 0;
-    if (!info.hasResolution) return;
+    if (!info.hasResolution()) return;
     *x = info.xResolution, *y = info.yResolution;
     if (!(info.xResolution > 0) || !(info.yResolution > 0)) return;
     if (info.resolutionUnit == RESUNIT_CENTIMETER) *x *= 2.54, *y *= 2.54;
@@ -240,7 +246,7 @@ uint64_t MaxExpansion(uint16_t compression) {
 
 }  // namespace
 
-bool TiffDataCoversPage(TIFF* tif, const TiffPageInfo& info, int64_t fileSize) {
+bool TiffDataCoversPage(TIFF* tif, const TiffPageTags& info, int64_t fileSize) {
     const uint64_t size = fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0;
     const uint32_t striles = info.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     uint64_t stored = 0;
@@ -272,7 +278,7 @@ bool TiffDataCoversPage(TIFF* tif, const TiffPageInfo& info, int64_t fileSize) {
     return static_cast<long double>(stored) * ratio >= needed;
 }
 
-TiffStripReader::TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageInfo& info)
+TiffStripReader::TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageTags& info)
     : tif_(tif), fileSize_(fileSize), info_(info), count_(info.stripCount) {}
 
 bool TiffStripReader::Read(uint32_t index, std::vector<uint8_t>& out) {
@@ -349,7 +355,7 @@ bool ReadTiffPalette(TIFF* tif, int bits, std::vector<uint8_t>& palette) {
 
 namespace {
 
-bool DecodeCmyk(TIFF* tif, const TiffPageInfo& info, std::vector<uint8_t>& pixels,
+bool DecodeCmyk(TIFF* tif, const TiffPageTags& info, std::vector<uint8_t>& pixels,
                 std::string& error) {
     const uint64_t width = info.width, rows = info.height;
     const bool separate = info.planar == PLANARCONFIG_SEPARATE;
@@ -383,7 +389,7 @@ bool DecodeCmyk(TIFF* tif, const TiffPageInfo& info, std::vector<uint8_t>& pixel
 
 }  // namespace
 
-bool DecodeTiffPage(TIFF* tif, const TiffPageInfo& info, const TiffPlan& plan,
+bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
                     std::vector<uint8_t>& pixels, std::string& error) {
     pixels.clear();
     const uint64_t width = info.width, rows = info.height;

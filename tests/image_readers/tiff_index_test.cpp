@@ -1,6 +1,6 @@
 // Pages of a TIFF file reached through its directory index, in any order and in each
 // byte order and offset size: always the page asked for, and the file walked once.
-#include "engine/images/tiff_index.h"
+#include "image_readers/tiff_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/images/tiff_file.h"
+#include "image_readers/tiff_file.h"
 #include "support/run_command.h"
 #include "tiff_fixture.h"
 

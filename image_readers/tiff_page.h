@@ -5,10 +5,11 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/images/image_codes.h"
+#include "image_readers/image_codes.h"
 
 namespace tess::engine {
 
@@ -17,32 +18,43 @@ class TiffFile;
 // Largest decoded raster (width x rows x 4 bytes) a page may need.
 inline constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 30;
 
-// Directory values of the current page (tag numbers in the field comments).
-struct TiffPageInfo {
-    uint32_t width = 0;          // 256
-    uint32_t height = 0;         // 257
-    uint16_t bits = 1;           // 258, defaulted
-    uint16_t samples = 1;        // 277, defaulted
-    uint16_t compression = 1;    // 259
-    uint16_t photometric = 255;  // 262; 255 when absent
-    uint16_t fillOrder = 1;      // 266
-    uint16_t planar = 1;         // 284, defaulted
-    uint16_t inkSet = 1;         // 332, defaulted
-    uint16_t extraSamples = 0;   // 338, count only
-    uint32_t rowsPerStrip = 0;   // 278, defaulted; 0 when the library gives none
-    bool hasPredictor = false;   // 317
+// The directory values of one page that every reader of TIFF pages here decides by
+// (the engine's loader and queries, the image library's decoder, the Conversion
+// API's probe). Tag numbers in the field comments; "defaulted" fields hold libtiff's
+// default when the tag is absent.
+struct TiffPageTags {
+    uint32_t width = 0;                   // 256
+    uint32_t height = 0;                  // 257
+    uint16_t bits = 1;                    // 258, defaulted
+    uint16_t samples = 1;                 // 277, defaulted
+    uint16_t compression = 1;             // 259, defaulted
+    std::optional<uint16_t> photometric;  // 262; absent in some files
+    uint16_t fillOrder = 1;               // 266, defaulted
+    uint16_t planar = 1;                  // 284, defaulted
+    uint16_t inkSet = 1;                  // 332, defaulted
+    uint16_t extraSamples = 0;            // 338, count only
+    uint32_t rowsPerStrip = 0;            // 278, defaulted; 0 when the library gives none
+    bool hasPredictor = false;            // 317
     uint16_t predictor = 1;
     bool hasT4Options = false;  // 292
     uint32_t t4Options = 0;
     bool hasColorMap = false;  // 320
     bool tiled = false;
-    bool hasResolution = false;  // 282 and 283 both present
+    bool hasXResolution = false;  // 282
+    bool hasYResolution = false;  // 283
     float xResolution = 0, yResolution = 0;
     uint16_t resolutionUnit = 2;  // 296, defaulted
     uint32_t stripCount = 0;
+
+    bool hasResolution() const { return hasXResolution && hasYResolution; }
 };
 
-TiffPageInfo ReadTiffPageInfo(TIFF* tif);
+TiffPageTags ReadTiffPageTags(TIFF* tif);
+
+// The photometric interpretation a page without the tag is read with by the image
+// library: RGB for three or more samples, white-is-zero for bilevel, else
+// black-is-zero.
+uint16_t NaturalPhotometric(const TiffPageTags& tags);
 
 enum class TiffRoute { kPass, kDecode, kRefuse };
 
@@ -63,7 +75,7 @@ struct TiffPlan {
 
 // `decode` asks for the decoded route even where the page could be passed through
 // (its strips hold data that a PDF filter would read differently).
-TiffPlan PlanTiffPage(const TiffPageInfo& info, bool decode = false);
+TiffPlan PlanTiffPage(const TiffPageTags& info, bool decode = false);
 
 // Pages wider or taller than this are refused: the image's size travels as a float
 // and as a 32-bit integer, and no reader draws such an image.
@@ -71,15 +83,15 @@ inline constexpr uint32_t kMaxTiffDimension = uint32_t{1} << 24;
 
 // Resolution in dots per inch after the unit rule of the loader: inches kept,
 // centimetres scaled, unit "none" negated (aspect ratio only), other units 0.
-void TiffLoaderResolution(const TiffPageInfo& info, double* x, double* y);
+void TiffLoaderResolution(const TiffPageTags& info, double* x, double* y);
 // The rule of the resolution query: as above, but an unknown unit keeps the values.
-void TiffQueryResolution(const TiffPageInfo& info, double* x, double* y);
+void TiffQueryResolution(const TiffPageTags& info, double* x, double* y);
 
 // False when the page's stored data, all strips or tiles together and never more
 // than the file, is too short to stand for its rows under its compression: a
 // hostile header then asks for a huge raster (or a huge passed-through image)
 // backed by a few bytes. Compressions without a known bound always pass.
-bool TiffDataCoversPage(TIFF* tif, const TiffPageInfo& info, int64_t fileSize);
+bool TiffDataCoversPage(TIFF* tif, const TiffPageTags& info, int64_t fileSize);
 
 // Checks of a passed-through page that need its strip data.
 enum class StripCheck { kOk, kDecodeInstead, kFail };
@@ -88,7 +100,7 @@ enum class StripCheck { kOk, kDecodeInstead, kFail };
 // FillOrder 2, with every byte count bounded by the file.
 class TiffStripReader {
   public:
-    TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageInfo& info);
+    TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageTags& info);
 
     uint32_t strip_count() const { return count_; }
     // Reads strip `index` into `out`; false when it is missing, empty or truncated.
@@ -101,7 +113,7 @@ class TiffStripReader {
   private:
     TIFF* tif_;
     int64_t fileSize_;
-    TiffPageInfo info_;
+    TiffPageTags info_;
     uint32_t count_;
 };
 
@@ -117,7 +129,7 @@ int TiffPaletteDepth(const uint16_t* r, const uint16_t* g, const uint16_t* b, si
 
 // Decodes the page to `components` 8-bit samples per pixel, rows top first. False on
 // any failure (size ceiling, unreadable data); `error` says why.
-bool DecodeTiffPage(TIFF* tif, const TiffPageInfo& info, const TiffPlan& plan,
+bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
                     std::vector<uint8_t>& pixels, std::string& error);
 
 }  // namespace tess::engine

@@ -1,4 +1,4 @@
-#include "engine/images/jpeg_scan.h"
+#include "image_readers/jpeg_scan.h"
 
 #include <cstring>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "engine/images/tiff_page.h"
+#include "image_readers/tiff_page.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "engine/images/tiff_file.h"
+#include "image_readers/tiff_file.h"
 #include "support/run_command.h"
 #include "tiff_fixture.h"
 
@@ -24,8 +24,8 @@ struct PlanCase {
     int colorSpace;
 };
 
-TiffPageInfo InfoFor(const PlanCase& c) {
-    TiffPageInfo info;
+TiffPageTags InfoFor(const PlanCase& c) {
+    TiffPageTags info;
     info.width = 100;
     info.height = 50;
     info.compression = c.compression;
@@ -90,7 +90,7 @@ TEST(TiffPlan, ChoosesRouteFilterAndInversionPerCompression) {
 }
 
 TEST(TiffPlan, LayoutConditions) {
-    TiffPageInfo info;
+    TiffPageTags info;
     info.width = 10, info.height = 10, info.bits = 8, info.samples = 3, info.photometric = 2;
     struct {
         const char* name;
@@ -110,7 +110,7 @@ TEST(TiffPlan, LayoutConditions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TiffPageInfo i = info;
+        TiffPageTags i = info;
         i.compression = c.compression;
         i.tiled = c.tiled;
         i.planar = c.planar ? 2 : 1;
@@ -123,15 +123,15 @@ TEST(TiffPlan, LayoutConditions) {
             EXPECT_EQ(plan.predictor, c.predictor);
         }
     }
-    TiffPageInfo g3 = info;
+    TiffPageTags g3 = info;
     g3.compression = 3, g3.bits = 1, g3.samples = 1, g3.photometric = 1;
     g3.hasT4Options = true, g3.t4Options = 1;
     EXPECT_EQ(PlanTiffPage(g3).decodeParms, "/K 1/BlackIs1 true");
 }
 
 TEST(TiffResolution, UnitRules) {
-    TiffPageInfo info;
-    info.hasResolution = true;
+    TiffPageTags info;
+    info.hasXResolution = info.hasYResolution = true;
     info.xResolution = 100, info.yResolution = 50;
     struct {
         uint16_t unit;
@@ -145,7 +145,7 @@ TEST(TiffResolution, UnitRules) {
         TiffQueryResolution(info, &x, &y);
         EXPECT_DOUBLE_EQ(x, c.queryX) << c.unit;
     }
-    info.hasResolution = false;
+    info.hasXResolution = info.hasYResolution = false;
     double x = 1, y = 1;
     TiffQueryResolution(info, &x, &y);
     EXPECT_EQ(x, 0);
@@ -180,7 +180,7 @@ TEST_F(TiffFileTest, CountsPagesAndRejectsOtherFiles) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->CountPages(), 3);
     ASSERT_TRUE(file->SelectPage(1));
-    EXPECT_EQ(ReadTiffPageInfo(file->get()).width, 30u);
+    EXPECT_EQ(ReadTiffPageTags(file->get()).width, 30u);
     EXPECT_FALSE(file->SelectPage(3));
 
     test::WriteFile(dir / "text.tif", "II*\0 this is not a TIFF file");
@@ -235,9 +235,9 @@ TEST_F(TiffFileTest, StripsAreReadOneByOneAndFillOrderTwoIsReversed) {
     auto msb = TiffFile::Open(Write("msb.tif", spec));
     auto lsb = TiffFile::Open(Write("lsb.tif", reversed));
     ASSERT_TRUE(msb && lsb);
-    TiffPageInfo info = ReadTiffPageInfo(lsb->get());
+    TiffPageTags info = ReadTiffPageTags(lsb->get());
     EXPECT_EQ(info.fillOrder, 2);
-    TiffStripReader a(msb->get(), msb->file_size(), ReadTiffPageInfo(msb->get()));
+    TiffStripReader a(msb->get(), msb->file_size(), ReadTiffPageTags(msb->get()));
     TiffStripReader b(lsb->get(), lsb->file_size(), info);
     ASSERT_EQ(a.strip_count(), 3u);
     ASSERT_EQ(b.strip_count(), 3u);
@@ -259,7 +259,7 @@ TEST_F(TiffFileTest, TruncatedStripFailsTheCheck) {
     // directory would need a rewrite, so corrupt the byte count instead.
     auto file = TiffFile::Open(path);
     ASSERT_TRUE(file);
-    TiffPageInfo info = ReadTiffPageInfo(file->get());
+    TiffPageTags info = ReadTiffPageTags(file->get());
     uint64_t* counts = nullptr;
     ASSERT_TRUE(TIFFGetField(file->get(), TIFFTAG_STRIPBYTECOUNTS, &counts));
     counts[1] = uint64_t{1} << 40;  // claims far more than the file holds
@@ -305,7 +305,7 @@ TEST_F(TiffFileTest, ErrorsAndWarningsStayWithTheHandle) {
     auto file = TiffFile::Open(dir / "bad.tif");
     ASSERT_TRUE(file);
     EXPECT_FALSE(file->SelectPage(4));
-    const TiffPageInfo info = ReadTiffPageInfo(file->get());
+    const TiffPageTags info = ReadTiffPageTags(file->get());
     std::vector<uint8_t> pixels;
     std::string error;
     EXPECT_FALSE(DecodeTiffPage(file->get(), info, PlanTiffPage(info, true), pixels, error));
@@ -323,7 +323,7 @@ TEST_F(TiffFileTest, PackBitsNoOpHeaderAsksForDecoding) {
     std::string path = Write("pb.tif", spec);
     auto file = TiffFile::Open(path);
     ASSERT_TRUE(file);
-    TiffPageInfo info = ReadTiffPageInfo(file->get());
+    TiffPageTags info = ReadTiffPageTags(file->get());
     TiffStripReader clean(file->get(), file->file_size(), info);
     EXPECT_EQ(clean.CheckAll(kFilterRunLength), StripCheck::kOk);
     file.reset();
@@ -340,7 +340,7 @@ TEST_F(TiffFileTest, PackBitsNoOpHeaderAsksForDecoding) {
     file.reset();
     test::WriteFile(path, bytes);
     file = TiffFile::Open(path);
-    TiffStripReader patched(file->get(), file->file_size(), ReadTiffPageInfo(file->get()));
+    TiffStripReader patched(file->get(), file->file_size(), ReadTiffPageTags(file->get()));
     EXPECT_EQ(patched.CheckAll(kFilterRunLength), StripCheck::kDecodeInstead);
 }
 
@@ -366,7 +366,7 @@ TEST_F(TiffFileTest, DecodesGreyPalettedAndCmykPages) {
     grey.photometric = 0;  // white-is-zero: decoded samples come out as grey levels
     auto file = TiffFile::Open(Write("grey.tif", grey));
     ASSERT_TRUE(file);
-    TiffPageInfo info = ReadTiffPageInfo(file->get());
+    TiffPageTags info = ReadTiffPageTags(file->get());
     TiffPlan plan = PlanTiffPage(info);
     std::vector<uint8_t> pixels;
     std::string error;
@@ -381,7 +381,7 @@ TEST_F(TiffFileTest, DecodesGreyPalettedAndCmykPages) {
         cmyk.photometric = 5, cmyk.samples = 4, cmyk.inkSet = 1, cmyk.planar = planar;
         file = TiffFile::Open(Write("cmyk.tif", cmyk));
         ASSERT_TRUE(file);
-        info = ReadTiffPageInfo(file->get());
+        info = ReadTiffPageTags(file->get());
         plan = PlanTiffPage(info);
         ASSERT_EQ(plan.route, TiffRoute::kDecode);
         ASSERT_TRUE(plan.cmykScanlines);
@@ -414,7 +414,7 @@ TEST_F(TiffFileTest, HugePageWithoutDataIsRefusedNotAllocated) {
     }
     auto file = TiffFile::Open(path);
     if (!file) return;  // libtiff itself refusing is a fine outcome
-    TiffPageInfo info = ReadTiffPageInfo(file->get());
+    TiffPageTags info = ReadTiffPageTags(file->get());
     TiffPlan plan = PlanTiffPage(info);
     std::vector<uint8_t> pixels;
     std::string error;

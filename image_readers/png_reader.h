@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/images/image_codes.h"
+#include "image_readers/image_codes.h"
 
 namespace tess::engine {
 

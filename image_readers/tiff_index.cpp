@@ -1,4 +1,4 @@
-#include "engine/images/tiff_index.h"
+#include "image_readers/tiff_index.h"
 
 #include <sys/stat.h>
 #include <time.h>

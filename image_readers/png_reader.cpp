@@ -1,4 +1,4 @@
-#include "engine/images/png_reader.h"
+#include "image_readers/png_reader.h"
 
 #include <png.h>
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/images/tiff_index.h"
+#include "image_readers/tiff_index.h"
 
 namespace tess::engine {
 
