@@ -1,24 +1,13 @@
 #include "cli/edition.h"
 
-#ifndef TESSALINE_EDITION
-#define TESSALINE_EDITION "birch"
-#endif
+#include "common/edition.h"
 
 namespace tess::cli {
 
-std::string_view CliEditionKey() {
-    return TESSALINE_EDITION;
-}
+std::string_view CliEditionKey() { return common::EditionKey(); }
 
 std::string_view CliEditionExtensions(std::string_view edition_key) {
-    if (edition_key == "alder")
-        return ".bmp.gif.jpg.jpeg.png.ico.tif.tiff.tga.pcx.wbmp.wmf.emf.jp2.jpc.pgx.pnm.ras.jbg."
-               "mng.ska.raw.psd.art.avs.cals.cur.cut.dcm.dcx.dib.dpx.fax.fits.jng.mat.mono.otb."
-               "p7.palm.pdb.pam.pbm.pgm.ppm.pcd.picon.pict.pix.ptif.pwp.rla.rle.sct.sfw.sgi.sun."
-               "tim.vicar.viff.wpg.xbm.xcf.xpm.xwd";
-    if (edition_key == "birch") return ".tif.tiff.bmp";
-    if (edition_key == "cedar") return ".jpg.jpeg.bmp.jp2.jpc";
-    return {};
+    return common::EditionExtensions(edition_key);
 }
 
 }  // namespace tess::cli

@@ -1,7 +1,7 @@
 #include "cli/text.h"
 
-#include <climits>
-#include <cstdint>
+#include "common/read_int.h"
+
 
 namespace tess::cli {
 
@@ -20,24 +20,7 @@ std::string CliLower(std::string_view text) {
     return out;
 }
 
-int CliReadInt(std::string_view text) {
-    std::string trimmed = CliTrim(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-')) {
-        negative = trimmed[i] == '-';
-        ++i;
-    }
-    // Accumulate in 64 bits and stop growing once past the 32-bit range.
-    int64_t value = 0;
-    for (; i < trimmed.size() && trimmed[i] >= '0' && trimmed[i] <= '9'; ++i) {
-        if (value <= int64_t{INT_MAX} + 1) value = value * 10 + (trimmed[i] - '0');
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
+int CliReadInt(std::string_view text) { return common::ReadLeadingInt(text); }
 
 namespace {
 

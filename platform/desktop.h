@@ -1,14 +1,21 @@
 #pragma once
-// Handing a file to the user's desktop (the default browser or PDF viewer).
+// Handing a file to the user's desktop (the default browser or PDF viewer), and
+// running the session's own commands.
 #include <string>
+#include <vector>
 
 namespace tess::platform {
 
 // True when a graphical session is reachable (DISPLAY or WAYLAND_DISPLAY set).
 bool HasDisplay();
 
+// Runs argv[0], looked up in PATH, with the other arguments as they stand (no
+// shell ever sees them) and waits for it. Standard input is /dev/null so it can
+// never read ours. True when it ran and exited with 0.
+bool RunProgram(const std::vector<std::string>& argv);
+
 // Runs `xdg-open path` and waits for it; false when it could not be started or
-// reported a failure. Standard input is /dev/null so it can never read ours.
+// reported a failure.
 bool OpenWithDesktop(const std::string& path);
 
 }  // namespace tess::platform

@@ -39,20 +39,24 @@ bool CreateParentFolders(const std::string& path) {
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string ProgramFolder() {
+std::string ProgramFile() {
     std::string buf(512, '\0');
     for (;;) {
         ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
         if (n < 0) return {};
         if (static_cast<size_t>(n) < buf.size()) {
             buf.resize(static_cast<size_t>(n));
-            break;
+            return buf;
         }
         buf.resize(buf.size() * 2);
     }
-    size_t slash = buf.rfind('/');
+}
+
+std::string ProgramFolder() {
+    std::string file = ProgramFile();
+    size_t slash = file.rfind('/');
     if (slash == std::string::npos) return {};
-    return buf.substr(0, slash + 1);
+    return file.substr(0, slash + 1);
 }
 
 bool IsWritableFolder(const std::string& folder) {

@@ -14,6 +14,9 @@ std::string MakeAbsolute(const std::string& path);
 // created). True when the whole chain exists as folders afterwards.
 bool CreateParentFolders(const std::string& path);
 
+// The full path of the running program file; empty when unknown.
+std::string ProgramFile();
+
 // The folder of the running program, with a trailing '/'; empty when unknown.
 std::string ProgramFolder();
 

@@ -1,0 +1,38 @@
+#include "fake_commands.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tess::test {
+
+FakeCommands::FakeCommands(const std::string& failing) {
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    for (const char* name : {"systemctl", "loginctl", "xdg-open", "sensible-browser"}) {
+        bool fails = (" " + failing + " ").find(std::string(" ") + name + " ") != std::string::npos;
+        std::string script = "#!/bin/sh\nprintf '%s' \"" + std::string(name) + "\" >> '" +
+                             (dir_ / "record") + "'\nfor a in \"$@\"; do printf ' %s' \"$a\" >> '" +
+                             (dir_ / "record") + "'; done\necho >> '" + (dir_ / "record") + "'\n" +
+                             (fails ? "exit 1\n" : "exit 0\n");
+        WriteFile(dir_ / name, script);
+        chmod((dir_ / name).c_str(), 0700);
+    }
+    setenv("PATH", (dir_.path() + ":" + saved_path_).c_str(), 1);
+}
+
+FakeCommands::~FakeCommands() { setenv("PATH", saved_path_.c_str(), 1); }
+
+std::string FakeCommands::Record() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir_ / "record", ec)) return "";
+    return ReadFile(dir_ / "record");
+}
+
+void FakeCommands::Clear() const {
+    std::error_code ec;
+    std::filesystem::remove(dir_ / "record", ec);
+}
+
+}  // namespace tess::test

@@ -1,0 +1,28 @@
+#pragma once
+// Stand-ins for the session's commands (systemctl, loginctl, xdg-open,
+// sensible-browser): scripts first on PATH that append their name and
+// arguments to one record file, so no test ever reaches the real commands.
+#include <string>
+
+#include "support/run_command.h"
+
+namespace tess::test {
+
+class FakeCommands {
+public:
+    // `failing` names commands that record and then exit with 1.
+    explicit FakeCommands(const std::string& failing = "");
+    ~FakeCommands();
+    FakeCommands(const FakeCommands&) = delete;
+    FakeCommands& operator=(const FakeCommands&) = delete;
+
+    std::string Record() const;
+    void Clear() const;
+    const std::string& folder() const { return dir_.path(); }
+
+private:
+    ScratchDir dir_;
+    std::string saved_path_;
+};
+
+}  // namespace tess::test
