@@ -16,6 +16,7 @@
 #include <string>
 
 #include "api/conv.h"
+#include "api/deskew/deskew.h"
 #include "api/place_image.h"
 #include "api/tiff_probe.h"
 #include "imaging/image_library.h"
@@ -125,6 +126,9 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std
     if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) return 0;
     Choice c = ChooseForDecoded(image, names);
     image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100 ? doc.jpegQuality : 75);
+    // Only black-and-white pages are straightened; a page the deskew cannot take
+    // goes on as it was.
+    if (doc.deskewEnabled) ConvDeskewImage(image);
     bool saved = false;
     if (c.jpeg) {
         saved = image.SaveJpeg(temp);

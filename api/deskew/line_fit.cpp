@@ -1,0 +1,101 @@
+// Fitting a completed text line: the line is cut into segments at wide gaps, boxes
+// of unusual height (or width) are left out, and the slope through the centres of
+// the remaining boxes gives the segment's angle.
+#include <cmath>
+
+#include "api/deskew/skew_context.h"
+
+namespace tess::api::deskew {
+
+namespace {
+
+// Integer averages of a run of boxes: count, width, height, blank columns between
+// neighbours, and the span from the first box's left to the last box's right.
+struct LineStats {
+    int n = 0, width = 0, height = 0, gap = 0, span = 0;
+};
+
+LineStats Measure(const std::vector<SkewBox>& boxes, size_t from, size_t to) {
+    LineStats s;
+    s.n = static_cast<int>(to - from);
+    if (s.n <= 0) return s;
+    long long w = 0, h = 0, g = 0;
+    for (size_t i = from; i < to; ++i) {
+        w += boxes[i].width();
+        h += boxes[i].height();
+        if (i > from) g += boxes[i].x0 - boxes[i - 1].x1 - 1;
+    }
+    s.width = static_cast<int>(w / s.n);
+    s.height = static_cast<int>(h / s.n);
+    s.gap = s.n > 1 ? static_cast<int>(g / (s.n - 1)) : 0;
+    s.span = boxes[to - 1].x1 - boxes[from].x0 + 1;
+    return s;
+}
+
+void FitSegment(SkewContext& ctx, const std::vector<SkewBox>& line, size_t from, size_t to) {
+    const LineStats s = Measure(line, from, to);
+    std::vector<SkewBox> segment(line.begin() + static_cast<std::ptrdiff_t>(from),
+                                 line.begin() + static_cast<std::ptrdiff_t>(to));
+    std::vector<bool> excluded(segment.size(), false);
+    int kept = 0;
+    for (size_t i = 0; i < segment.size(); ++i) {
+        const SkewBox& b = segment[i];
+        excluded[i] = b.height() < 4 * s.height / 5 || b.height() > s.height * 3 / 2 ||
+                      (s.gap > 1 && b.width() < 4 * s.width / 5);
+        if (!excluded[i]) ++kept;
+    }
+    if (!(kept > 11 || kept >= 4 * s.n / 5)) return;
+    ctx.lineFitted = true;
+    // One box alone (a rule, a merged line) has no slope; it must not count as a
+    // vertical line, which would throw the whole estimate out of range.
+    if (kept < 2) return;
+    const double angle = FittedAngle(segment, excluded);
+    if (angle == 0) return;
+    ctx.Contribute(angle, s.gap < 2 && s.height < 12);
+}
+
+}  // namespace
+
+double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& excluded) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    double slopes = 0;
+    int n = 0, running = 0;
+    size_t total = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) total += excluded[i] ? 0 : 1;
+    double num = 0, den = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (excluded[i]) continue;
+        const double x = (boxes[i].x0 + boxes[i].x1) / 2;  // integer halves
+        const double y = (boxes[i].y0 + boxes[i].y1) / 2;
+        ++n;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        num = n * sxy - sx * sy;
+        den = n * sxx - sx * sx;
+        if (total > 5 && n >= 2) {
+            slopes += den == 0 ? 100.0 : num / den;
+            ++running;
+        }
+    }
+    if (total > 5) return std::atan(slopes / running);
+    if (den == 0) return 1.5707964;
+    return std::atan(num / den);
+}
+
+void FitLine(SkewContext& ctx, const std::vector<SkewBox>& line) {
+    if (ctx.stripFitted || line.empty()) return;
+    const LineStats s = Measure(line, 0, line.size());
+    if (!(s.height < 3 * s.width || s.gap > 1)) return;
+    if (!((s.span >= 12 * s.height && s.n > 1) || (s.span > 35 && s.n > 11))) return;
+    size_t from = 0;
+    for (size_t i = 1; i <= line.size() && !ctx.Done(); ++i) {
+        if (i < line.size() && line[i].x0 - line[i - 1].x1 - 1 <= 2 * s.width) continue;
+        const LineStats seg = Measure(line, from, i);
+        if (seg.n > 11 || seg.span >= 12 * seg.height) FitSegment(ctx, line, from, i);
+        from = i;
+    }
+}
+
+}  // namespace tess::api::deskew

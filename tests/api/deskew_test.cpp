@@ -1,0 +1,319 @@
+// Skew estimate and in-place rotation of 1-bit bitmaps, on synthetic pages whose
+// skew is known exactly. Real scanned-like pages through the whole program are
+// checked in the program's own tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "api/deskew/deskew.h"
+#include "imaging/image_library.h"
+
+namespace {
+
+using tess::api::ConvDeskewImage;
+using tess::api::EstimateSkewAngle;
+using tess::api::RotateBitonalBitmap;
+using tess::imaging::Image;
+using tess::imaging::Rgb;
+
+constexpr double kDegree = 3.14159265358979 / 180;
+
+struct Bitmap {
+    int rowBits = 0, rows = 0;
+    std::vector<uint8_t> bits;
+    Bitmap(int width, int height) : rowBits((width + 31) / 32 * 32), rows(height) {
+        bits.assign(static_cast<size_t>(rowBits / 8) * rows, 0);
+    }
+    bool Get(int x, int y) const {
+        if (x < 0 || y < 0 || x >= rowBits || y >= rows) return false;
+        return bits[static_cast<size_t>(y) * (rowBits / 8) + x / 8] & (0x80 >> (x % 8));
+    }
+    void Set(int x, int y) {
+        if (x < 0 || y < 0 || x >= rowBits || y >= rows) return;
+        bits[static_cast<size_t>(y) * (rowBits / 8) + x / 8] |=
+            static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    void Fill(int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) Set(x, y);
+    }
+    long Ink() const {
+        long n = 0;
+        for (uint8_t b : bits) n += __builtin_popcount(b);
+        return n;
+    }
+    float Estimate() const {
+        return EstimateSkewAngle(bits.data(), rowBits, rows, 0, 0, rowBits - 1, rows - 1);
+    }
+};
+
+// The page turned by `angle` about its centre (positive: lines fall to the right),
+// each pixel sampled back from `straight`, so the drawing does not depend on the
+// rotation under test.
+Bitmap Turned(const Bitmap& straight, double angle) {
+    if (angle == 0) return straight;
+    Bitmap turned(straight.rowBits, straight.rows);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double cx = straight.rowBits / 2.0, cy = straight.rows / 2.0;
+    for (int y = 0; y < straight.rows; ++y) {
+        for (int x = 0; x < straight.rowBits; ++x) {
+            const double dx = x - cx, dy = y - cy;
+            const int sx = static_cast<int>(std::lround(cx + c * dx + s * dy));
+            const int sy = static_cast<int>(std::lround(cy - s * dx + c * dy));
+            if (straight.Get(sx, sy)) turned.Set(x, y);
+        }
+    }
+    return turned;
+}
+
+// Text-like lines: letters of varied widths in words, words in lines; with
+// `ascenders`, some letters reach above or below the others as in real text.
+Bitmap StraightText(int width, int height, bool ascenders = true, unsigned seed = 7) {
+    Bitmap page(width, height);
+    std::mt19937 rng(seed);
+    for (int base = 150; base < height - 150; base += 60) {
+        int x = 120;
+        while (x < width - 200) {
+            const int letters = 2 + static_cast<int>(rng() % 7);
+            for (int i = 0; i < letters; ++i) {
+                const int w = 10 + static_cast<int>(rng() % 9);
+                const int kind = ascenders ? static_cast<int>(rng() % 6) : 5;
+                const int top = kind == 0 ? base - 29 : base - 20;
+                const int bottom = kind == 1 ? base + 8 : base;
+                page.Fill(x, top, x + w - 1, bottom);
+                x += w + 3;
+            }
+            x += 18;
+        }
+    }
+    return page;
+}
+
+Bitmap TextPage(int width, int height, double angle) {
+    return Turned(StraightText(width, height), angle);
+}
+
+TEST(RotateBitonalBitmap, AnglesBelowTheThresholdLeaveTheBitmapAsItIs) {
+    Bitmap page = TextPage(400, 300, 0);
+    const std::vector<uint8_t> before = page.bits;
+    EXPECT_EQ(RotateBitonalBitmap(page.bits.data(), 0.00005f, page.rowBits, page.rows), 0);
+    EXPECT_EQ(page.bits, before);
+}
+
+// A positive angle turns the x axis towards growing rows, about the centre.
+TEST(RotateBitonalBitmap, APositiveAngleTurnsRowsTowardsGrowingRows) {
+    for (double degrees : {0.3, -0.3, 2.0, -2.0, 10.0, -10.0, 25.0, -25.0}) {
+        SCOPED_TRACE(degrees);
+        Bitmap page(800, 600);
+        page.Fill(200, 299, 599, 300);  // a rule through the centre
+        RotateBitonalBitmap(page.bits.data(), static_cast<float>(degrees * kDegree), page.rowBits,
+                            page.rows);
+        // Fit a line through the ink.
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int y = 0; y < page.rows; ++y)
+            for (int x = 0; x < page.rowBits; ++x)
+                if (page.Get(x, y))
+                    n += 1, sx += x, sy += y, sxx += 1.0 * x * x, sxy += 1.0 * x * y;
+        ASSERT_GT(n, 600);
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        EXPECT_NEAR(std::atan(slope) / kDegree, degrees, 0.1);
+        EXPECT_NEAR(sx / n, 400, 2);  // still centred
+        EXPECT_NEAR(sy / n, 299.5, 2);
+    }
+}
+
+// On a tall narrow page the output of the first source rows lands lower than those
+// rows: they must be read before they are overwritten, and rows that nothing
+// reaches must come out blank instead of keeping their old ink.
+TEST(RotateBitonalBitmap, TallNarrowPagesRotateTheirOwnInkOnly) {
+    for (double angle : {0.3, -0.3, 0.44, -0.44}) {
+        SCOPED_TRACE(angle);
+        Bitmap page(32, 3000);
+        page.Fill(0, 0, 31, 2999);
+        RotateBitonalBitmap(page.bits.data(), static_cast<float>(angle), page.rowBits, page.rows);
+        const double c = std::cos(angle), s = std::sin(angle);
+        long ink = 0;
+        for (int y = 0; y < page.rows; ++y) {
+            for (int x = 0; x < page.rowBits; ++x) {
+                if (!page.Get(x, y)) continue;
+                ++ink;
+                // Back to the source: it must lie on the page (within rounding).
+                const double dx = x - 16.0, dy = y - 1500.0;
+                const double sx = 16 + c * dx + s * dy, sy = 1500 - s * dx + c * dy;
+                ASSERT_TRUE(sx > -2 && sx < 34 && sy > -2 && sy < 3002) << x << "," << y;
+            }
+        }
+        EXPECT_GT(ink, 1500);  // most of the strip leaves through the sides
+        for (int y : {0, 20, 2979, 2999})
+            for (int x = 0; x < 32; ++x) EXPECT_FALSE(page.Get(x, y)) << x << "," << y;
+    }
+}
+
+TEST(EstimateSkewAngle, BlankPagesAndSpecksGiveNoAngle) {
+    Bitmap blank(1000, 800);
+    EXPECT_EQ(blank.Estimate(), 0.0f);
+    Bitmap specks(1000, 800);
+    std::mt19937 rng(3);
+    for (int i = 0; i < 400; ++i) {
+        const int x = static_cast<int>(rng() % 990), y = static_cast<int>(rng() % 790);
+        specks.Fill(x, y, x + static_cast<int>(rng() % 4), y + static_cast<int>(rng() % 4));
+    }
+    EXPECT_EQ(specks.Estimate(), 0.0f);
+    EXPECT_EQ(EstimateSkewAngle(nullptr, 32, 10, 0, 0, 31, 9), 0.0f);
+    EXPECT_EQ(EstimateSkewAngle(blank.bits.data(), blank.rowBits, blank.rows, 50, 50, 40, 40),
+              0.0f);
+}
+
+// The estimate has the sign of the rotation that made the skew: turned back by it,
+// a page skewed by +2 degrees comes out nearly level, not at +4. Only the two first
+// usable lines are fitted, from the centres of their letters, so the estimate is
+// near the truth rather than on it.
+TEST(EstimateSkewAngle, FindsTheSkewOfTextLinesAndItsSign) {
+    for (double degrees : {0.0, 0.5, -0.5, 1.0, -1.0, 2.0, -2.0, 5.0, -5.0}) {
+        SCOPED_TRACE(degrees);
+        Bitmap page = TextPage(1700, 1400, degrees * kDegree);
+        const double found = page.Estimate() / kDegree;
+        EXPECT_NEAR(found, degrees, 0.4);
+        if (std::fabs(degrees) >= 1) {
+            EXPECT_GT(found * degrees, 0);
+        }
+    }
+    // Level lines of even letters give exactly no angle.
+    EXPECT_EQ(StraightText(1700, 1400, false).Estimate(), 0.0f);
+}
+
+TEST(EstimateSkewAngle, CrowdedRowsAndGroupsStayInsideTheirArrays) {
+    // A dotted rule of 1400 runs on one row, and a row of 420 small squares that
+    // all end on the same row, above skewed text.
+    Bitmap straight = StraightText(3000, 1200);
+    for (int x = 0; x < 2800; x += 2) straight.Set(x, 40);
+    for (int i = 0; i < 420; ++i) straight.Fill(10 + 7 * i, 60, 15 + 7 * i, 65);
+    const double found = Turned(straight, 1.5 * kDegree).Estimate() / kDegree;
+    EXPECT_NEAR(found, 1.5, 0.5);
+    // Ink against every edge, in every column.
+    Bitmap full(64, 64);
+    full.Fill(0, 0, 63, 63);
+    EXPECT_EQ(full.Estimate(), 0.0f);
+    Bitmap border(300, 300);
+    border.Fill(0, 0, 299, 1);
+    border.Fill(0, 0, 1, 299);
+    border.Fill(298, 0, 299, 299);
+    border.Fill(0, 298, 299, 299);
+    EXPECT_TRUE(std::isfinite(border.Estimate()));
+}
+
+// Noise, grids and stacked cells of every density, up to the largest page taken:
+// nothing may read or write outside the bitmap or the working arrays.
+TEST(EstimateSkewAngle, RandomBitmapsUpToTheLimitsRunClean) {
+    std::mt19937 rng(11);
+    struct Size {
+        int w, h;
+    } sizes[] = {{1, 1}, {31, 5}, {10240, 48}, {40, 10240}, {1500, 1500}};
+    for (const Size& size : sizes) {
+        for (int density : {1, 10, 50, 90}) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " at " +
+                         std::to_string(density));
+            Bitmap page(size.w, size.h);
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x)
+                    if (static_cast<int>(rng() % 100) < density) page.Set(x, y);
+            const float angle = page.Estimate();
+            EXPECT_TRUE(std::isfinite(angle));
+            RotateBitonalBitmap(page.bits.data(), angle, page.rowBits, page.rows);
+            RotateBitonalBitmap(page.bits.data(), 0.44f, page.rowBits, page.rows);
+        }
+    }
+    // Table-like pages: cells stacked in columns, skewed, go through the tracing of
+    // vertical strips.
+    for (double degrees : {0.0, 1.0, -3.0}) {
+        Bitmap straight(1200, 1600);
+        for (int col = 0; col < 6; ++col)
+            for (int row = 0; row < 30; ++row)
+                straight.Fill(100 + col * 170, 60 + row * 50, 100 + col * 170 + 120,
+                              60 + row * 50 + 36);
+        Bitmap page(1200, 1600);
+        const double a = degrees * kDegree, c = std::cos(a), s = std::sin(a);
+        for (int y = 0; y < 1600; ++y)
+            for (int x = 0; x < 1200; ++x) {
+                const double dx = x - 600.0, dy = y - 800.0;
+                if (straight.Get(static_cast<int>(std::lround(600 + c * dx + s * dy)),
+                                 static_cast<int>(std::lround(800 - s * dx + c * dy))))
+                    page.Set(x, y);
+            }
+        EXPECT_TRUE(std::isfinite(page.Estimate()));
+    }
+    // The largest page taken, sparse text in its corner.
+    Bitmap big(10240, 10240);
+    Bitmap text = TextPage(1200, 900, 2 * kDegree);
+    for (int y = 0; y < text.rows; ++y)
+        for (int x = 0; x < text.rowBits; ++x)
+            if (text.Get(x, y)) big.Set(x + 9000, y + 9300);
+    EXPECT_NEAR(big.Estimate() / kDegree, 2, 0.6);
+}
+
+Image PageImage(const Bitmap& ink, bool oneIsBlack) {
+    Image image;
+    EXPECT_TRUE(image.Allocate(ink.rowBits, ink.rows, 1));
+    image.set_palette(oneIsBlack ? std::vector<Rgb>{{255, 255, 255}, {0, 0, 0}}
+                                 : std::vector<Rgb>{{0, 0, 0}, {255, 255, 255}});
+    for (int y = 0; y < ink.rows; ++y)
+        for (size_t b = 0; b < image.stride(); ++b) {
+            const uint8_t v = ink.bits[static_cast<size_t>(y) * (ink.rowBits / 8) + b];
+            image.row(y)[b] = oneIsBlack ? v : static_cast<uint8_t>(~v);
+        }
+    return image;
+}
+
+long BlackPixels(const Image& image) {
+    long n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.PixelColor(x, y) == Rgb{0, 0, 0};
+    return n;
+}
+
+// Whatever the stored photometric, the text is what is measured and turned: the
+// background stays white, the new corners too.
+TEST(ConvDeskewImage, StraightensTheInkWhateverThePhotometric) {
+    const Bitmap skewed = TextPage(1600, 1200, 2 * kDegree);
+    for (bool oneIsBlack : {true, false}) {
+        SCOPED_TRACE(oneIsBlack);
+        Image image = PageImage(skewed, oneIsBlack);
+        const long black = BlackPixels(image);
+        ASSERT_TRUE(ConvDeskewImage(image));
+        EXPECT_EQ(image.PixelColor(0, 0), (Rgb{255, 255, 255}));
+        EXPECT_EQ(image.PixelColor(1599, 1199), (Rgb{255, 255, 255}));
+        EXPECT_NEAR(BlackPixels(image), black, black / 10);
+        std::vector<uint8_t> rows = image.BitonalRows();
+        const float left = EstimateSkewAngle(rows.data(), 1600, 1200, 0, 0, 1599, 1199);
+        EXPECT_NEAR(left / kDegree, 0, 0.35);
+    }
+}
+
+TEST(ConvDeskewImage, LeavesPagesItCannotTakeAsTheyAre) {
+    // Grey pages, and 1-bit pages beyond the limits in either direction.
+    Image grey;
+    ASSERT_TRUE(grey.Allocate(64, 64, 8));
+    EXPECT_FALSE(ConvDeskewImage(grey));
+    Image empty;
+    EXPECT_FALSE(ConvDeskewImage(empty));
+    for (auto [w, h] : {std::pair{32, 10241}, std::pair{10241, 32}}) {
+        Bitmap ink(w, h);
+        ink.Fill(0, 0, 10, 10);
+        Image page = PageImage(ink, true);
+        const std::vector<uint8_t> before = page.BitonalRows();
+        EXPECT_FALSE(ConvDeskewImage(page));
+        EXPECT_EQ(page.BitonalRows(), before);
+    }
+    // A straight page and a blank page come out bit for bit.
+    for (const Bitmap& ink : {StraightText(1000, 800, false), Bitmap(1000, 800)}) {
+        Image page = PageImage(ink, false);
+        const std::vector<uint8_t> before = page.BitonalRows();
+        EXPECT_TRUE(ConvDeskewImage(page));
+        EXPECT_EQ(page.BitonalRows(), before);
+    }
+}
+
+}  // namespace
