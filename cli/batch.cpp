@@ -1,12 +1,46 @@
 #include "cli/batch.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "cli/outputs.h"
 
 namespace tess::cli {
 
 namespace {
+
+// The files this run has written, by identity, so that a later input of the same
+// run never replaces one (a.tif and a.bmp both give a.pdf; two subfolders' x.tif
+// land in one folder).
+class WrittenOutputs {
+  public:
+    void Add(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) ids_.insert({st.st_dev, st.st_ino});
+    }
+    bool Contains(const std::string& path) const {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && ids_.count({st.st_dev, st.st_ino}) > 0;
+    }
+
+  private:
+    std::set<std::pair<dev_t, ino_t>> ids_;
+};
+
+// Closes `out` and counts what it left: the path written, or empty.
+std::string FinishOutput(CliOutputDocument& out, CliBatchResult& result) {
+    std::string written = out.Finish();
+    if (!written.empty()) {
+        result.last_written = written;
+        ++result.written;
+    } else if (out.write_failed()) {
+        result.unwritten.push_back(out.final_path());
+    }
+    return written;
+}
 
 std::string IndexRecord(size_t i) {
     char text[32];
@@ -32,8 +66,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
     outcomes.reserve(inputs.size());
     for (const auto& input : inputs) outcomes.push_back(convert(out, input, options, page_counter));
     bool any_placed = out.placed_pages() > 0;
-    std::string written = out.Finish();
-    if (!written.empty()) result.last_written = written;
+    std::string written = FinishOutput(out, result);
     bool lost = any_placed && written.empty();
     for (size_t i = 0; i < inputs.size(); ++i) {
         log.Line(IndexRecord(i));
@@ -51,6 +84,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
 void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& inputs,
                    CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
                    CliBatchResult& result) {
+    WrittenOutputs outputs;
     for (size_t i = 0; i < inputs.size(); ++i) {
         const CliInput& input = inputs[i];
         log.Line(IndexRecord(i));
@@ -58,13 +92,17 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
         std::string path = CliOutputPathFor(input, mode, options.output_path,
                                             options.include_subfolders, options.mirror_tree);
         log.Line("Output=" + path);
-        CliOutputDocument out(backend, path, options.existing_rule);
+        // A PDF of this run is never overwritten by a later input: that one takes
+        // the next numbered name instead.
+        int rule = options.existing_rule;
+        if (rule == kCliOverwrite && outputs.Contains(path)) rule = kCliNumberedName;
+        CliOutputDocument out(backend, path, rule);
         bool completed = false;
         if (!out.Refused()) {
             int page_counter = 0;  // page numbers start at 1 in every document
             CliInputOutcome outcome = convert(out, input, options, page_counter);
-            std::string written = out.Finish();
-            if (!written.empty()) result.last_written = written;
+            std::string written = FinishOutput(out, result);
+            if (!written.empty()) outputs.Add(written);
             completed = outcome.completed() && !written.empty();
         }
         if (completed) {
@@ -111,7 +149,7 @@ bool CliFinalMessageIsFailure(const CliBatchResult& result) {
 }
 
 int CliExitCode(const CliBatchResult& result) {
-    if (!result.ran || result.inputs == 0 || result.failures >= result.inputs) return 2;
+    if (!result.ran || result.written == 0) return 2;
     return result.failures > 0 ? 1 : 0;
 }
 

@@ -16,7 +16,11 @@ struct CliBatchResult {
     std::string error;  // why it did not run, for the user (empty for no input)
     int inputs = 0;
     int failures = 0;
+    int written = 0;           // PDF files written (or appended to)
     std::string last_written;  // the last PDF actually written, for -v
+    // Outputs whose file could not be written whole (a full disk, the file-size
+    // limit): nothing was left under their names.
+    std::vector<std::string> unwritten;
 };
 
 // Runs the batch over `inputs`. `options.output_path` is checked and rewritten
@@ -29,7 +33,8 @@ CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inp
 std::string CliFinalMessage(const CliBatchResult& result);
 bool CliFinalMessageIsFailure(const CliBatchResult& result);
 
-// 0 every input converted, 1 some failed, 2 none converted or nothing ran.
+// 0 every input converted; 1 a PDF was written but a page or an input was left
+// out; 2 no PDF was written (or nothing ran).
 int CliExitCode(const CliBatchResult& result);
 
 }  // namespace tess::cli

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/conv.h"
@@ -15,6 +16,7 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/termination_cleanup.h"
 
 namespace tess::cli {
 
@@ -36,9 +38,23 @@ void ShowHelp() {
     if (!page.empty() && platform::HasDisplay()) platform::OpenWithDesktop(page);
 }
 
+// One line naming what the run looked for, so that a mistyped name or a file of
+// another kind is not met with silence.
+std::string NoInputMessage(std::string_view extensions) {
+    if (extensions.empty()) return "No input file found: this edition takes none";
+    std::string list;
+    for (char c : extensions) {
+        if (c == '.' && !list.empty()) list += ' ';
+        list += c;
+    }
+    return "No input file found (accepted: " + list + ")";
+}
+
 }  // namespace
 
 int CliMain(int argc, char** argv) {
+    // An interrupted run removes what it was writing and its temporary folder.
+    platform::InstallTerminationCleanup();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // A missing outside converter is no error: only the files it alone reads fail.
     ConvLoadPlugin();
@@ -63,7 +79,12 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     std::string_view extensions = CliEditionExtensions(CliEditionKey());
     for (const auto& value : options.input_values)
         CliExpandInput(value, options.include_subfolders, extensions, inputs);
-    if (inputs.empty()) return parsed.help_requested ? 0 : 2;
+    if (inputs.empty()) {
+        // -? alone asked for the help only.
+        if (parsed.help_requested && options.input_values.empty()) return 0;
+        Say(true, NoInputMessage(extensions));
+        return 2;
+    }
 
     auto backend = make_backend(options);
     CliLog log;
@@ -73,17 +94,25 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
         return 2;
     }
 
+    for (const auto& path : result.unwritten) Say(true, "Could not write " + path);
     bool failed = CliFinalMessageIsFailure(result);
     if (failed || options.show_message) Say(failed, CliFinalMessage(result));
-    if (options.write_log)
-        CliWriteLogFile(CliLogFilePath(options.log_path, platform::Now()), log.text());
+    int status = CliExitCode(result);
+    if (options.write_log) {
+        std::string file = CliLogFilePath(options.log_path, platform::Now());
+        if (!CliWriteLogFile(file, log.text())) {
+            Say(true, file.empty() ? std::string("Could not write the log: no folder for it")
+                                   : "Could not write the log file " + file);
+            if (status == 0) status = 1;  // 2 still tells that no PDF was written
+        }
+    }
 
     // Only a file that was really written, under the name it was given.
     if (options.open_output && !result.last_written.empty() &&
         platform::IsRegularFile(result.last_written) && platform::HasDisplay()) {
         platform::OpenWithDesktop(result.last_written);
     }
-    return CliExitCode(result);
+    return status;
 }
 
 }  // namespace tess::cli

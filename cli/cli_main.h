@@ -17,8 +17,10 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
            const CliInputConverter& convert);
 
 // The whole program: options, inputs, batch, final line, log, exit code
-// (0 every input converted or only help shown, 1 some inputs failed,
-// 2 nothing converted or the command line refused).
+// (0 every input converted or only help shown; 1 a PDF was written but a page or
+// an input was left out, or the log could not be written; 2 no PDF was written:
+// no input, the command line refused, or every output failed). SIGINT, SIGTERM
+// and SIGHUP end it with 128 + the signal, leaving no partial file behind.
 int CliMain(int argc, char** argv);
 
 }  // namespace tess::cli

@@ -48,24 +48,60 @@ bool CliOutputDocument::Refused() const {
 }
 
 bool CliOutputDocument::Claim(const std::string& candidate) {
-    // O_EXCL also refuses a dangling link, so nothing outside is ever written
-    // through one.
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    ::close(fd);
-    write_path_ = candidate;
-    final_path_ = candidate;
-    return true;
+    int error = 0;
+    {
+        platform::CleanupHold hold;  // never reserved without being registered
+        // O_EXCL also refuses a dangling link, so nothing outside is ever written
+        // through one.
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            final_path_ = candidate;
+            remove_reserved_ = platform::ScopedCleanup::RemoveFile(candidate);
+            return true;
+        }
+        error = errno;
+    }
+    errno = error;  // the caller tells EEXIST from other failures
+    return false;
 }
 
 bool CliOutputDocument::OpenNew() {
+    // The temporary name is short and fixed: one built from the output's own
+    // name would pass the file-name limit for a long name. Beside the final name,
+    // so the last step is a rename within one file system.
+    size_t slash = final_path_.rfind('/');
+    std::string tmpl = final_path_.substr(0, slash + 1) + ".tessaline-XXXXXX";
+    {
+        platform::CleanupHold hold;
+        int fd = ::mkstemp(tmpl.data());
+        if (fd < 0) {
+            Discard();
+            return false;
+        }
+        remove_partial_ = platform::ScopedCleanup::RemoveFile(tmpl);
+        // mkstemp makes 0600; an output gets the usual mode.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        ::close(fd);
+    }
+    write_path_ = tmpl;
     handle_ = backend_.Create(write_path_);
     if (handle_ <= 0) {
         handle_ = 0;
-        ::unlink(write_path_.c_str());
+        Discard();
         return false;
     }
     return true;
+}
+
+void CliOutputDocument::Discard() {
+    platform::CleanupHold hold;
+    if (remove_partial_.active()) ::unlink(write_path_.c_str());
+    if (remove_reserved_.active()) ::unlink(final_path_.c_str());
+    remove_partial_.Dismiss();
+    remove_reserved_.Dismiss();
 }
 
 bool CliOutputDocument::Open() {
@@ -84,24 +120,10 @@ bool CliOutputDocument::Open() {
                 if (errno != EEXIST) return false;
             }
             return false;
-        case kCliOverwrite: {
-            // The old file stays untouched until the new one is complete. The
-            // temporary name is short and fixed: one built from the output's own
-            // name would pass the file-name limit for a long name, and the
-            // overwrite would fail for that alone.
-            size_t slash = path_.rfind('/');
-            std::string tmpl = path_.substr(0, slash + 1) + ".tessaline-XXXXXX";
-            int fd = ::mkstemp(tmpl.data());
-            if (fd < 0) return false;
-            // mkstemp makes 0600; a replaced output gets the usual mode.
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-            ::close(fd);
-            write_path_ = tmpl;
+        case kCliOverwrite:
+            // The old file stays untouched until the new one is complete.
             final_path_ = path_;
             return OpenNew();
-        }
         case kCliAppend:
             if (Refused()) return false;
             handle_ = backend_.Append(path_);
@@ -121,15 +143,20 @@ std::string CliOutputDocument::Finish() {
     if (!is_open()) return {};
     bool written = backend_.Close(handle_);
     handle_ = 0;
+    if (!written) write_failed_ = true;
     if (appending_) return written ? final_path_ : std::string();
     if (!written || placed_pages_ == 0) {
-        ::unlink(write_path_.c_str());
+        Discard();
         return {};
     }
-    if (write_path_ != final_path_ && std::rename(write_path_.c_str(), final_path_.c_str()) != 0) {
-        ::unlink(write_path_.c_str());
+    platform::CleanupHold hold;  // renamed and forgotten together
+    if (std::rename(write_path_.c_str(), final_path_.c_str()) != 0) {
+        write_failed_ = true;
+        Discard();
         return {};
     }
+    remove_partial_.Dismiss();
+    remove_reserved_.Dismiss();
     return final_path_;
 }
 

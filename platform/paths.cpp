@@ -100,6 +100,7 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t old_size = st.st_size;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (ok && left > 0) {
@@ -111,6 +112,11 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
         }
         p += n;
         left -= static_cast<size_t>(n);
+    }
+    // A full disk leaves no torn record at the end: what was added is cut off.
+    if (!ok && S_ISREG(st.st_mode) && left < bytes.size()) {
+        int cut = ::ftruncate(fd, old_size);
+        (void)cut;  // nothing more can be done about the file
     }
     if (::close(fd) != 0) ok = false;
     return ok;

@@ -6,16 +6,23 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/termination_cleanup.h"
+
 namespace tess::platform {
 
 namespace {
 
 struct PrivateFolder {
     std::string path;
+    ScopedCleanup on_termination;  // a run ended by a signal removes it too
     PrivateFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tessaline-XXXXXX";
-        if (mkdtemp(tmpl.data())) path = tmpl;  // mkdtemp makes it 0700
+        CleanupHold hold;            // no signal between making it and registering it
+        if (mkdtemp(tmpl.data())) {  // mkdtemp makes it 0700
+            path = tmpl;
+            on_termination = ScopedCleanup::RemoveFolder(path);
+        }
     }
     ~PrivateFolder() {
         if (path.empty()) return;
@@ -41,7 +48,9 @@ TempFile::TempFile(const std::string& prefix, const std::string& suffix) {
     path_ = tmpl;
 }
 
-TempFile::~TempFile() { Remove(); }
+TempFile::~TempFile() {
+    Remove();
+}
 
 TempFile::TempFile(TempFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
 

@@ -223,3 +223,94 @@ TEST(CliRunBatch, ALineBreakInAFileNameCannotForgeLogRecords) {
               Crlf({"[alder]", "Count=1", "[0000]", "Input=/in/x??Status=Completed??.tif",
                     "Output=" + (dir / "out/x??Status=Completed??.pdf"), "Status=False"}));
 }
+
+TEST(CliRunBatch, ALaterInputNeverOverwritesAPdfOfTheSameRun) {
+    // With -# 1 an old file is replaced, but a PDF this run wrote is not: the
+    // later input takes the next numbered name.
+    struct Row {
+        const char* name;
+        std::vector<std::string> inputs;  // below dir/in/
+        std::string output;               // -o below dir/, or "" beside the inputs
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"same name, other extension", {"a.bmp", "a.tif"}, "", {"in/a.pdf", "in/a001.pdf"}},
+        {"two subfolders into one folder",
+         {"x/s.tif", "y/s.tif"},
+         "out",
+         {"out/s.pdf", "out/s001.pdf"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        fs::create_directories(dir / "in");
+        fs::create_directories(dir / "out");
+        WriteFile(dir / row.expected[0], MinimalPdf("old"));  // an older run's file
+        std::string old = Sha256(dir / row.expected[0]);
+        FakeBackend backend;
+        FakeConverter conv;
+        conv.pages = {{"a.bmp", {1, 1}}, {"a.tif", {2, 2}}, {"s.tif", {1, 1}}};
+        CliOptions options;
+        options.existing_rule = kCliOverwrite;
+        options.include_subfolders = true;
+        if (!row.output.empty()) options.output_path = dir / row.output;
+        std::vector<CliInput> inputs;
+        for (const auto& in : row.inputs) inputs.push_back({dir / ("in/" + in), dir / "in/"});
+        CliLog log;
+        CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
+        EXPECT_EQ(r.failures, 0);
+        EXPECT_EQ(r.written, 2);
+        EXPECT_NE(Sha256(dir / row.expected[0]), old);  // the old file was replaced
+        EXPECT_TRUE(fs::exists(dir / row.expected[1]));
+        EXPECT_EQ(r.last_written, dir / row.expected[1]);
+        EXPECT_EQ(CliFinalMessage(r), "Completed");
+    }
+}
+
+TEST(CliRunBatch, AnOutputThatCannotBeWrittenIsNamedAndLeavesNothing) {
+    ScratchDir dir;
+    WriteFile(dir / "all.pdf", MinimalPdf("old"));
+    std::string old = Sha256(dir / "all.pdf");
+    FakeConverter conv;
+    conv.pages = {{"a.tif", {1, 1}}};
+    for (int rule : {kCliNumberedName, kCliOverwrite}) {
+        SCOPED_TRACE(rule);
+        FakeBackend backend;
+        backend.fail_close = true;  // a full disk, the file-size limit
+        CliOptions options;
+        options.output_path = dir / "all.pdf";
+        options.existing_rule = rule;
+        CliLog log;
+        CliBatchResult r = CliRunBatch(options, {{"/in/a.tif", ""}}, backend, conv.Fn(), log);
+        const std::string named = rule == kCliOverwrite ? dir / "all.pdf" : dir / "all001.pdf";
+        EXPECT_EQ(r.unwritten, std::vector<std::string>{named});
+        EXPECT_EQ(r.written, 0);
+        EXPECT_EQ(CliExitCode(r), 2);
+        EXPECT_EQ(Sha256(dir / "all.pdf"), old);
+        EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "all.pdf");
+    }
+}
+
+TEST(CliExitCode, TwoOnlyWhenNoPdfWasWritten) {
+    struct Row {
+        const char* name;
+        bool ran;
+        int inputs, failures, written;
+        int code;
+    };
+    const Row rows[] = {
+        {"nothing ran", false, 1, 0, 0, 2},
+        {"every input failed, nothing written", true, 2, 2, 0, 2},
+        {"one PDF missing a page of its only input", true, 1, 1, 1, 1},
+        {"one PDF per input, one input failed", true, 3, 1, 2, 1},
+        {"everything converted", true, 2, 0, 2, 0},
+    };
+    for (const auto& row : rows) {
+        CliBatchResult r;
+        r.ran = row.ran;
+        r.inputs = row.inputs;
+        r.failures = row.failures;
+        r.written = row.written;
+        EXPECT_EQ(CliExitCode(r), row.code) << row.name;
+    }
+}

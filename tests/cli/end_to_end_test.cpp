@@ -515,7 +515,7 @@ TEST_F(CliEndToEnd, TextWatermarkCannotBeDrawnYetSoTheInputFails) {
     fs::remove(pdf);
     CommandResult r =
         RunCli({"-w", "Draft", "-i", Fixture("p1.tif"), "-o", pdf, "-L", dir / "run.log"});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);  // a PDF was written, but not all of it
     EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
     EXPECT_NE(ReadFile(dir / "run.log").find("Status=False\r\n"), std::string::npos);
     EXPECT_TRUE(PdfIsClean(pdf));
@@ -666,7 +666,8 @@ TEST_F(CliEndToEnd, AnInputIsCompleteOnlyWhenEveryPageWentIn) {
     std::string pdf = TestPdfPath("cli-last-page-lost");
     fs::remove(pdf);
     CommandResult r = RunCli({"-i", dir / "scan.tif", "-o", pdf, "-L", dir / "run.log"});
-    EXPECT_EQ(r.status, 2) << r.err;
+    // A PDF was written with a page left out: 1, not the 2 of "no PDF written".
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
     EXPECT_NE(ReadFile(dir / "run.log").find("\r\nStatus=False\r\n"), std::string::npos);
     // The two good pages are kept: a partial result is not thrown away.

@@ -121,10 +121,17 @@ TEST(CliOutputDocument, NewFileIsKeptOnlyWithAPage) {
     {
         CliOutputDocument out(backend, dir / "new/a.pdf", kCliNumberedName);
         ASSERT_TRUE(out.Open());
+        // Written under a temporary name beside the final one, which is reserved
+        // (empty) meanwhile so that no other run takes it.
+        ASSERT_EQ(backend.created.size(), 1u);
+        fs::path temporary = backend.created[0];
+        EXPECT_EQ(temporary.parent_path(), dir / "new");
+        EXPECT_EQ(temporary.filename().string().rfind(".tessaline-", 0), 0u);
+        EXPECT_EQ(fs::file_size(dir / "new/a.pdf"), 0u);
         out.CountPlacedPage();
         EXPECT_EQ(out.Finish(), dir / "new/a.pdf");
+        EXPECT_FALSE(fs::exists(temporary));
     }
-    EXPECT_EQ(backend.created, std::vector<std::string>{dir / "new/a.pdf"});
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "new/a.pdf"));
     {
         CliOutputDocument out(backend, dir / "b.pdf", kCliNumberedName);

@@ -65,7 +65,11 @@ TEST(TessalineCli, ExitCodesAndMessages) {
     ScratchDir dir;
     WriteFile(dir / "bad.tif", "not an image");
     WriteFile(dir / "file", "x");
+    WriteFile(dir / "photo.jpg", "an extension this edition does not take");
+    ASSERT_EQ(mkfifo((dir / "pipe.tif").c_str(), 0600), 0);
     const std::string log = dir / "log/run.log";
+    const std::string no_input =
+        "Tessaline Command Line: No input file found (accepted: .tif .tiff .bmp)\n";
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -75,7 +79,10 @@ TEST(TessalineCli, ExitCodesAndMessages) {
     };
     const Row rows[] = {
         {"help only", {"-?", "-L", log}, 0, "", "", false},
-        {"no input", {"-i", dir / "none.tif", "-L", log}, 2, "", "", false},
+        {"missing input", {"-i", dir / "none.tif", "-L", log}, 2, "", no_input, false},
+        {"unsupported extension", {"-i", dir / "photo.jpg", "-L", log}, 2, "", no_input, false},
+        {"fifo input", {"-i", dir / "pipe.tif", "-L", log}, 2, "", no_input, false},
+        {"help and a missing input", {"-?", "-i", dir / "none.tif"}, 2, "", no_input, false},
         {"page size refused",
          {"-s", "5x8", "-i", dir / "bad.tif", "-L", log},
          2,
@@ -106,7 +113,7 @@ TEST(TessalineCli, ExitCodesAndMessages) {
         fs::remove_all(dir / "log");
         CommandResult r = RunCli(row.args);
         EXPECT_EQ(r.status, row.status);
-        if (std::string(row.name) != "help only") {
+        if (std::string(row.name).find("help") == std::string::npos) {
             EXPECT_EQ(r.out, row.out);
         }
         EXPECT_EQ(r.err, row.err);
@@ -182,17 +189,29 @@ TEST(TessalineCli, OpenOutputNeverOpensAFileThatWasNotWritten) {
     EXPECT_FALSE(fs::exists(dir / "opened"));
 }
 
-TEST(TessalineCli, ALogPathThatIsAFifoOrFolderIsSkippedWithoutHanging) {
+TEST(TessalineCli, ALogThatCannotBeWrittenIsReportedWithoutHanging) {
     ScratchDir dir;
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp", dir / "good.bmp");
     WriteFile(dir / "bad.tif", "x");
     ASSERT_EQ(mkfifo((dir / "fifo.log").c_str(), 0600), 0);
     fs::create_directory(dir / "folder.log");
-    for (const char* log : {"fifo.log", "folder.log"}) {
+    for (std::string log : {dir / "fifo.log", dir / "folder.log", std::string("/dev/full")}) {
         SCOPED_TRACE(log);
-        CommandResult r = RunCli({"-i", dir / "bad.tif", "-o", dir / "out", "-L", dir / log});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
+        const std::string told =
+            "Tessaline Command Line: Could not write the log file " + log + "\n";
+        // A run that converted everything is no success without its log.
+        CommandResult good =
+            RunCli({"-#", "1", "-i", dir / "good.bmp", "-o", dir / "out", "-L", log});
+        EXPECT_EQ(good.status, 1);
+        EXPECT_EQ(good.out, "Tessaline Command Line: Completed\n");
+        EXPECT_EQ(good.err, told);
+        EXPECT_TRUE(fs::exists(dir / "out/good.pdf"));
+        // Nothing written stays 2.
+        CommandResult bad = RunCli({"-i", dir / "bad.tif", "-o", dir / "out", "-L", log});
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.err, "Tessaline Command Line: False\n" + told);
     }
+    EXPECT_TRUE(fs::is_empty(dir / "folder.log"));
 }
 
 TEST(TessalineCli, LongPathsAreKeptWhole) {

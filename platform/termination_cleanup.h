@@ -1,0 +1,73 @@
+#pragma once
+// What a run undoes when SIGINT, SIGTERM or SIGHUP ends it: files it was writing
+// are removed, a file it was appending to is cut back to its old length, and its
+// private temporary folder is emptied and removed. The process then exits with
+// 128 + the signal number. SIGXFSZ is ignored, so a write beyond the file-size
+// limit fails with EFBIG and is handled (and reported) like any other write error.
+//
+// The signal path calls only async-signal-safe functions (lstat, open, ftruncate,
+// close, unlink, unlinkat, rmdir, the getdents64 system call, _exit). The registry
+// is changed only while signals are held off (see CleanupHold), so the handler
+// never sees it half changed, whichever thread the signal lands on.
+//
+// Usage: register an action as soon as there is something to undo, and let the
+// ScopedCleanup go (or Dismiss() it) once the thing is finished. Steps that must
+// not be split by a signal (renaming a finished file and forgetting its entry)
+// run inside one CleanupHold.
+#include <cstdint>
+#include <string>
+
+namespace tess::platform {
+
+// Installs the handlers for SIGINT, SIGTERM and SIGHUP and ignores SIGXFSZ. Call
+// once, early in main(), before any thread is started.
+void InstallTerminationCleanup();
+
+// One registered action; the action is forgotten (not run) when the object is
+// destroyed or dismissed. Moves keep the registration.
+class ScopedCleanup {
+  public:
+    ScopedCleanup() = default;
+    ~ScopedCleanup();
+    ScopedCleanup(ScopedCleanup&& other) noexcept;
+    ScopedCleanup& operator=(ScopedCleanup&& other) noexcept;
+    ScopedCleanup(const ScopedCleanup&) = delete;
+    ScopedCleanup& operator=(const ScopedCleanup&) = delete;
+
+    // On termination: `path` is unlinked (a file being written, a reserved name).
+    static ScopedCleanup RemoveFile(const std::string& path);
+    // On termination: `path` is truncated back to `length` bytes. For a file that
+    // is being appended to: whatever was added after `length` is cut off again, so
+    // the file is as it was before the run. The file is opened without following
+    // a final symbolic link and never created.
+    static ScopedCleanup TruncateFile(const std::string& path, int64_t length);
+    // On termination: every entry of `folder` is removed (files, and subfolders
+    // with their files, a few levels deep), then the folder itself.
+    static ScopedCleanup RemoveFolder(const std::string& folder);
+
+    // Forgets the action now (idempotent).
+    void Dismiss();
+    bool active() const { return id_ != 0; }
+
+  private:
+    explicit ScopedCleanup(uint64_t id) : id_(id) {}
+    uint64_t id_ = 0;
+};
+
+// While an object lives, the termination signals are held off in this thread and
+// the signal path waits for it in any other thread: the steps taken meanwhile are
+// seen whole or not at all. A signal that came in the meantime is handled when the
+// last hold ends. Holds nest.
+class CleanupHold {
+  public:
+    CleanupHold();
+    ~CleanupHold();
+    CleanupHold(const CleanupHold&) = delete;
+    CleanupHold& operator=(const CleanupHold&) = delete;
+};
+
+// Runs every registered action as the signal path would, last registered first,
+// and forgets them. For tests of the actions themselves.
+void RunTerminationCleanupForTest();
+
+}  // namespace tess::platform

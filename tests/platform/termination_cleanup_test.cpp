@@ -1,0 +1,149 @@
+// The cleanup registry: its actions, the signals that run them, the exit code
+// they end with, a signal held off during a CleanupHold, and SIGXFSZ ignored.
+// Signals are raised in forked children so the test process itself goes on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "platform/termination_cleanup.h"
+#include "support/run_command.h"
+
+using namespace tess::platform;
+using tess::test::ReadFile;
+using tess::test::ScratchDir;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `body` in a child process; its exit code, or -1 when a signal killed it.
+int InChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(TerminationCleanup, ActionsRemoveTruncateAndEmptyAFolder) {
+    ScratchDir dir;
+    WriteFile(dir / "partial.pdf", "half a file");
+    WriteFile(dir / "appended.pdf", "old bytes|new bytes");
+    fs::create_directories(dir / "tmp/nested/deeper");
+    for (const char* f : {"tmp/a", "tmp/.hidden", "tmp/nested/b", "tmp/nested/deeper/c"})
+        WriteFile(dir / f, "x");
+    WriteFile(dir / "kept.pdf", "finished");
+    WriteFile(dir / "also-kept.pdf", "finished");
+
+    ScopedCleanup partial = ScopedCleanup::RemoveFile(dir / "partial.pdf");
+    ScopedCleanup appended = ScopedCleanup::TruncateFile(dir / "appended.pdf", 9);
+    ScopedCleanup folder = ScopedCleanup::RemoveFolder(dir / "tmp");
+    ScopedCleanup dismissed = ScopedCleanup::RemoveFile(dir / "kept.pdf");
+    dismissed.Dismiss();
+    { ScopedCleanup gone = ScopedCleanup::RemoveFile(dir / "also-kept.pdf"); }
+    ScopedCleanup moved = ScopedCleanup::RemoveFile(dir / "missing.pdf");
+    ScopedCleanup target = std::move(moved);
+    EXPECT_FALSE(moved.active());
+    EXPECT_TRUE(target.active());
+
+    RunTerminationCleanupForTest();
+    EXPECT_FALSE(fs::exists(dir / "partial.pdf"));
+    EXPECT_EQ(ReadFile(dir / "appended.pdf"), "old bytes");
+    EXPECT_FALSE(fs::exists(dir / "tmp"));
+    EXPECT_TRUE(fs::exists(dir / "kept.pdf"));
+    EXPECT_TRUE(fs::exists(dir / "also-kept.pdf"));
+}
+
+TEST(TerminationCleanup, TruncationNeverFollowsALinkNorCreatesAFile) {
+    ScratchDir dir;
+    WriteFile(dir / "elsewhere.pdf", "not ours to cut");
+    fs::create_symlink(dir / "elsewhere.pdf", dir / "link.pdf");
+    ScopedCleanup link = ScopedCleanup::TruncateFile(dir / "link.pdf", 0);
+    ScopedCleanup missing = ScopedCleanup::TruncateFile(dir / "missing.pdf", 0);
+    RunTerminationCleanupForTest();
+    EXPECT_EQ(ReadFile(dir / "elsewhere.pdf"), "not ours to cut");
+    EXPECT_FALSE(fs::exists(dir / "missing.pdf"));
+}
+
+TEST(TerminationCleanup, EachSignalCleansUpAndExitsWith128PlusIt) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDir dir;
+        WriteFile(dir / "partial.pdf", "half");
+        fs::create_directories(dir / "tmp");
+        WriteFile(dir / "tmp/page.jpg", "x");
+        int code = InChild([&] {
+            InstallTerminationCleanup();
+            ScopedCleanup partial = ScopedCleanup::RemoveFile(dir / "partial.pdf");
+            ScopedCleanup folder = ScopedCleanup::RemoveFolder(dir / "tmp");
+            raise(sig);
+            return 0;  // not reached
+        });
+        EXPECT_EQ(code, 128 + sig);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+}
+
+TEST(TerminationCleanup, ASignalWaitsForTheHoldToEnd) {
+    ScratchDir dir;
+    const std::string reached = dir / "reached";
+    int code = InChild([&] {
+        InstallTerminationCleanup();
+        ScopedCleanup file;
+        {
+            CleanupHold hold;
+            WriteFile(dir / "output.pdf", "complete");
+            file = ScopedCleanup::RemoveFile(dir / "output.pdf");
+            raise(SIGTERM);
+            // Still running: the signal waits until the hold ends.
+            WriteFile(reached, "yes");
+            file.Dismiss();  // the output is finished and kept
+        }
+        return 0;  // not reached: the signal is handled as the hold ends
+    });
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_TRUE(fs::exists(reached));
+    EXPECT_EQ(ReadFile(dir / "output.pdf"), "complete");
+}
+
+TEST(TerminationCleanup, ASignalIgnoredAtStartStaysIgnored) {
+    // As under nohup: a hang-up must not end the run.
+    int code = InChild([] {
+        signal(SIGHUP, SIG_IGN);
+        InstallTerminationCleanup();
+        raise(SIGHUP);
+        return 7;
+    });
+    EXPECT_EQ(code, 7);
+}
+
+TEST(TerminationCleanup, AWriteBeyondTheFileSizeLimitFailsInsteadOfKilling) {
+    ScratchDir dir;
+    const std::string path = dir / "big.bin";
+    int code = InChild([&] {
+        InstallTerminationCleanup();
+        struct rlimit limit {
+            4096, 4096
+        };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        FILE* f = fopen(path.c_str(), "wb");
+        if (f == nullptr) return 11;
+        std::string block(1024, 'x');
+        int failed_errno = 0;
+        for (int i = 0; i < 16 && failed_errno == 0; ++i) {
+            if (fwrite(block.data(), 1, block.size(), f) != block.size() || fflush(f) != 0)
+                failed_errno = errno;
+        }
+        fclose(f);
+        return failed_errno == EFBIG ? 0 : 12;
+    });
+    EXPECT_EQ(code, 0);
+}
