@@ -30,6 +30,29 @@ size_t Room(const PdfOutputStream& out) {
     return out.buffer.size() - out.used;
 }
 
+void EndDeflate(PdfOutputStream& out) {
+    if (out.deflateReady) deflateEnd(&out.deflate);
+    out.deflateReady = false;
+}
+
+// One deflate state serves every stream of the document: setting one up allocates
+// and clears a few hundred kilobytes, far more than most content streams hold, so a
+// stream at the same level only resets it. The bytes deflate produces are the same
+// as from a fresh state.
+bool PrepareDeflate(PdfDocument* document, int level) {
+    PdfOutputStream& out = document->output;
+    if (out.deflateReady && out.deflateLevel == level) return deflateReset(&out.deflate) == Z_OK;
+    EndDeflate(out);
+    out.deflate = z_stream{};
+    out.deflate.zalloc = PdfZlibAlloc;
+    out.deflate.zfree = PdfZlibFree;
+    out.deflate.opaque = document;
+    if (deflateInit(&out.deflate, level) != Z_OK) return false;
+    out.deflateReady = true;
+    out.deflateLevel = level;
+    return true;
+}
+
 }  // namespace
 
 voidpf PdfZlibAlloc(voidpf opaque, uInt items, uInt size) {
@@ -51,15 +74,14 @@ void PdfNewOutputStream(PdfDocument* document) {
 
 void PdfResetOutputBuffer(PdfDocument* document) {
     PdfOutputStream& out = document->output;
-    if (out.deflateReady) deflateEnd(&out.deflate);
+    EndDeflate(out);
     out = PdfOutputStream{};
     out.buffer.assign(kPdfOutputBufferSize, 0);
 }
 
 void PdfFreeOutputStream(PdfDocument* document) {
     PdfOutputStream& out = document->output;
-    if (out.deflateReady) deflateEnd(&out.deflate);
-    out.deflateReady = false;
+    EndDeflate(out);
     out.buffer = {};
     out.used = 0;
 }
@@ -191,15 +213,10 @@ void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t gen
     out.compressing = false;
     out.encrypting = false;
     if (level > 0) {
-        out.deflate = z_stream{};
-        out.deflate.zalloc = PdfZlibAlloc;
-        out.deflate.zfree = PdfZlibFree;
-        out.deflate.opaque = document;
-        if (deflateInit(&out.deflate, std::min(level, 9)) != Z_OK) {
+        if (!PrepareDeflate(document, std::min(level, 9))) {
             Fail(document, kPdfErrInternal);
             return;
         }
-        out.deflateReady = true;
         out.compressing = true;
     }
     if (document->security.encrypt) {
@@ -232,9 +249,7 @@ void PdfEndCompression(PdfDocument* document) {
             }
         }
     }
-    if (out.deflateReady && deflateEnd(&out.deflate) != Z_OK && !out.failed)
-        Fail(document, kPdfErrInternal);
-    out.deflateReady = false;
+    // The deflate state stays for the next stream: PrepareDeflate resets it.
     out.inStream = false;
     out.compressing = false;
     out.encrypting = false;

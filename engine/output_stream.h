@@ -26,8 +26,9 @@ struct PdfOutputStream {
     bool compressing = false;           // deflating the stream being written
     bool encrypting = false;            // RC4 over the stream being written
     bool deflateReady = false;          // `deflate` holds an initialised stream
-    z_stream deflate{};
-    bool failed = false;  // a write failed: every later write does nothing
+    int deflateLevel = 0;               // the level `deflate` was set up with
+    z_stream deflate{};                 // kept from stream to stream; it points back at this record
+    bool failed = false;                // a write failed: every later write does nothing
     // Number of the object being written, so that strings inside it are encrypted
     // with its key (already shifted by the object-number offset).
     int32_t currentObject = 0;

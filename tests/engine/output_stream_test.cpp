@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <regex>
 
 #include "engine_test_util.h"
@@ -40,6 +42,37 @@ TEST(OutputStream, NothingIsFlushedDuringAStream) {
     tess::test::WriteFile(path, Recorder::bytes);
     EXPECT_TRUE(tess::test::PdfIsClean(path));
     EXPECT_EQ(tess::test::QpdfStreamData(path, 2).size(), line.size() * 20000);
+}
+
+// The document keeps one deflate state from stream to stream: each stream must
+// still come out exactly as a fresh zlib stream at its level, whatever came before
+// it and whatever level the previous stream used.
+TEST(OutputStream, EachStreamDeflatesAsIfItWereTheFirst) {
+    PdfDocument* document = tess::test::NewBufferDocument();
+    struct Case {
+        int level;
+        std::string data;
+    };
+    std::string big;
+    for (int i = 0; i < 3000; ++i) big += "q 1 0 0 1 " + std::to_string(i) + " 0 cm Q\n";
+    const Case cases[] = {{6, big}, {6, "BT /F1 12 Tf (short) Tj ET"}, {1, big},
+                          {9, ""},  {6, big.substr(0, 777)},           {6, big}};
+    for (const Case& c : cases) {
+        const std::string written = tess::test::Captured(document, [&] {
+            PdfBeginStreamData(document, 1, 0, c.level);
+            PdfWriteBytes(document, c.data.data(), c.data.size());
+            PdfEndCompression(document);
+        });
+        std::vector<unsigned char> fresh(compressBound(static_cast<uLong>(c.data.size())));
+        uLongf size = static_cast<uLongf>(fresh.size());
+        ASSERT_EQ(compress2(fresh.data(), &size, reinterpret_cast<const Bytef*>(c.data.data()),
+                            static_cast<uLong>(c.data.size()), c.level),
+                  Z_OK);
+        EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(fresh.data()), size))
+            << "level " << c.level << ", " << c.data.size() << " bytes";
+    }
+    EXPECT_FALSE(document->output.failed);
+    PdfDeleteDocument(document);
 }
 
 std::vector<int64_t> XrefOffsets(const std::string& file) {
