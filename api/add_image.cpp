@@ -21,8 +21,9 @@ using tess::imaging::ImageFormat;
 
 constexpr int kJpegQualityOfPages = 75;
 
-int AddJpeg(int handle, ConvDocument& doc, const std::string& path) {
-    if (doc.jpegQuality < 1 || doc.jpegQuality > 100) return ConvPlaceImageFile(doc, path);
+int AddJpeg(int handle, ConvDocument& doc, const std::string& path, const FileHead& head) {
+    if (doc.jpegQuality < 1 || doc.jpegQuality > 100)
+        return ConvPlaceImageFile(doc, path, 0, &head);
     tess::platform::TempFile temp(std::to_string(handle) + "aap");
     if (!temp.ok()) return 0;
     Image image;
@@ -92,14 +93,16 @@ int ConvAddImageFile(int handle, const char* path) {
     if (!doc || !path || !*path) return 0;
     const std::string file = path;
     // Folders, pipes, devices and kernel files are no images (a pipe would block the
-    // reader), and are not handed to the plug-in either.
-    if (!IsImageFileCandidate(file)) return 0;
-    const int format = DetectImageFormat(file);
+    // reader), and are not handed to the plug-in either. The head is read with that
+    // test, once, and serves every later look at it.
+    FileHead head;
+    if (!ReadImageFileHead(file, head)) return 0;
+    const int format = DetectImageFormat(file, head);
     switch (format) {
         case CONV_FORMAT_JPEG:
-            return AddJpeg(handle, *doc, file);
+            return AddJpeg(handle, *doc, file, head);
         case CONV_FORMAT_TIFF:
-            return ConvAddTiffPages(handle, *doc, file);
+            return ConvAddTiffPages(handle, *doc, file, &head);
         case CONV_FORMAT_GIF:
         case CONV_FORMAT_PSD:
         case CONV_FORMAT_UNKNOWN:

@@ -52,17 +52,13 @@ int OpenImageFile(const std::string& path) {
 
 }  // namespace
 
-bool IsImageFileCandidate(const std::string& path) {
-    int fd = OpenImageFile(path);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
+namespace {
 
-bool ReadFileHead(const std::string& path, unsigned char* head, size_t size) {
+// Up to `size` bytes from the start of an image-file candidate; -1 for any other path.
+ssize_t ReadCandidateHead(const std::string& path, unsigned char* head, size_t size) {
     std::memset(head, 0, size);
     int fd = OpenImageFile(path);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     size_t got = 0;
     while (got < size) {
         ssize_t n = ::read(fd, head + got, size - got);
@@ -71,7 +67,19 @@ bool ReadFileHead(const std::string& path, unsigned char* head, size_t size) {
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    return true;
+    return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+bool ReadFileHead(const std::string& path, unsigned char* head, size_t size) {
+    return ReadCandidateHead(path, head, size) >= 0;
+}
+
+bool ReadImageFileHead(const std::string& path, FileHead& head) {
+    const ssize_t got = ReadCandidateHead(path, head.bytes.data(), head.bytes.size());
+    head.size = got > 0 ? static_cast<size_t>(got) : 0;
+    return got >= 0;
 }
 
 namespace {
@@ -93,9 +101,13 @@ bool HasExtension(const std::string& path, const char* ext) {
 }  // namespace
 
 int DetectImageFormat(const std::string& path) {
-    std::array<unsigned char, 128> h{};
-    if (!ReadFileHead(path, h.data(), h.size())) return CONV_FORMAT_UNKNOWN;
-    const unsigned char* b = h.data();
+    FileHead head;
+    if (!ReadImageFileHead(path, head)) return CONV_FORMAT_UNKNOWN;
+    return DetectImageFormat(path, head);
+}
+
+int DetectImageFormat(const std::string& path, const FileHead& head) {
+    const unsigned char* b = head.bytes.data();
     auto two = [&](char x, char y) { return b[0] == x && b[1] == y; };
     if (two('B', 'A') || two('B', 'M') || two('I', 'C') || two('P', 'I') || two('C', 'I') ||
         two('C', 'P') || Starts(b, 0, {0x28, 0x00}))

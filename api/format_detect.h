@@ -1,19 +1,29 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <string>
 
 namespace tess::api {
 
+// The first bytes of a file, as many as detection looks at.
+struct FileHead {
+    std::array<unsigned char, 128> bytes{};  // zero past `size`
+    size_t size = 0;                         // bytes read
+};
+
+// Reads the head of a file that may be taken as an image, with one open of the file:
+// a regular file on a disk, not a folder, pipe or device, and not a file of a kernel
+// file system (/proc, /sys and the like), whose entries report no size and may never
+// end or block when read. False for any other path.
+bool ReadImageFileHead(const std::string& path, FileHead& head);
+
 // Reads up to `size` bytes from the start of a regular file into `head` (the rest is
 // zero). False when the path is not a readable regular file.
 bool ReadFileHead(const std::string& path, unsigned char* head, size_t size);
 
-// True for a regular file on a disk: not a folder, pipe or device, and not a file of
-// a kernel file system (/proc, /sys and the like), whose entries report no size and
-// may never end or block when read. Only such files are taken as images.
-bool IsImageFileCandidate(const std::string& path);
-
 // ConvImageFormat of the file.
 int DetectImageFormat(const std::string& path);
+// The same from a head already read.
+int DetectImageFormat(const std::string& path, const FileHead& head);
 
 }  // namespace tess::api

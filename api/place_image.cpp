@@ -86,10 +86,16 @@ bool UsableSize(ConvDocument& doc, int image) {
 
 }  // namespace
 
-int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPage) {
+int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPage,
+                       const FileHead* known) {
     if (doc.documentType == kDocStamp) return 0;
     unsigned char head[10];
-    if (!ReadTenBytes(source, head)) return 0;
+    if (known) {
+        if (known->size < sizeof head) return 0;
+        std::memcpy(head, known->bytes.data(), sizeof head);
+    } else if (!ReadTenBytes(source, head)) {
+        return 0;
+    }
     std::string path = source;
     std::optional<tess::platform::TempFile> converted;  // removed when placing ends
     int kind = PlacementKind(head);

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "api/conv.h"
@@ -146,9 +147,10 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std
 
 }  // namespace
 
-int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path) {
-    tess::platform::TempFile temp(std::to_string(handle) + "abp");
-    if (!temp.ok()) return 0;
+int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, const FileHead* head) {
+    // The temporary file is made for the first page that is re-encoded: a page that
+    // goes to the engine as it is needs none.
+    std::optional<tess::platform::TempFile> temp;
     const int count = tess::imaging::TiffPageCount(path);
     if (count <= 0) return 0;
     int64_t first = doc.imageFirstPage, last = count;
@@ -171,11 +173,14 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path) {
         if (probe.Read(page, layout) && layout.enginePassesThrough &&
             ChooseWithoutDecoding(layout.tags, names, chosen) &&
             !(deskewing && layout.tags.bits == 1)) {
-            placed = ConvPlaceImageFile(doc, path, page);
+            placed = ConvPlaceImageFile(doc, path, page, head);
             // The engine refused it after all (a damaged page): try the decoder.
             if (placed != 1) placed = -1;
         }
-        if (placed < 0) placed = ReencodePage(doc, path, page, temp.path(), names);
+        if (placed < 0) {
+            if (!temp) temp.emplace(std::to_string(handle) + "abp");
+            placed = temp->ok() ? ReencodePage(doc, path, page, temp->path(), names) : 0;
+        }
         if (placed != 1) result = 0;
     }
     return result;

@@ -1,10 +1,13 @@
 // Every TIFF flavour through ConvAddImageFile: the compression chosen for each page's
 // colour class reaches the PDF, and the page renders like its source.
+#include <sys/inotify.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,6 +18,7 @@
 #include "api/api_test_util.h"
 #include "api/conv.h"
 #include "api/fixtures.h"
+#include "platform/temp_dir.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -347,6 +351,63 @@ TEST(TiffPageRanges, InsideAndBeyondTheFile) {
             ASSERT_TRUE(PageSize(pdf, i + 1, w, hh));
             EXPECT_EQ(w, pages[r.firstPage - 1 + i].width);
         }
+    }
+    EXPECT_EQ(TempFolderEntries(), 0);
+}
+
+// Files made in the converter's temporary folder while `work` runs.
+int TemporaryFilesMadeBy(const std::function<void()>& work) {
+    const std::string& folder = tess::platform::PrivateTempDir();
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (folder.empty() || fd < 0) return -1;
+    if (inotify_add_watch(fd, folder.c_str(), IN_CREATE) < 0) {
+        close(fd);
+        return -1;
+    }
+    work();
+    int made = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(fd, events, sizeof events)) > 0;) {
+        for (char* e = events; e < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(e);
+            ++made;
+            e += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(fd);
+    return made;
+}
+
+// Only a page that is re-encoded needs a temporary file: a file whose pages all go to
+// the PDF as they are makes none.
+TEST(TiffPageRanges, OnlyReencodedPagesMakeTemporaryFiles) {
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        TiffPage page;
+        bool temporary;
+    } cases[] = {
+        {"group4-kept", P(PageKind::kBilevel, COMPRESSION_CCITTFAX4), false},
+        {"lzw-grey-kept", P(PageKind::kGrey8, COMPRESSION_LZW), false},
+        {"uncompressed-grey-encoded", P(PageKind::kGrey8, COMPRESSION_NONE), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string tif = dir / (std::string(c.name) + ".tif");
+        ASSERT_TRUE(WriteTiff(tif, {Seeded(c.page, 3, 48, 32), Seeded(c.page, 4, 40, 24)}));
+        std::string pdf = TestPdfPath(std::string("api_tiff_temp_") + c.name);
+        int h = ConvCreateDocument(pdf.c_str());
+        ASSERT_GT(h, 0);
+        int added = 0;
+        const int made = TemporaryFilesMadeBy([&] { added = ConvAddImageFile(h, tif.c_str()); });
+        EXPECT_EQ(added, 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(pdf));
+        ASSERT_GE(made, 0);
+        if (c.temporary)
+            EXPECT_GE(made, 1);
+        else
+            EXPECT_EQ(made, 0);
     }
     EXPECT_EQ(TempFolderEntries(), 0);
 }
