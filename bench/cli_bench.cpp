@@ -1,22 +1,27 @@
-// tessaline-cli benchmark: a long 300 dpi Group 4 scan (text pages rendered by
-// Ghostscript) converted by the built tessaline-cli with -B g4 and by libtiff's
-// tiff2pdf, with a plain copy of the file for scale. Every run happens in a child
-// process so that its wall time and peak memory are its own.
-//   cli_bench [PAGES]   (default 300 pages)
+// tessaline-cli benchmark beside libtiff's tiff2pdf, measured in the same run:
+//   - a long 300 dpi Group 4 scan (text pages rendered by Ghostscript, one strip a page),
+//   - one small Group 4 page (its first page: start-up and per-file costs),
+//   - the long scan again with one row per strip (tiffcp -r 1), the shape of some
+//     scanners' output, which tessaline-cli re-encodes as one image a page.
+// Every run happens in a child process so that its wall time and peak memory are its
+// own; the two programs take turns, several times, and the median time counts. The
+// figures that matter are the ratios printed last: absolute times on a shared machine
+// mean little.
+//   cli_bench [PAGES]   (default 592 pages)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/child_measure.h"
-
 #include "bench/syscall_count.h"
 
 namespace {
 
 using tess::bench::FileSize;
-using tess::bench::Report;
+using tess::bench::Measure;
 using tess::bench::Run;
 
 // The folder of this program, where tessaline-cli is built too.
@@ -26,43 +31,120 @@ std::string ProgramFolder() {
     return ec ? std::string(".") : self.parent_path().string();
 }
 
+struct Side {
+    std::vector<double> seconds;
+    long peakKb = 0;
+    bool ok = true;
+
+    void Add(const Measure& m) {
+        ok = ok && m.ok;
+        seconds.push_back(m.seconds);
+        peakKb = std::max(peakKb, m.peakKb);
+    }
+    double Median() {
+        if (seconds.empty()) return 0;
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
+    }
+};
+
+struct Row {
+    std::string name;
+    bool ok = false;
+    double ours = 0, theirs = 0;
+    long oursKb = 0, theirsKb = 0;
+    long tiff = 0, oursPdf = 0, theirsPdf = 0;
+    bool checked = false;
+};
+
+Row Compare(const std::string& name, const std::string& cli, const std::string& tif,
+            const std::string& dir, int repeats) {
+    Row row;
+    row.name = name;
+    const std::string ours = dir + "/ours.pdf", theirs = dir + "/theirs.pdf";
+    const std::vector<std::string> oursArgs = {cli,  "-B",  "g4", "-x", "300", "-y", "300", "-M",
+                                               "-L", "off", "-#", "1",  "-i",  tif,  "-o",  ours};
+    const std::vector<std::string> theirsArgs = {"tiff2pdf", "-o", theirs, tif};
+    Side a, b;
+    for (int i = 0; i < repeats; ++i) {
+        a.Add(Run(oursArgs));
+        b.Add(Run(theirsArgs));
+    }
+    row.ok = a.ok && b.ok;
+    row.ours = a.Median();
+    row.theirs = b.Median();
+    row.oursKb = a.peakKb;
+    row.theirsKb = b.peakKb;
+    row.tiff = FileSize(tif);
+    row.oursPdf = FileSize(ours);
+    row.theirsPdf = FileSize(theirs);
+    row.checked = Run({"qpdf", "--check", ours}).ok;
+    std::printf(
+        "  %-34s ours %8.3f s %7ld KB | tiff2pdf %8.3f s %7ld KB | PDF %ld / %ld bytes, "
+        "TIFF %ld bytes; qpdf --check %s\n",
+        name.c_str(), row.ours, row.oursKb, row.theirs, row.theirsKb, row.oursPdf, row.theirsPdf,
+        row.tiff, row.checked ? "clean" : "FAILED");
+    return row;
+}
+
+double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 592;
     const std::string cli = ProgramFolder() + "/tessaline-cli";
     char tmpl[] = "/tmp/cli-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
 
     tess::bench::WriteTextPagesPs(dir + "/text.ps", pages);
-    std::printf("making a %d-page Group 4 TIFF (300 dpi, letter) ...\n", pages);
-    const std::string tif = dir + "/scan.tif";
+    std::printf(
+        "making a %d-page Group 4 TIFF (300 dpi, letter), its first page alone and a "
+        "copy with one row per strip ...\n",
+        pages);
+    const std::string scan = dir + "/scan.tif", one = dir + "/one.tif",
+                      rows = dir + "/row-strips.tif";
     bool made = Run({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=tiffg4", "-r300",
-                     "-sPAPERSIZE=letter", "-sOutputFile=" + tif, dir + "/text.ps"})
-                    .ok;
+                     "-sPAPERSIZE=letter", "-sOutputFile=" + scan, dir + "/text.ps"})
+                    .ok &&
+                Run({"tiffcp", scan + ",0", one}).ok && Run({"tiffcp", "-r", "1", scan, rows}).ok;
     if (made) {
-        std::printf("\nscan.tif (%d pages, Group 4, 300 dpi): %ld bytes\n", pages, FileSize(tif));
-        Report("copy (cp)", Run({"cp", tif, dir + "/copy.tif"}));
-        const std::string ours = dir + "/scan-cli.pdf";
-        Report("tessaline-cli -B g4 -x 300 -y 300",
-               Run({cli, "-B", "g4", "-x", "300", "-y", "300", "-M", "-L", "off", "-#", "1", "-i",
-                    tif, "-o", ours}));
-        const std::string theirs = dir + "/scan-tiff2pdf.pdf";
-        Report("tiff2pdf", Run({"tiff2pdf", "-o", theirs, tif}));
+        std::printf("\n");
+        tess::bench::Report("copy (cp) of the long scan", Run({"cp", scan, dir + "/copy.tif"}));
+        std::vector<Row> table;
+        table.push_back(Compare(std::to_string(pages) + "-page G4 scan", cli, scan, dir, 5));
+        table.push_back(Compare("one G4 page", cli, one, dir, 21));
+        table.push_back(
+            Compare(std::to_string(pages) + " G4 pages, 1 row per strip", cli, rows, dir, 3));
+
+        std::printf("\n  %-34s %10s %14s %14s %12s\n", "tessaline-cli -B g4 vs tiff2pdf", "time",
+                    "peak memory", "PDF vs theirs", "PDF vs TIFF");
+        for (const Row& r : table) {
+            if (!r.ok) {
+                std::printf("  %-34s failed\n", r.name.c_str());
+                continue;
+            }
+            std::printf("  %-34s %9.2fx %9.1f MiB %13.2fx %11.2fx\n", r.name.c_str(),
+                        Ratio(r.ours, r.theirs), double(r.oursKb) / 1024,
+                        Ratio(double(r.oursPdf), double(r.theirsPdf)),
+                        Ratio(double(r.oursPdf), double(r.tiff)));
+        }
+
+        const std::string ours = dir + "/scan-cli.pdf", theirs = dir + "/scan-tiff2pdf.pdf";
+        std::printf("\n");
         tess::bench::ReportSyscalls(
-            "tessaline-cli",
+            "tessaline-cli (long scan)",
             tess::bench::CountSyscalls({cli, "-B", "g4", "-x", "300", "-y", "300", "-M", "-L",
-                                        "off", "-#", "1", "-i", tif, "-o", ours},
+                                        "off", "-#", "1", "-i", scan, "-o", ours},
                                        dir + "/strace-cli.txt"));
-        tess::bench::ReportSyscalls("tiff2pdf",
-                                    tess::bench::CountSyscalls({"tiff2pdf", "-o", theirs, tif},
+        tess::bench::ReportSyscalls("tiff2pdf (long scan)",
+                                    tess::bench::CountSyscalls({"tiff2pdf", "-o", theirs, scan},
                                                                dir + "/strace-tiff2pdf.txt"));
-        std::printf("  PDF sizes: tessaline-cli %ld bytes, tiff2pdf %ld bytes; qpdf --check %s\n",
-                    FileSize(ours), FileSize(theirs),
-                    Run({"qpdf", "--check", ours}).ok ? "clean" : "FAILED");
     } else {
-        std::printf("could not make the input file (gs)\n");
+        std::printf("could not make the input files (gs, tiffcp)\n");
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
