@@ -214,6 +214,24 @@ TEST(TessalineCli, ALogThatCannotBeWrittenIsReportedWithoutHanging) {
     EXPECT_TRUE(fs::is_empty(dir / "folder.log"));
 }
 
+TEST(TessalineCli, ALogThatRunsOutOfRoomIsCutBackAndReported) {
+    // A log that fills up part way (here the file-size limit, as a full disk would)
+    // keeps its earlier runs whole and gets no torn record at its end.
+    ScratchDir dir;
+    WriteFile(dir / "bad.tif", "x");
+    const std::string earlier(4000, 'x');
+    WriteFile(dir / "run.log", earlier);
+    CommandResult r =
+        RunCommand({"prlimit", "--fsize=4010", "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                    kProgram, "-i", dir / "bad.tif", "-o", dir / "out", "-L", dir / "run.log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "Tessaline Command Line: False\nTessaline Command Line: Could not write the "
+              "log file " +
+                  (dir / "run.log") + "\n");
+    EXPECT_EQ(ReadFile(dir / "run.log"), earlier);
+}
+
 TEST(TessalineCli, LongPathsAreKeptWhole) {
     ScratchDir dir;
     std::string deep = dir.path();
