@@ -155,6 +155,7 @@ uint64_t AddAction(ActionKind kind, const std::string& path, int64_t length) {
     action.path = path;
     action.length = length;
     CleanupHold hold;
+    if (g_registry_gone.load()) return 0;  // at exit: nothing is undone any more
     action.id = g_registry.next_id++;
     g_registry.actions.push_back(std::move(action));
     return g_registry.actions.back().id;
@@ -162,6 +163,7 @@ uint64_t AddAction(ActionKind kind, const std::string& path, int64_t length) {
 
 void Forget(uint64_t id) {
     CleanupHold hold;
+    if (g_registry_gone.load()) return;
     auto& actions = g_registry.actions;
     actions.erase(std::remove_if(actions.begin(), actions.end(),
                                  [id](const Action& a) { return a.id == id; }),
