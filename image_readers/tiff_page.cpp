@@ -282,6 +282,11 @@ TiffStripReader::TiffStripReader(TIFF* tif, int64_t fileSize, const TiffPageTags
     : tif_(tif), fileSize_(fileSize), info_(info), count_(info.stripCount) {}
 
 bool TiffStripReader::Read(uint32_t index, std::vector<uint8_t>& out) {
+    if (index < kept_.size() && !kept_[index].empty()) {
+        out.swap(kept_[index]);
+        kept_[index] = {};
+        return true;
+    }
     out.clear();
     uint64_t* counts = nullptr;
     uint64_t* offsets = nullptr;
@@ -320,15 +325,26 @@ StripCheck TiffStripReader::CheckAll(int filter) {
     if (bands > count_) return StripCheck::kFail;
     std::vector<uint8_t> strip;
     StripCheck result = StripCheck::kOk;
+    kept_.clear();
+    size_t keptBytes = 0;
     for (uint32_t i = 0; i < bands; ++i) {
-        if (!Read(i, strip)) return StripCheck::kFail;
+        if (!Read(i, strip)) {
+            kept_.clear();
+            return StripCheck::kFail;
+        }
         if (filter == kFilterRunLength && PackBitsHasNoOpHeader(strip.data(), strip.size()))
             result = StripCheck::kDecodeInstead;
         // Old-style (pre-5.0) LZW is packed least significant bit first; libtiff
         // reads it, the PDF filter does not.
         if (filter == kFilterLzw && strip.size() >= 2 && strip[0] == 0 && (strip[1] & 1))
             result = StripCheck::kDecodeInstead;
+        if (keptBytes + strip.size() <= kKeptStripBytes) {
+            keptBytes += strip.size();
+            kept_.resize(size_t{i} + 1);
+            kept_[i].swap(strip);
+        }
     }
+    if (result != StripCheck::kOk) kept_.clear();  // the page is decoded instead
     return result;
 }
 

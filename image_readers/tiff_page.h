@@ -104,10 +104,12 @@ class TiffStripReader {
 
     uint32_t strip_count() const { return count_; }
     // Reads strip `index` into `out`; false when it is missing, empty or truncated.
+    // A strip kept by CheckAll is handed out (once) without reading the file again.
     bool Read(uint32_t index, std::vector<uint8_t>& out);
     // Reads every strip once before anything is written: a read failure fails the
     // page; data that a PDF filter would read differently from libtiff asks for
-    // decoding (a PackBits no-op header 0x80, old-style LZW).
+    // decoding (a PackBits no-op header 0x80, old-style LZW). The strips read are
+    // kept, up to kKeptStripBytes in all, for the copy that follows.
     StripCheck CheckAll(int filter);
 
   private:
@@ -115,7 +117,12 @@ class TiffStripReader {
     int64_t fileSize_;
     TiffPageTags info_;
     uint32_t count_;
+    std::vector<std::vector<uint8_t>> kept_;  // by strip; empty = not kept
 };
+
+// Strip data a page keeps between its check and its copy; a page with more is read
+// again, strip by strip, past this.
+inline constexpr size_t kKeptStripBytes = size_t{32} << 20;
 
 // True when a PackBits stream holds the run header 0x80, which TIFF skips but the
 // PDF RunLengthDecode filter reads as the end of the data.

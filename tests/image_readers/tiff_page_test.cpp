@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "image_readers/tiff_file.h"
 #include "support/run_command.h"
@@ -249,6 +250,40 @@ TEST_F(TiffFileTest, StripsAreReadOneByOneAndFillOrderTwoIsReversed) {
     }
     EXPECT_EQ(a.CheckAll(kFilterCcitt), StripCheck::kOk);
     EXPECT_FALSE(a.Read(3, sa));
+}
+
+// The check reads each strip once and the copy takes what the check read: the file
+// is not read again, so bytes changed on disk in between never reach the copy
+// unchecked. A strip asked for a second time comes from the file.
+TEST_F(TiffFileTest, TheCopyTakesTheStripsTheCheckRead) {
+    TiffSpec spec;
+    spec.compression = 5, spec.width = 64, spec.height = 60, spec.rowsPerStrip = 20;
+    std::string path = Write("kept.tif", spec);
+    auto file = TiffFile::Open(path);
+    ASSERT_TRUE(file);
+    TiffPageTags info = ReadTiffPageTags(file->get());
+    TiffStripReader reader(file->get(), file->file_size(), info);
+    std::vector<std::vector<uint8_t>> before(3);
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(reader.Read(i, before[i]));
+    ASSERT_EQ(reader.CheckAll(kFilterLzw), StripCheck::kOk);
+
+    uint64_t* offsets = nullptr;
+    ASSERT_TRUE(TIFFGetField(file->get(), TIFFTAG_STRIPOFFSETS, &offsets));
+    {
+        std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
+        for (uint32_t i = 0; i < 3; ++i) {
+            io.seekp(static_cast<std::streamoff>(offsets[i]));
+            io.write(std::string(before[i].size(), '\x55').data(),
+                     static_cast<std::streamsize>(before[i].size()));
+        }
+    }
+    std::vector<uint8_t> strip;
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reader.Read(i, strip));
+        EXPECT_EQ(strip, before[i]) << "strip " << i;
+    }
+    ASSERT_TRUE(reader.Read(0, strip));
+    EXPECT_EQ(strip, std::vector<uint8_t>(before[0].size(), 0x55));
 }
 
 TEST_F(TiffFileTest, TruncatedStripFailsTheCheck) {
