@@ -1,24 +1,20 @@
 #include "api/tiff_probe.h"
 
 #include "image_readers/tiff_file.h"
+#include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
 
 namespace tess::api {
 
 TiffProbe::TiffProbe(const std::string& path) : path_(path) {}
 
-TiffProbe::~TiffProbe() = default;
-
 bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     if (page < 1) return false;
-    if (!file_) {
-        file_ = tess::engine::TiffFile::Open(path_, page - 1);
-        if (!file_) return false;
-    }
-    // Each page is reached through the file's directory index: one directory read,
-    // so a long file costs one walk however its pages are asked for.
-    if (!file_->SelectPage(page - 1)) return false;
-    TIFF* tif = file_->get();
+    // The handle goes back to the keep before the engine's loader asks for the same
+    // page, so that the page's directory is read once for both.
+    tess::engine::BorrowedTiffFile file = tess::engine::BorrowTiffFile(path_, page - 1);
+    if (!file) return false;
+    TIFF* tif = file->get();
     layout = TiffPageLayout{};
     layout.tags = tess::engine::ReadTiffPageTags(tif);
     const tess::engine::TiffPageTags& info = layout.tags;
@@ -26,7 +22,7 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     // never disagree about which pages it renders from their stored strips.
     layout.enginePassesThrough =
         tess::engine::PlanTiffPage(info).route == tess::engine::TiffRoute::kPass &&
-        tess::engine::TiffDataCoversPage(tif, info, file_->file_size());
+        tess::engine::TiffDataCoversPage(tif, info, file->file_size());
     return true;
 }
 

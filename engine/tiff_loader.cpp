@@ -9,6 +9,7 @@
 #include "engine/image_options.h"
 #include "engine/image_sources.h"
 #include "image_readers/tiff_file.h"
+#include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
 
 using namespace tess::engine;
@@ -64,7 +65,8 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
                      int parameter) {
     const bool paged = std::strcmp(options, "page") == 0;
     if (paged && parameter < 1) return Fail(document, fileName, "no such page");
-    std::unique_ptr<TiffFile> file = TiffFile::Open(fileName, paged ? parameter - 1 : 0);
+    // Usually the handle the page-size query and the probe left at this page.
+    BorrowedTiffFile file = BorrowTiffFile(fileName, paged ? parameter - 1 : 0);
     if (!file) return Fail(document, fileName, "not a TIFF file or no such page");
 
     const TiffPageTags info = ReadTiffPageTags(file->get());
@@ -122,6 +124,8 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
 
     std::vector<uint8_t> pixels;
     if (!pass) {
+        // Decoding leaves state on the handle that the next reader must not meet.
+        file.get_deleter().keep = false;
         std::string error;
         if (!DecodeTiffPage(file->get(), info, plan, pixels, error))
             return Fail(document, fileName, error);
@@ -153,7 +157,7 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
 
 int PdfCountTiffPages(PdfDocument* document, const char* fileName) {
     if (!PdfIsValid(document) || !fileName) return -1;
-    std::unique_ptr<TiffFile> file = TiffFile::Open(fileName);
+    BorrowedTiffFile file = BorrowTiffFile(fileName);
     if (!file) return -1;
     return std::min(file->CountPages(), 32767);
 }
@@ -161,16 +165,16 @@ int PdfCountTiffPages(PdfDocument* document, const char* fileName) {
 namespace {
 
 // Pages 0 and 1 are the first page; a negative page is refused.
-std::unique_ptr<TiffFile> OpenTiffPage(const char* fileName, int page) {
+BorrowedTiffFile OpenTiffPage(const char* fileName, int page) {
     if (!fileName || page < 0) return nullptr;
-    return TiffFile::Open(fileName, page >= 2 ? page - 1 : 0);
+    return BorrowTiffFile(fileName, page >= 2 ? page - 1 : 0);
 }
 
 }  // namespace
 
 int PdfGetTiffSize(PdfDocument* document, const char* fileName, int page, int32_t* width,
                    int32_t* height) {
-    std::unique_ptr<TiffFile> file = OpenTiffPage(fileName, page);
+    BorrowedTiffFile file = OpenTiffPage(fileName, page);
     if (!file) return -1;
     const TiffPageTags info = ReadTiffPageTags(file->get());
     if (width) *width = static_cast<int32_t>(info.width);
@@ -180,7 +184,7 @@ int PdfGetTiffSize(PdfDocument* document, const char* fileName, int page, int32_
 
 int PdfGetTiffResolution(PdfDocument* document, const char* fileName, int page, int32_t* x,
                          int32_t* y) {
-    std::unique_ptr<TiffFile> file = OpenTiffPage(fileName, page);
+    BorrowedTiffFile file = OpenTiffPage(fileName, page);
     if (!file) return -1;
     double rx, ry;
     TiffQueryResolution(ReadTiffPageTags(file->get()), &rx, &ry);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "image_readers/tiff_file.h"
+#include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
 #include "imaging/codecs.h"
 
@@ -14,6 +15,7 @@ namespace tess::imaging::detail {
 
 namespace {
 
+using engine::BorrowedTiffFile;
 using engine::TiffFile;
 using engine::TiffPageTags;
 
@@ -30,6 +32,15 @@ void SilenceGlobalHandlers() {
 std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
     std::unique_ptr<TiffFile> file = TiffFile::Open(path, page);
+    if (!file || page >= file->index().chained) return nullptr;
+    return file;
+}
+
+// The same on the handle that the file's readers share: for queries that read tags
+// only, so that asking for each page of a long file reads each directory once.
+BorrowedTiffFile BorrowTiffPage(const std::string& path, int page) {
+    SilenceGlobalHandlers();
+    BorrowedTiffFile file = engine::BorrowTiffFile(path, page);
     if (!file || page >= file->index().chained) return nullptr;
     return file;
 }
@@ -201,7 +212,7 @@ bool SizeAcceptable(const TiffPageTags& p) {
 }  // namespace
 
 bool TiffReadHeader(const std::string& path, ImageHeader* header) {
-    std::unique_ptr<TiffFile> file = OpenTiffPage(path, 0);
+    BorrowedTiffFile file = BorrowTiffPage(path, 0);
     if (!file) return false;
     TiffPageTags p = ReadLayout(file->get());
     if (p.width == 0 || p.height == 0 || p.width > 0x7FFFFFFF || p.height > 0x7FFFFFFF) {
@@ -254,12 +265,12 @@ int TiffCountPages(const std::string& path) {
     // Asked once per page by callers that walk a long file: answered from the kept
     // index without opening the file while it is unchanged.
     if (auto kept = engine::KeptTiffIndex(path)) return kept->chained;
-    std::unique_ptr<TiffFile> file = OpenTiffPage(path, 0);
+    BorrowedTiffFile file = BorrowTiffPage(path, 0);
     return file ? file->index().chained : 0;
 }
 
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
-    std::unique_ptr<TiffFile> file = OpenTiffPage(path, page_index);
+    BorrowedTiffFile file = BorrowTiffPage(path, page_index);
     if (!file) return false;
     *tags = engine::ReadTiffPageTags(file->get());
     return true;

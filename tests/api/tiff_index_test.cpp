@@ -14,6 +14,7 @@
 #include "api/conv.h"
 #include "api/fixtures.h"
 #include "image_readers/tiff_index.h"
+#include "image_readers/tiff_keep.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -48,6 +49,7 @@ struct Cost {
     int64_t reads = 0;
     int64_t builds = 0;
     int64_t slowSelects = 0;
+    int64_t opens = 0;
 };
 
 // What tessaline-cli does for each page of a file: the page count once, then per page
@@ -55,6 +57,7 @@ struct Cost {
 Cost ConvertPageByPage(const std::string& tif, const std::string& pdf, int pages) {
     const tess::engine::TiffIndexCounters before = tess::engine::GetTiffIndexCounters();
     const int64_t readsBefore = ReadCalls();
+    const int64_t opensBefore = tess::engine::TiffKeepOpenCount();
     std::string path = tif;
     int h = ConvCreateDocument(pdf.c_str());
     EXPECT_NE(h, 0);
@@ -70,7 +73,8 @@ Cost ConvertPageByPage(const std::string& tif, const std::string& pdf, int pages
     EXPECT_EQ(ConvCloseDocument(h), 1);
     const tess::engine::TiffIndexCounters after = tess::engine::GetTiffIndexCounters();
     return {ReadCalls() - readsBefore, after.builds - before.builds,
-            after.slowSelects - before.slowSelects};
+            after.slowSelects - before.slowSelects,
+            tess::engine::TiffKeepOpenCount() - opensBefore};
 }
 
 TEST(LongTiff, PageByPageCostIsLinearInThePageCount) {
@@ -93,6 +97,10 @@ TEST(LongTiff, PageByPageCostIsLinearInThePageCount) {
     EXPECT_EQ(ca.builds, 1);
     EXPECT_EQ(cb.builds, 1);
     EXPECT_EQ(ca.slowSelects + cb.slowSelects, 0);
+    // The size query, the probe and the loader of each page take turns on one handle:
+    // each file is opened once.
+    EXPECT_EQ(ca.opens, 1);
+    EXPECT_EQ(cb.opens, 1);
     // Four times the pages, about four times the reads: a walk from the first page
     // for every page would make it sixteen.
     EXPECT_LT(cb.reads, ca.reads * 4 * 5 / 4) << ca.reads << " then " << cb.reads;
@@ -102,6 +110,8 @@ TEST(LongTiff, AFileChangedBetweenCallsIsReadAsItIsNow) {
     ScratchDir dir;
     std::string path = dir / "scan.tif";
     ASSERT_TRUE(WriteTiff(path, FaxPages(3)));
+    // Settled, so that its index and its open handle are kept for the next calls.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::engine::kSettledNs) * 3 / 2);
     EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr), 3);
     int w = 0, h = 0;
     ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), path.data(), "3");
