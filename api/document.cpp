@@ -55,25 +55,32 @@ void ConvEndPage(ConvDocument& doc) {
 
 using namespace tess::api;
 
-int ConvCreateDocument(const char* path) {
+namespace {
+
+// A handle for the document `open` makes of `path`. The refusals come first, so
+// that the engine neither creates nor touches a file it would not keep.
+int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), int type) {
     if (!path || !*path) return 0;
     std::string canonical = ConvCanonicalPath(path);
-    // Refusals come before the engine creates (and so truncates) the file.
     if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
-    PdfDocument* pdf = PdfCreateDocument(path);
+    PdfDocument* pdf = open(path);
     if (!pdf) return 0;
     auto doc = std::make_unique<ConvDocument>();
     doc->pdf = pdf;
-    doc->documentType = kDocNew;
+    doc->documentType = type;
     doc->canonicalPath = std::move(canonical);
     ConvResetPageState(*doc, true);
     return ConvAllocHandle(std::move(doc));
 }
 
+}  // namespace
+
+int ConvCreateDocument(const char* path) {
+    return OpenDocumentHandle(path, PdfCreateDocument, kDocNew);
+}
+
 int ConvOpenDocumentForAppend(const char* path) {
-    // Appending needs the engine's reader of existing files, which is not there yet.
-    (void)path;
-    return 0;
+    return OpenDocumentHandle(path, PdfOpenAppend, kDocAppend);
 }
 
 int ConvCloseDocument(int handle) {
@@ -82,6 +89,12 @@ int ConvCloseDocument(int handle) {
     ConvEndPage(*doc);
     ConvResetPageState(*doc, true);
     std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
+    if (owned->documentType == kDocAppend && !owned->pageEverBegun) {
+        // Nothing to add: the existing file stays exactly as it was.
+        PdfDeleteDocument(owned->pdf);
+        owned->pdf = nullptr;
+        return 1;
+    }
     int written = PdfEndDocument(owned->pdf);
     owned->pdf = nullptr;
     return written > 0 ? 1 : 0;

@@ -278,6 +278,8 @@ void PdfDestroyDocument(PdfDocument* document) {
         std::string partial;
         if (document->openMode == 0 && document->outputFile && !document->outputFile->is_stdout())
             partial = document->outputName;
+        // An append never ended: the pages already flushed go, the old file stays.
+        if (document->openMode == 1) PdfTruncateAppend(document);
         PdfFreeDocumentTables(document);
         if (!partial.empty()) RemovePartialFile(partial);
     }

@@ -182,6 +182,19 @@ void PdfWriteProcSet(PdfDocument* document);
 
 // End of the document (document_end.cpp).
 void PdfWriteNewFileEnd(PdfDocument* document);
+// The parent of a Pages node that hangs under the old Pages root of an append.
+inline constexpr int32_t kPdfParentIsOldPages = -2;
+// Catalog entries for the catalog options ("" when the option writes none).
+std::string PdfOpenActionEntry(PdfDocument* document, int32_t writtenNumber, int32_t generation);
+std::string PdfPageModeEntry(PdfDocument* document);
+std::string PdfViewerPreferencesEntry(PdfDocument* document);
+// False (and the output failed) when an offset does not fit the table's 10 digits.
+bool PdfXrefOffsetFits(PdfDocument* document, int64_t offset);
+// A "null" object for every number given but never written.
+void PdfWriteNullObjects(PdfDocument* document);
+void PdfWriteXrefEntry(std::string& out, int64_t offset, int32_t generation);
+// One entry per new object, in number order.
+void PdfWriteXrefEntries(PdfDocument* document);
 int32_t PdfWritePagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
                           const int32_t* pageObjects, int32_t count);
 void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,

@@ -11,50 +11,50 @@ namespace {
 // A classic cross-reference entry holds ten digits of offset.
 constexpr int64_t kMaxXrefOffset = 9999999999LL;
 
-void WriteOpenAction(PdfDocument* document, int32_t pageObject) {
-    int32_t number = PdfWrittenNumber(document, pageObject);
+}  // namespace
+
+std::string PdfOpenActionEntry(PdfDocument* document, int32_t writtenNumber, int32_t generation) {
+    const char* fit = nullptr;
     switch (document->catalog.openAction) {
         case 1:
-            PdfPrintf(document, "/OpenAction[%ld 0 R /Fit] ", number);
+            fit = "/Fit";
             break;
         case 2:
-            PdfPrintf(document, "/OpenAction[%ld 0 R /FitH] ", number);
+            fit = "/FitH";
             break;
         case 3:
-            PdfPrintf(document, "/OpenAction[%ld 0 R /FitV 0] ", number);
+            fit = "/FitV 0";
             break;
         case 4:
-            PdfPrintf(document, "/OpenAction[%ld 0 R /FitB] ", number);
+            fit = "/FitB";
             break;
         default:
-            if (document->catalog.openPage > 1)
-                PdfPrintf(document, "/OpenAction[%ld 0 R /Fit] ", number);
+            if (document->catalog.openPage > 1) fit = "/Fit";
             break;
     }
+    if (!fit) return {};
+    return "/OpenAction[" + std::to_string(writtenNumber) + " " + std::to_string(generation) +
+           " R " + fit + "] ";
 }
 
-void WritePageMode(PdfDocument* document) {
+std::string PdfPageModeEntry(PdfDocument* document) {
     switch (document->catalog.pageMode) {
         case 1:
-            PdfWriteString(document, "/PageMode /UseNone ");
-            break;
+            return "/PageMode /UseNone ";
         case 2:
-            PdfWriteString(document, "/PageMode /UseOutlines ");
-            break;
+            return "/PageMode /UseOutlines ";
         case 3:
-            PdfWriteString(document, "/PageMode /UseThumbs ");
-            break;
+            return "/PageMode /UseThumbs ";
         case 4:
-            PdfWriteString(document, "/PageMode /FullScreen ");
-            break;
+            return "/PageMode /FullScreen ";
         default:
-            break;
+            return {};
     }
 }
 
-void WriteViewerPreferences(PdfDocument* document) {
+std::string PdfViewerPreferencesEntry(PdfDocument* document) {
     int32_t bits = document->catalog.viewerPreferences;
-    if (bits == 0) return;
+    if (bits == 0) return {};
     static const struct {
         int32_t bit;
         const char* entry;
@@ -63,17 +63,19 @@ void WriteViewerPreferences(PdfDocument* document) {
         {0x4000, "/HideWindowUI true "},  {0x8000, "/FitWindow true "},
         {0x10000, "/CenterWindow true "}, {0x20000, "/DisplayDocTitle true "},
     };
-    PdfWriteString(document, "/ViewerPreferences <<");
+    std::string entry = "/ViewerPreferences <<";
     bool any = false;
     for (const auto& e : kEntries) {
         if (bits & e.bit) {
-            PdfWriteString(document, e.entry);
+            entry += e.entry;
             any = true;
         }
     }
-    if (!any) PdfWriteString(document, "/DisplayDocTitle true ");
-    PdfWriteString(document, ">> ");
+    if (!any) entry += "/DisplayDocTitle true ";
+    return entry + ">> ";
 }
+
+namespace {
 
 void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
     document->catalogObject = PdfBeginObject(document, document->catalogObject);
@@ -84,10 +86,15 @@ void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
     catalog.openPage = std::clamp(catalog.openPage, 1, std::max(pageCount, 1));
     // A document without pages has no page to open.
     if (pageCount > 0)
-        WriteOpenAction(document,
-                        document->pages.pageObjects[static_cast<size_t>(catalog.openPage)]);
-    WritePageMode(document);
-    WriteViewerPreferences(document);
+        PdfWriteString(
+            document,
+            PdfOpenActionEntry(
+                document,
+                PdfWrittenNumber(
+                    document, document->pages.pageObjects[static_cast<size_t>(catalog.openPage)]),
+                0));
+    PdfWriteString(document, PdfPageModeEntry(document));
+    PdfWriteString(document, PdfViewerPreferencesEntry(document));
     if (!catalog.baseUri.empty()) {
         PdfWriteString(document, "/URI<</Base ");
         PdfWriteTextString(document, catalog.baseUri);
@@ -119,13 +126,51 @@ void WriteFileIdentifier(PdfDocument* document, int64_t xrefOffset) {
 
 }  // namespace
 
+bool PdfXrefOffsetFits(PdfDocument* document, int64_t offset) {
+    if (offset <= kMaxXrefOffset) return true;
+    PdfErrorHook(document, kPdfErrFile, " ");
+    document->output.failed = true;
+    return false;
+}
+
+void PdfWriteNullObjects(PdfDocument* document) {
+    PdfObjectTable& objects = document->objects;
+    for (int32_t n = 1; n <= objects.last; ++n) {
+        if (objects.offsets[static_cast<size_t>(n)] != -1) continue;
+        PdfErrorHook(document, kPdfErrWarning, "%d", n);
+        PdfBeginObject(document, n);
+        PdfWriteString(document, "null endobj ");
+    }
+}
+
+void PdfWriteXrefEntry(std::string& out, int64_t offset, int32_t generation) {
+    // Every entry is exactly 20 bytes: ten digits, blank, five digits, blank, type, CR LF.
+    PdfFormatInteger(out, offset, 10, '0', 10);
+    out += ' ';
+    PdfFormatInteger(out, generation, 5, '0', 10);
+    out += " n\r\n";
+}
+
+void PdfWriteXrefEntries(PdfDocument* document) {
+    const PdfObjectTable& objects = document->objects;
+    std::string entries;
+    entries.reserve(static_cast<size_t>(objects.last) * 20);
+    for (int32_t n = 1; n <= objects.last; ++n)
+        PdfWriteXrefEntry(entries, objects.offsets[static_cast<size_t>(n)], 0);
+    PdfWriteString(document, entries);
+}
+
 void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,
                        const int32_t* kids, int32_t kidCount, int32_t pageCount) {
     PdfBeginObject(document, objectNumber);
     PdfWriteString(document, " <<");
     PdfWriteString(document, "/Type /Pages ");
     PdfPrintf(document, "/Count %d ", pageCount);
-    if (parent != -1) PdfPrintf(document, "/Parent %d 0 R ", PdfWrittenNumber(document, parent));
+    if (parent == kPdfParentIsOldPages)
+        PdfPrintf(document, "/Parent %ld %ld R ", document->existing.pagesNumber,
+                  document->existing.pagesGeneration);
+    else if (parent != -1)
+        PdfPrintf(document, "/Parent %d 0 R ", PdfWrittenNumber(document, parent));
     PdfWriteString(document, "/Kids[");
     for (int32_t i = 0; i < kidCount; ++i)
         PdfPrintf(document, "%ld 0 R ", PdfWrittenNumber(document, kids[i]));
@@ -174,31 +219,15 @@ void PdfWriteNewFileEnd(PdfDocument* document) {
     PdfWriteOutlines(document);
 
     PdfObjectTable& objects = document->objects;
-    for (int32_t n = 1; n <= objects.last; ++n) {
-        if (objects.offsets[static_cast<size_t>(n)] != -1) continue;
-        PdfErrorHook(document, kPdfErrWarning, "%d", n);
-        PdfBeginObject(document, n);
-        PdfWriteString(document, "null endobj ");
-    }
+    PdfWriteNullObjects(document);
     if (document->security.encrypt) PdfWriteEncryptDict(document);
 
     PdfWriteString(document, "\r");
     int64_t xref = PdfOutputPosition(document);
-    if (xref > kMaxXrefOffset) {
-        PdfErrorHook(document, kPdfErrFile, " ");
-        document->output.failed = true;
-        return;
-    }
+    if (!PdfXrefOffsetFits(document, xref)) return;
     PdfPrintf(document, "xref\r\n0 %ld\r\n", objects.last + 1);
-    // Every entry is exactly 20 bytes: ten digits, blank, five digits, blank, type, CR LF.
     PdfWriteString(document, "0000000000 65535 f\r\n");
-    std::string entries;
-    entries.reserve(static_cast<size_t>(objects.last) * 20);
-    for (int32_t n = 1; n <= objects.last; ++n) {
-        PdfFormatInteger(entries, objects.offsets[static_cast<size_t>(n)], 10, '0', 10);
-        entries += " 00000 n\r\n";
-    }
-    PdfWriteString(document, entries);
+    PdfWriteXrefEntries(document);
     PdfWriteString(document, "trailer\r\n <<");
     PdfPrintf(document, "/Size %ld ", objects.last + 1);
     PdfPrintf(document, "/Root %ld 0 R ", PdfWrittenNumber(document, document->catalogObject));
@@ -243,6 +272,8 @@ int PdfFinishDocument(PdfDocument* document) {
     std::string partial;
     if (document->openMode == 0 && document->outputFile && !document->outputFile->is_stdout())
         partial = document->outputName;
+    // A failed append leaves the old file exactly as it was.
+    if (!ok && document->openMode == 1) PdfTruncateAppend(document);
     ok = PdfCloseOutputFile(document) && ok;
     PdfFreeDocumentTables(document);
     // A new file that is not whole is no file: never leave it for a caller to trust.

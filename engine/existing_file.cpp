@@ -1,5 +1,22 @@
 #include "engine/existing_file.h"
 
-// Nothing to do until this concern is built.
-void PdfResetExistingFile(PdfDocument*) {}
-void PdfFreeExistingFile(PdfDocument*) {}
+#include "engine/document.h"
+
+void PdfResetExistingFile(PdfDocument* document) {
+    document->existing = PdfExistingFile{};
+}
+
+void PdfFreeExistingFile(PdfDocument* document) {
+    document->existing = PdfExistingFile{};
+}
+
+int PdfTruncateAppend(PdfDocument* document) {
+    if (!PdfIsValid(document) || document->openMode != 1 || !document->outputFile) return 0;
+    int64_t length = document->existing.oldLength;
+    if (length <= 0) return 0;
+    return document->outputFile->TruncateTo(length) ? 1 : 0;
+}
+
+int PdfExistingPageCount(PdfDocument* document) {
+    return PdfIsValid(document) ? document->existing.pageCount : 0;
+}

@@ -1,12 +1,75 @@
 #pragma once
 // State of an existing PDF opened for appending, updating or reading: its
 // cross-reference, trailer values, page texts and the replaced-object list.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 struct PdfDocument;
 
-struct PdfExistingFile {};
+// One object of the old file as its newest cross-reference section lists it.
+struct PdfOldObject {
+    int64_t offset = -1;
+    int32_t generation = 0;
+    bool free = false;  // a free entry: the number names no object
+};
+
+// A rewritten old object: where its new text starts in the file.
+struct PdfRewrittenObject {
+    int32_t number = 0;
+    int32_t generation = 0;
+    int64_t offset = 0;
+};
+
+struct PdfExistingFile {
+    // Old objects by number. Numbers are bounded by the trailer's /Size and by the
+    // reader's limit, and only numbers the file lists are kept.
+    std::unordered_map<int32_t, PdfOldObject> objects;
+    int64_t oldLength = 0;  // bytes of the file before anything was added
+    int64_t startxref = 0;  // offset of the newest cross-reference section (/Prev)
+    int32_t headerOffset = 0;
+    int64_t inputPosition = 0;  // where the next read of the input starts
+
+    int32_t rootNumber = 0, rootGeneration = 0;
+    std::string rootText;  // the catalog object, "N G obj" to "endobj"
+    int32_t infoNumber = 0, infoGeneration = 0;
+    int32_t encryptNumber = 0, encryptGeneration = 0;
+    int32_t pagesNumber = 0, pagesGeneration = 0;
+    std::string pagesText;
+    // The Pages root gives its kids a rotation or a crop box that new pages must
+    // not inherit.
+    bool rootPassesRotateOrCrop = false;
+
+    // The trailer's first /ID string exactly as it stands (delimiters included),
+    // and the second one's bytes.
+    std::string idFirstRaw;
+    std::string idSecondBytes;
+
+    // Pages in page order: number and text (with what it inherits written in).
+    std::vector<int32_t> pageNumbers;
+    std::vector<std::string> pageTexts;
+    int32_t pageCount = 0;  // leaves really under the root
+    // Next free number of the resource names /F, /CS, /P and /I of new pages.
+    int32_t fontCounter = 0, colorSpaceCounter = 0, patternCounter = 0, imageCounter = 0;
+    int64_t largestStream = 0;
+    int32_t pageRotate = 0;
+
+    std::vector<PdfRewrittenObject> rewritten;  // in the order written
+    std::vector<int32_t> replaced;              // update mode: old objects written again
+};
 
 void PdfResetExistingFile(PdfDocument* document);
 void PdfFreeExistingFile(PdfDocument* document);
 // The incremental ends of an existing file (open modes 1 and 2).
 void PdfWriteAppendEnd(PdfDocument* document);
 void PdfWriteUpdateEnd(PdfDocument* document);
+// Pages nodes over the new pages of an append, under the old Pages root; the
+// node written for them (internal number).
+int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
+                                const int32_t* pageObjects, int32_t count);
+// Cuts the file back to its length before the append, so that the old bytes stand
+// exactly as they were. 1 when the file is as it was.
+int PdfTruncateAppend(PdfDocument* document);
+// The entries new pages need under a Pages root that passes on /Rotate or /CropBox.
+void PdfWriteAppendPageOverrides(PdfDocument* document);

@@ -1,5 +1,213 @@
-#include "engine/existing_file.h"
+// The incremental end of an existing file opened to append pages: new objects
+// after the old last byte, the old catalog and Pages root written again under
+// their old numbers, and a cross-reference section whose trailer points back to
+// the old one with /Prev. The old bytes are never touched.
+#include <algorithm>
+#include <string>
+#include <vector>
 
-// Nothing to do until this concern is built.
-void PdfWriteAppendEnd(PdfDocument*) {}
-void PdfWriteUpdateEnd(PdfDocument*) {}
+#include "engine/document.h"
+#include "engine/reader/scanner.h"
+#include "engine/reader/window.h"
+
+namespace {
+
+// Replaces the entry of `key` in the object's dictionary by `entry` (which may
+// be empty), or adds it before the dictionary's end. False when the text has no
+// well-formed dictionary.
+bool SetEntry(std::string& text, std::string_view key, const std::string& entry) {
+    size_t dict = PdfObjectDictStart(text);
+    size_t end = dict == kPdfNoPos ? kPdfNoPos : PdfDictEnd(text, dict);
+    if (end == kPdfNoPos) return false;
+    PdfDictEntry found;
+    if (PdfFindDictEntry(text, dict, key, &found)) {
+        text.replace(found.key, found.valueEnd - found.key, entry);
+    } else if (!entry.empty()) {
+        text.insert(end - 2, " " + entry);
+    }
+    return true;
+}
+
+// The catalog with the document's open action, page mode and viewer preferences.
+bool EditCatalog(PdfDocument* document, std::string& text) {
+    PdfExistingFile& existing = document->existing;
+    PdfCatalogOptions& catalog = document->catalog;
+    const int32_t total = existing.pageCount + document->pages.pageCount;
+    if (total > 0 && (catalog.openAction != 0 || catalog.openPage > 1)) {
+        catalog.openPage = std::clamp(catalog.openPage, 1, total);
+        int32_t number, generation = 0;
+        if (catalog.openPage <= existing.pageCount) {
+            number = existing.pageNumbers[static_cast<size_t>(catalog.openPage - 1)];
+            generation = existing.objects[number].generation;
+        } else {
+            int32_t page = catalog.openPage - existing.pageCount;
+            number =
+                PdfWrittenNumber(document, document->pages.pageObjects[static_cast<size_t>(page)]);
+        }
+        std::string entry = PdfOpenActionEntry(document, number, generation);
+        if (!entry.empty() && !SetEntry(text, "/OpenAction", entry)) return false;
+    }
+    std::string viewer = PdfViewerPreferencesEntry(document);
+    if (!viewer.empty() && !SetEntry(text, "/ViewerPreferences", viewer)) return false;
+    std::string mode = PdfPageModeEntry(document);
+    if (!mode.empty() && !SetEntry(text, "/PageMode", mode)) return false;
+    return true;
+}
+
+// The Pages root with its new count and, when pages were added, the new node
+// among its kids (an indirect /Kids array is written into the root first).
+bool EditPages(PdfDocument* document, std::string& text, int32_t newRoot) {
+    const PdfExistingFile& existing = document->existing;
+    int64_t count = int64_t{existing.pageCount} + document->pages.pageCount;
+    if (count > INT32_MAX) return false;
+    if (!SetEntry(text, "/Count", "/Count " + std::to_string(count) + " ")) return false;
+    if (newRoot == 0) return true;
+    std::string kids;
+    if (!PdfGetDictValue(document, text, &kids, "/Kids")) return false;
+    if (!kids.empty() && kids[0] != '[') kids = std::string(PdfObjectBody(kids));
+    if (kids.empty() || kids[0] != '[' || PdfValueEnd(kids, 0) != kids.size()) return false;
+    kids.insert(kids.size() - 1,
+                " " + std::to_string(PdfWrittenNumber(document, newRoot)) + " 0 R ");
+    return SetEntry(text, "/Kids", "/Kids " + kids + " ");
+}
+
+// An old object written again under its own number and generation.
+void WriteOldObject(PdfDocument* document, int32_t number, int32_t generation,
+                    const std::string& text) {
+    document->existing.rewritten.push_back(
+        PdfRewrittenObject{number, generation, PdfOutputPosition(document)});
+    PdfWriteString(document, text);
+    PdfWriteString(document, "\r\n");
+}
+
+void WriteInfo(PdfDocument* document, int32_t* infoNumber) {
+    PdfExistingFile& existing = document->existing;
+    // The old number is kept; one with a generation above 0 gives way to a new
+    // object, whose strings are encrypted under generation 0 like all new ones.
+    if (existing.infoNumber > 0 && existing.infoGeneration == 0) {
+        existing.rewritten.push_back(
+            PdfRewrittenObject{existing.infoNumber, 0, PdfOutputPosition(document)});
+        document->output.currentObject = existing.infoNumber;
+        PdfPrintf(document, "%ld 0 obj ", existing.infoNumber);
+        PdfWriteInfoDictionary(document);
+        *infoNumber = existing.infoNumber;
+    } else {
+        PdfWriteInfo(document);
+        *infoNumber = PdfWrittenNumber(document, document->infoObject);
+    }
+}
+
+void WriteIdentifier(PdfDocument* document, int64_t xref) {
+    unsigned char offset[8];
+    for (int i = 0; i < 8; ++i) offset[i] = static_cast<unsigned char>(xref >> (8 * i));
+    Md5Update(&document->idDigest, offset, sizeof offset);
+    PdfFeedRunIdentity(document, &document->idDigest);
+    unsigned char digest[16];
+    Md5Final(digest, &document->idDigest);
+    Md5Init(&document->idDigest);
+    const std::string& first = document->existing.idFirstRaw;
+    PdfWriteString(document, "/ID[");
+    if (first.empty()) {
+        PdfWriteString(document, "<");
+        PdfWriteHex(document, digest, 16);
+        PdfWriteString(document, ">");
+    } else {
+        // The first string is the file's permanent identifier: its bytes stay.
+        PdfWriteString(document, first);
+    }
+    PdfWriteString(document, "<");
+    PdfWriteHex(document, digest, 16);
+    PdfWriteString(document, ">] ");
+}
+
+}  // namespace
+
+int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
+                                const int32_t* pageObjects, int32_t count) {
+    return PdfWritePagesTree(document, parent, leaves, pageObjects, count);
+}
+
+void PdfWriteAppendPageOverrides(PdfDocument* document) {
+    if (document->openMode != 1 || !document->existing.rootPassesRotateOrCrop) return;
+    const PdfPageState& page = document->page;
+    const float* crop = page.boxes[0];
+    if (crop[0] == 0 && crop[1] == 0 && crop[2] == 0 && crop[3] == 0)
+        PdfPrintf(document, "/CropBox[0 0 %f %f] ", double(page.width), double(page.height));
+    if (document->pageRotation != 90 && document->pageRotation != 180 &&
+        document->pageRotation != 270)
+        PdfWriteString(document, "/Rotate 0 ");
+}
+
+void PdfWriteAppendEnd(PdfDocument* document) {
+    PdfExistingFile& existing = document->existing;
+    existing.rewritten.clear();
+    PdfWriteFonts(document);
+    PdfWriteColorSpaces(document);
+
+    PdfPageTables& pages = document->pages;
+    int32_t newRoot = 0;
+    if (pages.pageCount > 0)
+        newRoot = PdfWriteAppendPagesTree(document, kPdfParentIsOldPages, pages.leaves.data(),
+                                          pages.pageObjects.data() + 1, pages.pageCount);
+
+    const PdfCatalogOptions& catalog = document->catalog;
+    if (catalog.viewerPreferences != 0 || catalog.pageMode != 0 || catalog.openAction != 0 ||
+        catalog.openPage > 1) {
+        std::string text = existing.rootText;
+        if (!EditCatalog(document, text)) {
+            PdfErrorHook(document, kPdfErrState, " ");
+            document->output.failed = true;
+            return;
+        }
+        WriteOldObject(document, existing.rootNumber, existing.rootGeneration, text);
+    }
+
+    int32_t infoNumber = 0;
+    WriteInfo(document, &infoNumber);
+
+    std::string pagesText = existing.pagesText;
+    if (!EditPages(document, pagesText, newRoot)) {
+        PdfErrorHook(document, kPdfErrState, " ");
+        document->output.failed = true;
+        return;
+    }
+    WriteOldObject(document, existing.pagesNumber, existing.pagesGeneration, pagesText);
+    PdfWriteNullObjects(document);
+
+    PdfWriteString(document, "\r\n");
+    int64_t xref = PdfOutputPosition(document);
+    if (!PdfXrefOffsetFits(document, xref)) return;
+    for (const PdfRewrittenObject& o : existing.rewritten)
+        if (!PdfXrefOffsetFits(document, o.offset)) return;
+    for (int32_t n = 1; n <= document->objects.last; ++n)
+        if (!PdfXrefOffsetFits(document, document->objects.offsets[static_cast<size_t>(n)])) return;
+
+    PdfWriteString(document, "xref\r\n0 1\r\n0000000000 65535 f\r\n");
+    std::string entries;
+    for (const PdfRewrittenObject& o : existing.rewritten) {
+        PdfFormatInteger(entries, o.number, 0, ' ', 10);
+        entries += " 1\r\n";
+        PdfWriteXrefEntry(entries, o.offset, o.generation);
+    }
+    PdfWriteString(document, entries);
+    const int32_t last = document->objects.last;
+    if (last > 0) {
+        PdfPrintf(document, "%ld %ld\r\n", document->objectNumberOffset + 1, last);
+        PdfWriteXrefEntries(document);
+    }
+    PdfWriteString(document, "trailer\r\n<<");
+    PdfPrintf(document, "/Size %ld ", document->objectNumberOffset + last + 1);
+    PdfPrintf(document, "/Root %ld %ld R ", existing.rootNumber, existing.rootGeneration);
+    if (infoNumber > 0) PdfPrintf(document, "/Info %ld 0 R ", infoNumber);
+    PdfPrintf(document, "/Prev %lld ", static_cast<long long>(existing.startxref));
+    if (document->security.encrypt)
+        PdfPrintf(document, "/Encrypt %ld %ld R ", existing.encryptNumber,
+                  existing.encryptGeneration);
+    WriteIdentifier(document, xref);
+    PdfPrintf(document, ">>\r\nstartxref\r\n%lld\r\n", static_cast<long long>(xref));
+    PdfWriteString(document, "%%EOF\r\n");
+}
+
+void PdfWriteUpdateEnd(PdfDocument*) {
+    // Drawing on old pages is not built yet; an update writes nothing.
+}

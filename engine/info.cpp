@@ -86,6 +86,10 @@ void PdfWriteInfoDates(PdfDocument* doc, const char* date, int which) {
 void PdfWriteInfo(PdfDocument* doc) {
     if (!PdfIsValid(doc)) return;
     doc->infoObject = PdfBeginObject(doc, doc->infoObject);
+    PdfWriteInfoDictionary(doc);
+}
+
+void PdfWriteInfoDictionary(PdfDocument* doc) {
     const PdfInfoFields& info = doc->info;
     PdfWriteString(doc, " <<");
     const std::pair<const char*, const std::string*> standard[] = {
@@ -102,7 +106,9 @@ void PdfWriteInfo(PdfDocument* doc) {
         PdfWriteString(doc, "/");
         PdfWriteNameChars(doc, e.key.data(), e.key.size());
         PdfWriteString(doc, " ");
-        if (e.key == "Trapped") {
+        if (e.raw) {
+            PdfWriteString(doc, e.value);
+        } else if (e.key == "Trapped") {
             PdfWriteString(doc, "/");
             PdfWriteNameChars(doc, e.value.data(), e.value.size());
             FeedDigest(doc, e.value);

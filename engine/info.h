@@ -13,6 +13,7 @@ struct PdfDocument;
 struct PdfInfoEntry {
     std::string key;
     std::string value;
+    bool raw = false;  // a value read from an existing file, written as it stood
 };
 
 struct PdfInfoFields {
@@ -26,6 +27,8 @@ void PdfClearInfo(PdfDocument* document);
 // The information dictionary; gives `infoObject` its number and feeds the
 // identifier digest with the values written.
 void PdfWriteInfo(PdfDocument* document);
+// Its dictionary and "endobj", after the object's start was written.
+void PdfWriteInfoDictionary(PdfDocument* document);
 // One date entry: which 0 CreationDate, 1 ModDate; a null date is the current time
 // with the machine's offset from UTC (engine/date_text.h).
 void PdfWriteInfoDates(PdfDocument* document, const char* date, int which);

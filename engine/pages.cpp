@@ -133,6 +133,7 @@ int PdfClosePage(PdfDocument* document) {
     WriteBox(document, "BleedBox", page.boxes[1]);
     WriteBox(document, "TrimBox", page.boxes[2]);
     WriteBox(document, "ArtBox", page.boxes[3]);
+    PdfWriteAppendPageOverrides(document);
     PdfWriteString(document, "/Type /Page ");
     switch (document->pageRotation) {
         case 90:

@@ -69,6 +69,25 @@ int PdfSetCompressLevel(PdfDocument* document, int level);
 // a file name, once it has been finished with PdfFinishDocument.
 const unsigned char* PdfGetOutputBuffer(PdfDocument* document, int64_t* size);
 
+// --- Existing files -------------------------------------------------------------------
+// Opens an existing PDF so that the end of the document appends pages to it as an
+// incremental update. Accepts "%PDF-1.2" to "%PDF-1.4" (and 1.5 files this engine
+// wrote) with classic cross-reference tables, unencrypted or RC4-encrypted with an
+// empty user or owner password. Null when refused; the file is then untouched.
+PdfDocument* PdfOpenAppend(const char* name);
+int PdfAttachAppend(PdfDocument* document, const char* name);  // 1 or -1
+// Opens an existing PDF to draw on its pages (mode 2) or to read it (mode 3,
+// read-only; `input`, when given, is the file read). Null with *result -1 when it
+// cannot be read, -3 when its version is not accepted.
+PdfDocument* PdfOpenUpdate(const char* name, int* result);
+int PdfAttachUpdate(PdfDocument* document, const char* name);
+PdfDocument* PdfOpenRead(const char* name, const char* input, int* result);
+int PdfAttachRead(PdfDocument* document, const char* name, const char* input);
+// 1 when a trailer along the file's /Prev chain has /Encrypt; the file is only read.
+int PdfIsEncryptedFile(const char* name);
+// Pages of the existing file (0 for a new one).
+int PdfExistingPageCount(PdfDocument* document);
+
 // --- Pages ----------------------------------------------------------------------------
 // Begins a page of the given size in points; returns the content-stream count (1),
 // or 0 when refused (no output, or a page already open).

@@ -30,6 +30,49 @@ bool OutputFile::Open(const std::string& path) {
     return fd_ >= 0;
 }
 
+bool OutputFile::OpenExisting(const std::string& path, bool writable) {
+    if (fd_ >= 0) return false;
+    failed_ = false;
+    written_ = 0;
+    path_ = path;
+    int flags = (writable ? O_RDWR | O_APPEND : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    fd_ = ::open(path.c_str(), flags);
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (fd_ < 0) {
+        failed_ = true;
+        return false;
+    }
+    // O_NONBLOCK only kept the open from waiting on a FIFO.
+    ::fcntl(fd_, F_SETFL, writable ? O_APPEND : 0);
+    return true;
+}
+
+int64_t OutputFile::ReadAt(void* data, size_t size, int64_t offset) const {
+    if (fd_ < 0 || offset < 0) return -1;
+    for (;;) {
+        ssize_t n = ::pread(fd_, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+int64_t OutputFile::Size() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool OutputFile::TruncateTo(int64_t length) {
+    if (fd_ < 0 || is_stdout_) return false;
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 bool OutputFile::Write(const void* data, size_t size) {
     if (fd_ < 0 || failed_) return false;
     const char* p = static_cast<const char*>(data);

@@ -17,6 +17,17 @@ public:
 
     // Creates or truncates `path`; "-" is standard output (never closed by us).
     bool Open(const std::string& path);
+    // Opens an existing regular file without truncating it: read-only, or for
+    // reading and writing with every write going to its end. Permissions and
+    // contents are left as they are.
+    bool OpenExisting(const std::string& path, bool writable);
+    // Reads up to `size` bytes at `offset`: the count read, 0 at the end, -1 on failure.
+    int64_t ReadAt(void* data, size_t size, int64_t offset) const;
+    // Size of the open file, or -1.
+    int64_t Size() const;
+    // Cuts the file back to `length` bytes.
+    bool TruncateTo(int64_t length);
+    int fd() const { return fd_; }
     // Writes every byte or fails; after a failure every later write does nothing.
     bool Write(const void* data, size_t size);
     // Makes the bytes durable enough for the caller to report success (fsync

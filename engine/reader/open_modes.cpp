@@ -1,0 +1,126 @@
+// Opening an existing PDF: to append pages (mode 1), to draw on its pages
+// (mode 2), or to read it (mode 3).
+#include <cctype>
+#include <cstring>
+
+#include "engine/document.h"
+#include "engine/reader/reader.h"
+#include "engine/reader/window.h"
+
+namespace {
+
+// The 6 bytes this engine writes after its own 9-byte header.
+constexpr unsigned char kOwnMarker[6] = {0x13, 0x9A, 0x50, 0x1B, 0x9B, 0x49};
+
+// Whether the file's header is one the mode opens; the header's offset too.
+bool HeaderAccepted(const tess::platform::OutputFile& file, int mode, int32_t* headerOffset) {
+    unsigned char head[32] = {};
+    int64_t n = file.ReadAt(head, sizeof head, 0);
+    if (n < 8) return false;
+    const void* percent = std::memchr(head, '%', static_cast<size_t>(std::min<int64_t>(n, 16)));
+    if (!percent) return false;
+    size_t at = static_cast<size_t>(static_cast<const unsigned char*>(percent) - head);
+    *headerOffset = static_cast<int32_t>(at);
+    if (static_cast<size_t>(n) < at + 8) return false;
+    const char prefix[] = "%pdf-1.";
+    for (size_t i = 0; i < 7; ++i)
+        if (std::tolower(head[at + i]) != prefix[i]) return false;
+    int minor = head[at + 7] - '0';
+    if (mode == 1) {
+        if (minor >= 2 && minor <= 4) return true;
+        return minor == 5 && static_cast<size_t>(n) >= at + 15 &&
+               std::memcmp(head + at + 9, kOwnMarker, sizeof kOwnMarker) == 0;
+    }
+    return minor >= 1 && minor <= 6;
+}
+
+void Detach(PdfDocument* document) {
+    document->outputFile.reset();
+    document->readProc = nullptr;
+    document->seekProc = nullptr;
+    document->tellProc = nullptr;
+    document->writeProc = nullptr;
+    PdfFreeExistingFile(document);
+    PdfResetExistingFile(document);
+    document->openMode = 0;
+    document->objectNumberOffset = 0;
+    document->outputName.clear();
+    PdfSetScope(document, kPdfScopeObject);
+}
+
+int Attach(PdfDocument* document, int mode, const char* name, const char* input) {
+    const int refused = mode == 1 ? -1 : -3;
+    if (!PdfIsValid(document) || !name || !*name) return -1;
+    const char* path = input && *input ? input : name;
+    auto file = std::make_unique<tess::platform::OutputFile>();
+    // Nothing about the file changes while it is read: not its bytes, not its
+    // permissions. Only appending and updating need it writable.
+    if (!file->OpenExisting(path, mode != 3)) return -1;
+    int32_t headerOffset = 16;
+    if (!HeaderAccepted(*file, mode, &headerOffset)) return refused;
+    if (mode != 3 && !PdfCheckScope(document, kPdfScopeObject)) return -1;
+    PdfResetDocumentTables(document);
+    document->openMode = mode;
+    document->outputFile = std::move(file);
+    document->readProc = PdfFileReadCallback;
+    document->seekProc = PdfFileSeekCallback;
+    document->tellProc = PdfFileTellCallback;
+    document->outputName = name;
+    PdfExistingFile& existing = document->existing;
+    existing.headerOffset = headerOffset;
+    existing.oldLength = document->outputFile->Size();
+    if (existing.oldLength <= 0 || !PdfParseXref(document)) {
+        Detach(document);
+        return -1;
+    }
+    if (mode != 3) document->writeProc = PdfFileWriteCallback;
+    // Offsets of new objects are file offsets.
+    document->output.flushed = existing.oldLength;
+    // The old file may end inside its last comment line: new objects start on a
+    // line of their own.
+    if (mode != 3) PdfWriteString(document, "\r\n");
+    return 1;
+}
+
+PdfDocument* OpenNew(int mode, const char* name, const char* input, int* result) {
+    PdfDocument* document = PdfNewDocument();
+    if (!document) {
+        *result = -1;
+        return nullptr;
+    }
+    *result = Attach(document, mode, name, input);
+    if (*result != 1) {
+        PdfDeleteDocument(document);
+        return nullptr;
+    }
+    return document;
+}
+
+}  // namespace
+
+int PdfAttachAppend(PdfDocument* document, const char* name) {
+    return Attach(document, 1, name, nullptr) == 1 ? 1 : -1;
+}
+
+int PdfAttachUpdate(PdfDocument* document, const char* name) {
+    return Attach(document, 2, name, nullptr);
+}
+
+int PdfAttachRead(PdfDocument* document, const char* name, const char* input) {
+    return Attach(document, 3, name, input);
+}
+
+PdfDocument* PdfOpenAppend(const char* name) {
+    int result = 0;
+    return OpenNew(1, name, nullptr, &result);
+}
+
+PdfDocument* PdfOpenUpdate(const char* name, int* result) {
+    int ignored = 0;
+    return OpenNew(2, name, nullptr, result ? result : &ignored);
+}
+
+PdfDocument* PdfOpenRead(const char* name, const char* input, int* result) {
+    int ignored = 0;
+    return OpenNew(3, name, input, result ? result : &ignored);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The reader of existing PDF files: cross-reference chain and trailers, the
+// old encryption and information dictionaries, and the page tree.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct PdfDocument;
+
+// Object numbers above this are refused (the largest count of indirect objects a
+// PDF 1.4 file may hold).
+inline constexpr int32_t kPdfMaxObjectNumber = 8388607;
+// Sections of a /Prev chain and levels of a page tree beyond these are refused.
+inline constexpr int kPdfMaxXrefSections = 1024;
+inline constexpr int kPdfMaxTreeDepth = 64;
+
+// Reads the cross-reference chain, the trailers, the catalog, the encryption and
+// information dictionaries and (modes 1 to 3) the page tree. 1, or 0 when the
+// file cannot be used.
+int PdfParseXref(PdfDocument* document);
+// Stores an entry unless a newer section already listed the number.
+void PdfStoreXrefEntry(PdfDocument* document, int32_t number, int64_t offset, int32_t generation,
+                       bool free);
+int PdfReadEncryptDict(PdfDocument* document);
+void PdfReadInfo(PdfDocument* document);
+// Walks the page tree from the old Pages object. 1, or 0 when a node cannot be
+// read, the tree loops or is too deep.
+int PdfCollectPages(PdfDocument* document);
+void PdfFindLargestStream(PdfDocument* document, std::string_view pageText);
+// The bytes of a string of old object (number, generation), decrypted when the
+// file is encrypted.
+void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generation,
+                         std::string* bytes);
