@@ -220,13 +220,16 @@ TEST(AddImage, EncryptedDocumentsCarryPassedThroughPages) {
     }
 }
 
-TEST(AddImage, AppendingIsNotAvailableAndLeavesTheFileAlone) {
+// An append that adds no page writes no revision: the file stays as it was.
+TEST(AddImage, AppendingNoPageLeavesTheFileAlone) {
     std::string pdf = TestPdfPath("api_add_append_target");
     int h = ConvCreateDocument(pdf.c_str());
     ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 1);
     ASSERT_EQ(ConvCloseDocument(h), 1);
     std::string before = ReadFile(pdf);
-    EXPECT_EQ(ConvOpenDocumentForAppend(pdf.c_str()), 0);
+    h = ConvOpenDocumentForAppend(pdf.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_EQ(ReadFile(pdf), before);
     EXPECT_TRUE(PdfIsClean(pdf));
 }

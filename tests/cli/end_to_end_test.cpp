@@ -429,7 +429,7 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
     const Row rows[] = {
         {"0", 0, true, true, "Status=Completed"},
         {"1", 0, false, false, "Status=Completed"},
-        {"2", 2, true, false, "Status=False"},  // appending is not available yet
+        {"2", 0, false, false, "Status=Completed"},  // the page goes after the old one
         {"3", 2, true, false, "Status=False"},
     };
     for (const auto& row : rows) {
@@ -450,7 +450,7 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
             std::string kept = TestPdfPath(std::string("cli-rule-") + row.rule);
             fs::copy_file(written, kept, fs::copy_options::overwrite_existing);
             EXPECT_TRUE(PdfIsClean(kept));
-            EXPECT_EQ(PdfPageCount(kept), 1);
+            EXPECT_EQ(PdfPageCount(kept), std::string(row.rule) == "2" ? 2 : 1);
         }
         // The Output record keeps the computed name, even when a001.pdf was written.
         EXPECT_EQ(ReadFile(dir / "out/run.log"),
