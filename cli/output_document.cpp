@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "cli/outputs.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tess::cli {
@@ -124,16 +125,22 @@ bool CliOutputDocument::Open() {
             // The old file stays untouched until the new one is complete.
             final_path_ = path_;
             return OpenNew();
-        case kCliAppend:
+        case kCliAppend: {
             if (Refused()) return false;
+            // Pages already flushed into the file go again if a signal ends the run.
+            int64_t old_length = platform::RegularFileSize(path_);
+            if (old_length <= 0) return false;
+            truncate_append_ = platform::ScopedCleanup::TruncateFile(path_, old_length);
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;
+                truncate_append_.Dismiss();
                 return false;
             }
             appending_ = true;
             write_path_ = final_path_ = path_;
             return true;
+        }
         default:
             return false;
     }
@@ -144,7 +151,11 @@ std::string CliOutputDocument::Finish() {
     bool written = backend_.Close(handle_);
     handle_ = 0;
     if (!written) write_failed_ = true;
-    if (appending_) return written ? final_path_ : std::string();
+    if (appending_) {
+        // Written whole, or already cut back by the engine.
+        truncate_append_.Dismiss();
+        return written ? final_path_ : std::string();
+    }
     if (!written || placed_pages_ == 0) {
         Discard();
         return {};

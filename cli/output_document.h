@@ -90,6 +90,7 @@ class CliOutputDocument {
     std::string final_path_;                   // the name it has when kept
     platform::ScopedCleanup remove_partial_;   // the temporary file
     platform::ScopedCleanup remove_reserved_;  // the reserved final name
+    platform::ScopedCleanup truncate_append_;  // an appended file back to its old length
 };
 
 }  // namespace tess::cli

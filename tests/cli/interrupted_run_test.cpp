@@ -46,7 +46,7 @@ std::vector<std::string> Names(const std::string& folder) {
 
 // The program with its temporary folder under `tmp` and no display.
 std::vector<std::string> CliArgv(const std::string& tmp, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+    std::vector<std::string> argv = {"env",           "-u",    "DISPLAY", "-u", "WAYLAND_DISPLAY",
                                      "TMPDIR=" + tmp, kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
@@ -159,6 +159,40 @@ TEST_F(CliInterruptedRun, ASignalLeavesNothingAndTheOldPdfAsItWas) {
     }
 }
 
+TEST_F(CliInterruptedRun, ASignalDuringAnAppendCutsTheFileBack) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDir dir;
+        fs::create_directories(dir / "out");
+        fs::create_directories(dir / "tmp");
+        WriteFile(dir / "out/all.pdf", MinimalPdf("old"));
+        const std::string old = Sha256(dir / "out/all.pdf");
+        const auto old_size = fs::file_size(dir / "out/all.pdf");
+        pid_t pid = Start(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", Fixture("long.tif"),
+                                                "-o", dir / "out/all.pdf", "-L", "off"}));
+        ASSERT_GT(pid, 0);
+        // Interrupt once pages have gone into the file.
+        int status = 0;
+        bool ended_early = false;
+        for (int polls = 0; polls < 600000 && fs::file_size(dir / "out/all.pdf") == old_size;
+             ++polls) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended_early = true;
+                break;
+            }
+            usleep(200);
+        }
+        ASSERT_FALSE(ended_early) << "the run ended before it could be interrupted";
+        ASSERT_EQ(kill(pid, sig), 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"all.pdf"});
+        EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
+}
+
 TEST_F(CliInterruptedRun, TheFileSizeLimitIsAWriteErrorNotADeath) {
     ScratchDir dir;
     fs::create_directories(dir / "out");
@@ -166,7 +200,7 @@ TEST_F(CliInterruptedRun, TheFileSizeLimitIsAWriteErrorNotADeath) {
     WriteFile(dir / "out/all.pdf", MinimalPdf("old"));
     const std::string old = Sha256(dir / "out/all.pdf");
     ASSERT_GT(fs::file_size(Fixture("fax.tif")), 256u * 1024);  // the PDF cannot fit
-    for (const char* rule : {"0", "1"}) {
+    for (const char* rule : {"0", "1", "2"}) {
         SCOPED_TRACE(rule);
         std::vector<std::string> argv = {"prlimit", "--fsize=131072"};
         for (const auto& a : CliArgv(dir / "tmp", {"-#", rule, "-i", Fixture("fax.tif"), "-o",
@@ -174,7 +208,8 @@ TEST_F(CliInterruptedRun, TheFileSizeLimitIsAWriteErrorNotADeath) {
             argv.push_back(a);
         CommandResult r = RunCommand(argv);
         EXPECT_EQ(r.status, 2) << r.err;  // not killed by SIGXFSZ; no PDF written
-        const std::string named = std::string(rule) == "1" ? "all.pdf" : "all001.pdf";
+        // Rule 2 appends to all.pdf, and cuts it back when a write fails.
+        const std::string named = std::string(rule) == "0" ? "all001.pdf" : "all.pdf";
         EXPECT_NE(r.err.find("Could not write " + (dir / ("out/" + named)) + "\n"),
                   std::string::npos)
             << r.err;
