@@ -83,6 +83,20 @@ bool ChooseWithoutDecoding(const tess::engine::TiffPageTags& p, const std::strin
     return chosen == own;
 }
 
+// A page cut into very many small strips (some scanners write one row a strip) would
+// become one image object, one resource entry and one drawing per strip: the PDF
+// grows far past the file and every viewer slows down. Such a page is decoded once
+// and written as one image in its chosen compression instead: more than 1,000 strips,
+// or more than 64 strips of fewer than 16 rows each on average.
+constexpr uint32_t kMostPassedStrips = 1000;
+constexpr uint32_t kManyStrips = 64;
+constexpr uint32_t kFewestAverageRows = 16;
+
+bool TooManySmallStrips(const tess::engine::TiffPageTags& t) {
+    if (t.stripCount > kMostPassedStrips) return true;
+    return t.stripCount > kManyStrips && t.height < uint64_t{kFewestAverageRows} * t.stripCount;
+}
+
 // Chooses the compression of a decoded page by its depth and class, converting the
 // page first where its class asks for it.
 Choice ChooseForDecoded(Image& image, const std::string names[3]) {
@@ -172,7 +186,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
         const bool deskewing = doc.deskewEnabled != 0;
         if (probe.Read(page, layout) && layout.enginePassesThrough &&
             ChooseWithoutDecoding(layout.tags, names, chosen) &&
-            !(deskewing && layout.tags.bits == 1)) {
+            !(deskewing && layout.tags.bits == 1) && !TooManySmallStrips(layout.tags)) {
             placed = ConvPlaceImageFile(doc, path, page, head);
             // The engine refused it after all (a damaged page): try the decoder.
             if (placed != 1) placed = -1;

@@ -83,6 +83,11 @@ const char* kFlate = "FlateDecode";
 const char* kRle = "RunLengthDecode";
 const char* kDct = "DCTDecode";
 
+// The 48 bands of a one-row-a-strip page of the default height, each passed through.
+std::vector<const char*> Kept48() {
+    return std::vector<const char*>(48, kCcitt);
+}
+
 // Every class name over sources of both photometrics: whatever the name, a lossless
 // page renders like its source, in the compression the name asks for.
 std::vector<TiffCase> ClassNameCases() {
@@ -231,6 +236,16 @@ std::vector<TiffCase> Cases() {
         {"cmyk_lzw", {P(K::kCmyk, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
         // Several strips of a passed-through page become bands of their own.
         {"rgb_lzw_banded", {Banded(P(K::kRgb, COMPRESSION_LZW), 16)}, {}, {kLzw, kLzw, kLzw}},
+        {"g4_row_strips_few", {Banded(P(K::kBilevel, COMPRESSION_CCITTFAX4), 1)}, {}, Kept48()},
+        // A page of very many small strips is written as one image in its compression.
+        {"g4_row_strips_many",
+         {Seeded(Banded(P(K::kBilevel, COMPRESSION_CCITTFAX4), 1), 5, 48, 80)},
+         {"g4"},
+         {kCcitt}},
+        {"rgb_lzw_small_strips_many",
+         {Seeded(Banded(P(K::kRgb, COMPRESSION_LZW), 3), 6, 40, 210)},
+         {},
+         {kLzw}},
         // Pages of different classes in one file, each under its class's name.
         {"mixed_pages",
          {Seeded(P(K::kBilevel, COMPRESSION_CCITTFAX4), 1, 80, 40),
