@@ -35,14 +35,11 @@ int AddJpeg(int handle, ConvDocument& doc, const std::string& path, const FileHe
 }
 
 int AddThroughPlugin(int handle, ConvDocument& doc, const std::string& path) {
-    tess::platform::TempFile temp(std::to_string(handle) + "acp", ".tif");
-    if (!temp.ok()) return 0;
-    // The plug-in is promised a destination that does not exist yet; the name stays
-    // ours because the folder is private.
-    tess::platform::RemoveFile(temp.path());
-    int converted = ConvPluginToTiff(path, temp.path());
+    std::string tiff;
+    const int converted = ConvPluginTiffOf(handle, doc, path, tiff);
     if (converted < 0) return converted;
-    return ConvAddTiffPages(handle, doc, temp.path());
+    if (tiff.empty()) return 0;
+    return ConvAddTiffPages(handle, doc, tiff);
 }
 
 // Formats the image library decodes: re-encoded as JPEG or Group 4 TIFF. Returns

@@ -3,9 +3,12 @@
 // engine's document context, and the program-wide table of handles.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "imaging/plugins.h"
+#include "api/plugin_binding.h"
+#include "image_readers/tiff_index.h"
+#include "platform/temp_dir.h"
 
 struct PdfDocument;
 
@@ -24,6 +27,18 @@ enum ConvDocumentType : int {
     kDocStamp = 2,
     kDocSplitSource = 3,
     kDocMergeTarget = 4,
+};
+
+// The plug-in's TIFF of the file it last converted for a document, kept while that
+// file is unchanged: a multi-frame file added one page at a time is decoded and
+// written once, not once per page.
+struct ConvPluginTiff {
+    explicit ConvPluginTiff(tess::platform::TempFile file) : tiff(std::move(file)) {}
+    std::string source;
+    // The source's identity and times when it was converted; none: not reusable.
+    std::optional<tess::engine::TiffFileIdentity> stamp;
+    tess::platform::TempFile tiff;
+    int result = 0;
 };
 
 inline constexpr size_t kFontNameMax = 63;
@@ -60,6 +75,7 @@ struct ConvDocument {
     int flag127 = 0;
     int jpegQuality = 0;
     ConvCviLibrary cvi;  // loaded only for one conversion call
+    std::unique_ptr<ConvPluginTiff> pluginTiff;
     // Security may only be chosen before the first object of a page is written.
     bool pageEverBegun = false;
 };

@@ -1,6 +1,10 @@
 #include "api/plugin_bridge.h"
 
-#include "imaging/plugins.h"
+#include <optional>
+
+#include "api/plugin_binding.h"
+#include "image_readers/tiff_index.h"
+#include "platform/files.h"
 
 namespace tess::api {
 
@@ -9,8 +13,40 @@ bool ConvConvertForPlacement(ConvDocument& doc, std::string& path,
     return ConvCviConvert(doc.cvi, path, converted) == 1;
 }
 
-int ConvPluginToTiff(const std::string& source, const std::string& destination) {
-    return ConvPluginConvertToTiff(source, destination);
+namespace {
+
+// The source's identity and times; empty when it cannot be examined or changed too
+// recently for a later change to show.
+std::optional<tess::engine::TiffFileIdentity> Stamp(const std::string& path) {
+    std::optional<tess::engine::TiffFileIdentity> id = tess::engine::IdentityOfPath(path);
+    if (id && !tess::engine::IdentitySettled(*id)) id.reset();
+    return id;
+}
+
+}  // namespace
+
+int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, std::string& tiff) {
+    tiff.clear();
+    const std::optional<tess::engine::TiffFileIdentity> stamp = Stamp(source);
+    ConvPluginTiff* kept = doc.pluginTiff.get();
+    if (kept && stamp && kept->stamp && kept->source == source && *kept->stamp == *stamp) {
+        tiff = kept->tiff.path();
+        return kept->result;
+    }
+    doc.pluginTiff.reset();
+    auto made = std::make_unique<ConvPluginTiff>(
+        tess::platform::TempFile(std::to_string(handle) + "acp", ".tif"));
+    if (!made->tiff.ok()) return 0;
+    // The plug-in is promised a destination that does not exist yet; the name stays
+    // ours because the folder is private.
+    tess::platform::RemoveFile(made->tiff.path());
+    made->result = ConvPluginConvertToTiff(source, made->tiff.path());
+    if (made->result < 0) return made->result;
+    tiff = made->tiff.path();
+    made->source = source;
+    made->stamp = stamp;  // none: used for this call only, never reused
+    doc.pluginTiff = std::move(made);
+    return doc.pluginTiff->result;
 }
 
 }  // namespace tess::api

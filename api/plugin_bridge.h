@@ -13,9 +13,11 @@ namespace tess::api {
 bool ConvConvertForPlacement(ConvDocument& doc, std::string& path,
                              tess::platform::TempFile& converted);
 
-// Asks the conversion plug-in to turn `source` into the TIFF file `destination`
-// (which must not exist). The plug-in's result: 0 or more converted, negative failed
-// (-1 when no plug-in is loaded).
-int ConvPluginToTiff(const std::string& source, const std::string& destination);
+// The conversion plug-in's TIFF of `source`, made in the private temporary folder
+// (prefix from `handle`) and kept for the document while the source is unchanged.
+// Returns the plug-in's result: 0 or more converted, with `tiff` naming the file;
+// negative failed (-1 when no plug-in is loaded). 0 with `tiff` empty when no
+// temporary file could be made.
+int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, std::string& tiff);
 
 }  // namespace tess::api

@@ -70,9 +70,7 @@ std::shared_ptr<const TiffDirectoryIndex> Find(const std::string& path,
 std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentity& id) {
     auto index = std::make_shared<TiffDirectoryIndex>();
     index->identity = id;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    index->settled = std::max(id.modifiedNs, id.changedNs) + kSettledNs < Ns(now);
+    index->settled = IdentitySettled(id);
     // Counting follows the links only; it leaves the current directory alone.
     index->chained = static_cast<int>(TIFFNumberOfDirectories(tif));
     int64_t walked = 0;
@@ -95,6 +93,12 @@ std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentit
 }
 
 }  // namespace
+
+bool IdentitySettled(const TiffFileIdentity& id) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::max(id.modifiedNs, id.changedNs) + kSettledNs < Ns(now);
+}
 
 std::optional<TiffFileIdentity> IdentityOfPath(const std::string& path) {
     struct stat st {};

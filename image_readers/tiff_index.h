@@ -36,6 +36,10 @@ inline constexpr int kMaxIndexedDirectories = 65535;
 // the walk that built it and is not kept.
 inline constexpr int64_t kSettledNs = 200'000'000;
 
+// Whether the file's times lay well before now, so that any later change shows in
+// them: only then may what was read from the file be reused while it is unchanged.
+bool IdentitySettled(const TiffFileIdentity& id);
+
 struct TiffDirectoryIndex {
     TiffFileIdentity identity;
     // The file's times lay well before the walk, so any later change shows in them.

@@ -1,6 +1,7 @@
 // Chooses the decoder for each format id, and the two savers.
 #include <optional>
 
+#include "image_readers/tiff_index.h"
 #include "imaging/codecs.h"
 #include "imaging/image_library.h"
 #include "platform/files.h"
@@ -92,12 +93,42 @@ bool ReadHeader(const std::string& path, ImageFormat format, ImageHeader* header
 
 bool LoadImage(Image* image, const std::string& path, ImageFormat format, int frame);
 
+// The header last read, kept while its file is unchanged: the programs ask for the
+// size of each frame of a multi-frame file in turn, and reading the header of an
+// animation decodes all of its frames.
+struct KeptHeader {
+    std::string path;
+    ImageFormat format = ImageFormat::kUnknown;
+    engine::TiffFileIdentity identity;
+    ImageHeader header;
+};
+
+std::optional<KeptHeader>& Kept() {
+    static std::optional<KeptHeader> kept;
+    return kept;
+}
+
+bool ReadHeaderOnce(const std::string& path, ImageFormat format, ImageHeader* header) {
+    // TIFF keeps a directory index of its own.
+    if (format == ImageFormat::kTiff) return ReadHeader(path, format, header);
+    std::optional<engine::TiffFileIdentity> id = engine::IdentityOfPath(path);
+    std::optional<KeptHeader>& kept = Kept();
+    if (id && kept && kept->path == path && kept->format == format && kept->identity == *id) {
+        *header = kept->header;
+        return true;
+    }
+    kept.reset();
+    if (!ReadHeader(path, format, header)) return false;
+    if (id && engine::IdentitySettled(*id)) kept = KeptHeader{path, format, *id, *header};
+    return true;
+}
+
 }  // namespace
 
 bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
     if (!header) return false;
     *header = ImageHeader{};
-    const bool ok = detail::Guarded([&] { return ReadHeader(path, format, header); });
+    const bool ok = detail::Guarded([&] { return ReadHeaderOnce(path, format, header); });
     if (!ok) *header = ImageHeader{};
     return ok;
 }

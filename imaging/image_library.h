@@ -22,7 +22,6 @@
 //   TIFF re-encoding: TiffPageReader (one decoded page at a time), compression() for
 //     "the page's own", Negative, set_tiff_compression + SaveTiff, or SaveJpeg;
 //   skew correction: BitonalRows, bitonal_row_bits, SetBitonalRows.
-// The outside converter libraries are bound in imaging/plugins.h.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -52,6 +52,9 @@ void InitOnce() {
         Exception ex;
         ::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, ex.get());
         ::SetMagickResourceLimit(::PixelsResource, static_cast<magick_int64_t>(kMaxPixels));
+        // One thread: the frames here are small, and the library's worker threads
+        // spin while they wait, which on a busy machine costs far more than they save.
+        ::SetMagickResourceLimit(::ThreadsResource, 1);
     });
 }
 

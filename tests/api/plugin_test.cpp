@@ -1,6 +1,8 @@
 // Files only the outside conversion plug-in reads: GIF, PSD and multi-frame files go
 // through it into a temporary TIFF whose pages are then added like any TIFF's.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 #include "api/api_test_util.h"
 #include "api/conv.h"
 #include "api/fixtures.h"
-#include "imaging/plugins.h"
+#include "api/plugin_binding.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -19,13 +21,13 @@ using namespace tess::test;
 class WithPlugin : public ::testing::Test {
   protected:
     void SetUp() override {
-        tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
+        tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
         ASSERT_EQ(ConvLoadPlugin(), 1);
         EXPECT_EQ(ConvLoadPlugin(), 0);  // already loaded
     }
     void TearDown() override {
         ConvFreePlugin();
-        tess::imaging::SetPluginFolder("");
+        tess::api::SetPluginFolder("");
     }
 };
 
@@ -50,8 +52,8 @@ TEST_F(WithPlugin, GifAndMultiFrameFilesBecomePages) {
         std::string pdf = TestPdfPath("api_plugin_" + std::to_string(c.pages));
         int h = ConvCreateDocument(pdf.c_str());
         EXPECT_EQ(ConvAddImageFile(h, c.file.c_str()), 1);
-        EXPECT_EQ(TempFolderEntries(), 0);
         ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_EQ(TempFolderEntries(), 0);
         ASSERT_TRUE(PdfIsClean(pdf));
         ASSERT_EQ(PdfPageCount(pdf), c.pages);
         // A GIF is a palette image: it comes back through a lossless TIFF.
@@ -62,6 +64,37 @@ TEST_F(WithPlugin, GifAndMultiFrameFilesBecomePages) {
         ASSERT_TRUE(ReadPnm(ppm, source));
         EXPECT_GE(Psnr(rendered, source), 30);
     }
+}
+
+// A multi-frame file added a page at a time (as the programs add it) is converted by
+// the plug-in once; a changed file is converted again, and nothing is left behind.
+TEST_F(WithPlugin, AFileAddedPageByPageIsConvertedOnce) {
+    ScratchDir dir;
+    std::string one = dir / "one.gif";
+    ASSERT_TRUE(WriteWithGm(one, TestPicture(24, 16)));
+    std::string frames = dir / "frames.gif";
+    ASSERT_EQ(RunCommand({"gm", "convert", one, one, one, frames}).status, 0);
+    // Conversions are reused only for files whose times have settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    std::string pdf = TestPdfPath("api_plugin_once");
+    int h = ConvCreateDocument(pdf.c_str());
+    const int64_t before = tess::api::PluginConversionCount();
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, page, 1, nullptr, nullptr), 1);
+        EXPECT_EQ(ConvAddImageFile(h, frames.c_str()), 1) << page;
+    }
+    EXPECT_EQ(tess::api::PluginConversionCount() - before, 1);
+    // The same name with other content: converted again.
+    ASSERT_EQ(RunCommand({"gm", "convert", one, one, frames}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, 3, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvAddImageFile(h, frames.c_str()), -1);
+    EXPECT_EQ(tess::api::PluginConversionCount() - before, 2);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_EQ(TempFolderEntries(), 0);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
 TEST_F(WithPlugin, APluginFailureIsPassedBack) {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "../imaging/image_fixtures.h"
+#include "api/plugin_binding.h"
 #include "imaging/image_library.h"
-#include "imaging/plugins.h"
 #include "platform/files.h"
 #include "platform/temp_dir.h"
 #include "support/run_command.h"
@@ -19,10 +19,10 @@ using tess::imaging::ImageFormat;
 
 class Plugins : public ::testing::Test {
   protected:
-    void SetUp() override { tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR); }
+    void SetUp() override { tess::api::SetPluginFolder(TESSALINE_BIN_DIR); }
     void TearDown() override {
         ConvFreePlugin();
-        tess::imaging::SetPluginFolder("");
+        tess::api::SetPluginFolder("");
         EXPECT_TRUE(PrivateTempFiles().empty());
     }
     ScratchDir dir_;
@@ -221,7 +221,7 @@ TEST_F(Plugins, HostileFilesGiveFailuresNeverACrash) {
 }
 
 TEST_F(Plugins, MissingLibrariesGiveTheFallbackResults) {
-    tess::imaging::SetPluginFolder(dir_.path());  // nothing there
+    tess::api::SetPluginFolder(dir_.path());  // nothing there
     EXPECT_EQ(ConvLoadPlugin(), 0);
     EXPECT_EQ(ConvPluginConvertToTiff(dir_ / "a.gif", dir_ / "b.tif"), -1);
     ConvCviLibrary cvi;
@@ -240,7 +240,7 @@ TEST_F(Plugins, LibraryWithoutItsEntryIsHandled) {
                                dir_ / "kestrune5.so");
     std::filesystem::copy_file(std::string(TESSALINE_BIN_DIR) + "/kestrune5.so",
                                dir_ / "cvidll.so");
-    tess::imaging::SetPluginFolder(dir_.path());
+    tess::api::SetPluginFolder(dir_.path());
     EXPECT_EQ(ConvLoadPlugin(), 1);  // loaded, with no entry
     EXPECT_EQ(ConvPluginConvertToTiff(dir_ / "a.gif", dir_ / "b.tif"), -1);
     ConvCviLibrary cvi;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../imaging/image_fixtures.h"
+#include "api/plugin_binding.h"
 #include "imaging/image_library.h"
-#include "imaging/plugins.h"
 #include "imaging/psd_reader.h"
 #include "platform/temp_dir.h"
 #include "support/run_command.h"
@@ -58,7 +58,7 @@ TEST_P(Psd, CompositeMatchesAnOutsideReaderAndConvertsToTiff) {
         MaxDifference(ImageRgb(image), ImRgb(dir / (c.reference_png ? "reference.png" : "a.psd"))),
         c.tolerance);
 
-    tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
+    tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
     ASSERT_EQ(ConvLoadPlugin(), 1);
     {
         tess::platform::TempFile out("1acp", ".tif");
@@ -67,7 +67,7 @@ TEST_P(Psd, CompositeMatchesAnOutsideReaderAndConvertsToTiff) {
         EXPECT_EQ(GmRgb(out.path()), ImageRgb(image));
     }
     ConvFreePlugin();
-    tess::imaging::SetPluginFolder("");
+    tess::api::SetPluginFolder("");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +132,7 @@ TEST(PsdHostile, DamagedFilesFail) {
         {"zip", PsdHead(4, 4, 3, 8, 3, 2) + std::string(48, '\0')},
         {"garbage", "8BPS" + std::string(200, '\xFF')},
     };
-    tess::imaging::SetPluginFolder(TESSALINE_BIN_DIR);
+    tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
     ASSERT_EQ(ConvLoadPlugin(), 1);
     for (const auto& [name, bytes] : cases) {
         Image image;
@@ -142,7 +142,7 @@ TEST(PsdHostile, DamagedFilesFail) {
         EXPECT_LT(ConvPluginConvertToTiff(dir / "bad.psd", out.path()), 0) << name;
     }
     ConvFreePlugin();
-    tess::imaging::SetPluginFolder("");
+    tess::api::SetPluginFolder("");
     EXPECT_TRUE(PrivateTempFiles().empty());
     // The well-formed file still reads.
     Image image;

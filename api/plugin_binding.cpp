@@ -1,7 +1,9 @@
 // dlopen/dlsym binding of the outside converter libraries.
-#include "imaging/plugins.h"
+#include "api/plugin_binding.h"
 
 #include <dlfcn.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +11,7 @@
 
 #include "platform/paths.h"
 
-namespace tess::imaging {
+namespace tess::api {
 
 namespace {
 
@@ -20,10 +22,18 @@ std::string& FolderOverride() {
 
 using PluginEntry = int (*)(int, char**);
 
+// The plug-in is bound by ConvLoadPlugin and opened on its first conversion.
 struct Plugin {
+    bool bound = false;
+    bool opened = false;
     void* module = nullptr;
     PluginEntry entry = nullptr;
 };
+
+int64_t& Conversions() {
+    static int64_t count = 0;
+    return count;
+}
 
 Plugin& ThePlugin() {
     static Plugin plugin;
@@ -54,20 +64,48 @@ void SetPluginFolder(const std::string& folder) {
     FolderOverride() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
+int64_t PluginConversionCount() {
+    return Conversions();
+}
+
 std::string PluginFolder() {
     return FolderOverride().empty() ? platform::ProgramFolder() : FolderOverride();
 }
 
-}  // namespace tess::imaging
+}  // namespace tess::api
 
-using namespace tess::imaging;
+using namespace tess::api;
+
+namespace {
+
+bool IsLibraryFile(const char* file) {
+    try {
+        const std::string folder = PluginFolder();
+        struct stat st {};
+        return !folder.empty() && ::stat((folder + file).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    } catch (...) {
+        return false;
+    }
+}
+
+// Opens the bound plug-in on first use; its entry, or nullptr.
+PluginEntry PluginEntryPoint() {
+    Plugin& plugin = ThePlugin();
+    if (plugin.bound && !plugin.opened) {
+        plugin.opened = true;
+        plugin.module = OpenLibrary(kPluginFile);
+        if (plugin.module)
+            plugin.entry = reinterpret_cast<PluginEntry>(dlsym(plugin.module, kPluginEntry));
+    }
+    return plugin.entry;
+}
+
+}  // namespace
 
 int ConvLoadPlugin() {
     Plugin& plugin = ThePlugin();
-    if (plugin.module) return 0;
-    plugin.module = OpenLibrary(kPluginFile);
-    if (!plugin.module) return 0;
-    plugin.entry = reinterpret_cast<PluginEntry>(dlsym(plugin.module, kPluginEntry));
+    if (plugin.bound || !IsLibraryFile(kPluginFile)) return 0;
+    plugin.bound = true;
     return 1;
 }
 
@@ -78,8 +116,9 @@ void ConvFreePlugin() {
 }
 
 int ConvPluginConvertToTiff(const std::string& source, const std::string& destination) {
-    Plugin& plugin = ThePlugin();
-    if (!plugin.entry) return -1;
+    const PluginEntry entry = PluginEntryPoint();
+    if (!entry) return -1;
+    ++Conversions();
     // The entry takes writable texts, as a program's argument vector would be.
     std::vector<std::string> texts;
     std::vector<char*> arguments;
@@ -90,7 +129,7 @@ int ConvPluginConvertToTiff(const std::string& source, const std::string& destin
     } catch (...) {
         return -1;
     }
-    return plugin.entry(4, arguments.data());
+    return entry(4, arguments.data());
 }
 
 ConvCviLibrary::~ConvCviLibrary() {

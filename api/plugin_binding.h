@@ -10,8 +10,11 @@
 //                 int cvidll_convert(const char* source, const char* destination),
 //                 writes a JPEG or a TIFF and answers non-zero on success.
 //
-// The conversion plug-in is loaded once per run (program-wide, not locked: load and
-// free it on the main thread); cvidll is loaded for one conversion call only.
+// The conversion plug-in is bound once per run (program-wide, not locked: bind and
+// free it on the main thread) and opened only when a file first needs it, so a run
+// that converts only TIFF never loads it and the libraries it pulls in; cvidll is
+// loaded for one conversion call only.
+#include <cstdint>
 #include <string>
 
 #include "api/conv.h"
@@ -42,16 +45,20 @@ void ConvFreeCviLibrary(ConvCviLibrary& cvi);
 // leaves `path` as it was. The library is freed after the call, whatever the result.
 int ConvCviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempFile& converted);
 
-namespace tess::imaging {
+namespace tess::api {
 
 // Where the two libraries are looked for; the program folder unless set (tests
 // point it at the build's bin folder). An empty folder restores the default.
 void SetPluginFolder(const std::string& folder);
 std::string PluginFolder();
 
+// Conversions the plug-in was asked for so far, for tests that prove a file is
+// converted once.
+int64_t PluginConversionCount();
+
 inline constexpr const char* kPluginFile = "kestrune5.so";
 inline constexpr const char* kPluginEntry = "kestrune5";
 inline constexpr const char* kCviFile = "cvidll.so";
 inline constexpr const char* kCviEntry = "cvidll_convert";
 
-}  // namespace tess::imaging
+}  // namespace tess::api
