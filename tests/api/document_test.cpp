@@ -83,6 +83,13 @@ TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {
     getrlimit(RLIMIT_NOFILE, &files);
     if (files.rlim_cur < 1100) GTEST_SKIP() << "too few file descriptors";
 
+    // A file to append to once the table is full: it must not be touched.
+    std::string target = TestPdfPath("api_full_append_target");
+    int t = ConvCreateDocument(target.c_str());
+    ConvSetParam(t, CONV_PAGE, 10, 10, nullptr, nullptr);
+    ASSERT_EQ(ConvCloseDocument(t), 1);
+    const std::string target_bytes = ReadFile(target);
+
     std::vector<int> handles;
     for (int i = 0; i < 1023; ++i) {
         int h = ConvCreateDocument(TestPdfPath("api_full_" + std::to_string(i)).c_str());
@@ -94,6 +101,8 @@ TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {
     std::filesystem::remove(extra);
     EXPECT_EQ(ConvCreateDocument(extra.c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(extra));  // refused before the file was made
+    EXPECT_EQ(ConvOpenDocumentForAppend(target.c_str()), 0);
+    EXPECT_EQ(ReadFile(target), target_bytes);  // no revision written into it
 
     EXPECT_EQ(ConvCloseDocument(5), 1);
     std::string again = TestPdfPath("api_full_again");
@@ -102,6 +111,38 @@ TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {
     for (int h : handles) EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_TRUE(PdfIsClean(again));
     EXPECT_TRUE(PdfIsClean(TestPdfPath("api_full_1022")));
+}
+
+TEST(Documents, AppendingAddsPagesAfterTheOldOnes) {
+    std::string path = TestPdfPath("api_append");
+    int h = ConvCreateDocument(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 200, 100, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 100, 200, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    const std::string before = ReadFile(path);
+
+    h = ConvOpenDocumentForAppend(path.c_str());
+    ASSERT_GT(h, 0);
+    // One file is never written by two handles.
+    EXPECT_EQ(ConvOpenDocumentForAppend(path.c_str()), 0);
+    EXPECT_EQ(ConvCreateDocument(path.c_str()), 0);
+    const std::string photo = std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp";
+    EXPECT_EQ(ConvAddImageFile(h, photo.c_str()), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    const std::string after = ReadFile(path);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.compare(0, before.size(), before), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(PdfPageCount(path), 3);
+
+    // A file that is no PDF of ours to append to is refused and left alone.
+    std::string other = TestPdfPath("api_append_refused");
+    WriteFile(other, "%PDF-1.7\nnot really\n");
+    EXPECT_EQ(ConvOpenDocumentForAppend(other.c_str()), 0);
+    EXPECT_EQ(ReadFile(other), "%PDF-1.7\nnot really\n");
+    EXPECT_EQ(ConvOpenDocumentForAppend(""), 0);
+    EXPECT_EQ(ConvOpenDocumentForAppend(nullptr), 0);
 }
 
 TEST(Documents, ClosingEndsTheOpenPageWithItsPendingBookmark) {

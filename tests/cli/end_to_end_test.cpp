@@ -463,6 +463,47 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
     }
 }
 
+TEST_F(CliEndToEnd, AppendingTwiceGivesOnePageThenTwo) {
+    ScratchDir dir;
+    const std::string out = dir / "book.pdf";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string before = fs::exists(out) ? ReadFile(out) : std::string();
+        CommandResult r = RunCli({"-M", "-#", "2", "-i", Fixture(run == 1 ? "p1.tif" : "p2.tif"),
+                                  "-o", out, "-L", dir / "run.log"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string after = ReadFile(out);
+        EXPECT_EQ(after.compare(0, before.size(), before), 0);  // the old file is a prefix
+        std::string kept = TestPdfPath("cli-append-" + std::to_string(run));
+        fs::copy_file(out, kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        EXPECT_EQ(PdfPageCount(kept), run);
+    }
+}
+
+// Files the append cannot take: the input fails, the file stays byte for byte.
+TEST_F(CliEndToEnd, AppendRefusalsLeaveTheFileAndFailTheInput) {
+    ScratchDir dir;
+    const std::string good = tess::test::MinimalPdf("old");
+    const size_t xref = good.find("xref");
+    const std::string cases[] = {
+        "%PDF-1.7" + good.substr(8),      // a later version
+        good.substr(0, good.size() / 2),  // cut short
+        good.substr(0, xref) + "trailer <<>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n",
+        std::string(4096, 'x'),  // no PDF at all
+    };
+    for (const std::string& bytes : cases) {
+        const std::string out = dir / "a.pdf";
+        WriteFile(out, bytes);
+        CommandResult r =
+            RunCli({"-M", "-#", "2", "-i", Fixture("p1.tif"), "-o", out, "-L", dir / "run.log"});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(ReadFile(out), bytes);
+        EXPECT_NE(ReadFile(dir / "run.log").find("Status=False"), std::string::npos);
+        fs::remove(dir / "run.log");
+    }
+}
+
 TEST_F(CliEndToEnd, LogExitCodeAndMessageOfAMixedRun) {
     ScratchDir dir;
     fs::create_directories(dir / "in");
