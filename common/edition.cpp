@@ -6,7 +6,9 @@
 
 namespace tess::common {
 
-std::string_view EditionKey() { return TESSALINE_EDITION; }
+std::string_view EditionKey() {
+    return TESSALINE_EDITION;
+}
 
 std::string_view EditionExtensions(std::string_view edition_key) {
     if (edition_key == "alder")

@@ -106,7 +106,9 @@ std::optional<std::string> ReadValue(const std::string& file, std::string_view s
     return std::string(found.value);
 }
 
-bool HoldsLineBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool HoldsLineBreak(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 // Writes `bytes` to a new file beside `file` and renames it into place.
 bool ReplaceFile(const std::string& file, const std::string& bytes) {

@@ -7,11 +7,17 @@
 
 namespace tess::platform {
 
-bool SessionPowerOff() { return RunProgram({"systemctl", "poweroff"}); }
+bool SessionPowerOff() {
+    return RunProgram({"systemctl", "poweroff"});
+}
 
-bool SessionSuspend() { return RunProgram({"systemctl", "suspend"}); }
+bool SessionSuspend() {
+    return RunProgram({"systemctl", "suspend"});
+}
 
-bool SessionReboot() { return RunProgram({"systemctl", "reboot"}); }
+bool SessionReboot() {
+    return RunProgram({"systemctl", "reboot"});
+}
 
 bool SessionLogOff() {
     const char* id = std::getenv("XDG_SESSION_ID");

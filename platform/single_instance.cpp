@@ -27,7 +27,8 @@ SingleInstanceLock::~SingleInstanceLock() {
 SingleInstanceLock::Result SingleInstanceLock::Acquire(const std::string& lock_path) {
     if (fd_ >= 0) return Result::kAcquired;
     // O_NOFOLLOW: in a shared temporary folder another user could plant a link.
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    int fd =
+        ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return Result::kUnavailable;
     struct stat st {};
     // A file that is not ours (planted in /tmp) must not keep the program from running.

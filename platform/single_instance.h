@@ -11,7 +11,7 @@ namespace tess::platform {
 std::string SingleInstanceLockPath(const std::string& name);
 
 class SingleInstanceLock {
-public:
+  public:
     SingleInstanceLock() = default;
     ~SingleInstanceLock();  // releases the lock
     SingleInstanceLock(const SingleInstanceLock&) = delete;
@@ -24,7 +24,7 @@ public:
     };
     Result Acquire(const std::string& lock_path);
 
-private:
+  private:
     int fd_ = -1;
 };
 

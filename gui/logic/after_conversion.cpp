@@ -5,11 +5,21 @@
 
 namespace tess::gui {
 
-void SessionActions::PowerOff() { platform::SessionPowerOff(); }
-void SessionActions::Suspend() { platform::SessionSuspend(); }
-void SessionActions::Reboot() { platform::SessionReboot(); }
-void SessionActions::LogOff() { platform::SessionLogOff(); }
-void SessionActions::Open(const std::string& path) { platform::OpenWithDesktop(path); }
+void SessionActions::PowerOff() {
+    platform::SessionPowerOff();
+}
+void SessionActions::Suspend() {
+    platform::SessionSuspend();
+}
+void SessionActions::Reboot() {
+    platform::SessionReboot();
+}
+void SessionActions::LogOff() {
+    platform::SessionLogOff();
+}
+void SessionActions::Open(const std::string& path) {
+    platform::OpenWithDesktop(path);
+}
 
 AfterConversionRunner::AfterConversionRunner(SystemActions& actions,
                                              std::function<void()> request_quit)

@@ -18,7 +18,7 @@ enum class AfterAction {
 
 // The session and desktop behind the actions; tests give fakes.
 class SystemActions {
-public:
+  public:
     virtual ~SystemActions() = default;
     virtual void PowerOff() = 0;
     virtual void Suspend() = 0;
@@ -29,7 +29,7 @@ public:
 
 // systemctl, loginctl and xdg-open, each run without a shell.
 class SessionActions : public SystemActions {
-public:
+  public:
     void PowerOff() override;
     void Suspend() override;
     void Reboot() override;
@@ -42,7 +42,7 @@ public:
 // down or an exit never loses the log. "Exit Program" asks the user-interface
 // thread to quit (`request_quit`), which closes the window the normal way.
 class AfterConversionRunner {
-public:
+  public:
     AfterConversionRunner(SystemActions& actions, std::function<void()> request_quit);
 
     // Remembers the action (the "after" value) and the output it concerns.
@@ -50,7 +50,7 @@ public:
     // The caller's logs are written (or could not be): runs the armed action once.
     void LogsWritten();
 
-private:
+  private:
     SystemActions& actions_;
     std::function<void()> request_quit_;
     int action_ = 0;

@@ -7,7 +7,7 @@
 namespace tess::gui {
 
 class CAppHelper {
-public:
+  public:
     // The program folder (with its trailing '/') followed by `name`.
     static std::string ProgramFilePath(std::string_view name);
 

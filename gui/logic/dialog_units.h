@@ -9,12 +9,18 @@ struct PxRect {
     int x = 0, y = 0, w = 0, h = 0;
     constexpr int right() const { return x + w; }
     constexpr int bottom() const { return y + h; }
-    constexpr bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    constexpr bool Contains(int px, int py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
     bool operator==(const PxRect&) const = default;
 };
 
-constexpr int DluX(int units) { return (units * 3 + (units >= 0 ? 1 : -1)) / 2; }
-constexpr int DluY(int units) { return (units * 13 + (units >= 0 ? 4 : -4)) / 8; }
+constexpr int DluX(int units) {
+    return (units * 3 + (units >= 0 ? 1 : -1)) / 2;
+}
+constexpr int DluY(int units) {
+    return (units * 13 + (units >= 0 ? 4 : -4)) / 8;
+}
 
 constexpr PxRect DluRect(int x, int y, int w, int h) {
     return {DluX(x), DluY(y), DluX(x + w) - DluX(x), DluY(y + h) - DluY(y)};

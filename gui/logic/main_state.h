@@ -20,7 +20,7 @@ enum MainControlId {
     kIdCloseHover = 1007,
     kIdClose = 1008,
     kIdPagePlaceholder = 1009,
-    kIdTab1 = 1010,  // tab rectangles 1010 to 1013
+    kIdTab1 = 1010,     // tab rectangles 1010 to 1013
     kIdMarker1 = 1015,  // tab markers 1015 to 1018
     kIdUpperLeftBar = 1020,
     kIdTab4Normal = 1021,
@@ -88,7 +88,7 @@ struct MainLayout {
     static constexpr PxRect kTabPictureSize = DluRect(0, 0, 90, 22);
     static constexpr int kCornerDiameter = 15;
 
-    static constexpr PxRect Tab(int k) { return DluRect(10, 30 * k, 90, 20); }        // 1..4
+    static constexpr PxRect Tab(int k) { return DluRect(10, 30 * k, 90, 20); }          // 1..4
     static constexpr PxRect Marker(int k) { return DluRect(103, 8 + 30 * k, 10, 11); }  // 1..4
     // Right of the upper bar, below the caption band, left of the right edge,
     // above the bottom edge.
@@ -99,7 +99,7 @@ struct MainLayout {
 };
 
 class MainWindowState {
-public:
+  public:
     int current_tab() const { return current_tab_; }
     bool converting() const { return converting_; }
     // The converting notice; answers 1 like the window does.
@@ -130,7 +130,7 @@ public:
     // drawn close button.
     bool MayClose() const { return !converting_; }
 
-private:
+  private:
     int current_tab_ = 1;
     bool converting_ = false;
 };

@@ -41,9 +41,13 @@ std::string ChooseSettingsPath() {
                               EnvOr("HOME", ""));
 }
 
-void SetSettingsPath(const std::string& path) { PathStore() = path; }
+void SetSettingsPath(const std::string& path) {
+    PathStore() = path;
+}
 
-const std::string& SettingsPath() { return PathStore(); }
+const std::string& SettingsPath() {
+    return PathStore();
+}
 
 int SettingsReadInt(std::string_view key, int default_value) {
     return platform::IniReadInt(SettingsPath(), kSettingsSection, key, default_value);

@@ -22,8 +22,8 @@ inline constexpr size_t kUpdateBodyLimit = 64 * 1024;
 std::string UpdateServerBase();
 
 struct UpdateAnswer {
-    bool ok = false;       // the server answered with a version number
-    float latest = 0.0f;   // that number, as a 32-bit float
+    bool ok = false;      // the server answered with a version number
+    float latest = 0.0f;  // that number, as a 32-bit float
     bool newer() const { return ok && latest > kOwnVersion; }
 };
 

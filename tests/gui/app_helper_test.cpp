@@ -35,8 +35,8 @@ TEST(AppHelper, ExistenceTestsNeverTakeAnOddEntryForAFreeName) {
         std::string path;
         int check_access, file_exists, folder_exists;
     } cases[] = {
-        {file, 0, 1, 0},      {locked, 0, 1, 0},    {folder, 0, 0, 1},
-        {fifo, 0, 0, 0},      {dangling, 0, 0, 0},  {dir / "free.pdf", -1, 0, 0},
+        {file, 0, 1, 0}, {locked, 0, 1, 0},   {folder, 0, 0, 1},
+        {fifo, 0, 0, 0}, {dangling, 0, 0, 0}, {dir / "free.pdf", -1, 0, 0},
         {"", -1, 0, 0},
     };
     for (const Case& c : cases) {

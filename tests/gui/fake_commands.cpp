@@ -7,11 +7,18 @@
 
 namespace tess::test {
 
-FakeCommands::FakeCommands(const std::string& failing) {
+namespace {
+bool Named(const std::string& list, const char* name) {
+    return (" " + list + " ").find(std::string(" ") + name + " ") != std::string::npos;
+}
+}  // namespace
+
+FakeCommands::FakeCommands(const std::string& failing, const std::string& missing) {
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
     for (const char* name : {"systemctl", "loginctl", "xdg-open", "sensible-browser"}) {
-        bool fails = (" " + failing + " ").find(std::string(" ") + name + " ") != std::string::npos;
+        if (Named(missing, name)) continue;
+        bool fails = Named(failing, name);
         std::string script = "#!/bin/sh\nprintf '%s' \"" + std::string(name) + "\" >> '" +
                              (dir_ / "record") + "'\nfor a in \"$@\"; do printf ' %s' \"$a\" >> '" +
                              (dir_ / "record") + "'; done\necho >> '" + (dir_ / "record") + "'\n" +
@@ -19,10 +26,13 @@ FakeCommands::FakeCommands(const std::string& failing) {
         WriteFile(dir_ / name, script);
         chmod((dir_ / name).c_str(), 0700);
     }
-    setenv("PATH", (dir_.path() + ":" + saved_path_).c_str(), 1);
+    std::string search = missing.empty() ? dir_.path() + ":" + saved_path_ : dir_.path();
+    setenv("PATH", search.c_str(), 1);
 }
 
-FakeCommands::~FakeCommands() { setenv("PATH", saved_path_.c_str(), 1); }
+FakeCommands::~FakeCommands() {
+    setenv("PATH", saved_path_.c_str(), 1);
+}
 
 std::string FakeCommands::Record() const {
     std::error_code ec;

@@ -9,9 +9,10 @@
 namespace tess::test {
 
 class FakeCommands {
-public:
-    // `failing` names commands that record and then exit with 1.
-    explicit FakeCommands(const std::string& failing = "");
+  public:
+    // `failing` names commands that record and then exit with 1; `missing` names
+    // commands left out, and then PATH holds nothing but the fakes.
+    explicit FakeCommands(const std::string& failing = "", const std::string& missing = "");
     ~FakeCommands();
     FakeCommands(const FakeCommands&) = delete;
     FakeCommands& operator=(const FakeCommands&) = delete;
@@ -20,7 +21,7 @@ public:
     void Clear() const;
     const std::string& folder() const { return dir_.path(); }
 
-private:
+  private:
     ScratchDir dir_;
     std::string saved_path_;
 };

@@ -6,8 +6,12 @@ using namespace tess::gui;
 using Release = MainWindowState::Release;
 
 namespace {
-int CentreX(const PxRect& r) { return r.x + r.w / 2; }
-int CentreY(const PxRect& r) { return r.y + r.h / 2; }
+int CentreX(const PxRect& r) {
+    return r.x + r.w / 2;
+}
+int CentreY(const PxRect& r) {
+    return r.y + r.h / 2;
+}
 }  // namespace
 
 TEST(MainLayout, TemplateConvertsToTheWindowsPixelSize) {

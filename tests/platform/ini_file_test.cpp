@@ -29,9 +29,10 @@ TEST(IniFile, IntegersAreReadFromTheStartWithSaturation) {
     struct Case {
         const char* key;
         int expected;
-    } cases[] = {{"a", 12},      {"b", 0},       {"c", -7}, {"d", INT_MAX},
-                 {"e", INT_MIN}, {"f", 100},     {"g", 42}, {"missing", 100}};
-    for (const Case& c : cases) EXPECT_EQ(IniReadInt(ini, "Settings", c.key, 100), c.expected) << c.key;
+    } cases[] = {{"a", 12},      {"b", 0},   {"c", -7}, {"d", INT_MAX},
+                 {"e", INT_MIN}, {"f", 100}, {"g", 42}, {"missing", 100}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IniReadInt(ini, "Settings", c.key, 100), c.expected) << c.key;
 }
 
 TEST(IniFile, KeysAndSectionsIgnoreCaseAndTheFirstDuplicateWins) {

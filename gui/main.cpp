@@ -1,0 +1,42 @@
+// tessaline: the dialog program. One copy per session; the conversion plug-in
+// is loaded for the life of the main window.
+#include <QApplication>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "api/conv.h"
+#include "common/edition.h"
+#include "gui/link_opener.h"
+#include "gui/logic/settings_file.h"
+#include "gui/main_dialog.h"
+#include "gui/pictures.h"
+#include "platform/single_instance.h"
+
+int main(int argc, char** argv) {
+    using namespace tess;
+    std::string name = platform::ProgramBaseName();
+    platform::SingleInstanceLock lock;
+    // A second copy ends at once and quietly; without a usable lock file the
+    // program still runs.
+    if (lock.Acquire(platform::SingleInstanceLockPath(name)) ==
+        platform::SingleInstanceLock::Result::kHeldElsewhere)
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setApplicationName(QString::fromStdString(name));
+    QApplication::setFont(gui::DialogFont());
+
+    ConvLoadPlugin();  // a missing plug-in only fails the conversions that need it
+    {
+        gui::SetSettingsPath(gui::ChooseSettingsPath());
+        gui::DesktopLinkOpener opener;
+        gui::CMainDialog window(opener, std::string(common::EditionKey()));
+        if (QScreen* screen = window.screen())
+            window.move(screen->availableGeometry().center() - window.rect().center());
+        window.show();
+        app.exec();
+    }
+    ConvFreePlugin();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "gui/page.h"
+
+#include <QKeyEvent>
+
+#include "gui/logic/dialog_units.h"
+#include "gui/pictures.h"
+
+namespace tess::gui {
+
+bool IsDialogEndKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void PaintWhite(QWidget* widget) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+CPage::CPage(QWidget* parent) : QWidget(parent) {
+    PaintWhite(this);
+    setFont(DialogFont());
+    hide();
+}
+
+void CPage::ShowPage() {
+    show();
+    OnShown();
+}
+
+void CPage::HidePage() {
+    if (isHidden()) return;  // only the page that was shown saves
+    OnHidden();
+    hide();
+}
+
+QWidget* CPage::Control(int id) const {
+    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+}
+
+void CPage::PlaceWidget(QWidget* widget, int id, int x, int y, int w, int h) {
+    widget->setParent(this);
+    if (id != 0) widget->setObjectName(QStringLiteral("id%1").arg(id));
+    PxRect r = DluRect(x, y, w, h);
+    widget->setGeometry(r.x, r.y, r.w, r.h);
+}
+
+QLabel* CPage::PlaceText(const QString& text, int id, int x, int y, int w, int h) {
+    auto* label = Place(new QLabel(text), id, x, y, w, h);
+    if (w == 0) label->resize(label->sizeHint().width(), label->height());
+    return label;
+}
+
+void CPage::keyPressEvent(QKeyEvent* event) {
+    if (IsDialogEndKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace tess::gui

@@ -1,0 +1,121 @@
+// Pictures of every page and dialog, written to build/screenshots/ for people
+// to look at; each is also checked to be the window's size and not blank.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "gui/about_page.h"
+#include "gui/link_opener.h"
+#include "gui/logic/settings_file.h"
+#include "gui/main_dialog.h"
+#include "gui/pictures.h"
+#include "gui/skin_button.h"
+#include "gui/update_dialog.h"
+#include "gui_test_util.h"
+
+using namespace tess::gui;
+
+namespace tess::test {
+std::string ScreenshotPath(const std::string& name) {
+    std::string folder = std::string(TESSALINE_SOURCE_DIR) + "/build/screenshots";
+    QDir().mkpath(QString::fromStdString(folder));
+    return folder + "/" + name;
+}
+}  // namespace tess::test
+
+namespace {
+
+void Save(QWidget* w, const std::string& name) {
+    QImage image = w->grab().toImage();
+    EXPECT_EQ(image.size(), w->size()) << name;
+    // Something is drawn: a blank picture has a single colour.
+    QRgb first = image.pixel(image.width() / 2, image.height() / 2);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 7)
+        for (int x = 0; x < image.width() && !varied; x += 7) varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name;
+    EXPECT_TRUE(image.save(QString::fromStdString(tess::test::ScreenshotPath(name)))) << name;
+}
+
+struct ScreenFixture : ::testing::Test {
+    tess::test::ScratchDir dir;
+    DesktopLinkOpener opener;
+    void SetUp() override { SetSettingsPath(dir / "Settings.ini"); }
+};
+
+}  // namespace
+
+TEST_F(ScreenFixture, MainWindowOnEachTab) {
+    CMainDialog window(opener, "birch");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const char* names[] = {"", "main-1-file-list.png", "main-2-hot-folder.png",
+                           "main-3-preferences.png", "main-4-about.png"};
+    for (int k : {1, 2, 3, 4}) {
+        PxRect t = MainLayout::Tab(k);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(t.x + t.w / 2, t.y + t.h / 2));
+        ASSERT_EQ(window.current_tab(), k);
+        // The pointer rests on the tab just chosen, as after a real click.
+        QTest::mouseMove(&window, QPoint(t.x + t.w / 2, t.y + t.h / 2));
+        Save(&window, names[k]);
+    }
+}
+
+TEST_F(ScreenFixture, UpdateDialogAnswers) {
+    QWidget host;
+    struct Case {
+        UpdateAnswer answer;
+        const char* name;
+    } cases[] = {
+        {{true, 6.9f}, "update-newer.png"},
+        {{true, 6.8f}, "update-latest.png"},
+        {{false, 0.0f}, "update-failed.png"},
+    };
+    for (const Case& c : cases) {
+        CUpdateDialog dialog(c.answer, opener, &host);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Save(&dialog, c.name);
+    }
+}
+
+TEST_F(ScreenFixture, ImageButtons) {
+    QWidget panel;
+    PaintWhite(&panel);
+    panel.resize(330, 120);
+    CThemeLoader theme;
+    struct B {
+        const char* caption;
+        int icon, x, y, w, h;
+        bool above;
+    } buttons[] = {
+        {"Add", kIconAdd, 10, 10, 51, 23, false},
+        {"Remove", kIconRemove, 10, 40, 75, 23, false},
+        {"Up", kIconUp, 10, 70, 75, 23, false},
+        {"Down", kIconDown, 95, 70, 75, 23, false},
+        {"Convert", kIconConvert, 95, 10, 75, 57, true},
+        {"Stop", kIconStop, 180, 10, 75, 57, true},
+    };
+    for (const B& b : buttons) {
+        auto* button = new CThemedSkinButton(b.caption, &panel);
+        button->setGeometry(b.x, b.y, b.w, b.h);
+        button->SetThemeLoader(&theme);
+        button->SetIconId(b.icon);
+        if (b.above) button->SetImageAlignment(1);
+    }
+    auto* plain = new CThemedSkinButton("Flat", &panel);
+    CThemeLoader none(false);
+    plain->SetThemeLoader(&none);
+    plain->SetIconId(kIconAdd);
+    plain->setGeometry(265, 10, 55, 23);
+    auto* disabled = new CThemedSkinButton("Remove", &panel);
+    disabled->SetThemeLoader(&theme);
+    disabled->SetIconId(kIconRemove);
+    disabled->setGeometry(180, 70, 75, 23);
+    disabled->setEnabled(false);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    Save(&panel, "image-buttons.png");
+}
