@@ -9,10 +9,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "api/conv.h"
 #include "api/format_detect.h"
+#include "image_readers/tiff_index.h"
 
 namespace tess::api {
 
@@ -76,9 +79,44 @@ bool ReadFileHead(const std::string& path, unsigned char* head, size_t size) {
     return ReadCandidateHead(path, head, size) >= 0;
 }
 
+namespace {
+
+// The head of the file read last, kept while the file stays as it was: a program
+// asks for a page's size and then adds the page, and both look at the head.
+struct KeptHead {
+    std::mutex lock;
+    std::string path;
+    tess::engine::TiffFileIdentity identity;
+    FileHead head;
+};
+
+KeptHead& TheKeptHead() {
+    static KeptHead kept;
+    return kept;
+}
+
+}  // namespace
+
 bool ReadImageFileHead(const std::string& path, FileHead& head) {
+    const std::optional<tess::engine::TiffFileIdentity> id = tess::engine::IdentityOfPath(path);
+    KeptHead& kept = TheKeptHead();
+    if (id) {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.path == path && kept.identity == *id) {
+            head = kept.head;
+            return true;
+        }
+    }
     const ssize_t got = ReadCandidateHead(path, head.bytes.data(), head.bytes.size());
     head.size = got > 0 ? static_cast<size_t>(got) : 0;
+    // Only a file that has stood still is kept: a rewrite within one tick of the
+    // file clock would not show in its identity.
+    if (got >= 0 && id && tess::engine::IdentitySettled(*id)) {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        kept.path = path;
+        kept.identity = *id;
+        kept.head = head;
+    }
     return got >= 0;
 }
 

@@ -2,8 +2,12 @@
 // regular files are read.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,44 @@ TEST(DetectImageFormat, SignaturesThenExtensionsInOrder) {
         WriteFile(path, c.head);
         EXPECT_EQ(ConvDetectImageFormat(path.c_str()), c.format) << c.name << " #" << n - 1;
     }
+}
+
+// Read system calls made by this process so far (the kernel's own count).
+int64_t ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:") return value;
+    return -1;
+}
+
+// The head of a file that stands still is read once for the page-size query and the
+// page itself; any change to the file (rewritten, replaced, turned into a pipe) is
+// read as the file is now.
+TEST(DetectImageFormat, AnUnchangedFileIsReadOnceAChangedOneAgain) {
+    ScratchDir dir;
+    std::string path = dir / "scan.tif";
+    WriteFile(path, Bytes({'I', 'I', 0x2A, 0x00, 8, 0, 0, 0}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the file settles
+    ASSERT_EQ(ConvDetectImageFormat(path.c_str()), CONV_FORMAT_TIFF);
+    // Reading the count is a read of its own.
+    const int64_t first = ReadCalls();
+    const int64_t own = ReadCalls() - first;
+    ASSERT_GE(first, 0);
+    const int64_t before = ReadCalls();
+    EXPECT_EQ(ConvDetectImageFormat(path.c_str()), CONV_FORMAT_TIFF);
+    EXPECT_EQ(ReadCalls() - before, own);
+
+    WriteFile(path, Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+    EXPECT_EQ(ConvDetectImageFormat(path.c_str()), CONV_FORMAT_PNG);
+    std::string other = dir / "other.bmp";
+    WriteFile(other, "BM\x10\x20");
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(ConvDetectImageFormat(path.c_str()), CONV_FORMAT_BMP);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ConvDetectImageFormat(path.c_str()), CONV_FORMAT_UNKNOWN);
 }
 
 TEST(DetectImageFormat, OnlyRegularFilesAreRead) {
