@@ -1,5 +1,8 @@
 // ConvAddImageFile: one image file of any supported format becomes page content.
+#include <tiffio.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "api/conv.h"
@@ -42,13 +45,14 @@ int AddThroughPlugin(int handle, ConvDocument& doc, const std::string& path) {
     return ConvAddTiffPages(handle, doc, tiff);
 }
 
-// Formats the image library decodes: re-encoded as JPEG or Group 4 TIFF. Returns
-// 2 when the file should go to the plug-in instead.
-int AddThroughLibrary(int handle, ConvDocument& doc, const std::string& path, int format) {
+// Formats the image library decodes: re-encoded as JPEG or Group 4 TIFF. No result
+// when the file goes to the plug-in instead (unreadable here, or several frames).
+std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::string& path,
+                                     int format) {
     tess::imaging::ImageHeader header;
     if (!tess::imaging::ReadImageHeader(path, static_cast<ImageFormat>(format), &header) ||
         header.frames > 1)
-        return 2;
+        return std::nullopt;
     if (doc.imageFirstPage > 0 && doc.imagePageCount > 0) {
         int64_t last = int64_t{doc.imageFirstPage} + doc.imagePageCount - 1;
         if (last > 1) return -1;
@@ -63,7 +67,7 @@ int AddThroughLibrary(int handle, ConvDocument& doc, const std::string& path, in
         image.set_jpeg_quality(kJpegQualityOfPages);
         saved = image.SaveJpeg(temp.path());
     } else if (image.IsBlackAndWhite()) {
-        image.set_tiff_compression(4);
+        image.set_tiff_compression(COMPRESSION_CCITTFAX4);
         saved = image.SaveTiff(temp.path());
     } else {
         // Palette images, and two-colour images whose colours are not black and
@@ -105,8 +109,8 @@ int ConvAddImageFile(int handle, const char* path) {
         case CONV_FORMAT_UNKNOWN:
             return AddThroughPlugin(handle, *doc, file);
         default: {
-            int r = AddThroughLibrary(handle, *doc, file, format);
-            return r == 2 ? AddThroughPlugin(handle, *doc, file) : r;
+            const std::optional<int> placed = AddThroughLibrary(handle, *doc, file, format);
+            return placed ? *placed : AddThroughPlugin(handle, *doc, file);
         }
     }
 }

@@ -2,6 +2,7 @@
 // The Conversion API: image files become pages of a PDF through integer document
 // handles (1 to 1023; 0 means failure). Plain functions, integer results, nothing
 // thrown. Texts are NUL-terminated UTF-8. The API is used by one thread at a time.
+#include <array>
 #include <cstdint>
 
 // Parameter codes of ConvSetParam.
@@ -86,6 +87,12 @@ enum ConvImageFormat : int {
 
 // Smallest buffer that CONV_INFO_COMPRESSION writes a method name into.
 inline constexpr int CONV_COMPRESSION_NAME_SIZE = 32;
+// The compression names CONV_COMPRESSION takes for each class (letter case ignored;
+// "jpg" also stands for "jpeg").
+inline constexpr std::array<const char*, 4> CONV_BLACK_WHITE_COMPRESSIONS = {"lzw", "zip", "g3",
+                                                                             "g4"};
+inline constexpr std::array<const char*, 4> CONV_GREY_COLOUR_COMPRESSIONS = {"lzw", "zip",
+                                                                             "packbits", "jpeg"};
 
 int ConvCreateDocument(const char* path);
 // Appending to an existing PDF needs the engine's reader; until then it returns 0.

@@ -45,12 +45,15 @@ inline constexpr size_t kFontNameMax = 63;
 inline constexpr size_t kBookmarkMax = 255;
 inline constexpr size_t kCompressionNameMax = 31;
 
-struct ConvDocument {
-    PdfDocument* pdf = nullptr;  // owned; ended by PdfEndDocument
-    int documentType = kDocNew;
-    std::string canonicalPath;  // output file, for the path-in-use test
+// Ends the engine document (writing its file) when its owner lets go of it.
+struct PdfDocumentEnd {
+    void operator()(PdfDocument* pdf) const;
+};
+using PdfDocumentPtr = std::unique_ptr<PdfDocument, PdfDocumentEnd>;
 
-    // Per-page settings, reset by every code 109 (page reset) and at create/close.
+// Per-page settings, reset to these values by every code 109 (page reset) and at
+// create and close.
+struct ConvPageSettings {
     int imageFirstPage = 1;
     int imagePageCount = 0;
     int textFontSize = 16;
@@ -63,12 +66,22 @@ struct ConvDocument {
     int textItalic = 0;
     int boxX = 0, boxY = 0;
     double boxWidth = 0, boxHeight = 0;
-    // Page state, reset fully at create and close.
+};
+
+// Page state, reset to these values at create and close (the full reset).
+struct ConvPageState {
     int pageWidth = 594, pageHeight = 792;
     int keepPage = 0;
     int pageOpen = 0;
     int pageOpenKind = kNoPage;
     std::string bookmarkText;
+};
+
+struct ConvDocument : ConvPageSettings, ConvPageState {
+    PdfDocumentPtr pdf;
+    int documentType = kDocNew;
+    std::string canonicalPath;  // output file, for the path-in-use test
+
     // Document settings: never reset.
     std::string compressionName[3];
     int deskewEnabled = 0;

@@ -9,44 +9,34 @@
 
 namespace tess::api {
 
+void PdfDocumentEnd::operator()(PdfDocument* pdf) const {
+    PdfEndDocument(pdf);
+}
+
 void ConvResetPageState(ConvDocument& doc, bool full) {
-    doc.textFontSize = 16;
-    doc.textFontName = "Times-Roman";
-    doc.textEncodingName = "host";
-    doc.textOriginX = doc.textOriginY = 64;
-    doc.reserved107 = doc.textBold = doc.textItalic = 0;
-    doc.imageFirstPage = 1;
-    doc.imagePageCount = 0;
-    doc.boxX = doc.boxY = 0;
-    doc.boxWidth = doc.boxHeight = 0;
-    if (!full) return;
-    doc.keepPage = 0;
-    doc.pageWidth = 594;
-    doc.pageHeight = 792;
-    doc.pageOpen = 0;
-    doc.pageOpenKind = kNoPage;
-    doc.bookmarkText.clear();
+    static_cast<ConvPageSettings&>(doc) = ConvPageSettings{};
+    if (full) static_cast<ConvPageState&>(doc) = ConvPageState{};
 }
 
 void ConvBeginPage(ConvDocument& doc, double width, double height, int kind) {
     doc.pageOpen = 1;
     doc.pageOpenKind = kind;
     doc.pageEverBegun = true;
-    PdfBeginPage(doc.pdf, static_cast<float>(width), static_cast<float>(height));
+    PdfBeginPage(doc.pdf.get(), static_cast<float>(width), static_cast<float>(height));
 }
 
 void ConvSetTextOrigin(ConvDocument& doc) {
-    PdfSetTextPos(doc.pdf, static_cast<float>(doc.textOriginX),
+    PdfSetTextPos(doc.pdf.get(), static_cast<float>(doc.textOriginX),
                   static_cast<float>(doc.pageHeight - doc.textOriginY));
 }
 
 void ConvEndPage(ConvDocument& doc) {
     if (!doc.pageOpen) return;
     if (!doc.bookmarkText.empty()) {
-        PdfAddBookmark(doc.pdf, PdfTextArgument(doc.bookmarkText).c_str(), 0, 1);
+        PdfAddBookmark(doc.pdf.get(), PdfTextArgument(doc.bookmarkText).c_str(), 0, 1);
         doc.bookmarkText.clear();
     }
-    PdfEndPage(doc.pdf);
+    PdfEndPage(doc.pdf.get());
     doc.pageOpen = 0;
     doc.pageOpenKind = kNoPage;
 }
@@ -66,7 +56,7 @@ int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), int 
     PdfDocument* pdf = open(path);
     if (!pdf) return 0;
     auto doc = std::make_unique<ConvDocument>();
-    doc->pdf = pdf;
+    doc->pdf.reset(pdf);
     doc->documentType = type;
     doc->canonicalPath = std::move(canonical);
     ConvResetPageState(*doc, true);
@@ -91,13 +81,10 @@ int ConvCloseDocument(int handle) {
     std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
     if (owned->documentType == kDocAppend && !owned->pageEverBegun) {
         // Nothing to add: the existing file stays exactly as it was.
-        PdfDeleteDocument(owned->pdf);
-        owned->pdf = nullptr;
+        PdfDeleteDocument(owned->pdf.release());
         return 1;
     }
-    int written = PdfEndDocument(owned->pdf);
-    owned->pdf = nullptr;
-    return written > 0 ? 1 : 0;
+    return PdfEndDocument(owned->pdf.release()) > 0 ? 1 : 0;
 }
 
 int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
@@ -108,6 +95,6 @@ int ConvSetDocInfo(int handle, const char* title, const char* subject, const cha
     const char* values[] = {title, subject, author, keywords, creator};
     for (int i = 0; i < 5; ++i)
         if (values[i] && *values[i])
-            PdfSetInfo(doc->pdf, keys[i], PdfTextArgument(values[i]).c_str());
+            PdfSetInfo(doc->pdf.get(), keys[i], PdfTextArgument(values[i]).c_str());
     return 1;
 }

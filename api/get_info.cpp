@@ -7,7 +7,6 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
-#include "api/engine_fields.h"
 #include "api/format_detect.h"
 #include "api/image_info.h"
 #include "engine/pdf.h"
@@ -39,7 +38,8 @@ int PageFromText(const char* t) {
 int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char* t) {
     if (!s || !*s) return 0;
     int format = DetectImageFormat(s);
-    if (format < 1 || format > 19) return 0;
+    // PSD files are read by the plug-in alone: no query answers for them.
+    if (format < CONV_FORMAT_BMP || format >= CONV_FORMAT_PSD) return 0;
     ImageFacts facts;
     if (format == CONV_FORMAT_TIFF) {
         bool ok = ReadTiffFacts(s, code == CONV_INFO_PAGE_COUNT ? 1 : PageFromText(t), facts);
@@ -80,7 +80,7 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
 int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char* s) {
     switch (code) {
         case CONV_INFO_TOTAL_PAGES:
-            return EngineTotalPages(doc.pdf);
+            return PdfWrittenPageCount(doc.pdf.get());
         case CONV_INFO_PAGE_SIZE:
             if (doc.documentType == kDocStamp) return 0;
             PutIfAddress(out1, doc.pageWidth);

@@ -23,12 +23,12 @@ int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colou
     const float g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
     const float b = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
     const float h = static_cast<float>(doc->pageHeight);
-    PdfSave(doc->pdf);
-    PdfSetColor(doc->pdf, "stroke", "rgb", r, g, b, 0);
-    PdfSetLineWidth(doc->pdf, static_cast<float>(width));
-    PdfMoveTo(doc->pdf, static_cast<float>(x1), h - static_cast<float>(y1));
-    PdfLineTo(doc->pdf, static_cast<float>(x2), h - static_cast<float>(y2));
-    PdfStroke(doc->pdf);
-    PdfRestore(doc->pdf);
+    PdfSave(doc->pdf.get());
+    PdfSetColor(doc->pdf.get(), "stroke", "rgb", r, g, b, 0);
+    PdfSetLineWidth(doc->pdf.get(), static_cast<float>(width));
+    PdfMoveTo(doc->pdf.get(), static_cast<float>(x1), h - static_cast<float>(y1));
+    PdfLineTo(doc->pdf.get(), static_cast<float>(x2), h - static_cast<float>(y2));
+    PdfStroke(doc->pdf.get());
+    PdfRestore(doc->pdf.get());
     return 1;
 }

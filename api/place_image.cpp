@@ -36,8 +36,8 @@ bool ReadTenBytes(const std::string& path, unsigned char* head) {
 
 // Draws one open image into the box, opening (and ending) a page when none is open.
 void DrawImage(ConvDocument& doc, int image) {
-    double w = PdfGetImageExtent(doc.pdf, 1, image);
-    double h = PdfGetImageExtent(doc.pdf, 2, image);
+    double w = PdfGetImageExtent(doc.pdf.get(), 1, image);
+    double h = PdfGetImageExtent(doc.pdf.get(), 2, image);
     bool fitted = false;
     double e = 1;
     if (!doc.pageOpen) {
@@ -61,11 +61,11 @@ void DrawImage(ConvDocument& doc, int image) {
     double y = doc.pageHeight - doc.boxY - drawnHeight;
     // The box corner is placed by its own translation, so the rounding of the scale
     // factors in the written content can never move it.
-    PdfSave(doc.pdf);
-    PdfTranslate(doc.pdf, static_cast<float>(doc.boxX), static_cast<float>(y));
-    PdfScale(doc.pdf, static_cast<float>(sx), static_cast<float>(sy));
-    PdfPlaceImage(doc.pdf, image, 0, 0, 1.0f);
-    PdfRestore(doc.pdf);
+    PdfSave(doc.pdf.get());
+    PdfTranslate(doc.pdf.get(), static_cast<float>(doc.boxX), static_cast<float>(y));
+    PdfScale(doc.pdf.get(), static_cast<float>(sx), static_cast<float>(sy));
+    PdfPlaceImage(doc.pdf.get(), image, 0, 0, 1.0f);
+    PdfRestore(doc.pdf.get());
     if (doc.keepPage == 0 && doc.pageOpenKind == kPageByImage) {
         ConvEndPage(doc);
         doc.boxX = doc.boxY = 0;
@@ -74,13 +74,13 @@ void DrawImage(ConvDocument& doc, int image) {
 }
 
 int OpenImage(ConvDocument& doc, int kind, const std::string& path, int page) {
-    return kind == 1 ? PdfOpenImagePage(doc.pdf, 1, path.c_str(), page)
-                     : PdfOpenImageFile(doc.pdf, kind, path.c_str());
+    return kind == 1 ? PdfOpenImagePage(doc.pdf.get(), 1, path.c_str(), page)
+                     : PdfOpenImageFile(doc.pdf.get(), kind, path.c_str());
 }
 
 bool UsableSize(ConvDocument& doc, int image) {
-    double w = PdfGetImageExtent(doc.pdf, 1, image);
-    double h = PdfGetImageExtent(doc.pdf, 2, image);
+    double w = PdfGetImageExtent(doc.pdf.get(), 1, image);
+    double h = PdfGetImageExtent(doc.pdf.get(), 2, image);
     return w >= 1 && h >= 1 && std::isfinite(w) && std::isfinite(h);
 }
 
@@ -114,11 +114,11 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
         }
         // A zero-sized image would make a zero page and divide by zero in the scale.
         if (!UsableSize(doc, image)) {
-            PdfCloseImage(doc.pdf, image);
+            PdfCloseImage(doc.pdf.get(), image);
             return 0;
         }
         DrawImage(doc, image);
-        PdfCloseImage(doc.pdf, image);
+        PdfCloseImage(doc.pdf.get(), image);
         if (onePage) break;
     }
     return 1;

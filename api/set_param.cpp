@@ -8,7 +8,6 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
-#include "api/engine_fields.h"
 #include "api/fonts_by_code.h"
 #include "api/pdf_text.h"
 #include "api/utf8.h"
@@ -49,7 +48,7 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     // file, so security is settled before the first page.
     if (doc.pageEverBegun) return 0;
     if (a == 0 && b == 0 && !s && !t) {
-        return PdfSetSecurity(doc.pdf, 0, 0, 0, "", "") ? 1 : 0;
+        return PdfSetSecurity(doc.pdf.get(), 0, 0, 0, "", "") ? 1 : 0;
     }
     int keyLength = (a == 40 || a == 5) ? 5 : 16;
     auto bit = [](int n) { return 1 << (n - 1); };
@@ -62,7 +61,7 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     if (s) std::strncpy(owner, s, 32);
     if (t) std::strncpy(user, t, 32);
     // The engine may still refuse (it has written objects already): say so.
-    return PdfSetSecurity(doc.pdf, 1, permissions, keyLength, owner, user) ? 1 : 0;
+    return PdfSetSecurity(doc.pdf.get(), 1, permissions, keyLength, owner, user) ? 1 : 0;
 }
 
 void SetTextFont(ConvDocument& doc, intptr_t a, intptr_t b, const char* s) {
@@ -122,7 +121,7 @@ void SetViewerOptions(ConvDocument& doc, intptr_t a, intptr_t b) {
         if (a & kActionBits[i]) openAction = i + 1;
     int prefs = static_cast<int>(a & 0x3F000);
     int openPage = (b > 0 && b <= INT32_MAX) ? static_cast<int>(b) : 1;
-    EngineSetViewerOptions(doc.pdf, pageMode, openAction, prefs, openPage);
+    PdfSetViewerOptions(doc.pdf.get(), pageMode, openAction, prefs, openPage);
 }
 
 int RotationFromDegrees(intptr_t a) {
@@ -135,14 +134,12 @@ int RotationFromDegrees(intptr_t a) {
 int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
     if (a < 1 || a > 3) return 1;
     if (!s) return 0;
-    static const char* kBlackWhite[] = {"lzw", "zip", "g3", "g4"};
-    static const char* kGreyColour[] = {"lzw", "zip", "packbits", "jpeg"};
     std::string stored;
-    if (a == 1) {
-        for (const char* n : kBlackWhite)
+    if (a == CONV_CLASS_BLACK_WHITE) {
+        for (const char* n : CONV_BLACK_WHITE_COMPRESSIONS)
             if (strcasecmp(s, n) == 0) stored = n;
     } else {
-        for (const char* n : kGreyColour)
+        for (const char* n : CONV_GREY_COLOUR_COMPRESSIONS)
             if (strcasecmp(s, n) == 0) stored = n;
         if (strcasecmp(s, "jpg") == 0) stored = "jpeg";
     }
@@ -193,11 +190,11 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             doc.bookmarkText = CutUtf8(s, kBookmarkMax);
             return 1;
         case CONV_PRODUCER:
-            if (!Empty(s)) PdfSetProducer(doc.pdf, PdfTextArgument(s).c_str());
+            if (!Empty(s)) PdfSetProducer(doc.pdf.get(), PdfTextArgument(s).c_str());
             return 0;
         case CONV_IGNORE_IMAGE_MASK:
             if (a < 0 || a > 100) return 0;
-            EngineSetIgnoreImageMask(doc.pdf, static_cast<int>(a));
+            PdfSetIgnoreImageMask(doc.pdf.get(), static_cast<int>(a));
             return 1;
         case CONV_ADD_NOTE:
             // Text annotations need the engine's annotation writer, which this build
@@ -209,7 +206,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_PAGE_ROTATION:
             if (stamping) return 0;
-            EngineSetPageRotation(doc.pdf, RotationFromDegrees(a));
+            PdfSetPageRotation(doc.pdf.get(), RotationFromDegrees(a));
             return 1;
         case CONV_COMPRESSION:
             return SetCompression(doc, a, s);
@@ -218,7 +215,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_PDF_VERSION:
             if (stamping) return 0;
-            if (a >= 1 && a <= 3) PdfSetCompatibility(doc.pdf, static_cast<int>(12 + a));
+            if (a >= 1 && a <= 3) PdfSetCompatibility(doc.pdf.get(), static_cast<int>(12 + a));
             return 1;
         case CONV_DESKEW:
             doc.deskewEnabled = a >= 1 ? 1 : 0;

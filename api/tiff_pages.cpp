@@ -30,8 +30,9 @@ namespace {
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
 
-constexpr int kNone = 1, kG3 = 3, kG4 = 4, kLzw = 5, kOldJpeg = 6, kJpeg = 7, kDeflate = 32946,
-              kPackBits = 32773;
+constexpr int kNone = COMPRESSION_NONE, kG3 = COMPRESSION_CCITTFAX3, kG4 = COMPRESSION_CCITTFAX4,
+              kLzw = COMPRESSION_LZW, kOldJpeg = COMPRESSION_OJPEG, kJpeg = COMPRESSION_JPEG,
+              kDeflate = COMPRESSION_DEFLATE, kPackBits = COMPRESSION_PACKBITS;
 
 bool NameIs(const std::string& name, const char* prefix, size_t letters) {
     return name.size() >= letters && strncasecmp(name.c_str(), prefix, letters) == 0;
@@ -57,7 +58,7 @@ int GreyColourCompression(const std::string& name, int own) {
 
 // Deflate is the same filter under both of its TIFF codes.
 int SameCodec(int code) {
-    return code == 8 ? kDeflate : code;
+    return code == COMPRESSION_ADOBE_DEFLATE ? kDeflate : code;
 }
 
 struct Choice {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "api/conv.h"
 #include "cli/text.h"
 
 namespace tess::cli {
@@ -107,18 +108,15 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 break;
             case 'C':
                 if (take_value())
-                    o.colour_compression =
-                        KnownNameOrEmpty(value, std::array{"lzw", "zip", "packbits", "jpeg"});
+                    o.colour_compression = KnownNameOrEmpty(value, CONV_GREY_COLOUR_COMPRESSIONS);
                 break;
             case 'G':
                 if (take_value())
-                    o.grey_compression =
-                        KnownNameOrEmpty(value, std::array{"lzw", "zip", "packbits", "jpeg"});
+                    o.grey_compression = KnownNameOrEmpty(value, CONV_GREY_COLOUR_COMPRESSIONS);
                 break;
             case 'B':
                 if (take_value())
-                    o.bw_compression =
-                        KnownNameOrEmpty(value, std::array{"lzw", "zip", "g3", "g4"});
+                    o.bw_compression = KnownNameOrEmpty(value, CONV_BLACK_WHITE_COMPRESSIONS);
                 break;
             case 'Q':
                 if (take_value()) o.jpeg_quality = InRangeOr(CliReadInt(value), 0, 100, 75);

@@ -22,7 +22,8 @@ enum class Where { kRecord, kWrite, kRefused };
 Where ColorScope(PdfDocument* doc) {
     const int scope = PdfCurrentScope(doc);
     if (scope == kPdfScopeDocument) return Where::kRecord;
-    if (scope == kPdfScopePage && doc->page.contentState != 0) return Where::kWrite;
+    if (scope == kPdfScopePage && doc->page.contentState != PdfContentState::kNone)
+        return Where::kWrite;
     PdfCheckScope(doc, kPdfScopeDocument | kPdfScopePage);
     return scope == kPdfScopeObject ? Where::kRecord : Where::kRefused;
 }

@@ -167,7 +167,7 @@ int PdfOpenOutputFile(PdfDocument* document, const char* name) {
     if (!PdfIsValid(document)) return -1;
     // A second opening would lose everything written so far.
     if (!PdfCheckScope(document, kPdfScopeObject)) return -1;
-    document->openMode = 0;
+    document->openMode = PdfOpenMode::kNew;
     PdfResetDocumentTables(document);
     if (name && *name) {
         auto file = std::make_unique<tess::platform::OutputFile>();
@@ -276,10 +276,11 @@ void PdfDestroyDocument(PdfDocument* document) {
     if (PdfCurrentScope(document) != kPdfScopeObject) {
         // Never ended: what was written is no PDF file, so a new file goes away.
         std::string partial;
-        if (document->openMode == 0 && document->outputFile && !document->outputFile->is_stdout())
+        if (document->openMode == PdfOpenMode::kNew && document->outputFile &&
+            !document->outputFile->is_stdout())
             partial = document->outputName;
         // An append never ended: the pages already flushed go, the old file stays.
-        if (document->openMode == 1) PdfTruncateAppend(document);
+        if (document->openMode == PdfOpenMode::kAppend) PdfTruncateAppend(document);
         PdfFreeDocumentTables(document);
         if (!partial.empty()) RemovePartialFile(partial);
     }

@@ -52,14 +52,29 @@ struct PdfPageTables {
     int32_t kidsInLeaf = 0;
 };
 
+// What is open within the page being written.
+enum class PdfContentState : int32_t {
+    kNone = 0,
+    kStream = 1,  // a content stream
+    kPath = 2,    // a path being built, inside a content stream
+};
+
+// How the document's file was opened.
+enum class PdfOpenMode : int32_t {
+    kNew = 0,
+    kAppend = 1,
+    kUpdate = 2,
+    kRead = 3,
+};
+
 // The page being written.
 struct PdfPageState {
     int32_t resourcesObject = 0;
     int32_t lengthObject = 0;
     std::vector<int32_t> contentStreams;
     std::vector<int32_t> streamFlags;
-    int32_t contentState = 0;  // 0 none, 1 content stream open, 2 path open
-    int32_t procSet = 0;       // 1 ImageB, 2 ImageC, 4 ImageI, 8 Text
+    PdfContentState contentState = PdfContentState::kNone;
+    int32_t procSet = 0;  // 1 ImageB, 2 ImageC, 4 ImageI, 8 Text
     int64_t streamStart = 0;
     float width = 0, height = 0;
     float boxes[4][4] = {};  // CropBox, BleedBox, TrimBox, ArtBox: llx lly urx ury
@@ -101,7 +116,7 @@ struct PdfDocument {
     PdfCatalogOptions catalog;
     PdfObjectTable objects;
     PdfPageTables pages;
-    int32_t openMode = 0;            // 0 new file, 1 append, 2 update, 3 read
+    PdfOpenMode openMode = PdfOpenMode::kNew;
     int32_t objectNumberOffset = 0;  // added to every object number written
     PdfExistingFile existing;
     PdfFontTable fonts;

@@ -253,13 +253,13 @@ int PdfFinishDocument(PdfDocument* document) {
     if (scope != kPdfScopeError) {
         if (document->pages.pageCount == 0) PdfErrorHook(document, kPdfErrState, " ");
         switch (document->openMode) {
-            case 1:
+            case PdfOpenMode::kAppend:
                 PdfWriteAppendEnd(document);
                 break;
-            case 2:
+            case PdfOpenMode::kUpdate:
                 PdfWriteUpdateEnd(document);
                 break;
-            case 3:
+            case PdfOpenMode::kRead:
                 break;
             default:
                 PdfWriteNewFileEnd(document);
@@ -270,10 +270,11 @@ int PdfFinishDocument(PdfDocument* document) {
     ok = PdfFlushOutput(document) && ok;
     ok = !document->output.failed && ok;
     std::string partial;
-    if (document->openMode == 0 && document->outputFile && !document->outputFile->is_stdout())
+    if (document->openMode == PdfOpenMode::kNew && document->outputFile &&
+        !document->outputFile->is_stdout())
         partial = document->outputName;
     // A failed append leaves the old file exactly as it was.
-    if (!ok && document->openMode == 1) PdfTruncateAppend(document);
+    if (!ok && document->openMode == PdfOpenMode::kAppend) PdfTruncateAppend(document);
     ok = PdfCloseOutputFile(document) && ok;
     PdfFreeDocumentTables(document);
     // A new file that is not whole is no file: never leave it for a caller to trust.

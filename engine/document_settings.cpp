@@ -13,7 +13,7 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility) {
         compatibility = 14;
     }
     PdfOutputStream& out = document->output;
-    if (PdfCurrentScope(document) != kPdfScopeObject && document->openMode == 0) {
+    if (PdfCurrentScope(document) != kPdfScopeObject && document->openMode == PdfOpenMode::kNew) {
         // The header is rewritten in place while it is still in the buffer, which it
         // is until the first flush (the end of the first page by default).
         if (out.flushed == 0 && out.used >= 9) {
@@ -36,8 +36,8 @@ int PdfSetCompressLevel(PdfDocument* document, int level) {
     }
     if (level == document->compressLevel) return 1;
     PdfPageState& page = document->page;
-    if (PdfCurrentScope(document) == kPdfScopePage && page.contentState != 0) {
-        if (page.contentState == 2) {
+    if (PdfCurrentScope(document) == kPdfScopePage && page.contentState != PdfContentState::kNone) {
+        if (page.contentState == PdfContentState::kPath) {
             // A path cannot be split across two streams.
             PdfErrorHook(document, kPdfErrState, " ");
             return 0;
@@ -58,4 +58,25 @@ const unsigned char* PdfGetOutputBuffer(PdfDocument* document, int64_t* size) {
     }
     if (size) *size = static_cast<int64_t>(document->output.used);
     return document->output.buffer.data();
+}
+
+void PdfSetViewerOptions(PdfDocument* document, int pageMode, int openAction, int preferences,
+                         int openPage) {
+    if (!PdfIsValid(document)) return;
+    if (pageMode > 0) document->catalog.pageMode = pageMode;
+    if (openAction > 0) document->catalog.openAction = openAction;
+    document->catalog.viewerPreferences |= preferences;
+    document->catalog.openPage = openPage;
+}
+
+void PdfSetPageRotation(PdfDocument* document, int degrees) {
+    if (PdfIsValid(document)) document->pageRotation = degrees;
+}
+
+void PdfSetIgnoreImageMask(PdfDocument* document, int value) {
+    if (PdfIsValid(document)) document->ignoreImageMask = value;
+}
+
+int PdfWrittenPageCount(PdfDocument* document) {
+    return PdfIsValid(document) ? document->pages.pageCount : 0;
 }

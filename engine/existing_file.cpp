@@ -11,7 +11,9 @@ void PdfFreeExistingFile(PdfDocument* document) {
 }
 
 int PdfTruncateAppend(PdfDocument* document) {
-    if (!PdfIsValid(document) || document->openMode != 1 || !document->outputFile) return 0;
+    if (!PdfIsValid(document) || document->openMode != PdfOpenMode::kAppend ||
+        !document->outputFile)
+        return 0;
     int64_t length = document->existing.oldLength;
     if (length <= 0) return 0;
     return document->outputFile->TruncateTo(length) ? 1 : 0;

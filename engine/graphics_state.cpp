@@ -12,7 +12,7 @@ bool PdfContentOpen(PdfDocument* document) {
     // Outside a page there is no content stream, and inside a path PDF allows
     // only path operators: anything else would corrupt the page.
     if (!PdfCheckScope(document, kPdfScopePage)) return false;
-    if (document->page.contentState == 0) {
+    if (document->page.contentState == PdfContentState::kNone) {
         PdfErrorHook(document, kPdfErrState, " ");
         return false;
     }

@@ -128,7 +128,8 @@ int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int
 }
 
 void PdfWriteAppendPageOverrides(PdfDocument* document) {
-    if (document->openMode != 1 || !document->existing.rootPassesRotateOrCrop) return;
+    if (document->openMode != PdfOpenMode::kAppend || !document->existing.rootPassesRotateOrCrop)
+        return;
     const PdfPageState& page = document->page;
     const float* crop = page.boxes[0];
     if (crop[0] == 0 && crop[1] == 0 && crop[2] == 0 && crop[3] == 0)

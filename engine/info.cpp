@@ -122,8 +122,8 @@ void PdfWriteInfoDictionary(PdfDocument* doc) {
     PdfWriteString(doc, " ");
     // A file opened only for reading gets no dates; an appended or updated one
     // keeps its creation date.
-    if (doc->openMode != 3) {
-        const bool keep = doc->openMode <= 2 && !info.oldCreationDate.empty();
+    if (doc->openMode != PdfOpenMode::kRead) {
+        const bool keep = !info.oldCreationDate.empty();
         PdfWriteInfoDates(doc, keep ? info.oldCreationDate.c_str() : nullptr, 0);
         PdfWriteInfoDates(doc, nullptr, 1);
     }

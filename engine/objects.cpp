@@ -28,12 +28,12 @@ int32_t PdfBeginObject(PdfDocument* document, int32_t objectNumber) {
 
 int PdfBeginContentStream(PdfDocument* document) {
     PdfPageState& page = document->page;
-    if (page.contentState != 0) return page.contentState;
+    if (page.contentState != PdfContentState::kNone) return static_cast<int>(page.contentState);
     if (!PdfCheckScope(document, kPdfScopePage)) return 0;
     int32_t stream = PdfBeginObject(document, 0);
     page.contentStreams.push_back(stream);
     page.streamFlags.push_back(0);
-    page.contentState = 1;
+    page.contentState = PdfContentState::kStream;
     page.lengthObject = PdfAllocObjectNumber(document);
     PdfWriteString(document, " <<");
     PdfPrintf(document, "/Length %ld 0 R ", PdfWrittenNumber(document, page.lengthObject));
@@ -47,9 +47,9 @@ int PdfBeginContentStream(PdfDocument* document) {
 
 void PdfEndContentStream(PdfDocument* document) {
     PdfPageState& page = document->page;
-    if (page.contentState == 0) return;
+    if (page.contentState == PdfContentState::kNone) return;
     PdfEndText(document);
-    page.contentState = 0;
+    page.contentState = PdfContentState::kNone;
     PdfEndCompression(document);
     int64_t length = PdfOutputPosition(document) - page.streamStart;
     PdfWriteString(document, "\rendstream endobj ");

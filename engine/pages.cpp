@@ -89,7 +89,7 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
     page.thumbnail = -1;
     page.contentStreams.clear();
     page.streamFlags.clear();
-    page.contentState = 0;
+    page.contentState = PdfContentState::kNone;
     page.procSet = 0;
     document->graphics.level = 0;
     for (auto& box : page.boxes)

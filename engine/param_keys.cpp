@@ -1,16 +1,21 @@
 #include "engine/param_keys.h"
 
+#include "engine/pdf.h"
+
 #include <array>
 #include <cstring>
 
 namespace {
 
-constexpr int kAny = 0x3F;
-constexpr int kObject = 0x01;
-constexpr int kPageOnly = 0x04;
-constexpr int kPage = 0x1C;
-constexpr int kDocOrPage = 0x1E;
-constexpr int kAnyButObject = 0x3E;
+// Scope masks of the key table. "Page" includes the two reserved scopes.
+constexpr int kReserved = kPdfScopeReserved8 | kPdfScopeReserved16;
+constexpr int kObject = kPdfScopeObject;
+constexpr int kPageOnly = kPdfScopePage;
+constexpr int kPage = kPdfScopePage | kReserved;
+constexpr int kDocOrPage = kPdfScopeDocument | kPage;
+constexpr int kAnyButObject = kDocOrPage | kPdfScopePath;
+constexpr int kAny = kObject | kAnyButObject;
+static_assert(kAny == 0x3F && kPage == 0x1C && kDocOrPage == 0x1E && kAnyButObject == 0x3E);
 
 constexpr PdfParamKey Row(const char* name, PdfParamId id = PdfParamId::kNone, int mask = kAny,
                           int modifierMustBeZero = 1) {

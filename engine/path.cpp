@@ -14,11 +14,11 @@ void PdfEnterPathScope(PdfDocument* document) {
     if (InPath(document)) return;
     PdfEndText(document);
     if (!PdfPushScope(document, kPdfScopePath)) return;
-    document->page.contentState = 2;
+    document->page.contentState = PdfContentState::kPath;
 }
 
 void PdfLeavePathScope(PdfDocument* document) {
-    document->page.contentState = 1;
+    document->page.contentState = PdfContentState::kStream;
     PdfPopScope(document);
     PdfGState& g = PdfCurrentGState(document);
     g.currentX = g.currentY = 0;

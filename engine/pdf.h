@@ -27,6 +27,8 @@ enum PdfScope : int {
     kPdfScopeObject = 1,  // no output file
     kPdfScopeDocument = 2,
     kPdfScopePage = 4,
+    kPdfScopeReserved8 = 8,  // no operation enters 8 or 16; key masks still name them
+    kPdfScopeReserved16 = 16,
     kPdfScopePath = 32,
     kPdfScopeError = 64,
 };
@@ -64,6 +66,16 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility);
 // 0-9 is refused and the old level kept. During a page the open content stream is
 // ended and a new one opened, so that every stream has one level.
 int PdfSetCompressLevel(PdfDocument* document, int level);
+// Catalog options: page mode 1-4 and open action 1-4 (0 or less leaves them),
+// viewer-preference bits added to the document's, and the page the viewer opens.
+void PdfSetViewerOptions(PdfDocument* document, int pageMode, int openAction, int preferences,
+                         int openPage);
+// The /Rotate of every page begun from now on, in degrees.
+void PdfSetPageRotation(PdfDocument* document, int degrees);
+// Non-zero: images are opened without the mask their own transparency would give.
+void PdfSetIgnoreImageMask(PdfDocument* document, int value);
+// Pages written so far into this document.
+int PdfWrittenPageCount(PdfDocument* document);
 
 // The bytes held in the output buffer: the whole file for a document opened without
 // a file name, once it has been finished with PdfFinishDocument.

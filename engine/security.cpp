@@ -160,7 +160,7 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
     if (!enable && !document->security.encrypt) return 1;  // nothing to switch off
     // Objects already written would stay in clear text inside an encrypted file (or,
     // switching off, encrypted inside a plain one).
-    if (document->objects.last > 0 || document->openMode != 0) {
+    if (document->objects.last > 0 || document->openMode != PdfOpenMode::kNew) {
         PdfErrorHook(document, kPdfErrState, " ");
         return 0;
     }

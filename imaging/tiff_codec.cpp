@@ -342,7 +342,7 @@ bool TiffWriteDirectory(void* tiff, const Image& source) {
     if (code == 0) {
         code = source.compression();
         if (!Suits(code, image)) {
-            code = image.IsBlackAndWhite() ? 4 : 5;
+            code = image.IsBlackAndWhite() ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW;
         }
     } else if (!Suits(code, image)) {
         return false;
@@ -354,11 +354,13 @@ bool TiffWriteDirectory(void* tiff, const Image& source) {
     const bool bilevel =
         image.bits_per_pixel() == 1 &&
         (code == COMPRESSION_CCITTFAX3 || code == COMPRESSION_CCITTFAX4 || image.IsBlackAndWhite());
-    const int bpp = image.bits_per_pixel() == 1 && !bilevel ? 2 : image.bits_per_pixel();
+    // A coloured two-colour image is written as 8-bit indices into its palette.
+    const bool colouredBilevel = image.bits_per_pixel() == 1 && !bilevel;
+    const int bpp = image.bits_per_pixel();
     uint16_t photometric, spp = 1, bps = 8;
     size_t line;
     bool palette_out = false;
-    if (bpp == 1) {
+    if (bilevel) {
         bps = 1;
         photometric = OneIsBlack(image) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
         line = (static_cast<size_t>(w) + 7) / 8;
@@ -410,7 +412,7 @@ bool TiffWriteDirectory(void* tiff, const Image& source) {
         const uint8_t* in = image.row(y);
         if (bpp == 4) {
             for (int x = 0; x < w; ++x) out[x] = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
-        } else if (bpp == 2) {  // a coloured 1-bit image written as 8-bit indices
+        } else if (colouredBilevel) {
             for (int x = 0; x < w; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
         } else {
             std::memcpy(out, in, line);

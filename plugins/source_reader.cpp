@@ -93,7 +93,7 @@ void ChooseLosslessCompression(Image& image) {
                     [](imaging::Rgb c) { return c.r == c.g && c.g == c.b; })) {
         image.ConvertToGrey();
     }
-    image.set_tiff_compression(image.IsBlackAndWhite() ? 4 : 5);
+    image.set_tiff_compression(image.IsBlackAndWhite() ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
 }
 
 }  // namespace tess::plugins

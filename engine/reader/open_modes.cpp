@@ -42,7 +42,7 @@ void Detach(PdfDocument* document) {
     document->writeProc = nullptr;
     PdfFreeExistingFile(document);
     PdfResetExistingFile(document);
-    document->openMode = 0;
+    document->openMode = PdfOpenMode::kNew;
     document->objectNumberOffset = 0;
     document->outputName.clear();
     PdfSetScope(document, kPdfScopeObject);
@@ -60,7 +60,7 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     if (!HeaderAccepted(*file, mode, &headerOffset)) return refused;
     if (mode != 3 && !PdfCheckScope(document, kPdfScopeObject)) return -1;
     PdfResetDocumentTables(document);
-    document->openMode = mode;
+    document->openMode = static_cast<PdfOpenMode>(mode);
     document->outputFile = std::move(file);
     document->readProc = PdfFileReadCallback;
     document->seekProc = PdfFileSeekCallback;

@@ -243,7 +243,7 @@ int PdfParseXref(PdfDocument* document) {
 
     PdfReadInfo(document);
     if (!LoadCatalog(document)) return 0;
-    if (document->openMode >= 1 && document->openMode <= 3 && !PdfCollectPages(document)) return 0;
+    if (document->openMode != PdfOpenMode::kNew && !PdfCollectPages(document)) return 0;
     return 1;
 }
 

@@ -180,7 +180,7 @@ TEST(Path, LineIsWrittenAndDrawn) {
     PdfSetLineWidth(d, 4);
     PdfMoveTo(d, 10, 100);
     EXPECT_EQ(PdfCurrentScope(d), kPdfScopePath);
-    EXPECT_EQ(d->page.contentState, 2);
+    EXPECT_EQ(d->page.contentState, PdfContentState::kPath);
     PdfLineTo(d, 190.5f, 100);
     EXPECT_FLOAT_EQ(PdfCurrentGState(d).currentX, 190.5f);
     PdfStroke(d);
