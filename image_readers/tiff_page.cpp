@@ -12,6 +12,7 @@ TiffPageTags ReadTiffPageTags(TIFF* tif) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &info.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &info.compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &info.sampleFormat);
     uint16_t photometric = 0;
     if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) info.photometric = photometric;
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &info.fillOrder);

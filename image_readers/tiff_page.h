@@ -28,6 +28,7 @@ struct TiffPageTags {
     uint16_t bits = 1;                    // 258, defaulted
     uint16_t samples = 1;                 // 277, defaulted
     uint16_t compression = 1;             // 259, defaulted
+    uint16_t sampleFormat = 1;            // 339, defaulted (1 unsigned, 3 floating point)
     std::optional<uint16_t> photometric;  // 262; absent in some files
     uint16_t fillOrder = 1;               // 266, defaulted
     uint16_t planar = 1;                  // 284, defaulted

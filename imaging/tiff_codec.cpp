@@ -70,7 +70,7 @@ bool IsGreyPhotometric(uint16_t photometric) {
 int DecodedDepth(const TiffPageTags& p) {
     int colour = p.samples > p.extraSamples ? p.samples - p.extraSamples : 1;
     if (p.photometric == PHOTOMETRIC_PALETTE && p.samples == 1) {
-        return p.bits == 1 ? 1 : p.bits <= 4 ? 4 : 8;
+        return p.bits == 1 ? 1 : p.bits <= 4 ? 4 : p.bits <= 8 ? 8 : 24;
     }
     if (IsGreyPhotometric(*p.photometric) && colour == 1) {
         return p.bits == 1 && p.samples == 1 ? 1 : 8;
@@ -80,7 +80,7 @@ int DecodedDepth(const TiffPageTags& p) {
 
 std::vector<Rgb> ReadColormap(TIFF* t, int bps) {
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (bps > 8 || !TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) return {};
+    if (bps > 16 || !TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) return {};
     size_t n = size_t{1} << bps;
     // Some writers store 8-bit values in the 16-bit colormap.
     bool eight_bit = true;
@@ -149,6 +149,71 @@ bool LoadScanlines(TIFF* t, const TiffPageTags& p, Image* image) {
                 unsigned v = Sample(buffer.data(), x, p.bits);
                 v = p.bits == 16 ? v >> 8 : p.bits == 8 ? v : v * 255 / max;
                 out[x] = static_cast<uint8_t>(invert ? 255 - v : v);
+            }
+        }
+    }
+    return true;
+}
+
+// Pages whose samples libtiff's RGBA reader does not take: floating-point samples
+// (IEEE, 32 or 64 bits) and 16-bit palette indices.
+bool IsWideSampled(const TiffPageTags& p) {
+    const bool floating = p.sampleFormat == SAMPLEFORMAT_IEEEFP && (p.bits == 32 || p.bits == 64);
+    const bool palette16 = p.photometric == PHOTOMETRIC_PALETTE && p.bits == 16;
+    return floating || palette16;
+}
+
+// A floating-point sample, 0 black to 1 white, reduced to 8 bits (out of range
+// clamped, not-a-number black).
+uint8_t FloatTo8(double v) {
+    if (!(v > 0)) return 0;
+    return v >= 1 ? 255 : static_cast<uint8_t>(v * 255 + 0.5);
+}
+
+double FloatSample(const uint8_t* row, size_t index, int bits) {
+    if (bits == 64) {
+        double v;
+        std::memcpy(&v, row + index * 8, 8);
+        return v;
+    }
+    float v;
+    std::memcpy(&v, row + index * 4, 4);
+    return v;
+}
+
+// Wide-sampled strip pages read row by row and reduced to 8 bits as 16-bit pages
+// are: grey stays 8-bit grey, RGB and 16-bit palette colours become 24 bits.
+bool LoadWideSamples(TIFF* t, const TiffPageTags& p, Image* image) {
+    const bool palette = p.photometric == PHOTOMETRIC_PALETTE;
+    const int colour = p.samples > p.extraSamples ? p.samples - p.extraSamples : 1;
+    const bool grey = !palette && colour == 1 && IsGreyPhotometric(*p.photometric);
+    const bool rgb = !palette && colour == 3 && p.photometric == PHOTOMETRIC_RGB;
+    if (p.tiled || (p.samples > 1 && p.planar != PLANARCONFIG_CONTIG)) return false;
+    if ((palette && p.samples != 1) || (!palette && !grey && !rgb)) return false;
+    if (palette == (p.sampleFormat == SAMPLEFORMAT_IEEEFP)) return false;
+    const tmsize_t line = TIFFScanlineSize(t);
+    if (line <= 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits * p.samples)
+        return false;
+    std::vector<Rgb> map;
+    if (palette && (map = ReadColormap(t, p.bits)).empty()) return false;
+    if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), grey ? 8 : 24))
+        return false;
+    std::vector<uint8_t> buffer(static_cast<size_t>(line));
+    const bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        if (TIFFReadScanline(t, buffer.data(), y, 0) < 0) return false;
+        uint8_t* out = image->row(static_cast<int>(y));
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const size_t first = size_t{x} * p.samples;
+            if (palette) {
+                const Rgb c = map[Sample(buffer.data(), x, 16)];
+                out[x * 3] = c.r, out[x * 3 + 1] = c.g, out[x * 3 + 2] = c.b;
+            } else if (grey) {
+                const uint8_t v = FloatTo8(FloatSample(buffer.data(), first, p.bits));
+                out[x] = invert ? 255 - v : v;
+            } else {
+                for (int s = 0; s < 3; ++s)
+                    out[x * 3 + s] = FloatTo8(FloatSample(buffer.data(), first + s, p.bits));
             }
         }
     }
@@ -239,7 +304,9 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8)) ||
                     (IsGreyPhotometric(*p.photometric) &&
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16)));
-    bool ok = by_rows ? LoadScanlines(t, p, image) : LoadRgba(t, p, image);
+    bool ok = IsWideSampled(p) ? LoadWideSamples(t, p, image)
+              : by_rows        ? LoadScanlines(t, p, image)
+                               : LoadRgba(t, p, image);
     if (!ok) {
         image->Clear();
         return false;

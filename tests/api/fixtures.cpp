@@ -44,6 +44,14 @@ Rgb8 Palette8Colour(int i) {
 int Palette8Index(int x, int y, int seed) {
     return (x * 2 + y + seed) & 255;
 }
+// Indices over the whole 16-bit range, each a colour of its own.
+Rgb8 Palette16Colour(int i) {
+    return {static_cast<uint8_t>(i & 255), static_cast<uint8_t>(i >> 8),
+            static_cast<uint8_t>((i * 3) & 255)};
+}
+int Palette16Index(int x, int y, int seed) {
+    return (x * 37 + y * 1031 + seed * 7) & 0xFFFF;
+}
 
 constexpr Rgb8 kPal1Dark{150, 20, 40};
 constexpr Rgb8 kPal1Light{250, 230, 90};
@@ -54,14 +62,17 @@ int NaturalPhotometric(PageKind kind) {
             return PHOTOMETRIC_MINISWHITE;
         case PageKind::kPalette1:
         case PageKind::kPalette8:
+        case PageKind::kPalette16:
             return PHOTOMETRIC_PALETTE;
         case PageKind::kGrey4:
         case PageKind::kGrey8:
         case PageKind::kGrey16:
+        case PageKind::kGreyFloat:
             return PHOTOMETRIC_MINISBLACK;
         case PageKind::kRgb:
         case PageKind::kRgb16:
         case PageKind::kRgba:
+        case PageKind::kRgbDouble:
             return PHOTOMETRIC_RGB;
         case PageKind::kCmyk:
             return PHOTOMETRIC_SEPARATED;
@@ -92,6 +103,12 @@ Layout LayoutOf(PageKind kind) {
             return {8, 4};
         case PageKind::kCmyk:
             return {8, 4};
+        case PageKind::kGreyFloat:
+            return {32, 1};
+        case PageKind::kRgbDouble:
+            return {64, 3};
+        case PageKind::kPalette16:
+            return {16, 1};
     }
     return {8, 1};
 }
@@ -156,6 +173,22 @@ std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
                 row[x * 4 + 3] = 0;
                 break;
             }
+            case PageKind::kGreyFloat: {
+                const int grey = Grey8(x, y, p.seed);
+                const float v =
+                    (photometric == PHOTOMETRIC_MINISWHITE ? 255 - grey : grey) / 255.0f;
+                std::memcpy(row.data() + size_t{4} * x, &v, 4);
+                break;
+            }
+            case PageKind::kRgbDouble: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                const double v[3] = {c.r / 255.0, c.g / 255.0, c.b / 255.0};
+                std::memcpy(row.data() + size_t{24} * x, v, 24);
+                break;
+            }
+            case PageKind::kPalette16:
+                put16(x, static_cast<uint16_t>(Palette16Index(x, y, p.seed)));
+                break;
         }
     }
     return row;
@@ -181,7 +214,8 @@ Raster ExpectedPixels(const TiffPage& p) {
                     break;
                 }
                 case PageKind::kGrey8:
-                case PageKind::kGrey16: {
+                case PageKind::kGrey16:
+                case PageKind::kGreyFloat: {
                     uint8_t v = Grey8(x, y, p.seed);
                     c = {v, v, v};
                     break;
@@ -192,7 +226,11 @@ Raster ExpectedPixels(const TiffPage& p) {
                 case PageKind::kRgb:
                 case PageKind::kRgb16:
                 case PageKind::kCmyk:
+                case PageKind::kRgbDouble:
                     c = RgbAt(x, y, p.seed);
+                    break;
+                case PageKind::kPalette16:
+                    c = Palette16Colour(Palette16Index(x, y, p.seed));
                     break;
                 case PageKind::kRgba: {
                     Rgb8 s = RgbAt(x, y, p.seed);
@@ -247,15 +285,18 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, cons
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
         }
         if (p.kind == PageKind::kCmyk) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+        if (p.kind == PageKind::kGreyFloat || p.kind == PageKind::kRgbDouble)
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
         if (photometric == PHOTOMETRIC_PALETTE) {
             int n = 1 << l.bits;
             std::vector<uint16_t> r(n), g(n), b(n);
             for (int i = 0; i < n; ++i) {
                 // A grey page stored through a palette gets the grey ramp.
                 const uint8_t v = static_cast<uint8_t>(i);
-                Rgb8 c = p.kind == PageKind::kPalette1 ? (i ? kPal1Light : kPal1Dark)
-                         : p.kind == PageKind::kGrey8  ? Rgb8{v, v, v}
-                                                       : Palette8Colour(i);
+                Rgb8 c = p.kind == PageKind::kPalette1    ? (i ? kPal1Light : kPal1Dark)
+                         : p.kind == PageKind::kGrey8     ? Rgb8{v, v, v}
+                         : p.kind == PageKind::kPalette16 ? Palette16Colour(i)
+                                                          : Palette8Colour(i);
                 r[i] = static_cast<uint16_t>(c.r * 257);
                 g[i] = static_cast<uint16_t>(c.g * 257);
                 b[i] = static_cast<uint16_t>(c.b * 257);

@@ -22,16 +22,19 @@ struct Raster {
 
 // Kinds of TIFF page a fixture can be.
 enum class PageKind {
-    kBilevel,   // 1 bit, black and white
-    kPalette1,  // 1 bit, a two-colour palette that is not black and white
-    kGrey4,     // 4-bit grey
-    kGrey8,     // 8-bit grey
-    kPalette8,  // 8-bit colour palette
-    kGrey16,    // 16-bit grey
-    kRgb,       // 8-bit RGB
-    kRgb16,     // 16-bit RGB
-    kRgba,      // 8-bit RGB with unassociated alpha
-    kCmyk,      // 8-bit CMYK
+    kBilevel,    // 1 bit, black and white
+    kPalette1,   // 1 bit, a two-colour palette that is not black and white
+    kGrey4,      // 4-bit grey
+    kGrey8,      // 8-bit grey
+    kPalette8,   // 8-bit colour palette
+    kGrey16,     // 16-bit grey
+    kRgb,        // 8-bit RGB
+    kRgb16,      // 16-bit RGB
+    kRgba,       // 8-bit RGB with unassociated alpha
+    kCmyk,       // 8-bit CMYK
+    kGreyFloat,  // 32-bit floating-point grey, 0 black to 1 white
+    kRgbDouble,  // 64-bit floating-point RGB
+    kPalette16,  // 16-bit colour palette
 };
 
 struct TiffPage {

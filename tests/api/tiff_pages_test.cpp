@@ -232,6 +232,11 @@ std::vector<TiffCase> Cases() {
         {"rgb_as_packbits", {P(K::kRgb, COMPRESSION_LZW)}, {"", "", "packbits"}, {kRle}},
         {"rgb_as_lzw", {P(K::kRgb, COMPRESSION_ADOBE_DEFLATE)}, {"", "", "lzw"}, {kLzw}},
         {"rgb16_lzw", {P(K::kRgb16, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
+        // Floating-point and 16-bit palette pages are reduced to 8 bits like 16-bit ones.
+        {"grey_float_lzw", {P(K::kGreyFloat, COMPRESSION_LZW)}, {}, {kLzw}},
+        {"grey_float_none_wiz", {P(K::kGreyFloat, COMPRESSION_NONE, kWhiteIsZero)}, {}, {kFlate}},
+        {"rgb_double_zip", {P(K::kRgbDouble, COMPRESSION_ADOBE_DEFLATE)}, {}, {kFlate}},
+        {"palette16_lzw", {P(K::kPalette16, COMPRESSION_LZW)}, {}, {kLzw}},
         {"rgba_lzw", {P(K::kRgba, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
         {"cmyk_lzw", {P(K::kCmyk, COMPRESSION_LZW)}, {}, {kLzw}, Fidelity::kNear},
         // Several strips of a passed-through page become bands of their own.
