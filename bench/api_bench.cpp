@@ -40,9 +40,12 @@ void Bench(const std::string& label, const std::string& name, const std::string&
     std::printf("\n%s: %ld bytes\n", label.c_str(), FileSize(tif));
     Report("copy (cp)", Run({"cp", tif, dir + "/copy.tif"}));
     std::string ours = dir + "/" + name + "-api.pdf";
-    Report("Conversion API", InChild([&] { return ConvertWithApi(tif, ours); }));
+    const tess::bench::Measure api = InChild([&] { return ConvertWithApi(tif, ours); });
+    Report("Conversion API", api);
     std::string theirs = dir + "/" + name + "-tiff2pdf.pdf";
-    Report("tiff2pdf", Run({"tiff2pdf", "-o", theirs, tif}));
+    const tess::bench::Measure peer = Run({"tiff2pdf", "-o", theirs, tif});
+    Report("tiff2pdf", peer);
+    tess::bench::ReportRatio("tiff2pdf", api, peer);
     tess::bench::ReportSyscalls(
         "Conversion API",
         tess::bench::CountSyscalls({SelfPath(), "--convert", tif, ours}, dir + "/strace-api.txt"));

@@ -63,6 +63,14 @@ inline void Report(const char* label, const Measure& m) {
         std::printf("  %-32s %8.2f s %10ld KB peak\n", label, m.seconds, m.peakKb);
 }
 
+// The figure that matters on a shared machine: our run against the peer's, measured
+// in the same run.
+inline void ReportRatio(const char* peer, const Measure& ours, const Measure& theirs) {
+    if (ours.ok && theirs.ok && theirs.seconds > 0 && theirs.peakKb > 0)
+        std::printf("  ratio to %s: %.2fx time, %.2fx peak memory\n", peer,
+                    ours.seconds / theirs.seconds, double(ours.peakKb) / double(theirs.peakKb));
+}
+
 inline long FileSize(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
