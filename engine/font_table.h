@@ -1,9 +1,106 @@
 #pragma once
-// The document's font table (PdfFontRecord rows) and encoding slots.
+// The document's font table (PdfFontRecord rows) and encoding slots. The engine
+// keeps them in the document; the font layer (fonts/) fills and writes them.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 struct PdfDocument;
 
-struct PdfFontTable {};
-struct PdfEncodingSlots {};
+// One encoding: glyph names and Unicode values of the codes 0..255.
+struct PdfEncoding {
+    std::string name;               // the name fonts ask for it by ("winansi", ...)
+    std::string pdfName;            // the predefined PDF encoding; empty: written as /Differences
+    std::vector<uint16_t> unicode;  // 256 values, 0 where no glyph; empty: unknown
+    std::array<const char*, 256> glyphNames{};             // null where the code has no glyph
+    std::vector<std::unique_ptr<std::string>> ownedNames;  // storage of a user encoding's names
+};
+
+inline constexpr int kPdfEncodingSlots = 128;
+inline constexpr int kPdfBuiltinEncodings = 3;  // winansi, macroman, ebcdic
+
+// Encoding indexes of a font row besides the slots.
+inline constexpr int32_t kPdfEncodingBuiltin = -1;  // the font's own encoding
+inline constexpr int32_t kPdfEncodingCjk = -2;      // a CJK font on a predefined CMap
+
+struct PdfEncodingSlots {
+    // Slots 0..2 point at the shared built-in encodings, 3..127 at user encodings
+    // owned by `owned`; occupied slots are contiguous from 0.
+    std::array<const PdfEncoding*, kPdfEncodingSlots> slots{};
+    std::vector<std::unique_ptr<PdfEncoding>> owned;
+};
+
+struct AfmLigature {
+    std::string successor;
+    std::string ligature;
+};
+
+// One character metric of an AFM file.
+struct AfmCharMetric {
+    int32_t code = -1;  // -1: unencoded
+    int32_t wx = 0;
+    int32_t wy = 0;
+    std::string name;
+    std::array<float, 4> bbox{};
+    std::vector<AfmLigature> ligatures;
+};
+
+// Font kinds.
+enum PdfFontKind : int32_t {
+    kPdfFontType1 = 0,
+    kPdfFontOpenTypeCff = 1,
+    kPdfFontTrueType = 2,
+    kPdfFontMultipleMaster = 3,
+    kPdfFontCjk = 6,
+};
+
+// CID orderings of a CJK row.
+inline constexpr int32_t kPdfOrderingIdentity = 4;
+inline constexpr int32_t kPdfOrderingNone = 5;
+
+// One row of the font table. Metrics are in 1/1000 em.
+struct PdfFontRecord {
+    std::string name;  // lookup key, /BaseFont and /FontName
+    int32_t encodingIndex = kPdfEncodingBuiltin;
+    int32_t usedOnPage = 0;
+    int32_t embed = 0;
+    std::string fontFilePath;  // outline file of an embedded Type1 font; empty: none
+    int32_t objectNumber = 0;
+    int32_t flags = 0;
+    int32_t kind = kPdfFontType1;
+    std::string secondName;
+    std::string encodingScheme;  // for a CJK row: the CMap name
+    int32_t ordering = kPdfOrderingNone;
+    float italicAngle = 0;
+    int32_t fixedPitch = 0;
+    std::array<float, 4> fontBBox{-50, -200, 1000, 900};
+    int32_t underlinePosition = -100;
+    int32_t underlineThickness = 50;
+    int32_t capHeight = 700;
+    int32_t xHeight = 0;
+    int32_t ascent = 800;
+    int32_t descent = -200;
+    int32_t stemV = 0;
+    int32_t stemH = 0;
+    std::vector<AfmCharMetric> afmMetrics;
+    std::array<int32_t, 256> widths{};
+    std::vector<uint8_t> programBytes;  // TrueType and OpenType font program
+    int32_t cffOffset = 0;
+    int32_t cffLength = 0;
+    uint8_t winCharset = 0;
+    // What was asked for when the row was added: a request for the same name and
+    // encoding finds this row again even when the loader stored another name or
+    // encoding.
+    std::string requestedName;
+    int32_t requestedEncoding = kPdfEncodingBuiltin;
+};
+
+struct PdfFontTable {
+    std::vector<PdfFontRecord> rows;  // indexes are stable: rows are only appended
+    int32_t capacity = 0;             // 16 at document creation, doubled when full
+};
 
 void PdfResetFonts(PdfDocument* document);
 void PdfFreeFonts(PdfDocument* document);

@@ -36,6 +36,9 @@ enum class PdfParamId : std::uint8_t {
     kResX,
     kResY,
     kDuration,
+    kUnderline,  // the three decorations: set only
+    kOverline,
+    kStrikeout,
 };
 
 struct PdfParamKey {

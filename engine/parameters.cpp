@@ -138,6 +138,16 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) {
         case PdfParamId::kDuration:
             PdfSetDuration(doc, value);
             break;
+        // The decorations drawn with each show until the page ends.
+        case PdfParamId::kUnderline:
+            doc->text.underline = n != 0;
+            break;
+        case PdfParamId::kOverline:
+            doc->text.overline = n != 0;
+            break;
+        case PdfParamId::kStrikeout:
+            doc->text.strikeout = n != 0;
+            break;
         default:
             PdfErrorHook(doc, kPdfErrArgument, "%s", key);
             break;

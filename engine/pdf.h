@@ -171,3 +171,19 @@ void PdfSetColor(PdfDocument* document, const char* which, const char* space, fl
 // The text position and the start of the next line become (x, y): "BT" when no text
 // object is open, then "Tm".
 void PdfSetTextPos(PdfDocument* document, float x, float y);
+
+// --- Text (on an open page) -----------------------------------------------------------
+// Fonts are found by the font layer (PdfFindFont in fonts/fonts.h). Texts shown are
+// bytes in the font's encoding.
+// Selects font `font` (an index of the font table) at `size`; the leading becomes
+// the size. An index outside the table changes nothing.
+void PdfSetFont(PdfDocument* document, int font, float size);
+// Shows the text at the text position and advances it by the text's width.
+// `length` 0 means up to the NUL. Nothing is written without a usable font.
+void PdfShow(PdfDocument* document, const char* text);
+void PdfShowText(PdfDocument* document, const char* text, size_t length);
+// Moves to the start of the next line (one leading down) and shows the text there.
+void PdfContinueText(PdfDocument* document, const char* text);
+void PdfContinueTextN(PdfDocument* document, const char* text, size_t length);
+// The width the text would advance by, in font `font` at `size`; any scope.
+float PdfStringWidth(PdfDocument* document, const char* text, int font, float size);

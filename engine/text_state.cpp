@@ -36,6 +36,7 @@ void PdfBeginText(PdfDocument* document, int withMatrix) {
         document->page.procSet |= 8;
         document->text.inTextObject = 1;
         document->text.paramsWritten = 0;
+        document->text.writtenLineX = document->text.writtenLineY = 0;
         PdfWriteString(document, "BT ");
         PdfGState& g = PdfCurrentGState(document);
         g.currentX = g.currentY = 0;
@@ -44,6 +45,8 @@ void PdfBeginText(PdfDocument* document, int withMatrix) {
         const auto& m = PdfCurrentTextState(document).textMatrix;
         PdfPrintf(document, "%f %f %f %f %f %f Tm ", double{m[0]}, double{m[1]}, double{m[2]},
                   double{m[3]}, double{m[4]}, double{m[5]});
+        document->text.writtenLineX = m[4];
+        document->text.writtenLineY = m[5];
     }
 }
 

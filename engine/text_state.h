@@ -27,6 +27,9 @@ struct PdfTextStateGroup {
     int32_t inTextObject = 0;
     int32_t paramsWritten = 0;  // "TL", "Tw" and "Tc" written for the current values
     int32_t underline = 0, overline = 0, strikeout = 0;
+    // The start of the line as the content stream last set it (by "BT", "Tm" or
+    // "'"); a next-line show moves from there, not from the tracked line start.
+    float writtenLineX = 0, writtenLineY = 0;
 };
 
 PdfTextState& PdfCurrentTextState(PdfDocument* document);
@@ -44,3 +47,7 @@ void PdfSetHorizScaling(PdfDocument* document, float percent);
 void PdfSetLeading(PdfDocument* document, float value);
 void PdfSetTextRendering(PdfDocument* document, int mode);
 void PdfSetTextRise(PdfDocument* document, float value);
+
+// Width in text space of `length` bytes in font `font` at `size`, with the current
+// level's spacing and scaling; 0 for a CJK font.
+float PdfMeasureText(PdfDocument* document, const char* text, size_t length, int font, float size);

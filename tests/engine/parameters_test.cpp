@@ -72,10 +72,10 @@ TEST(Parameters, KeysThatAnswerNothing) {
     OnePage p("params-nothing");
     PdfDocument* d = p.doc;
     for (const char* key :
-         {"flush",        "resourcefile",  "debug",    "nodebug",      "prefix",     "warning",
-          "binding",      "inerror",       "version",  "FontAFM",      "Encoding",   "underline",
-          "fontname",     "nativeunicode", "fillrule", "passthrough",  "openaction", "openmode",
-          "bookmarkdest", "transition",    "base",     "compatibility"}) {
+         {"flush",         "resourcefile", "debug",        "nodebug",    "prefix",   "warning",
+          "binding",       "inerror",      "version",      "FontAFM",    "Encoding", "fontname",
+          "nativeunicode", "fillrule",     "passthrough",  "openaction", "openmode", "bookmarkdest",
+          "transition",    "base",         "compatibility"}) {
         const int reports = d->diagnostics.reports;
         PdfSetValue(d, key, 1);
         EXPECT_GT(d->diagnostics.reports, reports) << key;
@@ -86,6 +86,15 @@ TEST(Parameters, KeysThatAnswerNothing) {
         EXPECT_EQ(PdfGetValue(d, key, 0), 0) << key;
         EXPECT_EQ(d->diagnostics.lastClass, kPdfErrArgument) << key;
     }
+    // The decorations are set, not read.
+    for (const char* key : {"underline", "overline", "strikeout"}) {
+        PdfSetValue(d, key, 1);
+        EXPECT_EQ(PdfGetValue(d, key, 0), 0) << key;
+        EXPECT_EQ(d->diagnostics.lastClass, kPdfErrArgument) << key;
+    }
+    EXPECT_EQ(d->text.underline + d->text.overline + d->text.strikeout, 3);
+    PdfSetValue(d, "underline", 0);
+    EXPECT_EQ(d->text.underline, 0);
     const int compat = d->compatibility;
     PdfSetValue(d, "compatibility", 12);
     EXPECT_EQ(d->compatibility, compat);

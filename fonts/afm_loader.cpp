@@ -1,0 +1,28 @@
+// A Type1 font row from an AFM metrics file.
+#include <cstdio>
+#include <memory>
+
+#include "engine/document.h"
+#include "fonts/afm_parser.h"
+#include "fonts/fonts.h"
+
+int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
+                   int encodingIndex, const char* path) {
+    if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
+    if (!file) return 0;
+    if (!AfmParseFile(document, file.get(), row)) {
+        PdfErrorHook(document, kPdfErrState, "%s", path);
+        return 0;
+    }
+    if (row->afmMetrics.empty()) PdfErrorHook(document, kPdfErrState, "%s", path);
+    // A file without a FontName is known by the name it was asked for.
+    if (row->name.empty()) row->name = fontName;
+    if (row->name != fontName) PdfErrorHook(document, kPdfErrWarning, "%s", path);
+    row->encodingIndex = encodingIndex;
+    AfmApplyWidths(row, encodingIndex == kPdfEncodingBuiltin
+                            ? nullptr
+                            : PdfEncodingSlot(document, encodingIndex));
+    PdfSetFontFlags(document, row);
+    return 1;
+}

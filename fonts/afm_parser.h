@@ -1,0 +1,22 @@
+#pragma once
+// Adobe Font Metrics: the reader that fills a font row from an AFM file, and the
+// rule that turns its character metrics into 256 widths. Nothing here writes PDF,
+// so the build's table generator uses the same code as the font layer.
+#include <cstdio>
+
+#include "engine/font_table.h"
+
+struct PdfDocument;
+
+// The record defaults every loader starts from.
+void PdfInitFontRecord(PdfDocument* document, PdfFontRecord* row);
+// The font descriptor's /Flags bits, added to those the loader set (kinds 0 to 3).
+void PdfSetFontFlags(PdfDocument* document, PdfFontRecord* row);
+
+// Reads an AFM file into `row`: 1 when it was read up to "EndFontMetrics", else 0.
+int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row);
+
+// The 256 widths of a parsed row: every code the width of "space" (250 without
+// one), then, with an encoding, the width of the glyph the encoding names at each
+// code; without one (the font's own encoding) the width of each metric by its code.
+void AfmApplyWidths(PdfFontRecord* row, const PdfEncoding* encoding);

@@ -1,0 +1,49 @@
+// The fourteen standard fonts every viewer provides: complete rows generated from
+// their AFM files, matched by exact name and encoding.
+#include <cstring>
+
+#include "fonts/fonts.h"
+#include "fonts/generated_tables.h"
+
+const char* const PdfCoreFontNames[14] = {
+    "Courier",          "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Helvetica",        "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Symbol",           "Times-Roman",    "Times-Bold",        "Times-Italic",
+    "Times-BoldItalic", "ZapfDingbats"};
+
+bool PdfIsCoreFontName(const char* name) {
+    if (name == nullptr) return false;
+    for (const char* core : PdfCoreFontNames)
+        if (std::strcmp(core, name) == 0) return true;
+    return false;
+}
+
+int PdfLoadCoreFont(PdfDocument*, PdfFontRecord* row, const char* fontName, int encodingIndex) {
+    if (row == nullptr || fontName == nullptr) return 0;
+    for (const PdfCoreFontRow& core : kPdfCoreFontRows) {
+        if (core.encodingIndex != encodingIndex || std::strcmp(core.name, fontName) != 0) continue;
+        PdfFontRecord fresh;
+        fresh.name = core.name;
+        fresh.encodingIndex = core.encodingIndex;
+        fresh.flags = core.flags;
+        fresh.kind = kPdfFontType1;
+        fresh.encodingScheme = core.encodingScheme;
+        fresh.ordering = kPdfOrderingNone;
+        fresh.italicAngle = core.italicAngle;
+        fresh.fixedPitch = core.fixedPitch;
+        for (int i = 0; i < 4; ++i) fresh.fontBBox[static_cast<size_t>(i)] = core.fontBBox[i];
+        fresh.underlinePosition = core.underlinePosition;
+        fresh.underlineThickness = core.underlineThickness;
+        fresh.capHeight = core.capHeight;
+        fresh.xHeight = core.xHeight;
+        fresh.ascent = core.ascent;
+        fresh.descent = core.descent;
+        fresh.stemV = core.stemV;
+        fresh.stemH = core.stemH;
+        for (int i = 0; i < 256; ++i) fresh.widths[static_cast<size_t>(i)] = core.widths[i];
+        fresh.objectNumber = row->objectNumber;
+        *row = std::move(fresh);
+        return 1;
+    }
+    return 0;
+}

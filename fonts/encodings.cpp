@@ -1,0 +1,41 @@
+// The built-in encodings: winansi, macroman and ebcdic, shared by all documents.
+#include "fonts/fonts.h"
+#include "fonts/generated_tables.h"
+
+namespace {
+
+PdfEncoding MakeBuiltin(int index, const char* name, const char* pdfName) {
+    PdfEncoding e;
+    e.name = name;
+    e.pdfName = pdfName;
+    e.unicode.assign(256, 0);
+    for (int code = 0; code < 256; ++code) {
+        const char* glyph = kPdfBuiltinGlyphNames[index][code];
+        e.glyphNames[static_cast<size_t>(code)] = glyph;
+        e.unicode[static_cast<size_t>(code)] =
+            static_cast<uint16_t>(PdfUnicodeForGlyphName(nullptr, glyph));
+    }
+    return e;
+}
+
+}  // namespace
+
+const PdfEncoding* PdfBuiltinEncoding(int index) {
+    // Built once, on first use, and only read afterwards.
+    static const PdfEncoding kBuiltins[kPdfBuiltinEncodings] = {
+        MakeBuiltin(0, "winansi", "WinAnsiEncoding"),
+        MakeBuiltin(1, "macroman", "MacRomanEncoding"),
+        MakeBuiltin(2, "ebcdic", ""),
+    };
+    if (index < 0 || index >= kPdfBuiltinEncodings) return nullptr;
+    return &kBuiltins[index];
+}
+
+void PdfFreeEncoding(PdfDocument*, PdfEncoding* encoding) {
+    // The record itself belongs to the document's slot list, which releases it.
+    if (encoding == nullptr) return;
+    encoding->name.clear();
+    encoding->unicode.clear();
+    encoding->glyphNames.fill(nullptr);
+    encoding->ownedNames.clear();
+}

@@ -1,0 +1,182 @@
+// The document's font table: lookup by name and encoding, growth and teardown.
+#include <cstring>
+#include <string>
+
+#include "engine/document.h"
+#include "fonts/fonts.h"
+
+namespace {
+
+// Working names were a fixed 64-byte buffer; longer names are refused rather than
+// cut, so that two long names never meet as one font.
+constexpr size_t kMaxFontName = 63;
+
+bool Empty(const char* s) {
+    return s == nullptr || *s == '\0';
+}
+
+// The encoding index for an encoding name: -1 "builtin", a slot, -2 for a CJK
+// CMap (then `cjk` is set), or kNoEncoding.
+constexpr int kNoEncoding = -100;
+
+int ResolveEncoding(PdfDocument* document, const char* encoding, bool& cjk) {
+    cjk = false;
+    if (std::strcmp(encoding, "builtin") == 0) return kPdfEncodingBuiltin;
+    const char* wanted = std::strcmp(encoding, "host") == 0 ? "winansi" : encoding;
+    const auto& slots = document->encodings.slots;
+    for (int i = 0; i < kPdfEncodingSlots; ++i) {
+        const PdfEncoding* e = slots[static_cast<size_t>(i)];
+        if (e == nullptr) break;
+        if (e->name == wanted) return i;
+    }
+    if (PdfCMapOrdering(wanted) >= 0) {
+        cjk = true;
+        return kPdfEncodingCjk;
+    }
+    // A user encoding comes from the resource configuration, which names none yet.
+    if (document->fontWarning) PdfErrorHook(document, kPdfErrState, "%s", wanted);
+    return kNoEncoding;
+}
+
+int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex) {
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const PdfFontRecord& r = table.rows[i];
+        if ((r.name == fontName && r.encodingIndex == encodingIndex) ||
+            (r.requestedName == fontName && r.requestedEncoding == encodingIndex))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The sources of a font after the standard rows: metrics files and outline files
+// named in the resource configuration, and the installed fonts. None of them is
+// read yet, so each answers "not found".
+int LoadFromOtherSources(PdfDocument*, PdfFontRecord*, const std::string&, int, int) {
+    return 0;
+}
+
+}  // namespace
+
+int PdfFindFont(PdfDocument* document, const char* fontName, const char* encoding, int embed) {
+    if (!PdfIsValid(document)) return -1;
+    PdfCheckScope(document, 0x3E);
+    if (Empty(fontName) || Empty(encoding) || (embed != 0 && embed != 1)) return -1;
+    if (std::strlen(fontName) > kMaxFontName) return -1;
+
+    bool cjk = false;
+    const int encodingIndex = ResolveEncoding(document, encoding, cjk);
+    if (encodingIndex == kNoEncoding) return -1;
+    if (cjk) {
+        // PDF 1.2 has no CJK fonts: refused before any row or object number is taken.
+        if (document->compatibility <= 12) return -1;
+        return PdfFindCjkFont(document, fontName, encoding);
+    }
+
+    const int found = FindRow(document->fonts, fontName, encodingIndex);
+    if (found >= 0) return found;
+
+    std::string working = fontName;
+    bool cut = false;
+    if (size_t mm = working.find("MM_"); mm != std::string::npos) {
+        if (embed == 1) return -1;
+        working.resize(mm + 2);
+        cut = true;
+    }
+
+    PdfFontRecord row;
+    if (!PdfLoadCoreFont(document, &row, working.c_str(), encodingIndex) &&
+        !LoadFromOtherSources(document, &row, working, encodingIndex, embed)) {
+        if (document->fontWarning) PdfErrorHook(document, kPdfErrState, "%s", fontName);
+        return -1;
+    }
+    if (cut) row.name = fontName;
+    row.fontFilePath.clear();
+    if (embed == 1) {
+        // A Type1 font program comes from an outline file of the resource
+        // configuration, which names none yet; other kinds cannot be embedded.
+        return -1;
+    }
+    const int32_t number = PdfAllocObjectNumber(document);
+    if (number <= 0) return -1;
+    row.objectNumber = number;
+    row.embed = embed;
+    row.requestedName = fontName;
+    row.requestedEncoding = encodingIndex;
+    PdfFontTable& table = document->fonts;
+    if (static_cast<int32_t>(table.rows.size()) >= table.capacity) PdfGrowFontTable(document);
+    table.rows.push_back(std::move(row));
+    return static_cast<int>(table.rows.size()) - 1;
+}
+
+void PdfInitFonts(PdfDocument* document) {
+    if (!PdfIsValid(document)) return;
+    PdfFontTable& table = document->fonts;
+    table.rows.clear();
+    table.capacity = 16;
+    table.rows.reserve(16);
+    PdfEncodingSlots& e = document->encodings;
+    e.slots.fill(nullptr);
+    e.owned.clear();
+    for (int i = 0; i < kPdfBuiltinEncodings; ++i)
+        e.slots[static_cast<size_t>(i)] = PdfBuiltinEncoding(i);
+}
+
+void PdfResetFonts(PdfDocument* document) {
+    PdfInitFonts(document);
+}
+
+void PdfGrowFontTable(PdfDocument* document) {
+    PdfFontTable& table = document->fonts;
+    table.capacity = table.capacity > 0 ? table.capacity * 2 : 16;
+    table.rows.reserve(static_cast<size_t>(table.capacity));
+}
+
+void PdfFreeFontRecord(PdfDocument*, PdfFontRecord* row) {
+    if (row == nullptr) return;
+    PdfFontRecord empty;
+    std::swap(*row, empty);
+}
+
+void PdfFreeFonts(PdfDocument* document) {
+    if (document == nullptr) return;
+    document->fonts.rows = {};
+    document->fonts.capacity = 0;
+    for (auto& owned : document->encodings.owned) PdfFreeEncoding(document, owned.get());
+    document->encodings.owned.clear();
+    document->encodings.owned.shrink_to_fit();
+    for (size_t i = kPdfBuiltinEncodings; i < document->encodings.slots.size(); ++i)
+        document->encodings.slots[i] = nullptr;
+}
+
+const PdfFontRecord* PdfFontRow(PdfDocument* document, int index) {
+    if (!PdfIsValid(document) || index < 0 ||
+        static_cast<size_t>(index) >= document->fonts.rows.size())
+        return nullptr;
+    return &document->fonts.rows[static_cast<size_t>(index)];
+}
+
+const PdfEncoding* PdfEncodingSlot(PdfDocument* document, int index) {
+    if (!PdfIsValid(document) || index < 0 || index >= kPdfEncodingSlots) return nullptr;
+    return document->encodings.slots[static_cast<size_t>(index)];
+}
+
+bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value) {
+    const PdfFontRecord* row = PdfFontRow(document, index);
+    if (row == nullptr || value == nullptr) return false;
+    *value = what == 1 ? row->capHeight : what == 2 ? row->ascent : row->descent;
+    return true;
+}
+
+int PdfGetCurrentFont(PdfDocument* document) {
+    if (!PdfIsValid(document)) return 0;
+    const int font = PdfCurrentTextState(document).font;
+    if (document->fonts.rows.empty() || font == -1) PdfErrorHook(document, kPdfErrState, " ");
+    return font;
+}
+
+float PdfGetCurrentFontSize(PdfDocument* document) {
+    if (!PdfIsValid(document)) return 0;
+    const PdfTextState& t = PdfCurrentTextState(document);
+    if (document->fonts.rows.empty() || t.font == -1) PdfErrorHook(document, kPdfErrState, " ");
+    return t.fontSize;
+}
