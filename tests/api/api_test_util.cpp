@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -53,6 +54,15 @@ bool PageSize(const std::string& pdf, int page, double& width, double& height) {
         return static_cast<bool>(v >> width >> x >> height);
     }
     return false;
+}
+
+int64_t ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:") return value;
+    return -1;
 }
 
 }  // namespace tess::test

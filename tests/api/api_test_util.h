@@ -25,4 +25,8 @@ std::vector<std::string> OutlineTitles(const std::string& pdf);
 // MediaBox width and height of page `page` (1-based) as pdfinfo reports them.
 bool PageSize(const std::string& pdf, int page, double& width, double& height);
 
+// Read system calls made by this process so far (the kernel's own count); reading
+// the count is one of them. -1 when the kernel does not say.
+int64_t ReadCalls();
+
 }  // namespace tess::test

@@ -5,17 +5,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "api/api_test_util.h"
 #include "api/conv.h"
 #include "support/run_command.h"
 
 namespace {
 
+using tess::test::ReadCalls;
 using tess::test::ScratchDir;
 using tess::test::WriteFile;
 
@@ -81,16 +82,6 @@ TEST(DetectImageFormat, SignaturesThenExtensionsInOrder) {
         WriteFile(path, c.head);
         EXPECT_EQ(ConvDetectImageFormat(path.c_str()), c.format) << c.name << " #" << n - 1;
     }
-}
-
-// Read system calls made by this process so far (the kernel's own count).
-int64_t ReadCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "syscr:") return value;
-    return -1;
 }
 
 // The head of a file that stands still is read once for the page-size query and the

@@ -3,7 +3,6 @@
 // read as it is now.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,16 +20,6 @@
 namespace {
 
 using namespace tess::test;
-
-// Read system calls made by this process so far (the kernel's own count).
-int64_t ReadCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "syscr:") return value;
-    return -1;
-}
 
 std::vector<TiffPage> FaxPages(int count, int width = 16, int height = 16) {
     std::vector<TiffPage> pages;
