@@ -39,8 +39,8 @@ std::string CAppHelper::HomeFolder() {
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
         home = pw->pw_dir;
     }
-    if (home.empty()) home = "/";
-    if (home.back() != '/') home += '/';
+    // An unknown home is the root; either way the folder ends with '/'.
+    if (home.empty() || home.back() != '/') home.push_back('/');
     return home;
 }
 
