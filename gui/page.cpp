@@ -39,8 +39,8 @@ QWidget* CPage::Control(int id) const {
     return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
 }
 
-void CPage::PlaceWidget(QWidget* widget, int id, int x, int y, int w, int h) {
-    widget->setParent(this);
+void PlaceControl(QWidget* parent, QWidget* widget, int id, int x, int y, int w, int h) {
+    widget->setParent(parent);
     if (id != 0) widget->setObjectName(QStringLiteral("id%1").arg(id));
     PxRect r = DluRect(x, y, w, h);
     widget->setGeometry(r.x, r.y, r.w, r.h);

@@ -28,7 +28,7 @@ class CPage : public QWidget {
     // the rectangle given in dialog units.
     template <class W>
     W* Place(W* widget, int id, int x, int y, int w, int h) {
-        PlaceWidget(widget, id, x, y, w, h);
+        PlaceControl(this, widget, id, x, y, w, h);
         return widget;
     }
     // A static text at (x, y), as wide as its text.
@@ -42,6 +42,10 @@ class CPage : public QWidget {
   private:
     void PlaceWidget(QWidget* widget, int id, int x, int y, int w, int h);
 };
+
+// Puts `widget` into `parent` at a template rectangle given in dialog units and
+// names it for its control id ("id1049"; 0: no id).
+void PlaceControl(QWidget* parent, QWidget* widget, int id, int x, int y, int w, int h);
 
 // True for the keys that would end a dialog: Enter, Return and Esc.
 bool IsDialogEndKey(int key);

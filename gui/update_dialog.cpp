@@ -18,10 +18,7 @@ QString Latin1(std::string_view s) {
 
 template <class W>
 W* PlaceIn(QWidget* parent, W* w, int id, int x, int y, int width, int height) {
-    w->setParent(parent);
-    if (id != 0) w->setObjectName(QStringLiteral("id%1").arg(id));
-    PxRect r = DluRect(x, y, width, height);
-    w->setGeometry(r.x, r.y, r.w, r.h);
+    PlaceControl(parent, w, id, x, y, width, height);
     return w;
 }
 

@@ -75,23 +75,22 @@ bool OutputFile::TruncateTo(int64_t length) {
 
 bool OutputFile::Write(const void* data, size_t size) {
     if (fd_ < 0 || failed_) return false;
+    size_t done = WriteToDescriptor(fd_, data, size);
+    written_ += static_cast<int64_t>(done);
+    if (done != size) failed_ = true;
+    return !failed_;
+}
+
+size_t WriteToDescriptor(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd_, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed_ = true;
-            return false;
-        }
-        if (n == 0) {
-            failed_ = true;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-        written_ += n;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    return true;
+    return done;
 }
 
 bool OutputFile::Close() {
@@ -150,6 +149,8 @@ bool PathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 }  // namespace tess::platform

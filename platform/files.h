@@ -48,6 +48,10 @@ private:
     std::string path_;
 };
 
+// Writes `size` bytes to the descriptor, going on after short writes and
+// interruptions; returns how many were written (fewer only on an error).
+size_t WriteToDescriptor(int fd, const void* data, size_t size);
+
 // Reads a whole regular file; nullopt when it is missing, not regular or unreadable.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

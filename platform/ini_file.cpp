@@ -115,19 +115,8 @@ bool ReplaceFile(const std::string& file, const std::string& bytes) {
     std::string pattern = file + ".XXXXXX";
     int fd = ::mkstemp(pattern.data());  // mode 0600
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    bool ok = ::fchmod(fd, 0600) == 0 &&
+              WriteToDescriptor(fd, bytes.data(), bytes.size()) == bytes.size();
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(pattern.c_str(), file.c_str()) != 0) ok = false;
     if (!ok) ::unlink(pattern.c_str());

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files.h"
+
 namespace tess::platform {
 
 std::string MakeAbsolute(const std::string& path) {
@@ -101,20 +103,10 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const off_t old_size = st.st_size;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    size_t done = ok ? WriteToDescriptor(fd, bytes.data(), bytes.size()) : 0;
+    if (done != bytes.size()) ok = false;
     // A full disk leaves no torn record at the end: what was added is cut off.
-    if (!ok && S_ISREG(st.st_mode) && left < bytes.size()) {
+    if (!ok && S_ISREG(st.st_mode) && done > 0) {
         int cut = ::ftruncate(fd, old_size);
         (void)cut;  // nothing more can be done about the file
     }
