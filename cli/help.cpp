@@ -1,11 +1,6 @@
 #include "cli/help.h"
 
-#include "platform/files.h"
 #include "platform/paths.h"
-
-#ifndef TESSALINE_DATA_DIR
-#define TESSALINE_DATA_DIR "/usr/local/share/tessaline"
-#endif
 
 namespace tess::cli {
 
@@ -33,11 +28,7 @@ std::string CliUsageText() {
 }
 
 std::string CliHelpPath() {
-    std::string beside = platform::ProgramFolder() + "help.html";
-    if (platform::IsRegularFile(beside)) return beside;
-    std::string installed = std::string(TESSALINE_DATA_DIR) + "/help.html";
-    if (platform::IsRegularFile(installed)) return installed;
-    return {};
+    return platform::FindProgramDataFile("help.html");
 }
 
 }  // namespace tess::cli

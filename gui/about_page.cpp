@@ -7,6 +7,7 @@
 #include "gui/logic/app_helper.h"
 #include "gui/update_dialog.h"
 #include "gui/url_label.h"
+#include "platform/paths.h"
 
 namespace tess::gui {
 
@@ -53,8 +54,11 @@ CAboutPage::CAboutPage(LinkOpener& opener, QWidget* parent) : CPage(parent), ope
 }
 
 void CAboutPage::OnHelp() {
-    // Whatever the desktop does with a missing file is its own answer.
-    opener_.Open(QString::fromStdString(CAppHelper::ProgramFilePath("help.html")));
+    // The page beside the program or the installed one; whatever the desktop does
+    // with a missing file is its own answer.
+    std::string page = platform::FindProgramDataFile("help.html");
+    if (page.empty()) page = CAppHelper::ProgramFilePath("help.html");
+    opener_.Open(QString::fromStdString(page));
 }
 
 void CAboutPage::OnCheckForUpdates() {

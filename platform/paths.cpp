@@ -10,6 +10,10 @@
 
 #include "platform/files.h"
 
+#ifndef TESSALINE_DATA_DIR
+#define TESSALINE_DATA_DIR "/usr/local/share/tessaline"
+#endif
+
 namespace tess::platform {
 
 std::string MakeAbsolute(const std::string& path) {
@@ -59,6 +63,14 @@ std::string ProgramFolder() {
     size_t slash = file.rfind('/');
     if (slash == std::string::npos) return {};
     return file.substr(0, slash + 1);
+}
+
+std::string FindProgramDataFile(const std::string& name) {
+    std::string beside = ProgramFolder() + name;
+    if (IsRegularFile(beside)) return beside;
+    std::string installed = std::string(TESSALINE_DATA_DIR) + "/" + name;
+    if (IsRegularFile(installed)) return installed;
+    return {};
 }
 
 bool IsWritableFolder(const std::string& folder) {

@@ -20,6 +20,10 @@ std::string ProgramFile();
 // The folder of the running program, with a trailing '/'; empty when unknown.
 std::string ProgramFolder();
 
+// A data file of the programs, such as "help.html": the one beside the program,
+// else the one in the installed data folder; empty when neither exists.
+std::string FindProgramDataFile(const std::string& name);
+
 // True when the current user may create files in `folder`.
 bool IsWritableFolder(const std::string& folder);
 
