@@ -7,6 +7,7 @@
 #include "api/conv.h"
 #include "common/edition.h"
 #include "gui/link_opener.h"
+#include "gui/logic/conversion_lock.h"
 #include "gui/logic/settings_file.h"
 #include "gui/main_dialog.h"
 #include "gui/pictures.h"
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromStdString(name));
     QApplication::setFont(gui::DialogFont());
 
-    ConvLoadPlugin();  // a missing plug-in only fails the conversions that need it
+    // A missing plug-in only fails the conversions that need it.
+    gui::WithConversionApi([] { return ConvLoadPlugin(); });
     {
         gui::SetSettingsPath(gui::ChooseSettingsPath());
         gui::DesktopLinkOpener opener;
@@ -37,6 +39,6 @@ int main(int argc, char** argv) {
         window.show();
         app.exec();
     }
-    ConvFreePlugin();
+    gui::WithConversionApi([] { ConvFreePlugin(); });
     return 0;
 }

@@ -152,6 +152,23 @@ TEST_F(MainDialogFixture, ExitProgramClosesTheWindowNormallyFromAFinishedJob) {
     EXPECT_EQ(fakes.Record(), "");
 }
 
+TEST(MainDialogEdition, AnUnknownEditionLeavesTabOneWithoutAPicture) {
+    tess::test::ScratchDir dir;
+    SetSettingsPath(dir / "Settings.ini");
+    DesktopLinkOpener opener;
+    CMainDialog window(opener, "oak");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(&window, TabCentre(1));
+    for (const EditionBanner& b : kEditionBanners) {
+        EXPECT_FALSE(Shown(window.Control(b.normal_id))) << b.key;
+        EXPECT_FALSE(Shown(window.Control(b.hover_id))) << b.key;
+    }
+    for (int id : {1103, 1052, 1021}) EXPECT_TRUE(Shown(window.Control(id))) << id;
+    EXPECT_EQ(window.current_tab(), 1);
+    EXPECT_TRUE(Shown(window.page(1)));
+}
+
 TEST(SecondInstance, EndsAtOnceWithZero) {
     tess::test::ScratchDir dir;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
