@@ -247,3 +247,24 @@ TEST_F(AboutFixture, UpdateCheckAnswersForEachKindOfReply) {
     }
     unsetenv("TESSALINE_UPDATE_BASE");
 }
+
+TEST(UrlLabel, AnEmptyLabelShowsItsTargetAndAnEmptyTargetCountsAsOpened) {
+    tess::test::FakeCommands fakes;
+    DesktopLinkOpener opener;
+    QWidget host;
+    CUrlLabel shows_target(opener, &host);
+    shows_target.AssignLink("http://www.kestrune.example/x.html");
+    EXPECT_EQ(shows_target.text(), "http://www.kestrune.example/x.html");
+    EXPECT_GE(shows_target.width(),
+              shows_target.fontMetrics().horizontalAdvance(shows_target.text()));
+
+    CUrlLabel empty(opener, &host);
+    empty.setText("nothing behind it");
+    empty.resize(120, 16);
+    host.show();
+    QTest::mouseClick(&empty, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(empty.visited());
+    EXPECT_EQ(empty.CurrentColor(), QColor(0x55, 0x1A, 0x8B));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fakes.Record(), "");  // nothing was started
+}
