@@ -7,6 +7,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/entry_guard.h"
 #include "api/format_detect.h"
 #include "api/place_image.h"
 #include "api/plugin_bridge.h"
@@ -89,7 +90,7 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
 
 using namespace tess::api;
 
-int ConvAddImageFile(int handle, const char* path) {
+int ConvAddImageFile(int handle, const char* path) try {
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc || !path || !*path) return 0;
     const std::string file = path;
@@ -113,4 +114,6 @@ int ConvAddImageFile(int handle, const char* path) {
             return placed ? *placed : AddThroughPlugin(handle, *doc, file);
         }
     }
+} catch (...) {
+    return ConvThrown(0);
 }

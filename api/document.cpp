@@ -4,6 +4,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/entry_guard.h"
 #include "api/pdf_text.h"
 #include "engine/pdf.h"
 
@@ -65,15 +66,19 @@ int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), int 
 
 }  // namespace
 
-int ConvCreateDocument(const char* path) {
+int ConvCreateDocument(const char* path) try {
     return OpenDocumentHandle(path, PdfCreateDocument, kDocNew);
+} catch (...) {
+    return ConvThrown(0);
 }
 
-int ConvOpenDocumentForAppend(const char* path) {
+int ConvOpenDocumentForAppend(const char* path) try {
     return OpenDocumentHandle(path, PdfOpenAppend, kDocAppend);
+} catch (...) {
+    return ConvThrown(0);
 }
 
-int ConvCloseDocument(int handle) {
+int ConvCloseDocument(int handle) try {
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc) return 0;
     ConvEndPage(*doc);
@@ -85,10 +90,12 @@ int ConvCloseDocument(int handle) {
         return 1;
     }
     return PdfEndDocument(owned->pdf.release()) > 0 ? 1 : 0;
+} catch (...) {
+    return ConvThrown(0);
 }
 
 int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
-                   const char* keywords, const char* creator) {
+                   const char* keywords, const char* creator) try {
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc) return 0;
     const char* keys[] = {"Title", "Subject", "Author", "Keywords", "Creator"};
@@ -97,4 +104,6 @@ int ConvSetDocInfo(int handle, const char* title, const char* subject, const cha
         if (values[i] && *values[i])
             PdfSetInfo(doc->pdf.get(), keys[i], PdfTextArgument(values[i]).c_str());
     return 1;
+} catch (...) {
+    return ConvThrown(0);
 }

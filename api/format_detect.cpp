@@ -14,6 +14,7 @@
 #include <string>
 
 #include "api/conv.h"
+#include "api/entry_guard.h"
 #include "api/format_detect.h"
 #include "image_readers/tiff_index.h"
 
@@ -178,7 +179,9 @@ int DetectImageFormat(const std::string& path, const FileHead& head) {
 
 }  // namespace tess::api
 
-int ConvDetectImageFormat(const char* path) {
+int ConvDetectImageFormat(const char* path) try {
     if (!path || !*path) return CONV_FORMAT_UNKNOWN;
     return tess::api::DetectImageFormat(path);
+} catch (...) {
+    return ConvThrown(int{CONV_FORMAT_UNKNOWN});
 }

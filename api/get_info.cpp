@@ -7,6 +7,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/entry_guard.h"
 #include "api/format_detect.h"
 #include "api/image_info.h"
 #include "engine/pdf.h"
@@ -118,7 +119,7 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
 
 using namespace tess::api;
 
-int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, const char* t) {
+int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, const char* t) try {
     switch (code) {
         case CONV_INFO_PAGE_COUNT:
         case CONV_INFO_IMAGE_SIZE:
@@ -131,4 +132,6 @@ int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, con
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc) return 0;
     return ConvGetParam(*doc, code, out1, out2, s);
+} catch (...) {
+    return ConvThrown(0);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "api/conv_document.h"
+#include "api/entry_guard.h"
+#include "platform/entry_guard.h"
 
 namespace tess::api {
 
@@ -70,3 +72,24 @@ bool ConvIsPathFree(const std::string& canonical) {
 }
 
 }  // namespace tess::api
+
+namespace tess::api {
+
+std::string& ConvLastFailure() {
+    static std::string reason;
+    return reason;
+}
+
+void ConvRecordFailure(const char* reason) noexcept {
+    try {
+        ConvLastFailure() = reason ? reason : "";
+    } catch (const std::bad_alloc&) {
+        ConvLastFailure().clear();
+    }
+}
+
+}  // namespace tess::api
+
+void ConvThrown() noexcept {
+    tess::api::ConvRecordFailure(tess::platform::ThrownReason());
+}

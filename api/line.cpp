@@ -1,6 +1,7 @@
 // ConvAddLine: border lines and rules, in points from the page's top-left corner.
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/entry_guard.h"
 #include "engine/pdf.h"
 
 using namespace tess::api;
@@ -13,7 +14,7 @@ bool InPage(int v) {
 
 }  // namespace
 
-int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour) {
+int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour) try {
     if (!InPage(x1) || !InPage(y1) || !InPage(x2) || !InPage(y2)) return 0;
     if (width < 1 || width > 1000) return 0;
     ConvDocument* doc = ConvLookupHandle(handle);
@@ -31,4 +32,6 @@ int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colou
     PdfStroke(doc->pdf.get());
     PdfRestore(doc->pdf.get());
     return 1;
+} catch (...) {
+    return ConvThrown(0);
 }

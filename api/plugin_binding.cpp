@@ -9,6 +9,7 @@
 #include <cctype>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "platform/paths.h"
 
 namespace tess::api {
@@ -102,17 +103,21 @@ PluginEntry PluginEntryPoint() {
 
 }  // namespace
 
-int ConvLoadPlugin() {
+int ConvLoadPlugin() try {
     Plugin& plugin = ThePlugin();
     if (plugin.bound || !IsLibraryFile(kPluginFile)) return 0;
     plugin.bound = true;
     return 1;
+} catch (...) {
+    return ConvThrown(0);
 }
 
-void ConvFreePlugin() {
+void ConvFreePlugin() try {
     Plugin& plugin = ThePlugin();
     if (plugin.module) dlclose(plugin.module);
     plugin = Plugin{};
+} catch (...) {
+    ConvThrown();
 }
 
 int ConvPluginConvertToTiff(const std::string& source, const std::string& destination) {

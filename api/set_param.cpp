@@ -8,6 +8,7 @@
 
 #include "api/conv.h"
 #include "api/conv_document.h"
+#include "api/entry_guard.h"
 #include "api/fonts_by_code.h"
 #include "api/pdf_text.h"
 #include "api/utf8.h"
@@ -154,7 +155,7 @@ int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
 
 using namespace tess::api;
 
-int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, const char* t) {
+int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, const char* t) try {
     ConvDocument* found = ConvLookupHandle(handle);
     if (!found) return 0;
     ConvDocument& doc = *found;
@@ -240,4 +241,6 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
         default:
             return 0;
     }
+} catch (...) {
+    return ConvThrown(0);
 }

@@ -111,7 +111,7 @@ int PdfParseWhich(PdfDocument* doc, const char* which) {
 }
 
 void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c1, float c2,
-                 float c3, float c4) {
+                 float c3, float c4) try {
     if (!PdfIsValid(doc)) return;
     if (space == nullptr || *space == '\0') {
         PdfErrorHook(doc, kPdfErrArgument, " ");
@@ -130,6 +130,8 @@ void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c
     } else {
         PdfErrorHook(doc, kPdfErrArgument, "%s", space);
     }
+} catch (...) {
+    PdfThrown(doc);
 }
 
 void PdfSetGray(PdfDocument* doc, const char* which, float value) {

@@ -1,9 +1,13 @@
 // The document context: creation, the output file, the scope stack, destruction.
 #include "engine/document.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "platform/entry_guard.h"
 
 namespace {
 
@@ -37,8 +41,36 @@ char PdfHeaderVersionDigit(int compatibility) {
 
 void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...) {
     if (!PdfIsValid(document)) return;
-    ++document->diagnostics.reports;
-    document->diagnostics.lastClass = errorClass;
+    PdfDiagnostics& d = document->diagnostics;
+    ++d.reports;
+    d.lastClass = errorClass;
+    // The text is kept, so that a caller (or a test) can tell why an operation failed.
+    d.lastMessage.clear();
+    if (!format) return;
+    va_list ap;
+    va_start(ap, format);
+    va_list copy;
+    va_copy(copy, ap);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+        try {
+            d.lastMessage.resize(static_cast<size_t>(length));
+            std::vsnprintf(d.lastMessage.data(), d.lastMessage.size() + 1, format, ap);
+        } catch (const std::bad_alloc&) {
+            d.lastMessage.clear();  // the class alone must do
+        }
+    }
+    va_end(ap);
+}
+
+void PdfThrown(PdfDocument* document) noexcept {
+    const int errorClass = tess::platform::ThrownOutOfMemory() ? kPdfErrMemory : kPdfErrInternal;
+    PdfErrorHook(document, errorClass, "%s", tess::platform::ThrownReason());
+}
+
+const char* PdfGetErrorMessage(PdfDocument* document) {
+    return PdfIsValid(document) ? document->diagnostics.lastMessage.c_str() : "";
 }
 
 void PdfDefaultErrorHandler(PdfDocument*, int, const char*) {}
@@ -117,7 +149,7 @@ bool PdfPopScope(PdfDocument* document) {
 // ---- Creation ---------------------------------------------------------------------------
 
 PdfDocument* PdfNewDocumentEx(PdfErrorHandler errorHandler, PdfAllocProc alloc,
-                              PdfReallocProc realloc, PdfFreeProc free, int opaque) {
+                              PdfReallocProc realloc, PdfFreeProc free, int opaque) try {
     if (!errorHandler) errorHandler = PdfDefaultErrorHandler;
     if (!alloc) {
         alloc = PdfDefaultAlloc;
@@ -136,24 +168,36 @@ PdfDocument* PdfNewDocumentEx(PdfErrorHandler errorHandler, PdfAllocProc alloc,
         return nullptr;
     }
     std::memset(block, 0, sizeof(PdfDocument));
-    auto* document = new (block) PdfDocument();
-    document->errorHandler = errorHandler;
-    document->allocProc = alloc;
-    document->allocZeroedProc = PdfAllocZeroed;
-    document->reallocProc = realloc;
-    document->freeProc = free;
-    document->opaque = opaque;
-    document->magic = kPdfMagic;
-    PdfNewOutputStream(document);
+    PdfDocument* document = nullptr;
+    try {
+        document = new (block) PdfDocument();
+        document->errorHandler = errorHandler;
+        document->allocProc = alloc;
+        document->allocZeroedProc = PdfAllocZeroed;
+        document->reallocProc = realloc;
+        document->freeProc = free;
+        document->opaque = opaque;
+        document->magic = kPdfMagic;
+        PdfNewOutputStream(document);
+    } catch (...) {
+        // A record half made is no record: give its memory back.
+        if (document) document->~PdfDocument();
+        free(nullptr, block);
+        throw;
+    }
     return document;
+} catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }
 
-PdfDocument* PdfNewDefaultDocument() {
+PdfDocument* PdfNewDefaultDocument() try {
     return PdfNewDocumentEx(nullptr, nullptr, nullptr, nullptr, 0);
+} catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }
 
-PdfDocument* PdfNewDocument() {
-    return PdfNewDefaultDocument();
+PdfDocument* PdfNewDocument() try { return PdfNewDefaultDocument(); } catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }
 
 // ---- Output file ------------------------------------------------------------------------
@@ -163,7 +207,7 @@ int64_t PdfFileWriteCallback(PdfDocument* document, const void* bytes, size_t co
     return static_cast<int64_t>(count);
 }
 
-int PdfOpenOutputFile(PdfDocument* document, const char* name) {
+int PdfOpenOutputFile(PdfDocument* document, const char* name) try {
     if (!PdfIsValid(document)) return -1;
     // A second opening would lose everything written so far.
     if (!PdfCheckScope(document, kPdfScopeObject)) return -1;
@@ -182,9 +226,11 @@ int PdfOpenOutputFile(PdfDocument* document, const char* name) {
     }
     WriteHeader(document);
     return 1;
+} catch (...) {
+    return PdfThrown(document, -1);
 }
 
-PdfDocument* PdfCreateDocument(const char* name) {
+PdfDocument* PdfCreateDocument(const char* name) try {
     PdfDocument* document = PdfNewDocument();
     if (!document) return nullptr;
     if (PdfOpenOutputFile(document, name) == -1) {
@@ -192,6 +238,8 @@ PdfDocument* PdfCreateDocument(const char* name) {
         return nullptr;
     }
     return document;
+} catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }
 
 bool PdfCloseOutputFile(PdfDocument* document) {
@@ -268,7 +316,7 @@ void PdfFreeDocumentTables(PdfDocument* document) {
 
 // ---- Destruction ------------------------------------------------------------------------
 
-void PdfDestroyDocument(PdfDocument* document) {
+void PdfDestroyDocument(PdfDocument* document) try {
     if (!PdfIsValid(document) || !document->errorHandler) return;
     PdfCheckScope(document, kPdfScopeObject | kPdfScopeError);
     if (PdfCurrentScope(document) != kPdfScopeError && PdfOutputPending(document))
@@ -290,10 +338,12 @@ void PdfDestroyDocument(PdfDocument* document) {
     PdfFreeProc freeProc = document->freeProc;
     document->~PdfDocument();
     freeProc(nullptr, document);
+} catch (...) {
+    PdfThrown(nullptr);
 }
 
-void PdfDeleteDocument(PdfDocument* document) {
-    PdfDestroyDocument(document);
+void PdfDeleteDocument(PdfDocument* document) try { PdfDestroyDocument(document); } catch (...) {
+    PdfThrown(nullptr);
 }
 
 void RemovePartialFile(const std::string& path) {

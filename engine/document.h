@@ -85,6 +85,7 @@ struct PdfPageState {
 struct PdfDiagnostics {
     int32_t reports = 0;
     int32_t lastClass = 0;
+    std::string lastMessage;  // the last report's text, formatted
     int32_t scopeErrors = 0;
 };
 
@@ -150,7 +151,18 @@ inline bool PdfIsValid(const PdfDocument* document) {
 }
 
 // The report point of every check. Records the class and otherwise does nothing.
-void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...);
+void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The handler of every public entry point's guard (see platform/entry_guard.h): what
+// was thrown is reported to a live document's hook, class memory when memory ran
+// out, else internal; the entry point then answers `failure`.
+void PdfThrown(PdfDocument* document) noexcept;
+template <class T>
+T PdfThrown(PdfDocument* document, T failure) noexcept {
+    PdfThrown(document);
+    return failure;
+}
 
 // Scope stack.
 int PdfCurrentScope(const PdfDocument* document);

@@ -241,7 +241,7 @@ void PdfWriteNewFileEnd(PdfDocument* document) {
     PdfWriteString(document, "%%EOF\r\n");
 }
 
-int PdfFinishDocument(PdfDocument* document) {
+int PdfFinishDocument(PdfDocument* document) try {
     if (!PdfIsValid(document)) return 0;
     int scope = PdfCurrentScope(document);
     if (scope & (kPdfScopePage | kPdfScopePath)) {
@@ -281,9 +281,11 @@ int PdfFinishDocument(PdfDocument* document) {
     if (!ok && !partial.empty()) RemovePartialFile(partial);
     PdfSetScope(document, kPdfScopeObject);
     return ok ? 1 : 0;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-int PdfEndDocument(PdfDocument* document) {
+int PdfEndDocument(PdfDocument* document) try {
     if (!PdfIsValid(document)) return 0;
     int result = 0;
     if (PdfCurrentScope(document) & (kPdfScopePage | kPdfScopePath)) {
@@ -302,4 +304,6 @@ int PdfEndDocument(PdfDocument* document) {
     }
     PdfDeleteDocument(document);
     return result;
+} catch (...) {
+    return PdfThrown(nullptr, 0);
 }

@@ -2,7 +2,7 @@
 // while a document is open: the compatibility level and the compression level.
 #include "engine/document.h"
 
-int PdfSetCompatibility(PdfDocument* document, int compatibility) {
+int PdfSetCompatibility(PdfDocument* document, int compatibility) try {
     if (!PdfIsValid(document)) return 0;
     const PdfSecurity& security = document->security;
     if (security.encrypt && security.keyLength == 16 &&
@@ -26,9 +26,11 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility) {
     }
     document->compatibility = compatibility;
     return 1;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-int PdfSetCompressLevel(PdfDocument* document, int level) {
+int PdfSetCompressLevel(PdfDocument* document, int level) try {
     if (!PdfIsValid(document)) return 0;
     if (level < 0 || level > 9) {
         PdfErrorHook(document, kPdfErrArgument, "%d", level);
@@ -49,34 +51,46 @@ int PdfSetCompressLevel(PdfDocument* document, int level) {
     }
     document->compressLevel = level;
     return 1;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-const unsigned char* PdfGetOutputBuffer(PdfDocument* document, int64_t* size) {
+const unsigned char* PdfGetOutputBuffer(PdfDocument* document, int64_t* size) try {
     if (!PdfIsValid(document)) {
         if (size) *size = 0;
         return nullptr;
     }
     if (size) *size = static_cast<int64_t>(document->output.used);
     return document->output.buffer.data();
+} catch (...) {
+    return PdfThrown(document, nullptr);
 }
 
 void PdfSetViewerOptions(PdfDocument* document, int pageMode, int openAction, int preferences,
-                         int openPage) {
+                         int openPage) try {
     if (!PdfIsValid(document)) return;
     if (pageMode > 0) document->catalog.pageMode = pageMode;
     if (openAction > 0) document->catalog.openAction = openAction;
     document->catalog.viewerPreferences |= preferences;
     document->catalog.openPage = openPage;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetPageRotation(PdfDocument* document, int degrees) {
+void PdfSetPageRotation(PdfDocument* document, int degrees) try {
     if (PdfIsValid(document)) document->pageRotation = degrees;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetIgnoreImageMask(PdfDocument* document, int value) {
+void PdfSetIgnoreImageMask(PdfDocument* document, int value) try {
     if (PdfIsValid(document)) document->ignoreImageMask = value;
+} catch (...) {
+    PdfThrown(document);
 }
 
-int PdfWrittenPageCount(PdfDocument* document) {
+int PdfWrittenPageCount(PdfDocument* document) try {
     return PdfIsValid(document) ? document->pages.pageCount : 0;
+} catch (...) {
+    return PdfThrown(document, 0);
 }

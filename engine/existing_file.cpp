@@ -19,6 +19,8 @@ int PdfTruncateAppend(PdfDocument* document) {
     return document->outputFile->TruncateTo(length) ? 1 : 0;
 }
 
-int PdfExistingPageCount(PdfDocument* document) {
+int PdfExistingPageCount(PdfDocument* document) try {
     return PdfIsValid(document) ? document->existing.pageCount : 0;
+} catch (...) {
+    return PdfThrown(document, 0);
 }

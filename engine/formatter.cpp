@@ -47,7 +47,7 @@ void PdfFormatReal(PdfDocument* document, std::string& out, double x) {
     int decimals = document ? document->floatDigits : 4;
     if (decimals < 1 || decimals > 9) decimals = 4;
     if (!std::isfinite(x)) {
-        PdfErrorHook(document, kPdfErrArgument, "%f");
+        PdfErrorHook(document, kPdfErrArgument, "%f", x);
         out += '0';
         return;
     }
@@ -59,7 +59,7 @@ void PdfFormatReal(PdfDocument* document, std::string& out, double x) {
     if (negative) x = -x;
     if (x >= 32768) {
         double rounded = std::floor(x + 0.5);
-        if (rounded > 2147483647.0) PdfErrorHook(document, kPdfErrArgument, "%f");
+        if (rounded > 2147483647.0) PdfErrorHook(document, kPdfErrArgument, "%f", x);
         // Beyond what a 64-bit integer holds no PDF number makes sense; keep it finite.
         if (rounded > 9.0e18) rounded = 9.0e18;
         if (negative) out += '-';

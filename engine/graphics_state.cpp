@@ -33,7 +33,7 @@ void PdfConcatMatrix(const float m[6], float c[6]) {
     c[0] = c1, c[1] = c2, c[2] = c3, c[3] = c4, c[4] = c5, c[5] = c6;
 }
 
-void PdfSave(PdfDocument* document) {
+void PdfSave(PdfDocument* document) try {
     if (!PdfIsValid(document) || !PdfContentOpen(document)) return;
     const int level = document->graphics.level;
     // There is no eleventh level; refusing keeps "q" and "Q" balanced.
@@ -47,9 +47,11 @@ void PdfSave(PdfDocument* document) {
     document->text.levels[level + 1] = document->text.levels[level];
     document->color.levels[level + 1] = document->color.levels[level];
     document->graphics.level = level + 1;
+} catch (...) {
+    PdfThrown(document);
 }
 
-int PdfRestore(PdfDocument* document) {
+int PdfRestore(PdfDocument* document) try {
     if (!PdfIsValid(document)) return 0;
     if (!PdfContentOpen(document)) return document->graphics.level;
     if (document->graphics.level == 0) {
@@ -59,9 +61,11 @@ int PdfRestore(PdfDocument* document) {
     PdfEndText(document);
     PdfWriteString(document, "Q ");
     return --document->graphics.level;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-int PdfConcat(PdfDocument* document, const float m[6]) {
+int PdfConcat(PdfDocument* document, const float m[6]) try {
     if (!PdfIsValid(document) || m == nullptr) return 0;
     if (PdfIsIdentityMatrix(m)) return 1;
     // NaN or infinity would be written as 0 and leave a matrix that differs from
@@ -78,59 +82,73 @@ int PdfConcat(PdfDocument* document, const float m[6]) {
               double{m[3]}, double{m[4]}, double{m[5]});
     PdfConcatMatrix(m, PdfCurrentGState(document).ctm.data());
     return 1;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-void PdfTranslate(PdfDocument* document, float tx, float ty) {
+void PdfTranslate(PdfDocument* document, float tx, float ty) try {
     if (!PdfIsValid(document) || (tx == 0 && ty == 0)) return;
     const float m[6] = {1, 0, 0, 1, tx, ty};
     PdfConcat(document, m);
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfScale(PdfDocument* document, float sx, float sy) {
+void PdfScale(PdfDocument* document, float sx, float sy) try {
     if (!PdfIsValid(document)) return;
     if (sx == 0 || sy == 0) PdfErrorHook(document, kPdfErrArgument, " ");
     if (sx == 1 && sy == 1) return;
     const float m[6] = {sx, 0, 0, sy, 0, 0};
     PdfConcat(document, m);
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfRotate(PdfDocument* document, float degrees) {
+void PdfRotate(PdfDocument* document, float degrees) try {
     if (!PdfIsValid(document) || degrees == 0) return;
     const double r = degrees * 0.017453292519943295;
     const auto c = static_cast<float>(std::cos(r));
     const auto s = static_cast<float>(std::sin(r));
     const float m[6] = {c, s, -s, c, 0, 0};
     PdfConcat(document, m);
+} catch (...) {
+    PdfThrown(document);
 }
 
 // Line, dash and flatness values are allowed inside a text object (they govern
 // stroked text), so these setters leave an open text object open.
-void PdfSetLineWidth(PdfDocument* document, float width) {
+void PdfSetLineWidth(PdfDocument* document, float width) try {
     if (!PdfIsValid(document) || !(width > 0) || !std::isfinite(width) || !PdfContentOpen(document))
         return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineWidth == width) return;
     PdfPrintf(document, "%f w ", double{width});
     g.lineWidth = width;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetLineCap(PdfDocument* document, int cap) {
+void PdfSetLineCap(PdfDocument* document, int cap) try {
     if (!PdfIsValid(document) || cap < 0 || cap > 2 || !PdfContentOpen(document)) return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineCap == cap) return;
     PdfPrintf(document, "%d J ", cap);
     g.lineCap = cap;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetLineJoin(PdfDocument* document, int join) {
+void PdfSetLineJoin(PdfDocument* document, int join) try {
     if (!PdfIsValid(document) || join < 0 || join > 2 || !PdfContentOpen(document)) return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.lineJoin == join) return;
     PdfPrintf(document, "%d j ", join);
     g.lineJoin = join;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetMiterLimit(PdfDocument* document, float limit) {
+void PdfSetMiterLimit(PdfDocument* document, float limit) try {
     if (!PdfIsValid(document) || !(limit >= 1) || !std::isfinite(limit) ||
         !PdfContentOpen(document))
         return;
@@ -138,18 +156,22 @@ void PdfSetMiterLimit(PdfDocument* document, float limit) {
     if (g.miterLimit == limit) return;
     PdfPrintf(document, "%f M ", double{limit});
     g.miterLimit = limit;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetFlat(PdfDocument* document, float flatness) {
+void PdfSetFlat(PdfDocument* document, float flatness) try {
     if (!PdfIsValid(document) || !(flatness >= 0 && flatness <= 100) || !PdfContentOpen(document))
         return;
     PdfGState& g = PdfCurrentGState(document);
     if (g.flatness == flatness) return;
     PdfPrintf(document, "%f i ", double{flatness});
     g.flatness = flatness;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfSetDash(PdfDocument* document, float on, float off) {
+void PdfSetDash(PdfDocument* document, float on, float off) try {
     if (!PdfIsValid(document) || !(on >= 0) || !(off >= 0) || !std::isfinite(on) ||
         !std::isfinite(off) || !PdfContentOpen(document))
         return;
@@ -161,6 +183,8 @@ void PdfSetDash(PdfDocument* document, float on, float off) {
         PdfWriteString(document, "[] 0 d ");
         g.dashOn = 0;
     }
+} catch (...) {
+    PdfThrown(document);
 }
 
 void PdfResetGStateLevel(PdfDocument* document) {
@@ -171,7 +195,7 @@ void PdfResetGStateLevel(PdfDocument* document) {
     g.pathStartX = startX, g.pathStartY = startY;
 }
 
-void PdfResetGState(PdfDocument* document) {
+void PdfResetGState(PdfDocument* document) try {
     if (!PdfIsValid(document)) return;
     PdfSetColor(document, "both", "gray", 0, 0, 0, 0);
     PdfSetLineWidth(document, 1);
@@ -180,4 +204,6 @@ void PdfResetGState(PdfDocument* document) {
     PdfSetMiterLimit(document, 10);
     PdfSetDash(document, 0, 0);
     if (PdfCurrentGState(document).flatness != -1) PdfSetFlat(document, 1);
+} catch (...) {
+    PdfThrown(document);
 }

@@ -2,7 +2,7 @@
 #include "engine/document.h"
 
 int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page, int32_t* width,
-                    int32_t* height) {
+                    int32_t* height) try {
     if (!PdfIsValid(document)) return -1;
     switch (kind) {
         case kPdfImageTiff:
@@ -14,10 +14,12 @@ int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int p
         default:
             return -1;
     }
+} catch (...) {
+    return PdfThrown(document, -1);
 }
 
 int PdfGetImageResolution(PdfDocument* document, const char* fileName, int kind, int page,
-                          int32_t* x, int32_t* y) {
+                          int32_t* x, int32_t* y) try {
     if (!PdfIsValid(document)) return -1;
     switch (kind) {
         case kPdfImageTiff:
@@ -29,4 +31,6 @@ int PdfGetImageResolution(PdfDocument* document, const char* fileName, int kind,
         default:
             return -1;
     }
+} catch (...) {
+    return PdfThrown(document, -1);
 }

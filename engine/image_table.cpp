@@ -67,7 +67,7 @@ int32_t PdfAddXObjectRef(PdfDocument* document, int kind, int32_t objectNumber) 
 }
 
 int PdfOpenImage(PdfDocument* document, const char* type, const char* fileName, const char* options,
-                 int parameter) {
+                 int parameter) try {
     if (!PdfIsValid(document)) return -1;
     if (!type || !*type || !fileName || !*fileName) return -1;
     // Without an output there is nowhere to write the XObject.
@@ -99,24 +99,30 @@ int PdfOpenImage(PdfDocument* document, const char* type, const char* fileName, 
     }
     if (result == -1) PdfClearImage(document->images.images[index]);
     return result;
+} catch (...) {
+    return PdfThrown(document, -1);
 }
 
-int PdfOpenImageFile(PdfDocument* document, int kind, const char* fileName) {
+int PdfOpenImageFile(PdfDocument* document, int kind, const char* fileName) try {
     if (!PdfIsValid(document)) return -1;
     const char* type = KindTypeName(kind);
     if (!type) return -1;
     return PdfOpenImage(document, type, fileName, document->ignoreImageMask ? "ignoremask" : "", 0);
+} catch (...) {
+    return PdfThrown(document, -1);
 }
 
-int PdfOpenImagePage(PdfDocument* document, int kind, const char* fileName, int page) {
+int PdfOpenImagePage(PdfDocument* document, int kind, const char* fileName, int page) try {
     if (!PdfIsValid(document)) return -1;
     const char* type = KindTypeName(kind);
     if (!type) return -1;
     if (kind == kPdfImageTiff) return PdfOpenImage(document, type, fileName, "page", page);
     return PdfOpenImage(document, type, fileName, "", 0);
+} catch (...) {
+    return PdfThrown(document, -1);
 }
 
-void PdfPlaceImage(PdfDocument* document, int index, float x, float y, float scale) {
+void PdfPlaceImage(PdfDocument* document, int index, float x, float y, float scale) try {
     if (!PdfIsValid(document)) return;
     if (!ValidIndex(document, index)) {
         PdfErrorHook(document, kPdfErrArgument, "image %d", index);
@@ -177,9 +183,11 @@ void PdfPlaceImage(PdfDocument* document, int index, float x, float y, float sca
         }
         PdfWriteString(document, "Q ");
     }
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfCloseImage(PdfDocument* document, int index) {
+void PdfCloseImage(PdfDocument* document, int index) try {
     if (!PdfIsValid(document)) return;
     PdfCheckScope(document, kPdfScopeDocument | kPdfScopePage);
     if (!ValidIndex(document, index)) {
@@ -189,6 +197,8 @@ void PdfCloseImage(PdfDocument* document, int index) {
     PdfImage& image = document->images.images[static_cast<size_t>(index)];
     if (!image.inUse) PdfErrorHook(document, kPdfErrArgument, "image %d is not open", index);
     PdfClearImage(image);
+} catch (...) {
+    PdfThrown(document);
 }
 
 void PdfWriteXObjectResources(PdfDocument* document) {

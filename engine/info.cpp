@@ -43,7 +43,7 @@ void WriteValue(PdfDocument* doc, const std::string& value) {
 
 }  // namespace
 
-void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) {
+void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) try {
     if (!PdfIsValid(doc)) return;
     PdfCheckScope(doc, kPdfScopeDocument | kPdfScopePage | kPdfScopePath);
     if (key == nullptr || *key == '\0' || value == nullptr || *value == '\0') {
@@ -67,11 +67,15 @@ void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) {
     auto& custom = doc->info.custom;
     std::erase_if(custom, [&](const PdfInfoEntry& e) { return e.key == k; });
     custom.insert(custom.begin(), PdfInfoEntry{std::string(k), std::move(v)});
+} catch (...) {
+    PdfThrown(doc);
 }
 
-void PdfSetProducer(PdfDocument* doc, const char* value) {
+void PdfSetProducer(PdfDocument* doc, const char* value) try {
     if (!PdfIsValid(doc)) return;
     doc->info.producer = value != nullptr && *value != '\0' ? TextBytes(value) : std::string();
+} catch (...) {
+    PdfThrown(doc);
 }
 
 void PdfWriteInfoDates(PdfDocument* doc, const char* date, int which) {

@@ -16,7 +16,7 @@ int32_t PdfAllocObjectNumber(PdfDocument* document) {
 int32_t PdfBeginObject(PdfDocument* document, int32_t objectNumber) {
     if (objectNumber == 0) objectNumber = PdfAllocObjectNumber(document);
     if (objectNumber <= 0 || objectNumber > document->objects.last) {
-        PdfErrorHook(document, kPdfErrArgument, "%d");
+        PdfErrorHook(document, kPdfErrArgument, "%d", objectNumber);
         return 0;
     }
     document->objects.offsets[static_cast<size_t>(objectNumber)] = PdfOutputPosition(document);

@@ -14,7 +14,7 @@ size_t TerminatorSize(const char* text) {
 
 }  // namespace
 
-int PdfAddBookmark(PdfDocument* doc, const char* title, int parent, int open) {
+int PdfAddBookmark(PdfDocument* doc, const char* title, int parent, int open) try {
     if (!PdfIsValid(doc)) return 0;
     if (title == nullptr || *title == '\0') PdfErrorHook(doc, kPdfErrArgument, " ");
     PdfCheckScope(doc, kPdfScopePage | kPdfScopePath);
@@ -66,6 +66,8 @@ int PdfAddBookmark(PdfDocument* doc, const char* title, int parent, int open) {
         items[at].count++;
     }
     return index;
+} catch (...) {
+    return PdfThrown(doc, 0);
 }
 
 void PdfWriteOutlinesRef(PdfDocument* doc) {

@@ -62,14 +62,14 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
     // A page inside a page, or a page without an output, would corrupt the file.
     if (!PdfCheckScope(document, kPdfScopeDocument)) return 0;
     if (!ValidSize(width) || !ValidSize(height)) {
-        PdfErrorHook(document, kPdfErrArgument, "%f");
+        PdfErrorHook(document, kPdfErrArgument, "%f", ValidSize(width) ? height : width);
         return 0;
     }
     if (document->compatibility >= 13) {
         if (width < 3 || height < 3 || width > 14400 || height > 14400)
-            PdfErrorHook(document, kPdfErrWarning, "%f");
+            PdfErrorHook(document, kPdfErrWarning, "%fx%f", width, height);
     } else if (width < 72 || height < 72 || width > 3240 || height > 3240) {
-        PdfErrorHook(document, kPdfErrState, "%f");
+        PdfErrorHook(document, kPdfErrState, "%fx%f", width, height);
     }
     PdfPageTables& pages = document->pages;
     if (pages.pageCount >= std::numeric_limits<int32_t>::max() - 1) {
@@ -178,10 +178,12 @@ int PdfClosePage(PdfDocument* document) {
     return document->output.failed ? 0 : 1;
 }
 
-int PdfBeginPage(PdfDocument* document, float width, float height) {
+int PdfBeginPage(PdfDocument* document, float width, float height) try {
     return PdfOpenPage(document, width, height);
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-int PdfEndPage(PdfDocument* document) {
-    return PdfClosePage(document);
+int PdfEndPage(PdfDocument* document) try { return PdfClosePage(document); } catch (...) {
+    return PdfThrown(document, 0);
 }

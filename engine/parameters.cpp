@@ -81,7 +81,7 @@ float PdfCheckBoxValue(PdfDocument* doc, const char* key, float value, int minCo
     return value;
 }
 
-void PdfSetValue(PdfDocument* doc, const char* key, float value) {
+void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
     if (!PdfIsValid(doc)) return;
     if (Empty(key)) {
         PdfErrorHook(doc, kPdfErrArgument, " ");
@@ -152,9 +152,11 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) {
             PdfErrorHook(doc, kPdfErrArgument, "%s", key);
             break;
     }
+} catch (...) {
+    PdfThrown(doc);
 }
 
-float PdfGetValue(PdfDocument* doc, const char* key, float modifier) {
+float PdfGetValue(PdfDocument* doc, const char* key, float modifier) try {
     if (key != nullptr && (std::strcmp(key, "major") == 0 || std::strcmp(key, "minor") == 0 ||
                            std::strcmp(key, "revision") == 0))
         return 0;
@@ -223,6 +225,8 @@ float PdfGetValue(PdfDocument* doc, const char* key, float modifier) {
             PdfErrorHook(doc, kPdfErrArgument, "%s", key);
             return 0;
     }
+} catch (...) {
+    return PdfThrown(doc, 0.0f);
 }
 
 float PdfGetImageExtent(PdfDocument* doc, int kind, int index) {

@@ -25,7 +25,7 @@ void PdfLeavePathScope(PdfDocument* document) {
     g.hasCurrentPoint = false;
 }
 
-void PdfMoveTo(PdfDocument* document, float x, float y) {
+void PdfMoveTo(PdfDocument* document, float x, float y) try {
     if (!PdfIsValid(document)) return;
     if (!InPath(document)) {
         if (!PdfContentOpen(document)) return;
@@ -37,9 +37,11 @@ void PdfMoveTo(PdfDocument* document, float x, float y) {
     g.currentY = g.pathStartY = y;
     g.hasCurrentPoint = true;
     PdfPrintf(document, "%f %f m ", double{x}, double{y});
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfLineTo(PdfDocument* document, float x, float y) {
+void PdfLineTo(PdfDocument* document, float x, float y) try {
     if (!PdfIsValid(document)) return;
     // A segment needs a current point: "l" before "m" is no valid path.
     if (!PdfCheckScope(document, kPdfScopePath) || !PdfCurrentGState(document).hasCurrentPoint)
@@ -47,12 +49,16 @@ void PdfLineTo(PdfDocument* document, float x, float y) {
     PdfPrintf(document, "%f %f l ", double{x}, double{y});
     PdfGState& g = PdfCurrentGState(document);
     g.currentX = x, g.currentY = y;
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfStroke(PdfDocument* document) {
+void PdfStroke(PdfDocument* document) try {
     if (!PdfIsValid(document) || !PdfCheckScope(document, kPdfScopePath)) return;
     PdfWriteString(document, "S ");
     PdfLeavePathScope(document);
+} catch (...) {
+    PdfThrown(document);
 }
 
 void PdfEndOpenPath(PdfDocument* document) {

@@ -76,6 +76,9 @@ void PdfSetPageRotation(PdfDocument* document, int degrees);
 void PdfSetIgnoreImageMask(PdfDocument* document, int value);
 // Pages written so far into this document.
 int PdfWrittenPageCount(PdfDocument* document);
+// The text of the last failure or warning reported on the document ("" when none):
+// why a file, a page or an image was refused.
+const char* PdfGetErrorMessage(PdfDocument* document);
 
 // The bytes held in the output buffer: the whole file for a document opened without
 // a file name, once it has been finished with PdfFinishDocument.

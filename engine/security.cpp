@@ -155,7 +155,7 @@ void PdfComputeUserKeyR3(PdfDocument* document) {
 }
 
 int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLength,
-                   const char* ownerPassword, const char* userPassword) {
+                   const char* ownerPassword, const char* userPassword) try {
     if (!PdfIsValid(document)) return 0;
     if (!enable && !document->security.encrypt) return 1;  // nothing to switch off
     // Objects already written would stay in clear text inside an encrypted file (or,
@@ -190,6 +190,8 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
     // 128-bit keys came with PDF 1.4.
     if (keyLength == 16 && document->compatibility < 14) PdfSetCompatibility(document, 14);
     return 1;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
 void PdfObjectKey(const PdfDocument* document, int32_t objectNumber, int32_t generation,

@@ -56,7 +56,7 @@ void PdfEndText(PdfDocument* document) {
     document->text.inTextObject = 0;
 }
 
-void PdfSetTextPos(PdfDocument* document, float x, float y) {
+void PdfSetTextPos(PdfDocument* document, float x, float y) try {
     if (!PdfIsValid(document) || !Finite(document, x) || !Finite(document, y) ||
         !PdfContentOpen(document))
         return;
@@ -64,6 +64,8 @@ void PdfSetTextPos(PdfDocument* document, float x, float y) {
     t.textMatrix[4] = x, t.textMatrix[5] = y;
     t.lineStartX = x, t.lineStartY = y;
     PdfBeginText(document, 1);
+} catch (...) {
+    PdfThrown(document);
 }
 
 void PdfResetTextState(PdfDocument* document) {

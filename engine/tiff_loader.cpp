@@ -155,11 +155,13 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
     return index;
 }
 
-int PdfCountTiffPages(PdfDocument* document, const char* fileName) {
+int PdfCountTiffPages(PdfDocument* document, const char* fileName) try {
     if (!PdfIsValid(document) || !fileName) return -1;
     BorrowedTiffFile file = BorrowTiffFile(fileName);
     if (!file) return -1;
     return std::min(file->CountPages(), 32767);
+} catch (...) {
+    return PdfThrown(document, -1);
 }
 
 namespace {

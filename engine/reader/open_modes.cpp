@@ -98,29 +98,41 @@ PdfDocument* OpenNew(int mode, const char* name, const char* input, int* result)
 
 }  // namespace
 
-int PdfAttachAppend(PdfDocument* document, const char* name) {
+int PdfAttachAppend(PdfDocument* document, const char* name) try {
     return Attach(document, 1, name, nullptr) == 1 ? 1 : -1;
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-int PdfAttachUpdate(PdfDocument* document, const char* name) {
+int PdfAttachUpdate(PdfDocument* document, const char* name) try {
     return Attach(document, 2, name, nullptr);
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-int PdfAttachRead(PdfDocument* document, const char* name, const char* input) {
+int PdfAttachRead(PdfDocument* document, const char* name, const char* input) try {
     return Attach(document, 3, name, input);
+} catch (...) {
+    return PdfThrown(document, 0);
 }
 
-PdfDocument* PdfOpenAppend(const char* name) {
+PdfDocument* PdfOpenAppend(const char* name) try {
     int result = 0;
     return OpenNew(1, name, nullptr, &result);
+} catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }
 
-PdfDocument* PdfOpenUpdate(const char* name, int* result) {
+PdfDocument* PdfOpenUpdate(const char* name, int* result) try {
     int ignored = 0;
     return OpenNew(2, name, nullptr, result ? result : &ignored);
+} catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }
 
-PdfDocument* PdfOpenRead(const char* name, const char* input, int* result) {
+PdfDocument* PdfOpenRead(const char* name, const char* input, int* result) try {
     int ignored = 0;
     return OpenNew(3, name, input, result ? result : &ignored);
+} catch (...) {
+    return PdfThrown(nullptr, nullptr);
 }

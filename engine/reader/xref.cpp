@@ -247,7 +247,7 @@ int PdfParseXref(PdfDocument* document) {
     return 1;
 }
 
-int PdfIsEncryptedFile(const char* name) {
+int PdfIsEncryptedFile(const char* name) try {
     if (!name || !*name) return 0;
     PdfDocument* document = PdfNewDocument();
     if (!document) return 0;
@@ -288,4 +288,6 @@ int PdfIsEncryptedFile(const char* name) {
     }
     PdfDeleteDocument(document);
     return result;
+} catch (...) {
+    return PdfThrown(nullptr, 0);
 }

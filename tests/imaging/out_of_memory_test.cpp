@@ -1,7 +1,7 @@
 // Memory running out inside the image library: every operation answers with a
 // failure and nothing thrown leaves it. This program replaces the global allocation
-// functions so that, while a test asks for it, every large request fails as it would
-// on a machine without the memory for a big page.
+// functions (support/allocation_limit) so that, while a test asks for it, every
+// large request fails as it would on a machine without the memory for a big page.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,69 +13,8 @@
 
 #include "image_fixtures.h"
 #include "imaging/image_library.h"
+#include "support/allocation_limit.h"
 #include "support/run_command.h"
-
-namespace {
-
-std::atomic<std::size_t> g_largest_allowed{0};  // 0: no limit
-std::atomic<std::size_t> g_largest_requested{0};
-
-void* Allocate(std::size_t size) {
-    std::size_t seen = g_largest_requested.load();
-    while (size > seen && !g_largest_requested.compare_exchange_weak(seen, size)) {
-    }
-    const std::size_t limit = g_largest_allowed.load();
-    if (limit != 0 && size > limit) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-// Requests above `bytes` fail while the object lives.
-class AllocationLimit {
-  public:
-    explicit AllocationLimit(std::size_t bytes) { g_largest_allowed = bytes; }
-    ~AllocationLimit() { g_largest_allowed = 0; }
-};
-
-// The largest single request made since the last call, refused ones included.
-std::size_t TakeLargestRequest() {
-    return g_largest_requested.exchange(0);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
