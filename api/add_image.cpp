@@ -90,30 +90,50 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
 
 using namespace tess::api;
 
-int ConvAddImageFile(int handle, const char* path) try {
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || !path || !*path) return 0;
-    const std::string file = path;
+namespace {
+
+int AddFile(int handle, ConvDocument& doc, const std::string& file) {
     // Folders, pipes, devices and kernel files are no images (a pipe would block the
     // reader), and are not handed to the plug-in either. The head is read with that
     // test, once, and serves every later look at it.
     FileHead head;
-    if (!ReadImageFileHead(file, head)) return 0;
+    if (!ReadImageFileHead(file, head)) {
+        ConvRecordFailure("not a readable image file");
+        return 0;
+    }
     const int format = DetectImageFormat(file, head);
     switch (format) {
         case CONV_FORMAT_JPEG:
-            return AddJpeg(handle, *doc, file, head);
+            return AddJpeg(handle, doc, file, head);
         case CONV_FORMAT_TIFF:
-            return ConvAddTiffPages(handle, *doc, file, &head);
+            return ConvAddTiffPages(handle, doc, file, &head);
         case CONV_FORMAT_GIF:
         case CONV_FORMAT_PSD:
         case CONV_FORMAT_UNKNOWN:
-            return AddThroughPlugin(handle, *doc, file);
+            return AddThroughPlugin(handle, doc, file);
         default: {
-            const std::optional<int> placed = AddThroughLibrary(handle, *doc, file, format);
-            return placed ? *placed : AddThroughPlugin(handle, *doc, file);
+            const std::optional<int> placed = AddThroughLibrary(handle, doc, file, format);
+            return placed ? *placed : AddThroughPlugin(handle, doc, file);
         }
     }
+}
+
+}  // namespace
+
+int ConvAddImageFile(int handle, const char* path) try {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc || !path || !*path) return 0;
+    ConvRecordFailure("");
+    const int placed = AddFile(handle, *doc, path);
+    // The reason stays for the caller: the engine's or the plug-in's where they gave
+    // one (recorded on the way), else the image library's.
+    if (placed != 1 && ConvLastFailure().empty()) {
+        if (placed == -1)
+            ConvRecordFailure("page range outside the image");
+        else
+            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
+    }
+    return placed;
 } catch (...) {
     return ConvThrown(0);
 }

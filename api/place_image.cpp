@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "api/entry_guard.h"
 #include "api/format_detect.h"
 #include "api/plugin_bridge.h"
 #include "engine/parameters.h"
@@ -91,9 +92,13 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
     if (doc.documentType == kDocStamp) return 0;
     unsigned char head[10];
     if (known) {
-        if (known->size < sizeof head) return 0;
+        if (known->size < sizeof head) {
+            ConvRecordFailure("too short to be an image");
+            return 0;
+        }
         std::memcpy(head, known->bytes.data(), sizeof head);
     } else if (!ReadTenBytes(source, head)) {
+        ConvRecordFailure("too short to be an image");
         return 0;
     }
     std::string path = source;
@@ -109,7 +114,11 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
     for (int page = tiffPage > 0 ? tiffPage : 1;; ++page) {
         int image = OpenImage(doc, kind, path, page);
         if (image < 0) {
-            if (page == (tiffPage > 0 ? tiffPage : 1)) return 0;
+            if (page == (tiffPage > 0 ? tiffPage : 1)) {
+                // The engine's own words on why it refused the image.
+                ConvRecordFailure(PdfGetErrorMessage(doc.pdf.get()));
+                return 0;
+            }
             break;
         }
         // A zero-sized image would make a zero page and divide by zero in the scale.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "api/entry_guard.h"
 #include "api/plugin_binding.h"
 #include "image_readers/tiff_index.h"
 #include "platform/files.h"
@@ -41,7 +42,11 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     // ours because the folder is private.
     tess::platform::RemoveFile(made->tiff.path());
     made->result = ConvPluginConvertToTiff(source, made->tiff.path());
-    if (made->result < 0) return made->result;
+    if (made->result < 0) {
+        ConvRecordFailure(
+            ("the conversion plug-in answered " + std::to_string(made->result)).c_str());
+        return made->result;
+    }
     tiff = made->tiff.path();
     made->source = source;
     made->stamp = stamp;  // none: used for this call only, never reused

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 #include "platform/files.h"
@@ -11,14 +12,20 @@ namespace tess::engine {
 
 namespace {
 
-int OnError(TIFF*, void* sink, const char*, const char* fmt, va_list ap) {
-    va_list copy;
-    va_copy(copy, ap);
-    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
-    *static_cast<std::string*>(sink) = std::move(text);
+// Keeps "module: message", as libtiff's own handler would print it.
+int OnError(TIFF*, void* sink, const char* module, const char* fmt, va_list ap) {
+    try {
+        va_list copy;
+        va_copy(copy, ap);
+        const int length = std::vsnprintf(nullptr, 0, fmt, copy);
+        va_end(copy);
+        std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+        if (length > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
+        if (module && *module) text = std::string(module) + ": " + text;
+        *static_cast<std::string*>(sink) = std::move(text);
+    } catch (const std::bad_alloc&) {
+        static_cast<std::string*>(sink)->clear();  // the failure itself still shows
+    }
     return 1;  // handled: libtiff must not fall back to its global handler
 }
 

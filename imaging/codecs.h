@@ -7,17 +7,25 @@
 #include "image_readers/tiff_file.h"
 #include "image_readers/tiff_page.h"
 #include "imaging/image_library.h"
+#include "platform/entry_guard.h"
 
 namespace tess::imaging::detail {
 
+// Keeps `reason` as the library's last failure (see LastImageFailure) and answers
+// false, so that a failing step can say why in its return statement.
+bool Failed(const std::string& reason) noexcept;
+// Forgets the last failure: each public operation starts with none.
+void ClearFailure() noexcept;
+
 // Runs `body` and answers false for anything it throws (above all memory running
-// out on a large page): nothing thrown leaves the library.
+// out on a large page), keeping what was thrown as the failure: nothing thrown
+// leaves the library.
 template <class Body>
 bool Guarded(Body&& body) noexcept {
     try {
         return body();
     } catch (...) {
-        return false;
+        return Failed(platform::ThrownReason());
     }
 }
 

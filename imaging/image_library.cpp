@@ -10,6 +10,32 @@ namespace tess::imaging {
 
 namespace {
 
+std::string& FailureText() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+const std::string& LastImageFailure() {
+    return FailureText();
+}
+
+bool detail::Failed(const std::string& reason) noexcept {
+    try {
+        FailureText() = reason;
+    } catch (const std::bad_alloc&) {
+        FailureText().clear();
+    }
+    return false;
+}
+
+void detail::ClearFailure() noexcept {
+    FailureText().clear();
+}
+
+namespace {
+
 // GraphicsMagick's coder for the formats it reads for us; nullptr for the others.
 const char* MagickCoder(ImageFormat format) {
     switch (format) {
@@ -128,6 +154,7 @@ bool ReadHeaderOnce(const std::string& path, ImageFormat format, ImageHeader* he
 bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
     if (!header) return false;
     *header = ImageHeader{};
+    detail::ClearFailure();
     const bool ok = detail::Guarded([&] { return ReadHeaderOnce(path, format, header); });
     if (!ok) *header = ImageHeader{};
     return ok;
@@ -143,6 +170,7 @@ bool ReadTiffPageTags(const std::string& path, int page_index, engine::TiffPageT
 
 bool Image::Load(const std::string& path, ImageFormat format, int frame) {
     Clear();
+    detail::ClearFailure();
     const bool ok = detail::Guarded([&] { return LoadImage(this, path, format, frame); });
     if (!ok) Clear();
     return ok;
@@ -188,6 +216,7 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
 }  // namespace
 
 bool Image::SaveTiff(const std::string& path) const {
+    detail::ClearFailure();
     return detail::Guarded([&] {
         TiffFileWriter writer;
         bool ok = writer.Open(path) && writer.WritePage(*this);
@@ -196,6 +225,7 @@ bool Image::SaveTiff(const std::string& path) const {
 }
 
 bool Image::SaveJpeg(const std::string& path) const {
+    detail::ClearFailure();
     return detail::Guarded([&] {
         if (!valid()) return false;
         std::string encoded;
@@ -211,7 +241,7 @@ bool Image::SaveJpeg(const std::string& path) const {
         }
         platform::OutputFile out;
         bool ok = out.Open(path) && out.Write(encoded.data(), encoded.size());
-        return out.Close() && ok;
+        return (out.Close() && ok) || detail::Failed("the JPEG file could not be written");
     });
 }
 
@@ -235,10 +265,11 @@ void TiffPageReader::Close() {
 }
 
 bool TiffPageReader::LoadPage(int index, Image* image) {
+    detail::ClearFailure();
     return detail::Guarded([&] {
         image->Clear();
-        if (!file_ || index < 0 || index >= pages_) return false;
-        if (!file_->SelectPage(index)) return false;
+        if (!file_ || index < 0 || index >= pages_) return detail::Failed("no such page");
+        if (!file_->SelectPage(index)) return detail::Failed(file_->last_error());
         return detail::TiffLoadCurrent(*file_, image);
     });
 }
@@ -252,14 +283,15 @@ bool TiffFileWriter::Open(const std::string& path) {
     failed_ = false;
     tiff_ = detail::TiffOpenForWrite(path, errors_.get());
     failed_ = tiff_ == nullptr;
-    return !failed_;
+    return !failed_ || detail::Failed(*errors_);
 }
 
 bool TiffFileWriter::WritePage(const Image& image) {
     return detail::Guarded([&] {
         if (!tiff_ || failed_) return false;
         if (!detail::TiffWriteDirectory(tiff_, image)) failed_ = true;
-        return !failed_;
+        return !failed_ ||
+               detail::Failed(errors_->empty() ? "the page could not be written" : *errors_);
     });
 }
 
@@ -267,6 +299,8 @@ bool TiffFileWriter::Close() {
     if (tiff_) {
         if (!detail::TiffCloseWritten(tiff_)) failed_ = true;
         tiff_ = nullptr;
+        if (failed_ && LastImageFailure().empty())
+            detail::Failed(errors_->empty() ? "the file could not be written" : *errors_);
     }
     return !failed_;
 }

@@ -77,6 +77,11 @@ struct ImageHeader {
 // frame count is the number of directories.
 bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* header);
 
+// Why the last operation of the library failed, as its decoder or encoder said it
+// (libtiff's or GraphicsMagick's message) or in the library's own words; empty
+// when the last operation succeeded or gave no reason.
+const std::string& LastImageFailure();
+
 // Number of directories of a TIFF file, 0 when it is unreadable.
 int TiffPageCount(const std::string& path);
 // Tags of directory `page_index` (0-based), read without decoding image data; false

@@ -39,6 +39,13 @@ class Exception {
     Exception& operator=(const Exception&) = delete;
     ::ExceptionInfo* get() { return &info_; }
     bool is_error() const { return info_.severity >= ::ErrorException; }
+    // The library's words: its reason and, where it gave one, the detail.
+    std::string text() const {
+        std::string t = info_.reason ? info_.reason : "";
+        if (info_.description && *info_.description)
+            t += std::string(" (") + info_.description + ")";
+        return t;
+    }
 
   private:
     ::ExceptionInfo info_;
@@ -82,10 +89,11 @@ ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool fi
     MagickImage* list = ping ? ::PingBlob(info.get(), data.data(), data.size(), ex.get())
                              : ::BlobToImage(info.get(), data.data(), data.size(), ex.get());
     ListPtr result(list);
-    if (!result || result->columns == 0 || result->rows == 0) return nullptr;
-    if (ex.is_error() && !ping) {
+    if (!result || result->columns == 0 || result->rows == 0 || (ex.is_error() && !ping)) {
         // A decoder error after a complete first frame still leaves usable pixels, but
         // one that gave up half-way leaves garbage: treat every error as failure.
+        const std::string why = ex.text();
+        Failed(why.empty() ? "no image could be read" : why);
         return nullptr;
     }
     return result;

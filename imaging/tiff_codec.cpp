@@ -32,7 +32,10 @@ void SilenceGlobalHandlers() {
 std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
     std::unique_ptr<TiffFile> file = TiffFile::Open(path, page);
-    if (!file || page >= file->index().chained) return nullptr;
+    if (!file || page >= file->index().chained) {
+        Failed("not a TIFF file, or no such page");
+        return nullptr;
+    }
     return file;
 }
 
@@ -41,7 +44,10 @@ std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
 BorrowedTiffFile BorrowTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
     BorrowedTiffFile file = engine::BorrowTiffFile(path, page);
-    if (!file || page >= file->index().chained) return nullptr;
+    if (!file || page >= file->index().chained) {
+        Failed("not a TIFF file, or no such page");
+        return nullptr;
+    }
     return file;
 }
 
@@ -233,7 +239,7 @@ uint32_t Unpremultiplied(uint32_t px) {
 // RGBA interface.
 bool LoadRgba(TIFF* t, const TiffPageTags& p, Image* image) {
     char message[1024];
-    if (!TIFFRGBAImageOK(t, message)) return false;
+    if (!TIFFRGBAImageOK(t, message)) return Failed(message);
     int depth = DecodedDepth(p);
     if (depth == 4) depth = 8;
     if (depth == 8 && p.photometric == PHOTOMETRIC_PALETTE) depth = 24;
@@ -295,10 +301,11 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
     TIFF* t = file.get();
     image->Clear();
     TiffPageTags p = ReadLayout(t);
-    if (!SizeAcceptable(p)) return false;
+    if (!SizeAcceptable(p)) return Failed("page size out of range");
     // A believable size backed by a few bytes would otherwise cost the whole raster
     // (hundreds of megabytes) before the first strip fails to decode.
-    if (!engine::TiffDataCoversPage(t, p, file.index().identity.size)) return false;
+    if (!engine::TiffDataCoversPage(t, p, file.index().identity.size))
+        return Failed("page larger than its stored data");
     bool by_rows = !p.tiled && p.samples == 1 &&
                    ((p.photometric == PHOTOMETRIC_PALETTE &&
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8)) ||
@@ -309,6 +316,10 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
                                : LoadRgba(t, p, image);
     if (!ok) {
         image->Clear();
+        // libtiff's own words where it gave any.
+        if (LastImageFailure().empty())
+            Failed(file.last_error().empty() ? "page data could not be decoded"
+                                             : file.last_error());
         return false;
     }
     double xdpi = 0, ydpi = 0;

@@ -13,6 +13,7 @@
 
 #include "api/api_test_util.h"
 #include "api/conv.h"
+#include "api/entry_guard.h"
 #include "api/fixtures.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
@@ -362,6 +363,66 @@ TEST(AddImage, JpegQualitiesOutsideTheRangePassThrough) {
         ASSERT_EQ(streams.size(), 1u);
         EXPECT_EQ(streams[0] == ReadFile(jpg), same);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Strip `index` of page 0 overwritten with `byte`, its length kept.
+void DamageFirstStrip(const std::string& path, char byte) {
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    const uint64_t offset = TIFFGetStrileOffset(t, 0), count = TIFFGetStrileByteCount(t, 0);
+    TIFFClose(t);
+    std::string data = ReadFile(path);
+    ASSERT_LE(offset + count, data.size());
+    for (uint64_t i = 2; i < count; ++i) data[offset + i] = byte;
+    WriteFile(path, data);
+}
+
+// A page that is refused says why: in the engine's words, libtiff's, GraphicsMagick's
+// or the plug-in's, kept by the API for its caller.
+TEST(AddImage, ARefusedFileKeepsTheReason) {
+    ScratchDir dir;
+    std::string jpg = dir / "ok.jpg";
+    ASSERT_TRUE(WriteWithGm(jpg, TestPicture(20, 10)));
+    std::string truncatedJpeg = dir / "cut.jpg";
+    WriteFile(truncatedJpeg, ReadFile(jpg).substr(0, 40));
+    std::string png = dir / "ok.png";
+    ASSERT_TRUE(WriteWithGm(png, TestPicture(64, 48)));
+    std::string truncatedPng = dir / "cut.png";
+    WriteFile(truncatedPng, ReadFile(png).substr(0, ReadFile(png).size() / 2));
+    std::string lzw = dir / "damaged.tif";
+    ASSERT_TRUE(
+        WriteTiff(lzw, {TiffPage{.kind = PageKind::kGrey8, .compression = COMPRESSION_LZW}}));
+    DamageFirstStrip(lzw, '\xFF');
+    std::string gif = dir / "a.gif";
+    ASSERT_TRUE(WriteWithGm(gif, TestPicture(20, 10)));
+    struct {
+        std::string file;
+        const char* reason;  // a part of the reason kept
+    } cases[] = {
+        {truncatedJpeg, "cut.jpg"},  // the engine names the file it refused
+        {lzw, "damaged.tif: "},      // libtiff's decoder, naming the file
+        {truncatedPng, ""},          // GraphicsMagick's words, whatever they are
+        {gif, "plug-in"},
+    };
+    const std::string pdf = TestPdfPath("api_add_reasons");
+    const int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_GT(h, 0);
+    // Grey pages are asked for in Deflate, so the LZW page must be decoded.
+    ASSERT_EQ(ConvSetParam(h, CONV_COMPRESSION, CONV_CLASS_GREY, 0, "zip", nullptr), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_LE(ConvAddImageFile(h, c.file.c_str()), 0);
+        const std::string reason = tess::api::ConvLastFailure();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+    EXPECT_EQ(ConvAddImageFile(h, png.c_str()), 1);
+    EXPECT_EQ(tess::api::ConvLastFailure(), "");
+    ASSERT_EQ(ConvCloseDocument(h), 1);
 }
 
 }  // namespace
