@@ -9,31 +9,8 @@ namespace tess::api::deskew {
 
 namespace {
 
-// Integer averages of a run of boxes: count, width, height, blank columns between
-// neighbours, and the span from the first box's left to the last box's right.
-struct LineStats {
-    int n = 0, width = 0, height = 0, gap = 0, span = 0;
-};
-
-LineStats Measure(const std::vector<SkewBox>& boxes, size_t from, size_t to) {
-    LineStats s;
-    s.n = static_cast<int>(to - from);
-    if (s.n <= 0) return s;
-    long long w = 0, h = 0, g = 0;
-    for (size_t i = from; i < to; ++i) {
-        w += boxes[i].width();
-        h += boxes[i].height();
-        if (i > from) g += boxes[i].x0 - boxes[i - 1].x1 - 1;
-    }
-    s.width = static_cast<int>(w / s.n);
-    s.height = static_cast<int>(h / s.n);
-    s.gap = s.n > 1 ? static_cast<int>(g / (s.n - 1)) : 0;
-    s.span = boxes[to - 1].x1 - boxes[from].x0 + 1;
-    return s;
-}
-
 void FitSegment(SkewContext& ctx, const std::vector<SkewBox>& line, size_t from, size_t to) {
-    const LineStats s = Measure(line, from, to);
+    const BoxStats s = MeasureBoxes(line, from, to, Along::kLine);
     std::vector<SkewBox> segment(line.begin() + static_cast<std::ptrdiff_t>(from),
                                  line.begin() + static_cast<std::ptrdiff_t>(to));
     std::vector<bool> excluded(segment.size(), false);
@@ -84,18 +61,35 @@ double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& e
     return std::atan(num / den);
 }
 
+BoxStats MeasureBoxes(const std::vector<SkewBox>& boxes, size_t from, size_t to, Along along) {
+    BoxStats s;
+    s.n = static_cast<int>(to - from);
+    if (s.n <= 0) return s;
+    long long w = 0, h = 0, g = 0;
+    for (size_t i = from; i < to; ++i) {
+        w += boxes[i].width();
+        h += boxes[i].height();
+        if (i > from)
+            g += along == Along::kLine ? boxes[i].x0 - boxes[i - 1].x1 - 1
+                                       : boxes[i].y0 - boxes[i - 1].y1 - 1;
+    }
+    s.width = static_cast<int>(w / s.n);
+    s.height = static_cast<int>(h / s.n);
+    s.gap = s.n > 1 ? static_cast<int>(g / (s.n - 1)) : 0;
+    s.span = along == Along::kLine ? boxes[to - 1].x1 - boxes[from].x0 + 1
+                                   : boxes[to - 1].y1 - boxes[from].y0 + 1;
+    return s;
+}
+
 void FitLine(SkewContext& ctx, const std::vector<SkewBox>& line) {
     if (ctx.stripFitted || line.empty()) return;
-    const LineStats s = Measure(line, 0, line.size());
+    const BoxStats s = MeasureBoxes(line, 0, line.size(), Along::kLine);
     if (!(s.height < 3 * s.width || s.gap > 1)) return;
     if (!((s.span >= 12 * s.height && s.n > 1) || (s.span > 35 && s.n > 11))) return;
-    size_t from = 0;
-    for (size_t i = 1; i <= line.size() && !ctx.Done(); ++i) {
-        if (i < line.size() && line[i].x0 - line[i - 1].x1 - 1 <= 2 * s.width) continue;
-        const LineStats seg = Measure(line, from, i);
-        if (seg.n > 11 || seg.span >= 12 * seg.height) FitSegment(ctx, line, from, i);
-        from = i;
-    }
+    ForEachPart(ctx, line, Along::kLine, 2 * s.width, [&](size_t from, size_t to) {
+        const BoxStats seg = MeasureBoxes(line, from, to, Along::kLine);
+        if (seg.n > 11 || seg.span >= 12 * seg.height) FitSegment(ctx, line, from, to);
+    });
 }
 
 }  // namespace tess::api::deskew

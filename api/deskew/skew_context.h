@@ -70,6 +70,32 @@ void FlushColumns(SkewContext& ctx, int a, int b, int r);
 // the next line, to the candidates; fits and replaces the line when it is complete.
 void AddSkewBox(SkewContext& ctx, SkewBox box);
 
+// Integer averages of boxes [from, to) of a list ordered along a line (across the
+// columns) or down a strip (across the rows): count, width, height, blank space
+// between neighbours, and the extent from the first box to the last.
+enum class Along { kLine, kStrip };
+struct BoxStats {
+    int n = 0, width = 0, height = 0, gap = 0, span = 0;
+};
+BoxStats MeasureBoxes(const std::vector<SkewBox>& boxes, size_t from, size_t to, Along along);
+
+// Cuts `boxes` wherever the blank space between neighbours exceeds `widest` and
+// calls fit(from, to) for every part, until the estimate is complete.
+template <class Fit>
+void ForEachPart(const SkewContext& ctx, const std::vector<SkewBox>& boxes, Along along, int widest,
+                 Fit fit) {
+    size_t from = 0;
+    for (size_t i = 1; i <= boxes.size() && !ctx.Done(); ++i) {
+        if (i < boxes.size()) {
+            const int gap = along == Along::kLine ? boxes[i].x0 - boxes[i - 1].x1 - 1
+                                                  : boxes[i].y0 - boxes[i - 1].y1 - 1;
+            if (gap <= widest) continue;
+        }
+        fit(from, i);
+        from = i;
+    }
+}
+
 // Line fitting: fits the current line's usable segments, adding their angles.
 void FitLine(SkewContext& ctx, const std::vector<SkewBox>& line);
 

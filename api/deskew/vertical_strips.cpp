@@ -98,29 +98,8 @@ bool Trace(const SkewContext& ctx, const SkewBox& box, std::vector<SkewBox>& pie
     }
 }
 
-struct StripStats {
-    int n = 0, width = 0, height = 0, gap = 0, span = 0;
-};
-
-StripStats Measure(const std::vector<SkewBox>& p, size_t from, size_t to) {
-    StripStats s;
-    s.n = static_cast<int>(to - from);
-    if (s.n <= 0) return s;
-    long long w = 0, h = 0, g = 0;
-    for (size_t i = from; i < to; ++i) {
-        w += p[i].width();
-        h += p[i].height();
-        if (i > from) g += p[i].y0 - p[i - 1].y1 - 1;
-    }
-    s.width = static_cast<int>(w / s.n);
-    s.height = static_cast<int>(h / s.n);
-    s.gap = s.n > 1 ? static_cast<int>(g / (s.n - 1)) : 0;
-    s.span = p[to - 1].y1 - p[from].y0 + 1;
-    return s;
-}
-
 void FitPart(SkewContext& ctx, const std::vector<SkewBox>& pieces, size_t from, size_t to) {
-    const StripStats s = Measure(pieces, from, to);
+    const BoxStats s = MeasureBoxes(pieces, from, to, Along::kStrip);
     std::vector<SkewBox> part(pieces.begin() + static_cast<std::ptrdiff_t>(from),
                               pieces.begin() + static_cast<std::ptrdiff_t>(to));
     std::vector<bool> excluded(part.size(), false);
@@ -147,15 +126,12 @@ void FitStrip(SkewContext& ctx, std::vector<SkewBox>& pieces) {
         box.y1 = pieces[1].y1;
         pieces.erase(pieces.begin() + 1);
     }
-    const StripStats all = Measure(pieces, 0, pieces.size());
+    const BoxStats all = MeasureBoxes(pieces, 0, pieces.size(), Along::kStrip);
     if (!((all.span >= 12 * all.width && all.n > 1) || all.n > 11)) return;
-    size_t from = 0;
-    for (size_t i = 1; i <= pieces.size() && !ctx.Done(); ++i) {
-        if (i < pieces.size() && pieces[i].y0 - pieces[i - 1].y1 - 1 <= 2 * all.height) continue;
-        const StripStats part = Measure(pieces, from, i);
-        if (part.n > 11 || part.span >= 12 * part.width) FitPart(ctx, pieces, from, i);
-        from = i;
-    }
+    ForEachPart(ctx, pieces, Along::kStrip, 2 * all.height, [&](size_t from, size_t to) {
+        const BoxStats part = MeasureBoxes(pieces, from, to, Along::kStrip);
+        if (part.n > 11 || part.span >= 12 * part.width) FitPart(ctx, pieces, from, to);
+    });
 }
 
 }  // namespace

@@ -150,26 +150,26 @@ class DeskewEndToEnd : public ::testing::Test {
 std::unique_ptr<ScratchDir> DeskewEndToEnd::dir_;
 
 // A page turned either way comes out straighter than it went in, never turned
-// further; the table of what remains is printed for the record.
-TEST_F(DeskewEndToEnd, TurnedPagesOfTextComeOutStraighter) {
-    std::string table = "turned by  skew in  skew out (degrees)\n";
-    for (double degrees : {0.0, 0.3, -0.3, 1.0, -1.0, 2.0, -2.0, 5.0, -5.0}) {
-        SCOPED_TRACE(degrees);
-        const std::string source = Turned(degrees);
-        const double in = MeasuredSkew(source);
-        const std::string png =
-            ConvertAndRender(source, "deskew-" + std::to_string(degrees), {"-B", "g4"});
-        const double out = MeasuredSkew(png);
-        char row[96];
-        std::snprintf(row, sizeof row, "%9.1f  %7.2f  %8.2f\n", degrees, in, out);
-        table += row;
-        EXPECT_LT(std::fabs(out), 1.2);
-        if (std::fabs(degrees) >= 2) {
-            EXPECT_LT(std::fabs(out), std::fabs(in) / 2);
-        }
+// further; each row of the table (one test each, so they run side by side) prints
+// what remains, for the record.
+class TurnedPage : public DeskewEndToEnd, public ::testing::WithParamInterface<double> {};
+
+TEST_P(TurnedPage, ComesOutStraighter) {
+    const double degrees = GetParam();
+    const std::string source = Turned(degrees);
+    const double in = MeasuredSkew(source);
+    const std::string png =
+        ConvertAndRender(source, "deskew-" + std::to_string(degrees), {"-B", "g4"});
+    const double out = MeasuredSkew(png);
+    std::printf("turned by %+.1f: skew in %.2f, skew out %.2f (degrees)\n", degrees, in, out);
+    EXPECT_LT(std::fabs(out), 1.2);
+    if (std::fabs(degrees) >= 2) {
+        EXPECT_LT(std::fabs(out), std::fabs(in) / 2);
     }
-    std::printf("%s", table.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TurnedPage,
+                         ::testing::Values(0.0, 0.3, -0.3, 1.0, -1.0, 2.0, -2.0, 5.0, -5.0));
 
 // A blank page and a grey page are written as they came; so is a black-and-white
 // page taller than the skew correction takes.
