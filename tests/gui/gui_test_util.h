@@ -34,4 +34,8 @@ inline bool Shown(QWidget* w) {
 // Where screenshots go: build/screenshots beside the sources.
 std::string ScreenshotPath(const std::string& name);
 
+// Saves a picture of `w` there as `name`, checking that it is the widget's size
+// and not blank.
+void SaveScreenshot(QWidget* w, const std::string& name);
+
 }  // namespace tess::test

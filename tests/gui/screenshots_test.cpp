@@ -16,6 +16,7 @@
 #include "gui_test_util.h"
 
 using namespace tess::gui;
+using tess::test::SaveScreenshot;
 
 namespace tess::test {
 std::string ScreenshotPath(const std::string& name) {
@@ -23,11 +24,8 @@ std::string ScreenshotPath(const std::string& name) {
     QDir().mkpath(QString::fromStdString(folder));
     return folder + "/" + name;
 }
-}  // namespace tess::test
 
-namespace {
-
-void Save(QWidget* w, const std::string& name) {
+void SaveScreenshot(QWidget* w, const std::string& name) {
     QImage image = w->grab().toImage();
     EXPECT_EQ(image.size(), w->size()) << name;
     // Something is drawn: a blank picture has a single colour.
@@ -38,6 +36,9 @@ void Save(QWidget* w, const std::string& name) {
     EXPECT_TRUE(varied) << name;
     EXPECT_TRUE(image.save(QString::fromStdString(tess::test::ScreenshotPath(name)))) << name;
 }
+}  // namespace tess::test
+
+namespace {
 
 struct ScreenFixture : ::testing::Test {
     tess::test::ScratchDir dir;
@@ -59,7 +60,7 @@ TEST_F(ScreenFixture, MainWindowOnEachTab) {
         ASSERT_EQ(window.current_tab(), k);
         // The pointer rests on the tab just chosen, as after a real click.
         QTest::mouseMove(&window, QPoint(t.x + t.w / 2, t.y + t.h / 2));
-        Save(&window, names[k]);
+        SaveScreenshot(&window, names[k]);
     }
 }
 
@@ -77,7 +78,7 @@ TEST_F(ScreenFixture, UpdateDialogAnswers) {
         CUpdateDialog dialog(c.answer, opener, &host);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        Save(&dialog, c.name);
+        SaveScreenshot(&dialog, c.name);
     }
 }
 
@@ -117,5 +118,5 @@ TEST_F(ScreenFixture, ImageButtons) {
     disabled->setEnabled(false);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    Save(&panel, "image-buttons.png");
+    SaveScreenshot(&panel, "image-buttons.png");
 }
