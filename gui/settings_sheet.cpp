@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -90,6 +91,14 @@ CMyPropSheet::CMyPropSheet(const ConvertSettings& settings, const std::vector<in
     for (int number : pages) {
         CSettingsPage* page = MakePage(number, settings);
         if (page == nullptr) continue;
+        // A text taller than its template box grows about its middle, so it
+        // stays level with the control it labels.
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            int need = label->sizeHint().height();
+            if (label->pixmap().isNull() && label->height() < need)
+                label->setGeometry(label->x(), label->y() - (need - label->height()) / 2,
+                                   label->width(), need);
+        }
         pages_.emplace_back(number, page);
         tabs_->addTab(page, PageTitle(number));
     }

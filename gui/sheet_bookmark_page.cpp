@@ -32,7 +32,7 @@ CPage3::CPage3(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
         int y = 20 + 30 * k;
         kind_->addButton(Place(new QRadioButton(choices[k].text), choices[k].id, 20, y, 290, 10),
                          k);
-        PlaceText(choices[k].example, choices[k].example_id, 33, y + 12, 0, 10);
+        PlaceText(choices[k].example, choices[k].example_id, 33, y + 12);
     }
     unit_ = Place(new QCheckBox("Unit for file"), kIdUnitForFile, 20, 144, 120, 10);
 

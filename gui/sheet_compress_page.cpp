@@ -13,23 +13,23 @@ namespace tess::gui {
 CPage1::CPage1(const ConvertSettings& settings, QWidget* parent) : CSettingsPage(settings, parent) {
     const QStringList grey_colour = {"None", "Lzw", "Zip", "Packbits", "Jpeg"};
     Place(new QGroupBox("Image Recompress"), 0, 7, 4, 316, 150);
-    PlaceText("Color Image", 0, 20, 25, 0, 10);
+    PlaceText("Color Image", 0, 20, 25);
     color_ = Place(DropList(grey_colour), kIdColor, 100, 22, 110, 14);
-    PlaceText("Grayscale Image", 0, 20, 45, 0, 10);
+    PlaceText("Grayscale Image", 0, 20, 45);
     gray_ = Place(DropList(grey_colour), kIdGray, 100, 42, 110, 14);
-    PlaceText("Black/White Image", 0, 20, 65, 0, 10);
+    PlaceText("Black/White Image", 0, 20, 65);
     bw_ = Place(DropList({"None", "Lzw", "Zip", "CCITT G3", "CCITT G4"}), kIdBlackWhite, 100, 62,
                 110, 14);
     skew_ = Place(new QCheckBox("Skew correct"), kIdSkew, 218, 64, 90, 10);
 
-    PlaceText("JPEG Quality", 0, 20, 92, 0, 10);
-    quality_label_ = PlaceText("75%", kIdQualityLabel, 100, 92, 40, 10);
+    PlaceText("JPEG Quality", 0, 20, 92);
+    quality_label_ = PlaceText("75%", kIdQualityLabel, 100, 92, 40, 8);
     quality_ = Place(new QSlider(Qt::Horizontal), kIdQuality, 20, 106, 290, 20);
     quality_->setTickPosition(QSlider::TicksAbove);
     quality_->setTickInterval(10);
     quality_->setRange(0, 100);
-    PlaceText("Small Size", 0, 20, 130, 0, 10);
-    QLabel* high = PlaceText("High Quality", 0, 250, 130, 60, 10);
+    PlaceText("Small Size", 0, 20, 130);
+    QLabel* high = PlaceText("High Quality", 0, 250, 130, 60, 8);
     high->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     SelectIndex(color_, s_.colorTif);

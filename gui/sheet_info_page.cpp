@@ -33,7 +33,7 @@ CPage6::CPage6(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     Place(new QGroupBox("PDF Information"), 0, 7, 4, 316, 138);
     int y = 20;
     for (const Field& f : kFields) {
-        PlaceText(f.label, 0, 16, y + 3, 0, 10);
+        PlaceText(f.label, 0, 16, y + 3);
         auto* edit = Place(LimitedEdit(), f.id, 70, y, 244, 14);
         edit->setText(FromUtf8(s_.*f.field));
         y += 20;

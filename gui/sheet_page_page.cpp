@@ -60,20 +60,20 @@ CPage2::CPage2(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     const QString range =
         QStringLiteral("(%1 - %2) pixel").arg(kMinCustomPageSide).arg(kMaxCustomPageSide);
     Place(new QGroupBox("Page Size"), 0, 7, 4, 186, 66);
-    PlaceText("Size", 0, 14, 19, 0, 10);
+    PlaceText("Size", 0, 14, 19);
     page_size_ = Place(DropList({"ImageSize", "A3", "A4", "A5", "B5", "Letter", "Legal", "Custom"}),
                        kIdPageSize, 44, 16, 100, 14);
-    PlaceText("Width", 0, 14, 35, 0, 10);
+    PlaceText("Width", 0, 14, 35);
     width_ = Place(DigitsEdit(5), kIdWidth, 44, 32, 40, 14);
-    PlaceText(range, 0, 90, 35, 0, 10);
-    PlaceText("Height", 0, 14, 51, 0, 10);
+    PlaceText(range, 0, 90, 35);
+    PlaceText("Height", 0, 14, 51);
     height_ = Place(DigitsEdit(5), kIdHeight, 44, 48, 40, 14);
-    PlaceText(range, 0, 90, 51, 0, 10);
+    PlaceText(range, 0, 90, 51);
 
     Place(new QGroupBox("DPI"), 0, 199, 4, 124, 66);
-    PlaceText("X-DPI", 0, 206, 19, 0, 10);
+    PlaceText("X-DPI", 0, 206, 19);
     xdpi_ = Place(DpiList(), kIdXDpi, 232, 16, 84, 14);
-    PlaceText("Y-DPI", 0, 206, 35, 0, 10);
+    PlaceText("Y-DPI", 0, 206, 35);
     ydpi_ = Place(DpiList(), kIdYDpi, 232, 32, 84, 14);
 
     Place(new QGroupBox("Margin (pixel)"), 0, 7, 74, 186, 50);
@@ -85,15 +85,15 @@ CPage2::CPage2(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
                    {"Right", kIdRight, 100, 104},
                    {"Bottom", kIdBottom, 14, 104}};
     for (int i = 0; i < 4; ++i) {
-        PlaceText(margins[i].label, 0, margins[i].x, margins[i].y + 3, 0, 10);
+        PlaceText(margins[i].label, 0, margins[i].x, margins[i].y + 3);
         margins_[i] =
             Place(ArrowNumber(0, 999, 0), margins[i].id, margins[i].x + 30, margins[i].y, 44, 14);
     }
 
     Place(new QGroupBox("Page layout"), 0, 7, 128, 186, 88);
-    PlaceText("Num/Per Page", 0, 14, 143, 0, 10);
+    PlaceText("Num/Per Page", 0, 14, 143);
     layout_ = Place(DropList({"1", "2", "4", "6", "9", "16"}), kIdLayout, 74, 140, 44, 14);
-    PlaceText("Order", 0, 14, 161, 0, 10);
+    PlaceText("Order", 0, 14, 161);
     order_ = new QButtonGroup(this);
     order_->addButton(Place(new QRadioButton("Horizontal"), kIdHorizontal, 74, 160, 80, 10), 0);
     order_->addButton(Place(new QRadioButton("Vertical"), kIdVertical, 74, 174, 80, 10), 1);
@@ -101,7 +101,7 @@ CPage2::CPage2(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     border_ = Place(new QCheckBox("Border"), kIdBorder, 74, 196, 56, 10);
 
     Place(new QGroupBox("Page Orientation"), 0, 199, 74, 124, 50);
-    PlaceText("Angle", 0, 206, 92, 0, 10);
+    PlaceText("Angle", 0, 206, 92);
     rotate_ = Place(DropList({"0", "90", "180", "270"}), kIdRotate, 232, 89, 44, 14);
     for (int k = 0; k < 4; ++k) {
         angles_[k] = Place(new QLabel, kIdAngle0 + k, 290, 85, 21, 20);

@@ -29,11 +29,11 @@ CPage7::CPage7(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     Place(new QGroupBox, 0, 7, 4, 316, 206);
     security_ = new QCheckBox("Password Security");
     PlaceTitleCheckBox(security_, kIdSecurity, 13, 0);
-    PlaceText("Require a password to open the document", kIdOpenHeading, 16, 20, 0, 10);
-    PlaceText("Document Open Password", kIdUserLabel, 26, 37, 0, 10);
+    PlaceText("Require a password to open the document", kIdOpenHeading, 16, 20);
+    PlaceText("Document Open Password", kIdUserLabel, 26, 37);
     auto* user = Place(LimitedEdit(), kIdUser, 130, 34, 180, 14);
-    PlaceText("Use a password to restrict permissions", kIdPermissionsHeading, 16, 60, 0, 10);
-    PlaceText("Permissions Password", kIdOwnerLabel, 26, 77, 0, 10);
+    PlaceText("Use a password to restrict permissions", kIdPermissionsHeading, 16, 60);
+    PlaceText("Permissions Password", kIdOwnerLabel, 26, 77);
     auto* owner = Place(LimitedEdit(), kIdOwner, 130, 74, 180, 14);
 
     Place(new QGroupBox("Encryption Level"), kIdLevelGroup, 16, 98, 298, 32);

@@ -64,11 +64,11 @@ CPage4::CPage4(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
                        int macro_label_id, int macro_id, QLineEdit*& edit, QComboBox*& pos) {
         part.check = Place(new QCheckBox(title), check_id, 14, y, 62, 10);
         edit = Place(LimitedEdit(), edit_id, 78, y - 2, 190, 14);
-        QLabel* color_label = PlaceText("Color", color_label_id, 274, y + 1, 0, 10);
+        QLabel* color_label = PlaceText("Color", color_label_id, 274, y + 1);
         part.swatch = Place(new CColorSwatch(color), swatch_id, 298, y - 2, 18, 14);
-        QLabel* pos_label = PlaceText("Postion", pos_label_id, 78, y + 19, 0, 10);
+        QLabel* pos_label = PlaceText("Postion", pos_label_id, 78, y + 19);
         pos = Place(DropList(kAlignments), pos_id, 110, y + 16, 56, 14);
-        QLabel* macro_label = PlaceText("Macro", macro_label_id, 174, y + 19, 0, 10);
+        QLabel* macro_label = PlaceText("Macro", macro_label_id, 174, y + 19);
         auto* macros = Place(DropList(kMacros), macro_id, 200, y + 16, 116, 14);
         part.controls = {edit, pos_label, macro_label, color_label, pos, macros, part.swatch};
         connect(macros, &QComboBox::activated, this,
@@ -83,11 +83,11 @@ CPage4::CPage4(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
 
     text_.check = Place(new QCheckBox("Text"), kIdText, 14, 96, 62, 10);
     text_text_ = Place(LimitedEdit(), kIdTextText, 78, 94, 190, 14);
-    QLabel* text_color = PlaceText("Color", kIdTextColorLabel, 274, 97, 0, 10);
+    QLabel* text_color = PlaceText("Color", kIdTextColorLabel, 274, 97);
     text_.swatch = Place(new CColorSwatch(s_.tcolor), kIdTextColor, 298, 94, 18, 14);
-    QLabel* text_pos_label = PlaceText("Postion", kIdTextPosLabel, 78, 115, 0, 10);
+    QLabel* text_pos_label = PlaceText("Postion", kIdTextPosLabel, 78, 115);
     text_pos_ = Place(DropList(kPositions), kIdTextPos, 110, 112, 80, 14);
-    QLabel* size_label = PlaceText("Size", kIdTextSizeLabel, 200, 115, 0, 10);
+    QLabel* size_label = PlaceText("Size", kIdTextSizeLabel, 200, 115);
     text_size_ = Place(ArrowNumber(1, 100, s_.tsize), kIdTextSize, 222, 112, 40, 14);
     text_.controls = {text_text_, text_pos_label, size_label,  text_color,
                       text_pos_,  text_size_,     text_.swatch};
@@ -96,13 +96,13 @@ CPage4::CPage4(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     image_path_ = Place(LimitedEdit(), kIdImagePath, 78, 134, 214, 14);
     image_path_->setReadOnly(true);
     auto* choose = Place(new QPushButton("..."), kIdImageButton, 296, 134, 20, 14);
-    QLabel* image_pos_label = PlaceText("Postion", kIdImagePosLabel, 78, 155, 0, 10);
+    QLabel* image_pos_label = PlaceText("Postion", kIdImagePosLabel, 78, 155);
     image_pos_ = Place(DropList(kPositions), kIdImagePos, 110, 152, 80, 14);
-    QLabel* width_label = PlaceText("Width", kIdWidthLabel, 78, 173, 0, 10);
+    QLabel* width_label = PlaceText("Width", kIdWidthLabel, 78, 173);
     image_width_ = Place(DigitsEdit(4), kIdImageWidth, 110, 170, 40, 14);
-    QLabel* height_label = PlaceText("Height", kIdHeightLabel, 160, 173, 0, 10);
+    QLabel* height_label = PlaceText("Height", kIdHeightLabel, 160, 173);
     image_height_ = Place(DigitsEdit(4), kIdImageHeight, 190, 170, 40, 14);
-    QLabel* unit = PlaceText("piexl", kIdUnitLabel, 236, 173, 0, 10);
+    QLabel* unit = PlaceText("piexl", kIdUnitLabel, 236, 173);
     for (QLineEdit* e : {image_width_, image_height_}) e->setAlignment(Qt::AlignRight);
     image_.controls = {image_path_, image_pos_label, width_label,   height_label, unit,
                        image_pos_,  image_width_,    image_height_, choose};
