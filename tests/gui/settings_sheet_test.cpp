@@ -626,3 +626,30 @@ TEST_F(SheetFixture, AFileWithoutKeysShowsTheDefaults) {
     EXPECT_EQ(s.tsize, 12);
     EXPECT_EQ(s.imgWidth, 100);
 }
+
+TEST_F(SheetFixture, WatermarkControlsFollowTheirPartsCheckBox) {
+    Open(Render({}));
+    CSettingsPage* p = Visit(kSheetWatermark);
+    struct {
+        int check;
+        std::vector<int> ruled;
+    } parts[] = {
+        {CPage4::kIdHeader, {1201, 1067, 1068, 1181, 1202, 1154, 1205}},
+        {CPage4::kIdFooter, {1203, 1182, 1183, 1185, 1204, 1199, 1206}},
+        {CPage4::kIdText, {1207, 1209, 1210, 1211, 1142, 1197, 1004}},
+        {CPage4::kIdImage, {1208, 1212, 1213, 1214, 1215, 1143, 1158, 1159, 1157}},
+    };
+    for (const auto& part : parts) {
+        for (bool on : {false, true}) {
+            Click(Get<QCheckBox>(p, part.check));
+            for (int id : part.ruled) {
+                ASSERT_NE(p->Control(id), nullptr) << id;
+                EXPECT_EQ(p->Control(id)->isEnabled(), on) << part.check << " " << id;
+            }
+        }
+    }
+    // Each part's switch leaves the other parts alone.
+    Click(Get<QCheckBox>(p, CPage4::kIdHeader));
+    EXPECT_TRUE(p->Control(CPage4::kIdFooterText)->isEnabled());
+    EXPECT_TRUE(p->Control(CPage4::kIdTextText)->isEnabled());
+}
