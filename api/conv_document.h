@@ -14,14 +14,14 @@ struct PdfDocument;
 
 namespace tess::api {
 
-enum ConvPageOpenKind : int {
+enum class ConvPageOpenKind : int {
     kNoPage = 0,
     kPageByImage = 1,   // ends right after the image that opened it
     kPageByCaller = 2,  // code 109 or text
     kPageByLine = 3,
 };
 
-enum ConvDocumentType : int {
+enum class ConvDocumentType : int {
     kDocNew = 0,
     kDocAppend = 1,
     kDocStamp = 2,
@@ -73,13 +73,13 @@ struct ConvPageState {
     int pageWidth = 594, pageHeight = 792;
     int keepPage = 0;
     int pageOpen = 0;
-    int pageOpenKind = kNoPage;
+    ConvPageOpenKind pageOpenKind = ConvPageOpenKind::kNoPage;
     std::string bookmarkText;
 };
 
 struct ConvDocument : ConvPageSettings, ConvPageState {
     PdfDocumentPtr pdf;
-    int documentType = kDocNew;
+    ConvDocumentType documentType = ConvDocumentType::kDocNew;
     std::string canonicalPath;  // output file, for the path-in-use test
 
     // Document settings: never reset.
@@ -98,7 +98,7 @@ void ConvResetPageState(ConvDocument& doc, bool full);
 
 // Begins a page of the document's page size (or the given size) and records who
 // opened it.
-void ConvBeginPage(ConvDocument& doc, double width, double height, int kind);
+void ConvBeginPage(ConvDocument& doc, double width, double height, ConvPageOpenKind kind);
 // Adds the pending bookmark to the open page and ends it; nothing when no page is open.
 void ConvEndPage(ConvDocument& doc);
 

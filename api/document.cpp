@@ -19,7 +19,7 @@ void ConvResetPageState(ConvDocument& doc, bool full) {
     if (full) static_cast<ConvPageState&>(doc) = ConvPageState{};
 }
 
-void ConvBeginPage(ConvDocument& doc, double width, double height, int kind) {
+void ConvBeginPage(ConvDocument& doc, double width, double height, ConvPageOpenKind kind) {
     doc.pageOpen = 1;
     doc.pageOpenKind = kind;
     doc.pageEverBegun = true;
@@ -39,7 +39,7 @@ void ConvEndPage(ConvDocument& doc) {
     }
     PdfEndPage(doc.pdf.get());
     doc.pageOpen = 0;
-    doc.pageOpenKind = kNoPage;
+    doc.pageOpenKind = ConvPageOpenKind::kNoPage;
 }
 
 }  // namespace tess::api
@@ -50,7 +50,7 @@ namespace {
 
 // A handle for the document `open` makes of `path`. The refusals come first, so
 // that the engine neither creates nor touches a file it would not keep.
-int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), int type) {
+int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), ConvDocumentType type) {
     if (!path || !*path) return 0;
     std::string canonical = ConvCanonicalPath(path);
     if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
@@ -67,13 +67,13 @@ int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), int 
 }  // namespace
 
 int ConvCreateDocument(const char* path) try {
-    return OpenDocumentHandle(path, PdfCreateDocument, kDocNew);
+    return OpenDocumentHandle(path, PdfCreateDocument, ConvDocumentType::kDocNew);
 } catch (...) {
     return ConvThrown(0);
 }
 
 int ConvOpenDocumentForAppend(const char* path) try {
-    return OpenDocumentHandle(path, PdfOpenAppend, kDocAppend);
+    return OpenDocumentHandle(path, PdfOpenAppend, ConvDocumentType::kDocAppend);
 } catch (...) {
     return ConvThrown(0);
 }
@@ -84,7 +84,7 @@ int ConvCloseDocument(int handle) try {
     ConvEndPage(*doc);
     ConvResetPageState(*doc, true);
     std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
-    if (owned->documentType == kDocAppend && !owned->pageEverBegun) {
+    if (owned->documentType == ConvDocumentType::kDocAppend && !owned->pageEverBegun) {
         // Nothing to add: the existing file stays exactly as it was.
         PdfDeleteDocument(owned->pdf.release());
         return 1;

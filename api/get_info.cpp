@@ -83,7 +83,7 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
         case CONV_INFO_TOTAL_PAGES:
             return PdfWrittenPageCount(doc.pdf.get());
         case CONV_INFO_PAGE_SIZE:
-            if (doc.documentType == kDocStamp) return 0;
+            if (doc.documentType == ConvDocumentType::kDocStamp) return 0;
             PutIfAddress(out1, doc.pageWidth);
             PutIfAddress(out2, doc.pageHeight);
             return (s && strcasecmp(s, "height") == 0) ? doc.pageHeight : doc.pageWidth;

@@ -53,7 +53,7 @@ void DrawImage(ConvDocument& doc, int image) {
         }
         doc.pageWidth = static_cast<int>(w);
         doc.pageHeight = static_cast<int>(h);
-        ConvBeginPage(doc, w, h, kPageByImage);
+        ConvBeginPage(doc, w, h, ConvPageOpenKind::kPageByImage);
     }
     double sx = doc.boxWidth != 0 ? doc.boxWidth / w : 1;
     double sy = doc.boxHeight != 0 ? doc.boxHeight / h : 1;
@@ -67,7 +67,7 @@ void DrawImage(ConvDocument& doc, int image) {
     PdfScale(doc.pdf.get(), static_cast<float>(sx), static_cast<float>(sy));
     PdfPlaceImage(doc.pdf.get(), image, 0, 0, 1.0f);
     PdfRestore(doc.pdf.get());
-    if (doc.keepPage == 0 && doc.pageOpenKind == kPageByImage) {
+    if (doc.keepPage == 0 && doc.pageOpenKind == ConvPageOpenKind::kPageByImage) {
         ConvEndPage(doc);
         doc.boxX = doc.boxY = 0;
         doc.boxWidth = doc.boxHeight = 0;
@@ -89,7 +89,7 @@ bool UsableSize(ConvDocument& doc, int image) {
 
 int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPage,
                        const FileHead* known) {
-    if (doc.documentType == kDocStamp) return 0;
+    if (doc.documentType == ConvDocumentType::kDocStamp) return 0;
     unsigned char head[10];
     if (known) {
         if (known->size < sizeof head) {

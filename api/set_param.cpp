@@ -105,7 +105,7 @@ int SetPage(ConvDocument& doc, intptr_t a, intptr_t b, const char* t) {
     doc.pageWidth = w;
     doc.pageHeight = h;
     ConvEndPage(doc);
-    ConvBeginPage(doc, w, h, kPageByCaller);
+    ConvBeginPage(doc, w, h, ConvPageOpenKind::kPageByCaller);
     ConvResetPageState(doc, false);
     if (!(t && strcasecmp(t, "NoTextPos") == 0)) ConvSetTextOrigin(doc);
     return 1;
@@ -159,7 +159,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
     ConvDocument* found = ConvLookupHandle(handle);
     if (!found) return 0;
     ConvDocument& doc = *found;
-    const bool stamping = doc.documentType == kDocStamp;
+    const bool stamping = doc.documentType == ConvDocumentType::kDocStamp;
     switch (code) {
         case CONV_IMAGE_PAGE_RANGE:
             return stamping ? 0 : SetPageRange(doc, a, b);
@@ -171,7 +171,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             doc.boxHeight = DecimalText(t);
             return 1;
         case CONV_ENCRYPTION:
-            if (doc.documentType == kDocAppend || stamping) return 0;
+            if (doc.documentType == ConvDocumentType::kDocAppend || stamping) return 0;
             return SetEncryption(doc, a, b, s, t);
         case CONV_TEXT_FONT:
             if (stamping) return 0;
@@ -187,7 +187,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
         case CONV_PAGE:
             return stamping ? 0 : SetPage(doc, a, b, t);
         case CONV_BOOKMARK:
-            if (Empty(s) || doc.documentType == kDocAppend || stamping) return 0;
+            if (Empty(s) || doc.documentType == ConvDocumentType::kDocAppend || stamping) return 0;
             doc.bookmarkText = CutUtf8(s, kBookmarkMax);
             return 1;
         case CONV_PRODUCER:
