@@ -17,6 +17,9 @@ enum : int {
     CONV_BOOKMARK = 110,
     CONV_PRODUCER = 111,
     CONV_IGNORE_IMAGE_MASK = 112,
+    // A closed 50 x 50 point comment note on the open page: a = x, b = distance of its
+    // top from the page top (each 10 or more, and at most the page size less 10),
+    // s = title, t = contents. Answers 0.
     CONV_ADD_NOTE = 113,
     CONV_VIEWER_OPTIONS = 121,
     CONV_PAGE_ROTATION = 122,

@@ -1,6 +1,7 @@
 // ConvSetParam: every document setting and the page control, by numbered code.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,20 @@ int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
     return 1;
 }
 
+// A closed comment note of 50 x 50 points at x = a and b below the page top, kept
+// 10 points inside the top-left corner and at most 10 points from the right and bottom.
+void AddNote(ConvDocument& doc, intptr_t a, intptr_t b, const char* title, const char* contents) {
+    const double x = std::min<double>(a <= 0 ? 10 : static_cast<double>(a), doc.pageWidth - 10);
+    const double y = std::min<double>(b <= 0 ? 10 : static_cast<double>(b), doc.pageHeight - 10);
+    const double top = doc.pageHeight - y;
+    const std::string titleText = title ? PdfTextArgument(title) : std::string();
+    const std::string contentsText = contents ? PdfTextArgument(contents) : std::string();
+    PdfAddNote(doc.pdf.get(), static_cast<float>(x), static_cast<float>(top - 50),
+               static_cast<float>(x + 50), static_cast<float>(top),
+               contents ? contentsText.c_str() : nullptr, title ? titleText.c_str() : nullptr,
+               "comment", 0);
+}
+
 }  // namespace
 
 }  // namespace tess::api
@@ -198,8 +213,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             PdfSetIgnoreImageMask(doc.pdf.get(), static_cast<int>(a));
             return 1;
         case CONV_ADD_NOTE:
-            // Text annotations need the engine's annotation writer, which this build
-            // does not have yet; the code answers 0 as it always does.
+            AddNote(doc, a, b, s, t);
             return 0;
         case CONV_VIEWER_OPTIONS:
             if (stamping) return 0;

@@ -286,7 +286,7 @@ void PdfResetDocumentTables(PdfDocument* document) {
     PdfResetFonts(document);
     PdfClearTransition(document);
     PdfClearOutlines(document);
-    PdfResetBorderState(document);
+    PdfResetBorderStyle(document);
     PdfClearInfo(document);
     PdfResetColorSpaces(document);
     PdfResetPatterns(document);

@@ -134,6 +134,8 @@ bool PdfXrefOffsetFits(PdfDocument* document, int64_t offset) {
 }
 
 void PdfWriteNullObjects(PdfDocument* document) {
+    // Links held for later pages have their numbers already; they come first.
+    PdfWriteHeldLinks(document);
     PdfObjectTable& objects = document->objects;
     for (int32_t n = 1; n <= objects.last; ++n) {
         if (objects.offsets[static_cast<size_t>(n)] != -1) continue;

@@ -135,6 +135,31 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
 void PdfSetValue(PdfDocument* document, const char* key, float value);
 float PdfGetValue(PdfDocument* document, const char* key, float modifier);
 
+// --- Notes and links (on an open page) -------------------------------------------------
+// Each adds one annotation to the page being written, in default user space (llx,
+// lly, urx, ury); it is written when the page ends. Bad arguments are reported to the
+// error hook and the annotation is made with what it has.
+// A text note; icon names "comment", "insert", "note", "paragraph", "newparagraph",
+// "key", "help" (none: note); texts as for bookmarks; non-zero `open` shows it open.
+void PdfAddNote(PdfDocument* document, float llx, float lly, float urx, float ury,
+                const char* contents, const char* title, const char* icon, int open);
+// Destination names: "retain", "fitpage", "fitwidth", "fitheight", "fitbbox".
+// A link to page `page` (from 1) of this document, begun or not (none: retain).
+void PdfAddLocalLink(PdfDocument* document, float llx, float lly, float urx, float ury, int page,
+                     const char* destination);
+// A link to page `page` (from 1) of another PDF file (none: fitpage).
+void PdfAddPdfLink(PdfDocument* document, float llx, float lly, float urx, float ury,
+                   const char* file, int page, const char* destination);
+// A link that opens a file, and a link to a URL.
+void PdfAddLaunchLink(PdfDocument* document, float llx, float lly, float urx, float ury,
+                      const char* file);
+void PdfAddWebLink(PdfDocument* document, float llx, float lly, float urx, float ury,
+                   const char* url);
+// Border of the annotations made from now on: "solid" (also for null) or "dashed", and
+// its width in points. The default, solid of width 1, writes no border entries.
+void PdfSetBorderStyle(PdfDocument* document, const char* style, float width);
+void PdfResetBorderStyle(PdfDocument* document);
+
 // --- Outlines and document information ------------------------------------------------
 // Texts are PDF text strings: PDFDocEncoding bytes ending in a NUL, or FE FF and
 // UTF-16BE ending in a 0x0000 code unit (PdfEncodeTextString in
