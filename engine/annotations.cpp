@@ -33,15 +33,17 @@ const char* const kBorderStyleNames[] = {"S", "D", "B", "I"};
 // larger page number would only grow the page table without bound.
 constexpr int kMaxPage = 8388607;
 
-void CheckPageScope(PdfDocument* document) {
+// A record of the given kind and rectangle; annotations belong on an open page.
+PdfAnnotation NewAnnotation(PdfDocument* document, PdfAnnotationKind kind, float llx, float lly,
+                            float urx, float ury) {
     PdfCheckScope(document, kPdfScopePage | kPdfScopePath);
-}
-
-void SetRect(PdfAnnotation& a, float llx, float lly, float urx, float ury) {
+    PdfAnnotation a;
+    a.kind = kind;
     a.rect[0] = llx;
     a.rect[1] = lly;
     a.rect[2] = urx;
     a.rect[3] = ury;
+    return a;
 }
 
 // The index of `name` in `names`, or -1.
@@ -88,9 +90,10 @@ void WriteFileString(PdfDocument* document, const std::string& text) {
     PdfWriteObjectString(document, text.data(), text.size());
 }
 
-void WriteRect(PdfDocument* document, const PdfAnnotation& a) {
+void WriteRectAndBorder(PdfDocument* document, const PdfAnnotation& a) {
     PdfPrintf(document, "/Rect[%f %f %f %f] ", double(a.rect[0]), double(a.rect[1]),
               double(a.rect[2]), double(a.rect[3]));
+    PdfWriteBorder(document, a);
 }
 
 // The file specification of PDF and launch links; the name is repeated as a URI
@@ -109,8 +112,7 @@ void WriteFileSpec(PdfDocument* document, const PdfAnnotation& a, const char* ty
 
 void WriteNote(PdfDocument* document, const PdfAnnotation& a) {
     PdfWriteString(document, "/Subtype /Text ");
-    WriteRect(document, a);
-    PdfWriteBorder(document, a);
+    WriteRectAndBorder(document, a);
     if (a.open) PdfWriteString(document, "/Open true ");
     if (a.icon != kIconNote) PdfPrintf(document, "/Name/%s ", kIconNames[a.icon]);
     PdfWriteString(document, "/Contents");
@@ -132,8 +134,7 @@ void WriteAnnotation(PdfDocument* document, const PdfAnnotation& a) {
             break;
         case PdfAnnotationKind::kLocalLink:
             PdfWriteString(document, "/Subtype/Link ");
-            WriteRect(document, a);
-            PdfWriteBorder(document, a);
+            WriteRectAndBorder(document, a);
             // A link to a page that never came is left without a destination: it
             // would name an object that is no page.
             if (PageBegun(document, a.page))
@@ -141,8 +142,7 @@ void WriteAnnotation(PdfDocument* document, const PdfAnnotation& a) {
                           PdfWrittenNumber(document, PageObject(document, a.page)));
             break;
         case PdfAnnotationKind::kPdfLink:
-            WriteRect(document, a);
-            PdfWriteBorder(document, a);
+            WriteRectAndBorder(document, a);
             PdfWriteString(document, "/A");
             PdfWriteString(document, " <<");
             PdfWriteString(document, "/Type/Action/S/GoToR ");
@@ -152,16 +152,14 @@ void WriteAnnotation(PdfDocument* document, const PdfAnnotation& a) {
             PdfWriteString(document, "/Subtype/Link ");
             break;
         case PdfAnnotationKind::kWebLink:
-            WriteRect(document, a);
-            PdfWriteBorder(document, a);
+            WriteRectAndBorder(document, a);
             PdfWriteString(document, "/A<</S/URI/URI");
             WriteFileString(document, a.file);
             PdfWriteString(document, ">> ");
             PdfWriteString(document, "/Subtype /Link ");
             break;
         case PdfAnnotationKind::kLaunchLink:
-            WriteRect(document, a);
-            PdfWriteBorder(document, a);
+            WriteRectAndBorder(document, a);
             PdfWriteString(document, "/A");
             PdfWriteString(document, " <<");
             PdfWriteString(document, "/Type /Action /S /Launch ");
@@ -175,10 +173,10 @@ void WriteAnnotation(PdfDocument* document, const PdfAnnotation& a) {
     PdfWriteString(document, "endobj ");
 }
 
-// A link's file name or URL; a missing one is reported and kept empty.
-PdfAnnotation LinkTo(PdfDocument* document, PdfAnnotationKind kind, const char* file) {
-    PdfAnnotation a;
-    a.kind = kind;
+// A link to a file or URL; a missing one is reported and kept empty.
+PdfAnnotation LinkTo(PdfDocument* document, PdfAnnotationKind kind, const char* file, float llx,
+                     float lly, float urx, float ury) {
+    PdfAnnotation a = NewAnnotation(document, kind, llx, lly, urx, ury);
     if (!file || (kind == PdfAnnotationKind::kWebLink && !*file))
         PdfErrorHook(document, kPdfErrArgument, " ");
     a.file = PdfStrDup(file);
@@ -195,10 +193,7 @@ void PdfAppendAnnotation(PdfDocument* document, PdfAnnotation annotation) {
 void PdfAddNote(PdfDocument* document, float llx, float lly, float urx, float ury,
                 const char* contents, const char* title, const char* icon, int open) {
     if (!PdfIsValid(document)) return;
-    CheckPageScope(document);
-    PdfAnnotation a;
-    a.kind = PdfAnnotationKind::kNote;
-    SetRect(a, llx, lly, urx, ury);
+    PdfAnnotation a = NewAnnotation(document, PdfAnnotationKind::kNote, llx, lly, urx, ury);
     if (icon && *icon) {
         int found = Lookup(kIconInputs, icon);
         if (found < 0)
@@ -218,10 +213,7 @@ void PdfAddNote(PdfDocument* document, float llx, float lly, float urx, float ur
 void PdfAddLocalLink(PdfDocument* document, float llx, float lly, float urx, float ury, int page,
                      const char* destination) {
     if (!PdfIsValid(document)) return;
-    CheckPageScope(document);
-    PdfAnnotation a;
-    a.kind = PdfAnnotationKind::kLocalLink;
-    SetRect(a, llx, lly, urx, ury);
+    PdfAnnotation a = NewAnnotation(document, PdfAnnotationKind::kLocalLink, llx, lly, urx, ury);
     a.page = TargetPage(document, page);
     a.destination = Destination(document, destination, 0);
     PageObject(document, a.page);
@@ -231,9 +223,7 @@ void PdfAddLocalLink(PdfDocument* document, float llx, float lly, float urx, flo
 void PdfAddPdfLink(PdfDocument* document, float llx, float lly, float urx, float ury,
                    const char* file, int page, const char* destination) {
     if (!PdfIsValid(document)) return;
-    CheckPageScope(document);
-    PdfAnnotation a = LinkTo(document, PdfAnnotationKind::kPdfLink, file);
-    SetRect(a, llx, lly, urx, ury);
+    PdfAnnotation a = LinkTo(document, PdfAnnotationKind::kPdfLink, file, llx, lly, urx, ury);
     a.page = TargetPage(document, page);
     a.destination = Destination(document, destination, 1);
     PdfAppendAnnotation(document, std::move(a));
@@ -242,19 +232,15 @@ void PdfAddPdfLink(PdfDocument* document, float llx, float lly, float urx, float
 void PdfAddLaunchLink(PdfDocument* document, float llx, float lly, float urx, float ury,
                       const char* file) {
     if (!PdfIsValid(document)) return;
-    CheckPageScope(document);
-    PdfAnnotation a = LinkTo(document, PdfAnnotationKind::kLaunchLink, file);
-    SetRect(a, llx, lly, urx, ury);
-    PdfAppendAnnotation(document, std::move(a));
+    PdfAppendAnnotation(document,
+                        LinkTo(document, PdfAnnotationKind::kLaunchLink, file, llx, lly, urx, ury));
 }
 
 void PdfAddWebLink(PdfDocument* document, float llx, float lly, float urx, float ury,
                    const char* url) {
     if (!PdfIsValid(document)) return;
-    CheckPageScope(document);
-    PdfAnnotation a = LinkTo(document, PdfAnnotationKind::kWebLink, url);
-    SetRect(a, llx, lly, urx, ury);
-    PdfAppendAnnotation(document, std::move(a));
+    PdfAppendAnnotation(document,
+                        LinkTo(document, PdfAnnotationKind::kWebLink, url, llx, lly, urx, ury));
 }
 
 void PdfSetBorderStyle(PdfDocument* document, const char* style, float width) {
