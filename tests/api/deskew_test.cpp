@@ -226,8 +226,7 @@ TEST(EstimateSkewAngle, RandomBitmapsUpToTheLimitsRunClean) {
             RotateBitonalBitmap(page.bits.data(), 0.44f, page.rowBits, page.rows);
         }
     }
-    // Table-like pages: cells stacked in columns, skewed, go through the tracing of
-    // vertical strips.
+    // Table-like pages: cells in rows and stacked in columns, skewed.
     for (double degrees : {0.0, 1.0, -3.0}) {
         Bitmap straight(1200, 1600);
         for (int col = 0; col < 6; ++col)
@@ -243,7 +242,7 @@ TEST(EstimateSkewAngle, RandomBitmapsUpToTheLimitsRunClean) {
                                  static_cast<int>(std::lround(800 - s * dx + c * dy))))
                     page.Set(x, y);
             }
-        EXPECT_TRUE(std::isfinite(page.Estimate()));
+        EXPECT_NEAR(page.Estimate() / kDegree, degrees, 0.3);
     }
     // The largest page taken, sparse text in its corner.
     Bitmap big(10240, 10240);
