@@ -5,7 +5,11 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build
 TEST_DIR := build/asan
 
-.PHONY: all deps build build-test demo test bench format clean
+FUZZ_DIR := build/fuzz
+# Seconds each fuzz target runs in the smoke run of `make test`.
+FUZZ_SECONDS ?= 5
+
+.PHONY: all deps build build-test demo test bench format clean fuzz fuzz-smoke
 
 all: build
 
@@ -28,6 +32,17 @@ test: build-test
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-smoke
+
+# The libFuzzer targets, built apart with clang; `make fuzz-smoke` runs each one
+# briefly from its seeds (FUZZ_SECONDS=600 for a long run).
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTESSALINE_FUZZ=ON -DTESSALINE_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+
+fuzz-smoke: fuzz
+	@tools/fuzz-run $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@bench/run $(RELEASE_DIR)/bin

@@ -19,6 +19,13 @@ struct Inherited {
     std::string resources, mediaBox, cropBox, rotate;
 };
 
+constexpr std::pair<std::string_view, std::string Inherited::*> kInheritedKeys[] = {
+    {"/Resources", &Inherited::resources},
+    {"/MediaBox", &Inherited::mediaBox},
+    {"/CropBox", &Inherited::cropBox},
+    {"/Rotate", &Inherited::rotate},
+};
+
 // A value of the node's dictionary; a reference is replaced by the value of the
 // object it names. False when absent or unreadable.
 bool ResolvedValue(PdfDocument* document, std::string_view text, std::string_view key,
@@ -62,15 +69,9 @@ class TreeWalk {
         if (depth > kPdfMaxTreeDepth) return false;
         size_t dict = PdfObjectDictStart(text);
         if (dict == kPdfNoPos || PdfDictEnd(text, dict) == kPdfNoPos) return false;
-        const std::pair<std::string_view, std::string*> own[] = {
-            {"/Resources", &inherited.resources},
-            {"/MediaBox", &inherited.mediaBox},
-            {"/CropBox", &inherited.cropBox},
-            {"/Rotate", &inherited.rotate},
-        };
-        for (const auto& [key, slot] : own) {
+        for (const auto& [key, member] : kInheritedKeys) {
             std::string value;
-            if (ResolvedValue(document_, text, key, &value)) *slot = value;
+            if (ResolvedValue(document_, text, key, &value)) inherited.*member = value;
         }
         std::string_view ignored;
         if (!PdfDictValue(text, "/Kids", &ignored)) return Leaf(number, text, dict, inherited);
@@ -102,19 +103,14 @@ class TreeWalk {
         PdfExistingFile& existing = document_->existing;
         std::string page = text;
         std::string added;
-        const std::pair<std::string_view, const std::string*> keys[] = {
-            {"/Resources", &inherited.resources},
-            {"/MediaBox", &inherited.mediaBox},
-            {"/CropBox", &inherited.cropBox},
-            {"/Rotate", &inherited.rotate},
-        };
-        for (const auto& [key, value] : keys) {
+        for (const auto& [key, member] : kInheritedKeys) {
+            const std::string& value = inherited.*member;
             std::string_view present;
-            if (value->empty() || PdfDictValue(text, key, &present)) continue;
+            if (value.empty() || PdfDictValue(text, key, &present)) continue;
             added += " ";
             added += key;
             added += " ";
-            added += *value;
+            added += value;
         }
         if (!added.empty()) page.insert(PdfDictEnd(text, dict) - 2, added + " ");
 

@@ -15,15 +15,6 @@ bool IsRegular(unsigned char c) {
     return !PdfIsSpaceByte(c) && !PdfIsPdfDelimiter(c);
 }
 
-bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
-    if (pos > text.size() || text.size() - pos < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    return true;
-}
-
 // End of a literal string starting on its "(": nested parentheses balance and a
 // backslash escapes the next byte.
 size_t LiteralEnd(std::string_view t, size_t pos) {
@@ -59,6 +50,15 @@ bool AccumulateDigits(const char* p, size_t n, int32_t* value) {
 }
 
 }  // namespace
+
+bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
+    if (pos > text.size() || text.size() - pos < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
+            std::tolower(static_cast<unsigned char>(word[i])))
+            return false;
+    return true;
+}
 
 int PdfIsWhiteSpace(const char* p) {
     char c = *p;
@@ -122,11 +122,11 @@ int PdfFindKeyBefore(const char* start, size_t length, const char** cursor, cons
     std::string_view text(start, length);
     size_t pos = static_cast<size_t>(*cursor - start);
     for (; pos < length; ++pos) {
-        if (StartsWithNoCase(text, pos, stop)) {
+        if (PdfStartsWithNoCase(text, pos, stop)) {
             *cursor = start + pos;
             return -2;
         }
-        if (StartsWithNoCase(text, pos, key)) {
+        if (PdfStartsWithNoCase(text, pos, key)) {
             *cursor = start + pos;
             return 0;
         }
@@ -137,7 +137,7 @@ int PdfFindKeyBefore(const char* start, size_t length, const char** cursor, cons
 
 int PdfFindMatchingClose(const char* text, const char* open, const char* close, const char** end) {
     std::string_view t(text);
-    if (!StartsWithNoCase(t, 0, open)) return 0;
+    if (!PdfStartsWithNoCase(t, 0, open)) return 0;
     // Only the two group kinds exist; both end where their value ends.
     (void)close;
     size_t stop = PdfValueEnd(t, 0);
@@ -228,7 +228,7 @@ size_t PdfObjectDictStart(std::string_view t) {
             if (end == kPdfNoPos) return kPdfNoPos;
             pos = PdfSkipBlank(t, end);
         }
-        if (!StartsWithNoCase(t, pos, "obj")) return kPdfNoPos;
+        if (!PdfStartsWithNoCase(t, pos, "obj")) return kPdfNoPos;
         pos = PdfSkipBlank(t, pos + 3);
     }
     if (t.substr(pos, 2) != "<<") return kPdfNoPos;
@@ -247,7 +247,7 @@ bool PdfFindDictEntry(std::string_view t, size_t dict, std::string_view key, Pdf
         size_t value = PdfSkipBlank(t, keyEnd);
         size_t valueEnd = PdfEntryValueEnd(t, value);
         if (valueEnd == kPdfNoPos) return false;
-        if (keyEnd - pos == key.size() && StartsWithNoCase(t, pos, key)) {
+        if (keyEnd - pos == key.size() && PdfStartsWithNoCase(t, pos, key)) {
             *entry = PdfDictEntry{pos, value, valueEnd};
             return true;
         }

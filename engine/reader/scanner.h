@@ -22,6 +22,9 @@ int PdfIsDelimiter(const char* p);        // / < > [ ]
 bool PdfIsSpaceByte(unsigned char c);     // also NUL, as PDF white space
 bool PdfIsPdfDelimiter(unsigned char c);  // ( ) < > [ ] { } / %
 
+// True when `text` holds `word` at `pos` (letter case ignored); false past the end.
+bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word);
+
 // Text cursor operations; the text ends at its NUL.
 // Skips non-digits, reads the digit run (saturated at the int32 range; a run of
 // more than 41 digits reads as 0), steps over digits and "."; 0 at the NUL.

@@ -8,15 +8,6 @@
 
 namespace {
 
-bool StartsNoCase(std::string_view text, size_t pos, std::string_view word) {
-    if (pos > text.size() || text.size() - pos < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    return true;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -34,13 +25,13 @@ bool EndsToken(std::string_view text, size_t pos) {
 
 void ConvScanParentKey(std::string_view text, size_t pos, int* flag, int enabled) {
     if (!flag || *flag != 0 || !enabled) return;
-    if ((StartsNoCase(text, pos, "/Parent") && EndsToken(text, pos + 7)) ||
-        (StartsNoCase(text, pos, "/B") && pos + 2 < text.size() && IsSpace(text[pos + 2])))
+    if ((PdfStartsWithNoCase(text, pos, "/Parent") && EndsToken(text, pos + 7)) ||
+        (PdfStartsWithNoCase(text, pos, "/B") && pos + 2 < text.size() && IsSpace(text[pos + 2])))
         *flag = 1;
 }
 
 int ConvScanIsEndobj(std::string_view text, size_t pos) {
-    return StartsNoCase(text, pos, "endobj") ? 1 : 0;
+    return PdfStartsWithNoCase(text, pos, "endobj") ? 1 : 0;
 }
 
 int ConvScanReference(std::string_view text, size_t pos, ConvReferenceScan* scan) {

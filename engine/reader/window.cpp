@@ -53,6 +53,16 @@ int64_t DigitsValue(const std::string& digits) {
     return v;
 }
 
+// Steps over everything that is not a digit; false at the end of the input.
+bool SkipToDigit(PdfDocument* document, PdfReadWindow& w) {
+    for (;;) {
+        int c = PdfWindowByte(document, w);
+        if (w.end) return false;
+        if (IsDigit(c)) return true;
+        ++w.cursor;
+    }
+}
+
 }  // namespace
 
 int64_t PdfFileReadCallback(PdfDocument* document, void* bytes, size_t count) {
@@ -135,12 +145,7 @@ int PdfScanToEither(PdfDocument* document, PdfReadWindow& w, int a, int b) {
 }
 
 int64_t PdfScanInteger(PdfDocument* document, PdfReadWindow& w) {
-    for (;;) {
-        int c = PdfWindowByte(document, w);
-        if (w.end) return -1;
-        if (IsDigit(c)) break;
-        ++w.cursor;
-    }
+    if (!SkipToDigit(document, w)) return -1;
     std::string digits;
     ReadDigitRun(document, w, &digits);
     for (;;) {
@@ -152,12 +157,7 @@ int64_t PdfScanInteger(PdfDocument* document, PdfReadWindow& w) {
 }
 
 int64_t PdfScanXrefCount(PdfDocument* document, PdfReadWindow& w) {
-    for (;;) {
-        int c = PdfWindowByte(document, w);
-        if (w.end) return -1;
-        if (IsDigit(c)) break;
-        ++w.cursor;
-    }
+    if (!SkipToDigit(document, w)) return -1;
     int64_t runStart = PdfWindowPosition(w);
     std::string digits;
     ReadDigitRun(document, w, &digits);
@@ -192,11 +192,7 @@ bool PdfWindowStartsWith(PdfDocument* document, PdfReadWindow& w, std::string_vi
         if (!PdfWindowSeek(document, w, PdfWindowPosition(w))) return false;
         if (w.length < word.size()) return false;
     }
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(w.bytes[w.cursor + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    return true;
+    return PdfStartsWithNoCase(std::string_view(w.bytes.data(), w.length), w.cursor, word);
 }
 
 int PdfSeekObject(PdfDocument* document, PdfReadWindow& w, int32_t number) {

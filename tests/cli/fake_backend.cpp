@@ -3,34 +3,23 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/hand_pdf.h"
 #include "support/run_command.h"
 
 namespace tess::test {
 
 std::string MinimalPdf(const std::string& marker) {
     std::string content = "% " + marker + "\n0 0 m 10 10 l S\n";
-    std::vector<std::string> objects = {
+    HandPdf pdf;
+    pdf.header = "%PDF-1.4\n";
+    pdf.objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t off : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", off);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    pdf.trailer = "/Root 1 0 R";
+    return pdf.Build();
 }
 
 std::string Sha256(const std::string& path) {

@@ -13,7 +13,7 @@
 
 #include "engine/document.h"
 #include "engine_test_util.h"
-#include "hand_pdf.h"
+#include "support/hand_pdf.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 

@@ -10,7 +10,7 @@
 #include "engine/document.h"
 #include "engine/reader/reader.h"
 #include "engine/reader/window.h"
-#include "hand_pdf.h"
+#include "support/hand_pdf.h"
 #include "support/run_command.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hand_pdf.h"
+#include "support/hand_pdf.h"
 
 #include <cstdio>
 
