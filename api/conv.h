@@ -121,6 +121,13 @@ int ConvAddImageFile(int handle, const char* path);
 
 int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour);
 
+// Draws a UTF-8 text in the text font (code 106) and colour 0x00BBGGRR; line feeds
+// start new lines one font size apart. x and y (points from the top-left corner to
+// the top of the text) are both -1 or both 0 or more; 0 or -1 keeps the current
+// text position. Opens a page when none is open. 0 when refused or when the font
+// cannot be found (then nothing is drawn).
+int ConvAddText(int handle, int x, int y, const char* text, int colour);
+
 int ConvDetectImageFormat(const char* path);
 
 // Loads the outside conversion plug-in once per run, on the main thread: 1 when this

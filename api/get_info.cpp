@@ -8,8 +8,10 @@
 #include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
+#include "api/fonts_by_code.h"
 #include "api/format_detect.h"
 #include "api/image_info.h"
+#include "api/text_measure.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
@@ -108,9 +110,17 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
             PutIfNotNull(out2, doc.imagePageCount);
             return 1;
         case CONV_INFO_TEXT_WIDTH:
-        case CONV_INFO_TEXT_HEIGHT:
-            // Measuring needs the font layer's metrics.
-            return 0;
+        case CONV_INFO_TEXT_HEIGHT: {
+            // out1 is a standard font's code (0: the text font), out2 a size (0: the
+            // text size), both plain integers.
+            std::string font = doc.textFontName;
+            if (out1 != 0 && !ConvFontNameFromCode(static_cast<int>(out1), font)) return 0;
+            if (out2 < 0 || out2 > INT32_MAX) return 0;
+            const int size = out2 == 0 ? doc.textFontSize : static_cast<int>(out2);
+            if (!s || !*s) return 0;
+            return code == CONV_INFO_TEXT_WIDTH ? ConvMeasureTextWidth(doc, s, font, size)
+                                                : ConvMeasureTextHeight(doc, s, font, size);
+        }
     }
     return 0;
 }

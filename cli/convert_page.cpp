@@ -4,7 +4,6 @@
 
 #include "api/conv.h"
 #include "cli/decorations.h"
-#include "cli/text.h"
 #include "platform/files.h"
 
 namespace tess::cli {
@@ -24,25 +23,17 @@ void SetImageBox(int handle, int x, int y, int w, int h) {
     SetParam(handle, CONV_IMAGE_BOX, x, y, std::to_string(w), std::to_string(h));
 }
 
-// Text is measured and drawn by the font layer, which the Conversion API does not
-// reach yet: it measures every text as 0 and has no entry to draw one. Until it
-// has, a text watermark cannot be placed and the page is reported as incomplete
-// rather than silently written without it.
-bool DrawText(int /*handle*/, CliPoint /*at*/, const std::string& /*text*/) {
-    return false;
-}
-
 bool AddTextWatermark(int handle, const CliOptions& o, int page_w, int page_h) {
     if (o.text_watermark.empty()) return true;
     // 100 is Times-Roman, one of the standard fonts.
     SetParam(handle, CONV_TEXT_FONT, 100, CliTextWatermarkSize(o, page_w));
-    // The standard fonts are set in Windows-1252; argv holds UTF-8.
-    std::string text = CliUtf8ToWindows1252(o.text_watermark);
+    // argv's UTF-8 goes to the API as it is; the API sets it in the font's encoding.
+    std::string text = o.text_watermark;
     int w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, text.data(), nullptr);
     int h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, text.data(), nullptr);
     if (w < 1 || h < 1) return false;
-    return DrawText(handle, CliTextWatermarkPlace(o.text_watermark_position, page_w, page_h, w, h),
-                    text);
+    const CliPoint at = CliTextWatermarkPlace(o.text_watermark_position, page_w, page_h, w, h);
+    return ConvAddText(handle, at.x, at.y, text.c_str(), 0) == 1;
 }
 
 void AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w, int h) {

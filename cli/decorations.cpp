@@ -7,6 +7,8 @@ namespace tess::cli {
 
 namespace {
 
+constexpr int kInset = 3;
+
 int Clamp64(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -24,9 +26,11 @@ CliPoint CliWatermarkPlace(int position, int page_w, int page_h, int w, int h) {
 }
 
 CliPoint CliTextWatermarkPlace(int position, int page_w, int page_h, int w, int h) {
+    // Never nearer the edge than the 3-point inset: a text position of 0 would
+    // mean "where the text position already is" to ConvAddText.
     CliPoint p = CliWatermarkPlace(position, page_w, page_h, w, h);
-    p.x = std::max(0, std::min(p.x, std::max(0, Clamp64(int64_t{page_w} - w))));
-    p.y = std::max(0, std::min(p.y, std::max(0, Clamp64(int64_t{page_h} - h))));
+    p.x = std::max(kInset, std::min(p.x, Clamp64(int64_t{page_w} - w)));
+    p.y = std::max(kInset, std::min(p.y, Clamp64(int64_t{page_h} - h)));
     return p;
 }
 

@@ -17,7 +17,7 @@ struct CliPoint {
 CliPoint CliWatermarkPlace(int position, int page_w, int page_h, int w, int h);
 
 // As CliWatermarkPlace, then held inside the page, so a text wider or taller than
-// the page starts at its edge instead of off the page.
+// the page starts at the 3-point inset instead of off the page.
 CliPoint CliTextWatermarkPlace(int position, int page_w, int page_h, int w, int h);
 
 // The text watermark's size: -z when above 0, else 6 points per started 100

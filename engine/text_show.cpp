@@ -90,7 +90,7 @@ float PdfMeasureText(PdfDocument* document, const char* text, size_t length, int
     return sum * t.horizScaling * t.textMatrix[0];
 }
 
-float PdfStringWidth(PdfDocument* document, const char* text, int font, float size) {
+float PdfStringWidth(PdfDocument* document, const char* text, int font, float size) try {
     if (!PdfIsValid(document)) return 0;
     if (FontAt(document, font) == nullptr) {
         PdfErrorHook(document, kPdfErrArgument, "%d", font);
@@ -100,9 +100,11 @@ float PdfStringWidth(PdfDocument* document, const char* text, int font, float si
     const size_t length = Length(text, 0);
     if (length == 0) return 0;
     return PdfMeasureText(document, text, length, font, size);
+} catch (...) {
+    return PdfThrown(document, 0.0f);
 }
 
-void PdfSetFont(PdfDocument* document, int font, float size) {
+void PdfSetFont(PdfDocument* document, int font, float size) try {
     if (!PdfIsValid(document)) return;
     PdfCheckScope(document, kPdfScopePage);
     if (FontAt(document, font) == nullptr || !std::isfinite(size)) {
@@ -120,13 +122,17 @@ void PdfSetFont(PdfDocument* document, int font, float size) {
         PdfPrintf(document, "/F%s%d %f Tf ", document->resourcePrefix.c_str(), font, double{size});
     }
     PdfSetLeading(document, size);
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfShow(PdfDocument* document, const char* text) {
+void PdfShow(PdfDocument* document, const char* text) try {
     PdfShowText(document, text, 0);
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfShowText(PdfDocument* document, const char* text, size_t length) {
+void PdfShowText(PdfDocument* document, const char* text, size_t length) try {
     if (!PdfIsValid(document)) return;
     PdfCheckScope(document, kPdfScopePage);
     length = Length(text, length);
@@ -141,13 +147,17 @@ void PdfShowText(PdfDocument* document, const char* text, size_t length) {
     PdfWriteLiteral(document, text, length);
     PdfWriteString(document, "Tj ");
     FinishShow(document, width);
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfContinueText(PdfDocument* document, const char* text) {
+void PdfContinueText(PdfDocument* document, const char* text) try {
     PdfContinueTextN(document, text, 0);
+} catch (...) {
+    PdfThrown(document);
 }
 
-void PdfContinueTextN(PdfDocument* document, const char* text, size_t length) {
+void PdfContinueTextN(PdfDocument* document, const char* text, size_t length) try {
     if (!PdfIsValid(document)) return;
     PdfCheckScope(document, kPdfScopePage);
     if (!PdfContentOpen(document)) return;
@@ -178,4 +188,6 @@ void PdfContinueTextN(PdfDocument* document, const char* text, size_t length) {
         PdfWriteString(document, "Tj ");
     }
     FinishShow(document, width);
+} catch (...) {
+    PdfThrown(document);
 }

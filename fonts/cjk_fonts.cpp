@@ -182,16 +182,9 @@ int PdfFindCjkFont(PdfDocument* document, const char* fontName, const char* cmap
     }
     PdfFontRecord row;
     if (!PdfLoadCjkFont(document, &row, fontName, cmapName)) return -1;
-    const int32_t number = PdfAllocObjectNumber(document);
-    if (number <= 0) return -1;
     row.encodingScheme = cmapName;
     row.name = fontName;
-    row.objectNumber = number;
     row.encodingIndex = kPdfEncodingCjk;
     row.embed = 0;
-    row.requestedName = fontName;
-    row.requestedEncoding = kPdfEncodingCjk;
-    if (static_cast<int32_t>(table.rows.size()) >= table.capacity) PdfGrowFontTable(document);
-    table.rows.push_back(std::move(row));
-    return static_cast<int>(table.rows.size()) - 1;
+    return PdfAppendFontRow(document, std::move(row), fontName, kPdfEncodingCjk);
 }

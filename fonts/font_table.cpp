@@ -57,7 +57,7 @@ int LoadFromOtherSources(PdfDocument*, PdfFontRecord*, const std::string&, int, 
 
 }  // namespace
 
-int PdfFindFont(PdfDocument* document, const char* fontName, const char* encoding, int embed) {
+int PdfFindFont(PdfDocument* document, const char* fontName, const char* encoding, int embed) try {
     if (!PdfIsValid(document)) return -1;
     PdfCheckScope(document, 0x3E);
     if (Empty(fontName) || Empty(encoding) || (embed != 0 && embed != 1)) return -1;
@@ -96,12 +96,19 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
         // configuration, which names none yet; other kinds cannot be embedded.
         return -1;
     }
+    row.embed = embed;
+    return PdfAppendFontRow(document, std::move(row), fontName, encodingIndex);
+} catch (...) {
+    return PdfThrown(document, -1);
+}
+
+int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
+                     int32_t requestedEncoding) {
     const int32_t number = PdfAllocObjectNumber(document);
     if (number <= 0) return -1;
     row.objectNumber = number;
-    row.embed = embed;
-    row.requestedName = fontName;
-    row.requestedEncoding = encodingIndex;
+    row.requestedName = requestedName;
+    row.requestedEncoding = requestedEncoding;
     PdfFontTable& table = document->fonts;
     if (static_cast<int32_t>(table.rows.size()) >= table.capacity) PdfGrowFontTable(document);
     table.rows.push_back(std::move(row));

@@ -49,6 +49,11 @@ int PdfCMapOrdering(const char* cmapName);
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path);
 
+// Adds a loaded row under a new object number, remembering what was asked for;
+// its index, or -1 (nothing added) when no number can be taken.
+int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
+                     int32_t requestedEncoding);
+
 void PdfInitFonts(PdfDocument* document);
 void PdfGrowFontTable(PdfDocument* document);
 void PdfFreeFontRecord(PdfDocument* document, PdfFontRecord* row);

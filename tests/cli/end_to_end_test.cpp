@@ -548,21 +548,6 @@ TEST_F(CliEndToEnd, LogExitCodeAndMessageOfAMixedRun) {
     EXPECT_TRUE(PdfIsClean(TestPdfPath("cli-all-good")));
 }
 
-TEST_F(CliEndToEnd, TextWatermarkCannotBeDrawnYetSoTheInputFails) {
-    // The page goes in with its image, but the input is not reported complete
-    // while the text is missing from it.
-    ScratchDir dir;
-    std::string pdf = TestPdfPath("cli-text-watermark");
-    fs::remove(pdf);
-    CommandResult r =
-        RunCli({"-w", "Draft", "-i", Fixture("p1.tif"), "-o", pdf, "-L", dir / "run.log"});
-    EXPECT_EQ(r.status, 1);  // a PDF was written, but not all of it
-    EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
-    EXPECT_NE(ReadFile(dir / "run.log").find("Status=False\r\n"), std::string::npos);
-    EXPECT_TRUE(PdfIsClean(pdf));
-    EXPECT_EQ(PdfPageCount(pdf), 1);
-}
-
 TEST_F(CliEndToEnd, RotationQualityAndDeskewReachTheDocument) {
     struct Row {
         const char* name;

@@ -90,12 +90,14 @@ TEST(CliWatermarkPlace, NinePositionsOnA4) {
     EXPECT_EQ(CliWatermarkPlace(4, 594, 842, 121, 16).x, 237);
 }
 
-TEST(CliTextWatermarkPlace, ATextWiderThanThePageStaysOnIt) {
+TEST(CliTextWatermarkPlace, ATextWiderThanThePageStartsAtTheInset) {
+    // Never 0: to ConvAddText a 0 keeps the text where it already is.
     for (int position = 0; position < 9; ++position) {
         CliPoint p = CliTextWatermarkPlace(position, 200, 100, 500, 300);
-        EXPECT_EQ(p.x, 0) << position;
-        EXPECT_EQ(p.y, 0) << position;
+        EXPECT_EQ(p.x, 3) << position;
+        EXPECT_EQ(p.y, 3) << position;
     }
+    EXPECT_EQ(CliTextWatermarkPlace(2, 200, 100, 199, 10).x, 3);
     // Narrow texts keep their grid place, including the 3-point insets.
     CliPoint p = CliTextWatermarkPlace(8, 595, 842, 120, 16);
     EXPECT_EQ(p.x, 475);

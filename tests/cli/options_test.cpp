@@ -293,25 +293,3 @@ TEST(CliReadInt, SignsStopsAndSaturation) {
                         {"12 34", 12}};
     for (const auto& row : rows) EXPECT_EQ(tess::cli::CliReadInt(row.text), row.value) << row.text;
 }
-
-TEST(CliUtf8ToWindows1252, CodesOfTheStandardFonts) {
-    struct Row {
-        const char* name;
-        std::string utf8;
-        std::string expected;
-    };
-    const Row rows[] = {
-        {"ASCII", "Draft 1", "Draft 1"},
-        {"Latin-1 letters", "Jürgen Zoë ÿ", "J\xFCrgen Zo\xEB \xFF"},
-        {"the codes 0x80 to 0x9F", "€ „ … ‰ Š Œ Ž ‘ ’ “ ” • – — ˜ ™ š œ ž Ÿ",
-         "\x80 \x84 \x85 \x89 \x8A \x8C \x8E \x91 \x92 \x93 \x94 \x95 \x96 \x97 \x98 \x99 \x9A "
-         "\x9C \x9E \x9F"},
-        {"no code there", "Скан ✓ 😀", "???? ? ?"},
-        {"C1 control", "a\xC2\x81z", "a?z"},
-        {"stray continuation and cut sequence", "a\x80z\xC3", "a?z?"},
-        {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", "?????"},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(tess::cli::CliUtf8ToWindows1252(row.utf8), row.expected) << row.name;
-    }
-}

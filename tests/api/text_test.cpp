@@ -1,0 +1,212 @@
+// Text through the Conversion API: UTF-8 set in each font's encoding, ConvAddText
+// on pages, and the measuring queries, judged with poppler, qpdf and mutool.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "api/conv.h"
+#include "api/font_text.h"
+#include "api/utf8.h"
+#include "api_test_util.h"
+#include "engine/pdf.h"
+#include "fonts/fonts.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+using tess::api::ConvTextForFont;
+using tess::test::CommandResult;
+using tess::test::PdfIsClean;
+using tess::test::QdfText;
+using tess::test::RunCommand;
+using tess::test::TestPdfPath;
+
+namespace {
+
+struct DocDeleter {
+    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
+};
+
+std::string Output(const std::vector<std::string>& argv) {
+    CommandResult r = RunCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(TextForFont, Utf8InTheStandardLatinEncoding) {
+    std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
+    const int times = PdfFindFont(doc.get(), "Times-Roman", "host", 0);
+    ASSERT_GE(times, 0);
+    struct Row {
+        const char* name;
+        std::string utf8;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"ASCII", "Draft 1", "Draft 1"},
+        {"Latin-1 letters", "Jürgen Zoë ÿ µ", "J\xFCrgen Zo\xEB \xFF \xB5"},
+        {"the codes 0x80 to 0x9F", "€ „ … ‰ Š Œ Ž ‘ ’ “ ” • – — ˜ ™ š œ ž Ÿ",
+         "\x80 \x84 \x85 \x89 \x8A \x8C \x8E \x91 \x92 \x93 \x94 \x95 \x96 \x97 \x98 \x99 \x9A "
+         "\x9C \x9E \x9F"},
+        {"no code there", "Скан ✓ 😀 Ω", "???? ? ? ?"},
+        {"C1 control", "a\xC2\x81z", "a?z"},
+        {"stray continuation and cut sequence", "a\x80z\xC3", "a?z?"},
+        {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", "?????"},
+        {"no-break space and soft hyphen", "a\u00A0b\u00ADc", "a b-c"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ConvTextForFont(doc.get(), times, row.utf8), row.expected) << row.name;
+}
+
+TEST(TextForFont, BuiltinAndCjkEncodings) {
+    std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
+    const int symbol = PdfFindFont(doc.get(), "Symbol", "builtin", 0);
+    EXPECT_EQ(ConvTextForFont(doc.get(), symbol, "ab é €"), "ab \xE9 ?");
+    struct Row {
+        const char* cmap;
+        std::string utf8;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"UniGB-UCS2-H", "中文", std::string("\x4E\x2D\x65\x87", 4)},
+        {"UniJIS-UCS2-H", "a😀", std::string("\x00\x61\x00\x3F", 4)},
+        {"GB-EUC-H", "中", "\xD6\xD0"},
+        {"GBK-EUC-H", "中", "\xD6\xD0"},
+        {"90ms-RKSJ-H", "日本", "\x93\xFA\x96\x7B"},
+        {"EUC-H", "日", "\xC6\xFC"},
+        {"H", "日", "\x46\x7C"},
+        {"KSCms-UHC-H", "한", "\xC7\xD1"},
+        {"ETen-B5-H", "中", "\xA4\xA4"},
+        {"GB-EUC-H", "日本😀", "\xC8\xD5\xB1\xBE?"},
+    };
+    for (const Row& row : rows) {
+        const int font = PdfFindFont(doc.get(), "STSong-Light", row.cmap, 0);
+        ASSERT_GE(font, 0) << row.cmap;
+        EXPECT_EQ(ConvTextForFont(doc.get(), font, row.utf8), row.expected) << row.cmap;
+    }
+    EXPECT_EQ(ConvTextForFont(doc.get(), 999, "x"), "");
+}
+
+TEST(ConvAddText, RefusedCallsDrawNothing) {
+    const std::string path = TestPdfPath("api-text-refused");
+    const int h = ConvCreateDocument(path.c_str());
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(ConvAddText(h, -1, 5, "x", 0), 0);
+    EXPECT_EQ(ConvAddText(h, 5, -2, "x", 0), 0);
+    EXPECT_EQ(ConvAddText(h, 5, 5, nullptr, 0), 0);
+    EXPECT_EQ(ConvAddText(0, 5, 5, "x", 0), 0);
+    // A font that no source knows: nothing is drawn, not even a page.
+    ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 12, "NoSuchFont", nullptr), 1);
+    EXPECT_EQ(ConvAddText(h, 5, 5, "x", 0), 0);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 0, 0, const_cast<char*>("x"), nullptr), 0);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+}
+
+TEST(ConvAddText, OpensAPageAndDrawsLinesInTheTextFont) {
+    const std::string path = TestPdfPath("api-text-lines");
+    const int h = ConvCreateDocument(path.c_str());
+    ASSERT_NE(h, 0);
+    // No page yet: one of the last page size, the text 64 in and one line below 64 from the top.
+    EXPECT_EQ(ConvAddText(h, 0, 0, "first\nsecond", 255), 1);
+    EXPECT_EQ(ConvAddText(h, 100, 200, "only line\n", 0xFF0000), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 300, 200, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr), 1);  // a page without text
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    const std::string qdf = QdfText(path);
+    EXPECT_NE(qdf.find("1 0 0 1 64 712 Tm"), std::string::npos) << qdf;
+    EXPECT_NE(qdf.find("1 0 0 rg 1 0 0 RG"), std::string::npos) << qdf;
+    EXPECT_NE(qdf.find("0 0 1 rg 0 0 1 RG"), std::string::npos) << qdf;
+    EXPECT_EQ(Count(qdf, "/Type /Font"), 1u) << qdf;
+    EXPECT_EQ(Count(qdf, "/Font <<") + Count(qdf, "/Font "), 2u);
+    const std::string bbox = Output({"pdftotext", "-bbox", path, "-"});
+    // Times-Roman at 16: "second" one line (16 points) below "first"; the second
+    // text's em box top 200 points down at x 100.
+    auto word = [&](const std::string& w) {
+        size_t at = bbox.find(">" + w + "</word>");
+        size_t start = bbox.rfind("<word", at);
+        return bbox.substr(start, at - start);
+    };
+    EXPECT_NE(word("first").find("xMin=\"64.000000\""), std::string::npos) << bbox;
+    EXPECT_NE(word("second").find("xMin=\"64.000000\""), std::string::npos) << bbox;
+    const double firstY = std::stod(word("first").substr(word("first").find("yMin=\"") + 6));
+    const double secondY = std::stod(word("second").substr(word("second").find("yMin=\"") + 6));
+    EXPECT_NEAR(secondY - firstY, 16, 0.01);
+    EXPECT_NE(word("only").find("xMin=\"100.000000\""), std::string::npos) << bbox;
+    const std::string fonts = Output({"pdffonts", path});
+    EXPECT_EQ(Count(fonts, "Times-Roman"), 1u) << fonts;
+}
+
+TEST(ConvAddText, MeasuresWithTheStandardFontsMetrics) {
+    const std::string path = TestPdfPath("api-text-measure");
+    const int h = ConvCreateDocument(path.c_str());
+    ASSERT_NE(h, 0);
+    char hello[] = "Hello";
+    char three[] = "a\nbb\n\nccc\n";
+    char empty[] = "";
+    // Times-Roman: H 722, e 444, l 278, l 278, o 500 -> 22.22 at 10.
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 100, 10, hello, nullptr), 22);
+    // Helvetica-Bold: H 722 e 556 l 278 l 278 o 611 -> 24.45 at 10.
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 301, 10, hello, nullptr), 24);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 200, 10, hello, nullptr), 30);  // Courier
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 0, 0, hello, nullptr), 35);     // Times 16
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 999, 10, hello, nullptr), 0);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 100, -1, hello, nullptr), 0);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 100, 10, empty, nullptr), 0);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_HEIGHT, 100, 10, three, nullptr), 56);  // 4 lines
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_HEIGHT, 100, 10, hello, nullptr), 10);
+    char lines[] = "x\nHello\nab";
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 100, 10, lines, nullptr), 22);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_HEIGHT, 100, 10, lines, nullptr), 42);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+}
+
+// UTF-8 set on two CJK CMaps extracts as the same text.
+TEST(TextForFont, CjkTextExtractsAsWritten) {
+    const std::string path = TestPdfPath("api-text-cjk");
+    PdfDocument* doc = PdfCreateDocument(path.c_str());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(PdfBeginPage(doc, 300, 200), 1);
+    struct Line {
+        const char* font;
+        const char* cmap;
+        const char* utf8;
+        float y;
+    };
+    for (Line l : {Line{"STSong-Light", "UniGB-UCS2-H", "中文文本", 150},
+                   Line{"HeiseiMin-W3", "90ms-RKSJ-H", "日本語のテキスト", 100}}) {
+        const int font = PdfFindFont(doc, l.font, l.cmap, 0);
+        ASSERT_GE(font, 0) << l.cmap;
+        const std::string bytes = ConvTextForFont(doc, font, l.utf8);
+        PdfSetFont(doc, font, 20);
+        PdfSetTextPos(doc, 10, l.y);
+        PdfShowText(doc, bytes.data(), bytes.size());
+    }
+    PdfEndPage(doc);
+    ASSERT_EQ(PdfEndDocument(doc), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    const std::string text = Output({"pdftotext", path, "-"});
+    EXPECT_NE(text.find("中文文本"), std::string::npos) << text;
+    EXPECT_NE(text.find("日本語のテキスト"), std::string::npos) << text;
+    const std::string fonts = Output({"pdffonts", path});
+    EXPECT_EQ(Count(fonts, "CID Type 0"), 2u) << fonts;
+    EXPECT_NE(fonts.find("UniGB-UCS2-H"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("90ms-RKSJ-H"), std::string::npos) << fonts;
+    const std::string script =
+        "import sys, pikepdf\n"
+        "pdf = pikepdf.open(sys.argv[1])\n"
+        "f = pdf.pages[0].Resources.Font\n"
+        "print(' '.join(str(f[k].DescendantFonts[0].CIDSystemInfo.Ordering) for k in "
+        "sorted(f.keys())))\n";
+    EXPECT_EQ(Output({"/usr/bin/python3", "-c", script, path}), "GB1 Japan1\n");
+}
