@@ -34,12 +34,12 @@ void FitSegment(SkewContext& ctx, const std::vector<SkewBox>& line, size_t from,
 }  // namespace
 
 double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& excluded) {
+    // The slope of all the centres together. A mean of the running slopes taken
+    // after each centre would be ruled by the first few neighbouring letters, where
+    // one pixel of difference over a letter's width reads as a large slope: it
+    // turned straight pages by more than half a degree.
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    double slopes = 0;
-    int n = 0, running = 0;
-    size_t total = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) total += excluded[i] ? 0 : 1;
-    double num = 0, den = 0;
+    int n = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (excluded[i]) continue;
         const double x = (boxes[i].x0 + boxes[i].x1) / 2;  // integer halves
@@ -49,14 +49,9 @@ double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& e
         sy += y;
         sxx += x * x;
         sxy += x * y;
-        num = n * sxy - sx * sy;
-        den = n * sxx - sx * sx;
-        if (total > 5 && n >= 2) {
-            slopes += den == 0 ? 100.0 : num / den;
-            ++running;
-        }
     }
-    if (total > 5) return std::atan(slopes / running);
+    const double num = n * sxy - sx * sy;
+    const double den = n * sxx - sx * sx;
     if (den == 0) return 1.5707964;
     return std::atan(num / den);
 }

@@ -176,7 +176,7 @@ TEST(EstimateSkewAngle, FindsTheSkewOfTextLinesAndItsSign) {
         SCOPED_TRACE(degrees);
         Bitmap page = TextPage(1700, 1400, degrees * kDegree);
         const double found = page.Estimate() / kDegree;
-        EXPECT_NEAR(found, degrees, 0.4);
+        EXPECT_NEAR(found, degrees, 0.2);
         if (std::fabs(degrees) >= 1) {
             EXPECT_GT(found * degrees, 0);
         }
