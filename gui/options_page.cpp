@@ -10,16 +10,9 @@
 #include "gui/logic/app_helper.h"
 #include "gui/logic/dialog_units.h"
 #include "gui/logic/settings_file.h"
+#include "gui/sheet_controls.h"
 
 namespace tess::gui {
-
-namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-}  // namespace
 
 COptionsPage::COptionsPage(QWidget* parent) : CPage(parent) {
     Place(new QGroupBox("After Conversion"), kIdAfterGroup, 10, 5, 375, 45);
