@@ -201,6 +201,17 @@ TEST(ColorSpaces, GreyImageColorizedBySeparation) {
     EXPECT_GT(img.at(150, 100)[2], 240);
 }
 
+// No operation of the engine adds patterns; the table is filled here the way the
+// resource writers read it, and the tiling pattern object is written by the writer
+// below. Answers the pattern's object number.
+int32_t AddUncolouredPattern(PdfDocument* d) {
+    PdfPattern pattern;
+    pattern.objectNumber = PdfAllocObjectNumber(d);
+    pattern.paintType = 2;
+    d->patterns.entries.push_back(pattern);
+    return pattern.objectNumber;
+}
+
 // The pattern object itself is the caller's to write; a 10-point tile with one square.
 void WriteUncolouredTilePattern(PdfDocument* d, int32_t objectNumber) {
     PdfBeginObject(d, objectNumber);
@@ -216,12 +227,7 @@ void WriteUncolouredTilePattern(PdfDocument* d, int32_t objectNumber) {
 TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
     OnePage p("color-pattern");
     PdfDocument* d = p.doc;
-    // No operation of the engine adds patterns; the table is filled here the way
-    // the resource writers read it, with a tiling pattern object written below.
-    PdfPattern pattern;
-    pattern.objectNumber = PdfAllocObjectNumber(d);
-    pattern.paintType = 2;
-    d->patterns.entries.push_back(pattern);
+    const int32_t pattern = AddUncolouredPattern(d);
 
     PdfSetColor(d, "fill", "rgb", 1, 0, 0, 0);
     PdfSetColor(d, "fill", "pattern", 0, 0, 0, 0);
@@ -229,7 +235,7 @@ TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
     PdfSetColor(d, "fill", "rgb", 1, 0, 0, 0);  // must be written again
     ASSERT_EQ(PdfEndPage(d), 1);
 
-    WriteUncolouredTilePattern(d, pattern.objectNumber);
+    WriteUncolouredTilePattern(d, pattern);
     ASSERT_TRUE(p.End());
 
     EXPECT_EQ(PageContent(p.path), "1 0 0 rg /CS0 cs 1 0 0 /P0 scn 1 0 0 rg ");
@@ -246,10 +252,7 @@ TEST(Patterns, UncolouredPatternRecordsItsFillKind) {
 TEST(Patterns, UncolouredStrokePatternTakesTheStrokeColour) {
     OnePage p("color-pattern-stroke");
     PdfDocument* d = p.doc;
-    PdfPattern pattern;
-    pattern.objectNumber = PdfAllocObjectNumber(d);
-    pattern.paintType = 2;
-    d->patterns.entries.push_back(pattern);
+    const int32_t pattern = AddUncolouredPattern(d);
 
     PdfSetColor(d, "fill", "rgb", 1, 0, 0, 0);
     PdfSetColor(d, "stroke", "gray", 0.5f, 0, 0, 0);
@@ -259,7 +262,7 @@ TEST(Patterns, UncolouredStrokePatternTakesTheStrokeColour) {
     PdfSetColor(d, "stroke", "gray", 0.5f, 0, 0, 0);  // written again
     ASSERT_EQ(PdfEndPage(d), 1);
 
-    WriteUncolouredTilePattern(d, pattern.objectNumber);
+    WriteUncolouredTilePattern(d, pattern);
     ASSERT_TRUE(p.End());
 
     EXPECT_EQ(PageContent(p.path), "1 0 0 rg 0.5 G /CS0 CS 0.5 /P0 SCN 0.5 G ");
