@@ -97,7 +97,8 @@ CMainDialog::CMainDialog(LinkOpener& opener, std::string edition_key, QWidget* p
 
     about_page_ = new CAboutPage(opener, placeholder_);
     options_page_ = new COptionsPage(placeholder_);
-    file_list_page_ = new CFileListPage(placeholder_);
+    file_list_page_ = new CFileListPage(opener, placeholder_);
+    connect(file_list_page_, &CFileListPage::ConvertingChanged, this, &CMainDialog::OnConverting);
     watch_page_ = new CWatchPage(placeholder_);
     file_list_page_->SetEditionKey(edition_key_);
     for (CPage* p : {static_cast<CPage*>(about_page_), static_cast<CPage*>(options_page_),

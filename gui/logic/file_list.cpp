@@ -1,0 +1,154 @@
+#include "gui/logic/file_list.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace tess::gui {
+
+namespace {
+
+std::string_view NameOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The position of the extension's dot in `name`, npos without one. A leading
+// dot ("." files) starts the name, not an extension.
+size_t ExtensionDot(std::string_view name) {
+    size_t dot = name.rfind('.');
+    return dot == 0 ? std::string_view::npos : dot;
+}
+
+}  // namespace
+
+std::string FileSizeText(int64_t bytes) {
+    int64_t kb = bytes / 1024;
+    if (bytes > 0 && kb == 0) kb = 1;
+    return std::to_string(kb) + " KB";
+}
+
+std::string FileTypeText(std::string_view path) {
+    std::string_view name = NameOf(path);
+    size_t dot = ExtensionDot(name);
+    if (dot == std::string_view::npos) return {};
+    std::string type(name.substr(dot + 1));
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return type;
+}
+
+std::string FolderOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string WithTrailingSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
+std::string WithPdfExtension(std::string path) {
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail != ".pdf") path += ".pdf";
+    return path;
+}
+
+std::string MakeOutputName(std::string_view path, const OutputPaths& out) {
+    switch (out.mode) {
+        case 0:
+            return out.path0;
+        case 1: {
+            std::string_view name = NameOf(path);
+            return out.path1 + std::string(name.substr(0, ExtensionDot(name))) + ".pdf";
+        }
+        default: {
+            // The name of the folder that holds the image; an image directly in
+            // the root folder has none, and "root" stands in its place.
+            std::string folder = FolderOf(path);
+            if (!folder.empty()) folder.pop_back();
+            std::string_view last = NameOf(folder);
+            return out.path2 + (last.empty() ? std::string("root") : std::string(last)) + ".pdf";
+        }
+    }
+}
+
+std::string CountHeading(size_t rows) {
+    return "Image Files (" + std::to_string(rows) + ")";
+}
+
+bool FileList::AddFile(const std::string& path, const OutputPaths& out) {
+    struct stat st {};
+    // stat follows a link to its target and never opens anything, so a FIFO or
+    // a device is turned away without blocking; readability is asked the same way.
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::access(path.c_str(), R_OK) != 0) return false;
+    FileListRow row;
+    row.path = path;
+    row.size_text = FileSizeText(static_cast<int64_t>(st.st_size));
+    row.type = FileTypeText(path);
+    row.output = MakeOutputName(path, out);
+    rows_.push_back(std::move(row));
+    return true;
+}
+
+std::vector<int> NormaliseSelection(std::vector<int> selected, size_t rows) {
+    std::erase_if(selected, [rows](int r) { return r < 0 || static_cast<size_t>(r) >= rows; });
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    return selected;
+}
+
+int FileList::Remove(std::vector<int> selected) {
+    selected = NormaliseSelection(std::move(selected), rows_.size());
+    if (selected.empty()) return rows_.empty() ? -1 : 0;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) rows_.erase(rows_.begin() + *it);
+    if (rows_.empty()) return -1;
+    return std::max(selected.front() - 1, 0);
+}
+
+std::vector<int> FileList::MoveUp(std::vector<int> selected) {
+    selected = NormaliseSelection(std::move(selected), rows_.size());
+    if (selected.empty() || selected.front() == 0) return selected;
+    for (int& r : selected) {
+        std::swap(rows_[r], rows_[r - 1]);
+        --r;
+    }
+    return selected;
+}
+
+std::vector<int> FileList::MoveDown(std::vector<int> selected) {
+    selected = NormaliseSelection(std::move(selected), rows_.size());
+    if (selected.empty() || static_cast<size_t>(selected.back()) + 1 == rows_.size())
+        return selected;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        std::swap(rows_[*it], rows_[*it + 1]);
+        ++*it;
+    }
+    return selected;
+}
+
+void FileList::RefreshOutputs(const OutputPaths& out) {
+    for (FileListRow& row : rows_) row.output = MakeOutputName(row.path, out);
+}
+
+void FileList::SetStatus(size_t row, std::string status) {
+    if (row < rows_.size()) rows_[row].status = std::move(status);
+}
+
+void FileList::ResetStatuses() {
+    for (FileListRow& row : rows_) {
+        row.status = "-";
+        row.done = 0;
+    }
+}
+
+bool FileList::PartlyDone() const {
+    size_t done =
+        std::count_if(rows_.begin(), rows_.end(), [](const FileListRow& r) { return r.done != 0; });
+    return done > 0 && done < rows_.size();
+}
+
+}  // namespace tess::gui
