@@ -1,0 +1,81 @@
+#include "jobs/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/paths.h"
+
+namespace tess::jobs {
+
+std::string JobOneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) out += (c == '\r' || c == '\n') ? '?' : c;
+    return out;
+}
+
+void JobLog::Line(const std::string& record) {
+    text_ += JobOneLine(record);
+    text_ += "\r\n";
+}
+
+std::string JobLog::FormatRecord(const std::string& tag, const std::string& value) {
+    return JobOneLine(tag) + ": " + JobOneLine(value) + "\r\n";
+}
+
+void JobLog::Record(const std::string& tag, const std::string& value) {
+    text_ += FormatRecord(tag, value);
+}
+
+std::string JobDailyLogName(const platform::LocalTime& date) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%d_%02d_%02d.log", date.year, date.month, date.day);
+    return name;
+}
+
+std::string JobFormatTimestamp(const platform::LocalTime& t) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d/%02d/%02d %d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return text;
+}
+
+std::string JobDailyLogFolder(const std::string& program_folder, bool program_folder_writable,
+                              const char* xdg_state_home, const char* home) {
+    if (!program_folder.empty() && program_folder_writable) {
+        return program_folder.back() == '/' ? program_folder : program_folder + "/";
+    }
+    // XDG: a relative XDG_STATE_HOME is invalid and must be ignored.
+    std::string state;
+    if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
+        state = xdg_state_home;
+    } else if (home != nullptr && home[0] == '/') {
+        state = std::string(home) + "/.local/state";
+    } else {
+        return {};
+    }
+    if (state.back() != '/') state += '/';
+    return state + "tessaline/";
+}
+
+std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date) {
+    std::string folder;
+    if (!log_path.empty()) {
+        folder = platform::MakeAbsolute(log_path);
+        if (folder.empty()) return {};
+        if (folder.back() != '/') folder += '/';
+    } else {
+        std::string program = platform::ProgramFolder();
+        folder = JobDailyLogFolder(program, platform::IsWritableFolder(program),
+                                   std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+        if (folder.empty()) return {};
+    }
+    return folder + JobDailyLogName(date);
+}
+
+bool JobWriteLogFile(const std::string& file, const std::string& text) {
+    if (file.empty() || !platform::CreateParentFolders(file)) return false;
+    return platform::AppendToFile(file, text);
+}
+
+}  // namespace tess::jobs

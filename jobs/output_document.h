@@ -1,0 +1,140 @@
+#pragma once
+// One output PDF: the rule for an output that already exists, and a file that is
+// only left behind when at least one page went into it and it was written whole.
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <sys/types.h>
+
+#include "platform/termination_cleanup.h"
+
+namespace tess::jobs {
+
+// What a job needs from the Conversion API to make one document. An
+// implementation applies the job's document settings to every document it opens.
+class JobDocumentBackend {
+  public:
+    virtual ~JobDocumentBackend() = default;
+    // A new document written to `path` when closed; its handle, or 0.
+    virtual int Create(const std::string& path) = 0;
+    // The existing PDF at `path` opened to append pages; its handle, or 0.
+    virtual int Append(const std::string& path) = 0;
+    // Ends the document; true when the whole file was written.
+    virtual bool Close(int handle) = 0;
+};
+
+// What is done with an output that already exists. The two programs number
+// these differently: see JobRuleFromCli and JobRuleFromExists.
+enum class JobExistingRule {
+    kNumbered,   // the first free numbered name
+    kOverwrite,  // replaced, once the new document is complete
+    kAppend,     // the existing PDF opened to append pages
+    kSkip,       // nothing written
+    kAsk,        // the ask callback chooses a file to replace, or the numbered name
+};
+
+// tessaline-cli's -#: 0 numbered name, 1 overwrite, 2 append, 3 skip (others
+// count as 0).
+JobExistingRule JobRuleFromCli(int value);
+// The dialog program's "exists": 0 ask, 1 overwrite, 2 numbered name, 3 append
+// (others count as 2, the setting's default).
+JobExistingRule JobRuleFromExists(int value);
+
+// The numbered-name patterns: "out.pdf" -> "out001.pdf" (the command line and
+// the file-list job) or "out(NEW001).pdf" (the watched-folder job).
+enum class JobNumberStyle { kPlain, kNew };
+// The name with a three-digit (or longer) number before its extension.
+std::string JobNumberedName(const std::string& path, int number,
+                            JobNumberStyle style = JobNumberStyle::kPlain);
+
+// Rule kAsk: asked with the existing path; true with `chosen` set to the file to
+// replace (through a temporary file, as kOverwrite), false for Cancel, which
+// takes the numbered name. Runs on the thread that opens the document.
+using JobAskExisting = std::function<bool(const std::string& existing, std::string& chosen)>;
+
+class JobOutputDocument {
+  public:
+    JobOutputDocument(JobDocumentBackend& backend, std::string path, JobExistingRule rule,
+                      JobNumberStyle style = JobNumberStyle::kPlain, JobAskExisting ask = {});
+    ~JobOutputDocument();  // finishes an open document
+    JobOutputDocument(const JobOutputDocument&) = delete;
+    JobOutputDocument& operator=(const JobOutputDocument&) = delete;
+
+    // True when the rule already says no document will be opened at this path:
+    // kSkip with anything there, a folder there, or kAppend without a regular
+    // file to append to. A FIFO or device is never opened.
+    bool Refused() const;
+
+    // Opens the document the first time it is needed; later calls give the same
+    // answer without trying again. A new document is always written under a
+    // temporary name in the folder of its final name and renamed to it only once
+    // complete, so an interrupted or failed run never leaves a damaged file under
+    // a real name and an old file stays as it was until then; a signal that ends
+    // the run removes the temporary file.
+    //  - nothing at the path: the name is reserved (created empty, exclusively)
+    //    and the new document written beside it;
+    //  - kNumbered: the same with the first free numbered name (a001.pdf);
+    //  - kOverwrite: the new document replaces the old file only when a page was
+    //    placed;
+    //  - kAsk: the chosen file replaced as with kOverwrite, or kNumbered;
+    //  - kAppend: the existing PDF opened for appending;
+    //  - kSkip: nothing.
+    bool Open();
+    bool is_open() const { return handle_ > 0; }
+    int handle() const { return handle_; }
+
+    // Tells that one more page was placed into the document.
+    void CountPlacedPage() { ++placed_pages_; }
+    int placed_pages() const { return placed_pages_; }
+
+    // Closes the document. A new file gets its name only when a page was placed
+    // and it was written whole; otherwise it is removed (with a reserved name),
+    // and an old file stays as it was. The path written, or empty.
+    std::string Finish();
+
+    // True when the document was opened but its file could not be written whole
+    // (a full disk, the file-size limit, a failed rename).
+    bool write_failed() const { return write_failed_; }
+    // The name the document has, or would have had, once written.
+    const std::string& final_path() const { return final_path_.empty() ? path_ : final_path_; }
+
+    const std::string& path() const { return path_; }
+
+  private:
+    bool Claim(const std::string& candidate);  // reserves it by creating it exclusively
+    bool OpenNew();                            // a new document under a temporary name
+    bool OpenNumbered();
+    void Discard();  // removes the temporary file and the reserved name
+
+    JobDocumentBackend& backend_;
+    std::string path_;
+    JobExistingRule rule_;
+    JobNumberStyle style_;
+    JobAskExisting ask_;
+    bool tried_ = false;
+    bool appending_ = false;
+    bool write_failed_ = false;
+    int handle_ = 0;
+    int placed_pages_ = 0;
+    std::string write_path_;                   // where the backend writes
+    std::string final_path_;                   // the name it has when kept
+    platform::ScopedCleanup remove_partial_;   // the temporary file
+    platform::ScopedCleanup remove_reserved_;  // the reserved final name
+    platform::ScopedCleanup truncate_append_;  // an appended file back to its old length
+};
+
+// The files one run or job has written, by identity, so that a later output of
+// the same job never replaces one (a.tif and a.bmp both give a.pdf; two folders
+// named "scans" give one scans.pdf): that output takes a numbered name instead.
+class JobWrittenOutputs {
+  public:
+    void Add(const std::string& path);
+    bool Contains(const std::string& path) const;
+
+  private:
+    std::set<std::pair<dev_t, ino_t>> ids_;
+};
+
+}  // namespace tess::jobs

@@ -1,0 +1,57 @@
+#pragma once
+// Output pages of one document of a dialog job: the page size, the margins, the
+// fit into the page or a cell of an N-up grid, repetition, the bookmark, the
+// decorations (header, footer, watermarks) and the border lines, all through the
+// Conversion API. The file-list job and the watched-folder job share it.
+#include <string>
+
+#include "jobs/clock.h"
+#include "jobs/convert_settings.h"
+#include "jobs/page_layout.h"
+
+namespace tess::jobs {
+
+// What one frame gave.
+struct JobFrameResult {
+    int image = 0;        // ConvAddImageFile's result for the frame's image (1 placed)
+    bool placed = false;  // the frame's image went onto a page
+};
+
+class JobPageBuilder {
+  public:
+    // `settings` must outlive the builder; `clock` gives the local time (with its
+    // UTC offset) of the header and footer date macros, read once per page.
+    JobPageBuilder(const ConvertSettings& settings, JobClock clock = {});
+
+    // A new document: the running page counter (page-number bookmarks) and the
+    // N-up cell counter start at 0.
+    void StartDocument(int handle);
+
+    // Frame `frame` (from 0) of `frame_count` of the image file `path`, sized
+    // from its own pixels. A page with empty cells stays open for the next frame
+    // until FinishPage. A frame whose image has no size, a page size the
+    // Conversion API refuses or margins that leave no content box place
+    // nothing (`placed` false).
+    JobFrameResult BuildFrame(const std::string& path, int frame, int frame_count);
+
+    // Finishes an N-up page still open (decorations, border lines, end of the
+    // page). Call before every close of the document, on stop too.
+    void FinishPage();
+
+    // Why the last BuildFrame placed nothing, for the user; empty when it did.
+    const std::string& last_error() const { return last_error_; }
+
+    int page_counter() const { return page_counter_; }
+
+  private:
+    const ConvertSettings& settings_;
+    JobClock clock_;
+    int handle_ = 0;
+    int page_counter_ = 0;
+    int cell_counter_ = 0;
+    bool page_open_ = false;
+    int page_w_ = 0, page_h_ = 0;
+    std::string last_error_;
+};
+
+}  // namespace tess::jobs

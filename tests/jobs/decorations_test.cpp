@@ -1,0 +1,111 @@
+// Header and footer macros, their places, and bookmark texts.
+#include <gtest/gtest.h>
+
+#include "jobs/decorations.h"
+
+namespace tess::jobs {
+namespace {
+
+platform::LocalTime At(int y, int mo, int d, int h, int mi, int s, int offset = 0) {
+    platform::LocalTime t;
+    t.year = y;
+    t.month = mo;
+    t.day = d;
+    t.hour = h;
+    t.minute = mi;
+    t.second = s;
+    t.utc_offset_minutes = offset;
+    return t;
+}
+
+TEST(JobMacros, ExpandInOnePass) {
+    ConvertSettings s;
+    s.title = "Report %Title% %Author%";  // a value holding macros stays as it is
+    s.author = "Ann";
+    s.subject = "Sub";
+    s.keywords = "k1";
+    const platform::LocalTime t = At(2014, 9, 5, 9, 5, 7);
+    struct Case {
+        const char* text;
+        const char* expanded;
+    };
+    const Case cases[] = {
+        {"%Title%", "Report %Title% %Author%"},
+        {"%Author%/%Subject%/%Keywordes%", "Ann/Sub/k1"},
+        {"%LocalDate(YY-MM-DD)% %LocalTime%", "2014-09-05 09:05:07"},
+        {"%LocalDate(DD-MM-YY)%", "05-09-2014"},
+        {"100% %title% %Creator%", "100% %title% %Creator%"},
+        {"%%Title%%", "%Report %Title% %Author%%"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JobExpandMacros(c.text, s, t), c.expanded) << c.text;
+}
+
+TEST(JobMacros, DateIsTakenInUtc) {
+    // 15 September 23:30 UTC is already the 16th two hours east of Greenwich.
+    platform::LocalTime utc = JobToUtc(At(2014, 9, 16, 1, 30, 0, 120));
+    EXPECT_EQ(JobExpandMacros("%LocalDate(YY-MM-DD)% %LocalTime%", {}, utc), "2014-09-15 23:30:00");
+    // West of Greenwich across a year's end.
+    utc = JobToUtc(At(2014, 12, 31, 22, 0, 0, -300));
+    EXPECT_EQ(JobExpandMacros("%LocalDate(DD-MM-YY)%", {}, utc), "01-01-2015");
+}
+
+TEST(JobPlaces, HeaderFooterAndWatermark) {
+    struct Case {
+        bool top;
+        int align, w, h, tw, th, x, y;
+    };
+    const Case cases[] = {
+        {true, 0, 612, 792, 100, 20, 3, 3},
+        {true, 1, 612, 792, 100, 20, 256, 3},
+        {true, 2, 612, 792, 100, 20, 512, 3},
+        {false, 2, 612, 792, 100, 20, 512, 772},
+        // Wider than the page: held at the left inset, never off the page.
+        {true, 1, 612, 792, 900, 20, 3, 3},
+        {false, 2, 612, 792, 900, 20, 3, 772},
+    };
+    for (const auto& c : cases) {
+        JobPoint p = JobHeaderFooterPlace(c.top, c.align, c.w, c.h, c.tw, c.th);
+        EXPECT_EQ(p.x, c.x) << c.align << " " << c.tw;
+        EXPECT_EQ(p.y, c.y) << c.align << " " << c.tw;
+    }
+    // A text of 200 x 40 at position 7 of Letter starts at (206, 752).
+    JobPoint p = JobTextWatermarkPlace(7, 612, 792, 200, 40);
+    EXPECT_EQ(p.x, 206);
+    EXPECT_EQ(p.y, 752);
+    EXPECT_EQ(JobAutoTextSize(595), 30);
+    EXPECT_EQ(JobAutoTextSize(50), 6);
+}
+
+TEST(JobBookmarks, Texts) {
+    struct Case {
+        int kind;
+        bool first_only;
+        int frame, count, counter;
+        const char* text;  // nullptr: no bookmark
+    };
+    const Case cases[] = {
+        {1, false, 0, 1, 0, "1"},
+        {1, true, 2, 3, 8, "9"},
+        {2, false, 0, 1, 0, "scan"},
+        {3, false, 1, 3, 0, "scan.tif 2/3"},
+        {4, false, 0, 1, 0, "/data/in/scan.tif"},
+        {2, true, 0, 3, 0, "scan"},
+        {2, true, 1, 3, 0, nullptr},
+        {0, false, 0, 1, 0, nullptr},
+        {5, false, 0, 1, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto text =
+            JobBookmarkText(c.kind, c.first_only, c.frame, c.count, "/data/in/scan.tif", c.counter);
+        if (c.text == nullptr) {
+            EXPECT_FALSE(text) << c.kind;
+        } else {
+            ASSERT_TRUE(text) << c.kind;
+            EXPECT_EQ(*text, c.text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tess::jobs
