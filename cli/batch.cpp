@@ -1,9 +1,6 @@
 #include "cli/batch.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <set>
 #include <utility>
 
 #include "cli/outputs.h"
@@ -11,24 +8,6 @@
 namespace tess::cli {
 
 namespace {
-
-// The files this run has written, by identity, so that a later input of the same
-// run never replaces one (a.tif and a.bmp both give a.pdf; two subfolders' x.tif
-// land in one folder).
-class WrittenOutputs {
-  public:
-    void Add(const std::string& path) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) ids_.insert({st.st_dev, st.st_ino});
-    }
-    bool Contains(const std::string& path) const {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && ids_.count({st.st_dev, st.st_ino}) > 0;
-    }
-
-  private:
-    std::set<std::pair<dev_t, ino_t>> ids_;
-};
 
 // Closes `out` and counts what it left: the path written, or empty.
 std::string FinishOutput(CliOutputDocument& out, CliBatchResult& result) {
@@ -84,7 +63,9 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
 void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& inputs,
                    CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
                    CliBatchResult& result) {
-    WrittenOutputs outputs;
+    // A PDF of this run is never overwritten by a later input (a.tif and a.bmp
+    // both give a.pdf; two subfolders' x.tif land in one folder).
+    jobs::JobWrittenOutputs outputs;
     for (size_t i = 0; i < inputs.size(); ++i) {
         const CliInput& input = inputs[i];
         log.Line(IndexRecord(i));

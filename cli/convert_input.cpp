@@ -4,35 +4,9 @@
 #include "cli/convert_page.h"
 #include "cli/document_options.h"
 #include "cli/page_layout.h"
+#include "jobs/api_backend.h"
 
 namespace tess::cli {
-
-namespace {
-
-// Documents of the Conversion API, each given the run's document options as soon
-// as it is open.
-class ApiDocumentBackend final : public CliDocumentBackend {
-  public:
-    explicit ApiDocumentBackend(CliOptions options) : options_(std::move(options)) {}
-    int Create(const std::string& path) override {
-        return Opened(ConvCreateDocument(path.c_str()));
-    }
-    int Append(const std::string& path) override {
-        return Opened(ConvOpenDocumentForAppend(path.c_str()));
-    }
-    bool Close(int handle) override { return ConvCloseDocument(handle) == 1; }
-
-  private:
-    int Opened(int handle) {
-        if (handle <= 0) return 0;  // an append also fails with -1 or -3
-        CliApplyDocumentOptions(handle, options_);
-        return handle;
-    }
-
-    CliOptions options_;
-};
-
-}  // namespace
 
 CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
                                 const CliOptions& options, int& page_counter) {
@@ -74,7 +48,8 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
 }
 
 std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions& options) {
-    return std::make_unique<ApiDocumentBackend>(options);
+    return std::make_unique<jobs::JobApiBackend>(
+        [options](int handle) { CliApplyDocumentOptions(handle, options); });
 }
 
 }  // namespace tess::cli

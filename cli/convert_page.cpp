@@ -4,15 +4,12 @@
 
 #include "api/conv.h"
 #include "cli/decorations.h"
+#include "jobs/api_backend.h"
 #include "platform/files.h"
 
 namespace tess::cli {
 
 namespace {
-
-intptr_t Address(int& out) {
-    return reinterpret_cast<intptr_t>(&out);
-}
 
 int SetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},
              const std::string& t = {}) {
@@ -50,15 +47,7 @@ void AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, 
 }  // namespace
 
 bool CliPagePixelSize(const std::string& path, int page, int& pw, int& ph) {
-    pw = ph = 0;
-    std::string file = path;
-    std::string number = std::to_string(page);
-    ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Address(pw), Address(ph), file.data(), number.c_str());
-    if (pw < 1 || ph < 1) {
-        pw = ph = 0;
-        return false;
-    }
-    return true;
+    return jobs::JobFramePixelSize(path, page, pw, ph);
 }
 
 bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/text.h"
+#include "jobs/output_document.h"
 #include "platform/paths.h"
 
 namespace tess::cli {
@@ -68,10 +69,7 @@ std::string CliOutputPathFor(const CliInput& input, int mode, const std::string&
 }
 
 std::string CliNumberedName(const std::string& path, int number) {
-    PathParts p = Split(path);
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    return p.folder + p.name + digits + p.extension;
+    return jobs::JobNumberedName(path, number);
 }
 
 }  // namespace tess::cli

@@ -2,21 +2,24 @@
 // Page geometry of the batch, in whole points with y measured down from the top
 // edge of the page.
 #include "cli/options.h"
+#include "jobs/page_layout.h"
 
 namespace tess::cli {
 
-struct CliBox {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using CliBox = jobs::JobBox;
 
 // One side of a page sized from its image: one point per pixel without a
 // resolution, else pixels at `dpi`, rounded; held to 10..14000 points.
-int CliPageSideFromPixels(int pixels, int dpi);
+inline int CliPageSideFromPixels(int pixels, int dpi) {
+    return jobs::JobPageSideFromPixels(pixels, dpi, jobs::kJobCliSides);
+}
 
 // The box for an image of pw x ph pixels in an area of aw x ah points: the whole
 // area with `stretch`, else the largest box of the image's proportions. False
 // when the image's size is unknown (0) or the area is empty: nothing can be placed.
-bool CliFitBox(int aw, int ah, int pw, int ph, bool stretch, int& bw, int& bh);
+inline bool CliFitBox(int aw, int ah, int pw, int ph, bool stretch, int& bw, int& bh) {
+    return jobs::JobFitBox(aw, ah, pw, ph, stretch, bw, bh);
+}
 
 // The image box of one page of W x H points for an image of pw x ph pixels:
 // without a fixed page size the page less the margins, the image stretched to it;

@@ -58,6 +58,12 @@ std::string JobDailyLogFolder(const std::string& program_folder, bool program_fo
     return state + "tessaline/";
 }
 
+std::string JobDefaultLogFolder() {
+    std::string program = platform::ProgramFolder();
+    return JobDailyLogFolder(program, platform::IsWritableFolder(program),
+                             std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
 std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date) {
     std::string folder;
     if (!log_path.empty()) {
@@ -65,9 +71,7 @@ std::string JobDialogLogFile(const std::string& log_path, const platform::LocalT
         if (folder.empty()) return {};
         if (folder.back() != '/') folder += '/';
     } else {
-        std::string program = platform::ProgramFolder();
-        folder = JobDailyLogFolder(program, platform::IsWritableFolder(program),
-                                   std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+        folder = JobDefaultLogFolder();
         if (folder.empty()) return {};
     }
     return folder + JobDailyLogName(date);

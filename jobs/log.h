@@ -43,6 +43,9 @@ std::string JobFormatTimestamp(const platform::LocalTime& time);
 std::string JobDailyLogFolder(const std::string& program_folder, bool program_folder_writable,
                               const char* xdg_state_home, const char* home);
 
+// JobDailyLogFolder for this program and the environment it runs in.
+std::string JobDefaultLogFolder();
+
 // The dialog program's log file: `log_path` (the "logpath" setting, made
 // absolute, '/' appended) or, when empty, the default folder above; then the
 // daily name of `date`. Empty when no folder can be named.

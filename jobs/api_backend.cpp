@@ -1,0 +1,40 @@
+#include "jobs/api_backend.h"
+
+#include <cstdint>
+
+#include "api/conv.h"
+
+namespace tess::jobs {
+
+int JobApiBackend::Opened(int handle) {
+    if (handle <= 0) return 0;  // an append also fails with -1 or -3
+    if (configure_) configure_(handle);
+    return handle;
+}
+
+int JobApiBackend::Create(const std::string& path) {
+    return Opened(ConvCreateDocument(path.c_str()));
+}
+
+int JobApiBackend::Append(const std::string& path) {
+    return Opened(ConvOpenDocumentForAppend(path.c_str()));
+}
+
+bool JobApiBackend::Close(int handle) {
+    return ConvCloseDocument(handle) == 1;
+}
+
+bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph) {
+    pw = ph = 0;
+    std::string file = path;
+    std::string number = std::to_string(page);
+    ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, reinterpret_cast<intptr_t>(&pw),
+                reinterpret_cast<intptr_t>(&ph), file.data(), number.c_str());
+    if (pw < 1 || ph < 1) {
+        pw = ph = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tess::jobs

@@ -1,0 +1,30 @@
+#pragma once
+// Output documents of the Conversion API for JobOutputDocument.
+#include <functional>
+#include <string>
+
+#include "jobs/output_document.h"
+
+namespace tess::jobs {
+
+// Creates, appends to and closes documents through the Conversion API, giving
+// every document `configure` (the run's or job's document settings) as soon as
+// it is open.
+class JobApiBackend final : public JobDocumentBackend {
+  public:
+    explicit JobApiBackend(std::function<void(int handle)> configure)
+        : configure_(std::move(configure)) {}
+    int Create(const std::string& path) override;
+    int Append(const std::string& path) override;
+    bool Close(int handle) override;
+
+  private:
+    int Opened(int handle);
+    std::function<void(int handle)> configure_;
+};
+
+// The pixel size of page `page` (from 1) of an image file; false when it cannot
+// be read (both sizes are then 0).
+bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph);
+
+}  // namespace tess::jobs
