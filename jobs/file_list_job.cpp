@@ -1,7 +1,15 @@
 #include "jobs/file_list_job.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+
+#include "api/conv.h"
+#include "jobs/api_backend.h"
+#include "jobs/document_settings.h"
+#include "jobs/log.h"
+#include "jobs/output_document.h"
+#include "jobs/page_builder.h"
 
 namespace tess::jobs {
 
@@ -67,15 +75,243 @@ std::vector<size_t> JobFolderModeOrder(const std::vector<JobRow>& rows) {
     return order;
 }
 
-FileListJobResult JobRunFileList(FileListJob& job, const FileListJobCallbacks& callbacks) {
-    // Not built yet: every row fails.
-    FileListJobResult result;
-    for (size_t i = 0; i < job.rows.size(); ++i) {
-        job.rows[i].status = kJobStatusFailed;
-        if (callbacks.row_status) callbacks.row_status(i, kJobStatusFailed);
-        ++result.failed;
+namespace {
+
+// One job's run: its log, its outputs, its rows' outcomes.
+class FileListRun {
+  public:
+    FileListRun(FileListJob& job, const FileListJobCallbacks& cb)
+        : job_(job),
+          cb_(cb),
+          backend_([this](int handle) {
+              JobApplyDocumentSettings(handle, job_.settings, JobSettingsFlavour::kFileList);
+          }),
+          builder_(job.settings, job.clock) {}
+
+    FileListJobResult Run();
+
+  private:
+    bool Stopped() const { return job_.stop != nullptr && job_.stop->load(); }
+    void Log(const std::string& tag, const std::string& value) {
+        std::string record = JobLog::FormatRecord(tag, value);
+        log_.Append(record);
+        if (cb_.log_record) cb_.log_record(record);
     }
-    return result;
+    void Started(size_t row) {
+        if (cb_.row_started) cb_.row_started(row);
+    }
+    void Handled() {
+        ++handled_;
+        if (cb_.progress) cb_.progress(handled_, job_.rows.size());
+    }
+    void SetStatus(size_t row, bool ok) {
+        const char* status = ok ? kJobStatusSucceed : kJobStatusFailed;
+        job_.rows[row].status = status;
+        ok ? ++result_.succeeded : ++result_.failed;
+        if (cb_.row_status) cb_.row_status(row, status);
+    }
+
+    // Opens the output at `path`, or returns false. A name this job has already
+    // written takes a numbered name, whatever the rule.
+    bool OpenDocument(const std::string& path);
+    // Every frame of the row into the open document; true when it had frames and
+    // every one was placed.
+    bool ConvertRow(size_t row);
+    // Ends the open document; true when it was written whole with a page in it.
+    bool FinishDocument();
+    // Ends the open document and gives the rows converted into it their status
+    // and "[Input]" and "[State]" records: "Succeed" only once it was written.
+    void CloseDocument();
+
+    void RunOnePdf();
+    void RunPerImage();
+    void RunPerFolder();
+
+    FileListJob& job_;
+    const FileListJobCallbacks& cb_;
+    JobApiBackend backend_;
+    JobPageBuilder builder_;
+    JobWrittenOutputs written_;
+    std::unique_ptr<JobOutputDocument> doc_;
+    std::vector<std::pair<size_t, bool>> pending_;  // rows in the open document
+    JobLog log_;
+    size_t handled_ = 0;
+    FileListJobResult result_;
+};
+
+bool FileListRun::OpenDocument(const std::string& path) {
+    JobExistingRule rule = JobRuleFromExists(job_.exists);
+    if (written_.Contains(path)) rule = JobExistingRule::kNumbered;
+    JobAskExisting ask;
+    if (cb_.ask_existing) ask = cb_.ask_existing;
+    doc_ = std::make_unique<JobOutputDocument>(backend_, path, rule, JobNumberStyle::kPlain,
+                                               std::move(ask));
+    if (!doc_->Open()) {
+        doc_.reset();
+        return false;
+    }
+    builder_.StartDocument(doc_->handle());
+    result_.final_output = doc_->final_path();
+    if (cb_.output_opened) cb_.output_opened(doc_->final_path());
+    return true;
+}
+
+bool FileListRun::ConvertRow(size_t row) {
+    std::string path = job_.rows[row].path;
+    int frames = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
+    if (frames < 1) {
+        if (result_.message.empty()) result_.message = "The image could not be read";
+        return false;
+    }
+    bool all = true;
+    for (int j = 0; j < frames; ++j) {
+        JobFrameResult r = builder_.BuildFrame(path, j, frames);
+        if (r.placed && r.image == 1) doc_->CountPlacedPage();
+        if (!r.placed || r.image != 1) {
+            all = false;
+            if (result_.message.empty()) result_.message = builder_.last_error();
+        }
+    }
+    return all;
+}
+
+bool FileListRun::FinishDocument() {
+    if (!doc_) return false;
+    // A page with empty cells is finished like a full one before the close.
+    builder_.FinishPage();
+    std::string written = doc_->Finish();
+    if (!written.empty()) written_.Add(written);
+    doc_.reset();
+    return !written.empty();
+}
+
+void FileListRun::CloseDocument() {
+    if (!doc_) return;
+    const bool written = FinishDocument();
+    for (const auto& [row, ok] : pending_) {
+        Log("[Input]", job_.rows[row].path);
+        const bool succeeded = ok && written;
+        Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
+        SetStatus(row, succeeded);
+    }
+    pending_.clear();
+}
+
+void FileListRun::RunOnePdf() {
+    Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
+    const bool opened = OpenDocument(job_.out_path0);
+    Log("[Output]", job_.out_path0);
+    if (!opened) {
+        Log("[State]", "Create Failed");
+        // Nothing was converted: every row failed.
+        for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false);
+        return;
+    }
+    for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
+        Started(i);
+        pending_.push_back({i, ConvertRow(i)});
+        Handled();
+    }
+    CloseDocument();
+}
+
+void FileListRun::RunPerImage() {
+    for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
+        Started(i);
+        JobRow& row = job_.rows[i];
+        if (job_.resume && row.done) {
+            Handled();
+            continue;
+        }
+        row.done = true;  // a row that fails stays done: resuming does not retry it
+        const std::string output = JobOutputNameFor(row.path, kJobPdfPerImage, job_.out_path0,
+                                                    job_.out_path1, job_.out_path2);
+        Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
+        Log("[Input]", row.path);
+        Log("[Output]", output);
+        bool succeeded = false;
+        if (OpenDocument(output)) {
+            const bool ok = ConvertRow(i);
+            succeeded = FinishDocument() && ok;
+        }
+        Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
+        SetStatus(i, succeeded);
+        Handled();
+    }
+}
+
+void FileListRun::RunPerFolder() {
+    // Folder order, so each folder's rows meet once (the page did the same).
+    std::vector<size_t> order = JobFolderModeOrder(job_.rows);
+    std::vector<JobRow> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(job_.rows[i]));
+    job_.rows = std::move(sorted);
+
+    // A new document begins with every new folder. Two folders of the same name
+    // give the same output name; the second takes a numbered name then.
+    std::string current;
+    bool have_current = false, opened = false;
+    for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
+        Started(i);
+        const std::string& path = job_.rows[i].path;
+        // Folders are compared with case: "Scans" and "scans" are two here.
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        if (!have_current || folder != current) {
+            CloseDocument();
+            have_current = true;
+            current = folder;
+            const std::string output = JobOutputNameFor(path, kJobPdfPerFolder, job_.out_path0,
+                                                        job_.out_path1, job_.out_path2);
+            Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
+            opened = OpenDocument(output);
+            Log("[Output]", output);
+            if (!opened) Log("[State]", "Create Failed");
+        }
+        if (opened) {
+            pending_.push_back({i, ConvertRow(i)});
+        } else {
+            SetStatus(i, false);
+        }
+        Handled();
+    }
+    CloseDocument();
+}
+
+FileListJobResult FileListRun::Run() {
+    switch (job_.mode) {
+        case kJobOnePdf:
+            RunOnePdf();
+            break;
+        case kJobPdfPerImage:
+            RunPerImage();
+            break;
+        case kJobPdfPerFolder:
+            RunPerFolder();
+            break;
+        default:
+            break;  // no output mode: nothing to convert into
+    }
+    result_.stopped = Stopped();
+    result_.log_text = log_.text();
+    // The log first: an after-conversion action may end the session.
+    if (job_.log == 1) {
+        std::string file = JobDialogLogFile(job_.log_path, JobNow(job_.clock));
+        if (JobWriteLogFile(file, log_.text())) result_.log_file = file;
+    }
+    if (!result_.stopped && cb_.after_conversion) {
+        const std::string target = job_.mode == kJobOnePdf        ? result_.final_output
+                                   : job_.mode == kJobPdfPerImage ? job_.out_path1
+                                                                  : job_.out_path2;
+        cb_.after_conversion(job_.after, target);
+    }
+    return result_;
+}
+
+}  // namespace
+
+FileListJobResult JobRunFileList(FileListJob& job, const FileListJobCallbacks& callbacks) {
+    return FileListRun(job, callbacks).Run();
 }
 
 }  // namespace tess::jobs

@@ -104,7 +104,8 @@ struct FileListJob {
     int log = 0;                      // "log": 1 writes the log file
     std::string log_path;             // "logpath": its folder; empty for the default
     JobClock clock;                   // empty: the machine's clock
-    const std::atomic<bool>* stop = nullptr;  // polled before every row and every frame
+    // Polled before every row: the row being converted is finished first.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct FileListJobResult {
@@ -114,6 +115,7 @@ struct FileListJobResult {
     std::string final_output;  // mode 0: the document last opened, after the rule
     std::string log_text;      // the job's whole log text
     std::string log_file;      // where it was appended; empty when not written
+    std::string message;       // why a frame was not placed (the first reason met), for the user
 };
 
 // Runs the job to its end (or to the stop flag). Rows' `status` and `done` are

@@ -1,6 +1,38 @@
 #include "jobs/page_builder.h"
 
+#include <cstdint>
+
+#include "api/conv.h"
+#include "jobs/api_backend.h"
+#include "jobs/decorations.h"
+#include "platform/files.h"
+
 namespace tess::jobs {
+
+namespace {
+
+// 100 is Times-Roman, one of the standard fonts.
+constexpr int kTimesRoman = 100;
+
+int SetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},
+             const std::string& t = {}) {
+    return ConvSetParam(handle, code, a, b, s.c_str(), t.c_str());
+}
+
+void SetImageBox(int handle, const JobBox& box) {
+    SetParam(handle, CONV_IMAGE_BOX, box.x, box.y, std::to_string(box.width),
+             std::to_string(box.height));
+}
+
+// The width and height of `text` in the font last set; false when either is 0.
+bool MeasureText(int handle, const std::string& text, int& w, int& h) {
+    std::string copy = text;
+    w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, copy.data(), nullptr);
+    h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, copy.data(), nullptr);
+    return w >= 1 && h >= 1;
+}
+
+}  // namespace
 
 JobPageBuilder::JobPageBuilder(const ConvertSettings& settings, JobClock clock)
     : settings_(settings), clock_(std::move(clock)) {}
@@ -12,14 +44,184 @@ void JobPageBuilder::StartDocument(int handle) {
     page_open_ = false;
 }
 
-JobFrameResult JobPageBuilder::BuildFrame(const std::string& path, int frame, int frame_count) {
-    last_error_ = "not built yet";
-    return {};
+bool JobPageBuilder::BeginPage(int w, int h, const std::string& path, int frame, int frame_count) {
+    if (SetParam(handle_, CONV_PAGE, w, h) != 1) {
+        last_error_ =
+            "The page size " + std::to_string(w) + " x " + std::to_string(h) + " was refused";
+        return false;
+    }
+    page_open_ = true;
+    page_w_ = w;
+    page_h_ = h;
+    AddBookmark(path, frame, frame_count);
+    return true;
+}
+
+void JobPageBuilder::AddBookmark(const std::string& path, int frame, int frame_count) {
+    const ConvertSettings& s = settings_;
+    if (s.bookmark == 0) return;
+    // bookmarksel 0..3 are the shared kinds 1..4; other values give none.
+    int kind = s.bookmarksel >= 0 && s.bookmarksel <= 3 ? s.bookmarksel + 1 : 0;
+    if (auto text =
+            JobBookmarkText(kind, s.unitforfile == 1, frame, frame_count, path, page_counter_))
+        SetParam(handle_, CONV_BOOKMARK, 0, 0, *text);
+}
+
+void JobPageBuilder::DrawDecorations() {
+    const ConvertSettings& s = settings_;
+    const int w = page_w_, h = page_h_;
+    const int auto_size = JobAutoTextSize(w);
+    const platform::LocalTime utc = JobToUtc(JobNow(clock_));
+    int tw = 0, th = 0;
+    if (s.header > 0 && !s.hWatermark.empty()) {
+        std::string text = JobExpandMacros(s.hWatermark, s, utc);
+        SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, auto_size);
+        if (MeasureText(handle_, text, tw, th)) {
+            JobPoint at = JobHeaderFooterPlace(true, s.hpos, w, h, tw, th);
+            ConvAddText(handle_, at.x, at.y, text.c_str(), s.hcolor);
+        }
+    }
+    if (s.footer > 0 && !s.fWatermark.empty()) {
+        std::string text = JobExpandMacros(s.fWatermark, s, utc);
+        SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, auto_size);
+        if (MeasureText(handle_, text, tw, th)) {
+            JobPoint at = JobHeaderFooterPlace(false, s.fpos, w, h, tw, th);
+            ConvAddText(handle_, at.x, at.y, text.c_str(), s.fcolor);
+        }
+    }
+    if (s.text > 0 && !s.tWatermark.empty()) {
+        SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, s.tsize > 0 ? s.tsize : auto_size);
+        if (MeasureText(handle_, s.tWatermark, tw, th)) {
+            JobPoint at = JobTextWatermarkPlace(s.tpos, w, h, tw, th);
+            ConvAddText(handle_, at.x, at.y, s.tWatermark.c_str(), s.tcolor);
+        }
+    }
+    // Only a regular file: a FIFO or a device named here would block the job.
+    if (s.image > 0 && !s.imgWatermark.empty() && s.imgWidth >= 1 && s.imgHeight >= 1 &&
+        platform::IsRegularFile(s.imgWatermark)) {
+        JobPoint at = JobWatermarkPlace(s.imgpos, w, h, s.imgWidth, s.imgHeight);
+        // Its own first page, whichever frame the page shows: the range set for
+        // the page's image would find no frame 2 in a one-page watermark.
+        SetParam(handle_, CONV_IMAGE_PAGE_RANGE, 1, 1);
+        SetImageBox(handle_, {at.x, at.y, s.imgWidth, s.imgHeight});
+        ConvAddImageFile(handle_, s.imgWatermark.c_str());
+    }
+}
+
+void JobPageBuilder::DrawBorders(const JobGrid& grid, const JobBox& content) {
+    if (settings_.border == 0) return;
+    const int width = JobBorderWidth(page_w_);
+    for (const JobLine& l : JobBorderLines(grid, content))
+        ConvAddLine(handle_, l.x1, l.y1, l.x2, l.y2, width, 0);
+}
+
+void JobPageBuilder::EndPage(bool borders) {
+    if (!page_open_) return;
+    DrawDecorations();
+    if (borders) DrawBorders(grid_, content_);
+    SetParam(handle_, CONV_PAGE, 0, 0);
+    page_open_ = false;
+    cell_counter_ = 0;
 }
 
 void JobPageBuilder::FinishPage() {
-    page_open_ = false;
-    cell_counter_ = 0;
+    EndPage(true);
+}
+
+JobFrameResult JobPageBuilder::BuildFrame(const std::string& path, int frame, int frame_count) {
+    JobFrameResult result = PlaceFrame(path, frame, frame_count);
+    if (result.placed && result.image != 1) last_error_ = "The image could not be added";
+    return result;
+}
+
+JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, int frame_count) {
+    const ConvertSettings& s = settings_;
+    last_error_.clear();
+    JobFrameResult result;
+    // Each frame from its own pixels: the pages of one scan need not match.
+    int pw = 0, ph = 0;
+    if (!JobFramePixelSize(path, frame + 1, pw, ph)) {
+        last_error_ = "The image has no size";
+        return result;
+    }
+
+    if (s.pageSize == 0) {
+        // A page of the image's own size, the image stretched to it less the
+        // margins; never a grid.
+        const int w = JobPageSideFromPixels(pw, s.xdpi, kJobDialogSides);
+        const int h = JobPageSideFromPixels(ph, s.ydpi, kJobDialogSides);
+        auto content = JobContentBox(w, h, s.mTop, s.mLeft, s.mRight, s.mBottom);
+        if (!content) {
+            last_error_ = "The margins leave no room for the image";
+            return result;
+        }
+        FinishPage();  // nothing may stay open from another page size
+        if (!BeginPage(w, h, path, frame, frame_count)) return result;
+        SetImageBox(handle_, *content);
+        SetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
+        result.image = ConvAddImageFile(handle_, path.c_str());
+        result.placed = true;
+        ++page_counter_;
+        EndPage(false);
+        return result;
+    }
+
+    // A paper page; an unknown size is Letter.
+    JobBox paper = JobPaperSize(s.pageSize, s.page_W, s.page_H).value_or(JobBox{0, 0, 612, 792});
+    auto content = JobContentBox(paper.width, paper.height, s.mTop, s.mLeft, s.mRight, s.mBottom);
+    if (!content) {
+        last_error_ = "The margins leave no room for the image";
+        return result;
+    }
+    const JobGrid grid = JobGridFor(s.layout, s.order);
+    const bool stretch = s.imgFit != 0;
+    grid_ = grid;
+    content_ = *content;
+
+    if (grid.layout == 1 || s.repeat != 0) {
+        // The whole page for this frame: once, or once in every cell.
+        auto one = JobPlaceInCell(grid.layout == 1 ? *content : JobCellBox(grid, *content, 0), pw,
+                                  ph, stretch);
+        if (!one) {
+            last_error_ = "The image does not fit the page";
+            return result;
+        }
+        FinishPage();
+        if (!BeginPage(paper.width, paper.height, path, frame, frame_count)) return result;
+        SetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
+        result.image = 1;
+        for (int k = 0; k < grid.layout; ++k) {
+            const JobBox cell = JobCellBox(grid, *content, k);
+            JobBox box = *one;
+            box.x = cell.x + (cell.width - box.width) / 2;
+            box.y = cell.y + (cell.height - box.height) / 2;
+            SetImageBox(handle_, box);
+            int r = ConvAddImageFile(handle_, path.c_str());
+            if (r != 1) result.image = r;
+        }
+        result.placed = true;
+        ++page_counter_;
+        EndPage(grid.layout != 1);
+        return result;
+    }
+
+    // Several images per page, each once: the page stays open until it is full.
+    auto box = JobPlaceInCell(JobCellBox(grid, *content, cell_counter_), pw, ph, stretch);
+    if (!box) {
+        last_error_ = "The image does not fit its cell";
+        return result;
+    }
+    if (!page_open_ || page_w_ != paper.width || page_h_ != paper.height) {
+        FinishPage();
+        if (!BeginPage(paper.width, paper.height, path, frame, frame_count)) return result;
+    }
+    SetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
+    SetImageBox(handle_, *box);
+    result.image = ConvAddImageFile(handle_, path.c_str());
+    result.placed = true;
+    ++page_counter_;
+    if (++cell_counter_ >= grid.layout) EndPage(true);
+    return result;
 }
 
 }  // namespace tess::jobs

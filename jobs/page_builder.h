@@ -44,6 +44,13 @@ class JobPageBuilder {
     int page_counter() const { return page_counter_; }
 
   private:
+    JobFrameResult PlaceFrame(const std::string& path, int frame, int frame_count);
+    bool BeginPage(int w, int h, const std::string& path, int frame, int frame_count);
+    void AddBookmark(const std::string& path, int frame, int frame_count);
+    void DrawDecorations();
+    void DrawBorders(const JobGrid& grid, const JobBox& content);
+    void EndPage(bool borders);  // decorations, border lines, end; the cells start again
+
     const ConvertSettings& settings_;
     JobClock clock_;
     int handle_ = 0;
@@ -51,6 +58,8 @@ class JobPageBuilder {
     int cell_counter_ = 0;
     bool page_open_ = false;
     int page_w_ = 0, page_h_ = 0;
+    JobGrid grid_;
+    JobBox content_;
     std::string last_error_;
 };
 

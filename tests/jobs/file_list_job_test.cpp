@@ -1,0 +1,872 @@
+// The file-list job through the real Conversion API on real image files: every
+// output mode, the existing-output rules, the page layout, the decorations, the
+// bookmarks, the document settings, the logs and the rows' statuses, each
+// judged from outside by qpdf, mutool, poppler and pikepdf.
+#include "jobs/file_list_job.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+
+#include "jobs/document_settings.h"
+
+#include "api/fixtures.h"
+#include "job_test_util.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace tess::jobs {
+namespace {
+
+using test::PdfIsClean;
+using test::PdfPageCount;
+using test::ScratchDir;
+
+platform::LocalTime FixedClock() {
+    platform::LocalTime t;
+    t.year = 2014;
+    t.month = 9;
+    t.day = 15;
+    t.hour = 9;
+    t.minute = 5;
+    t.second = 7;
+    t.utc_offset_minutes = 120;
+    return t;
+}
+
+// The settings file's defaults.
+ConvertSettings Defaults() {
+    ConvertSettings s;
+    s.colorTif = s.grayTif = s.bwTif = 4;
+    s.quality = 75;
+    s.tpos = s.imgpos = 4;
+    s.tsize = 12;
+    s.imgWidth = s.imgHeight = 100;
+    s.xdpi = s.ydpi = 72;
+    s.layout = 1;
+    return s;
+}
+
+class FileListJobTest : public ::testing::Test {
+  protected:
+    // A black-and-white TIFF of `frames` frames, each w x h (or the sizes given).
+    std::string Tiff(const std::string& name, int w, int h, int frames = 1) {
+        std::vector<test::TiffPage> pages;
+        for (int i = 0; i < frames; ++i) {
+            test::TiffPage p;
+            p.kind = test::PageKind::kBilevel;
+            p.width = w;
+            p.height = h;
+            p.compression = 4;  // CCITT G4: passed through as it is
+            p.seed = i;
+            pages.push_back(p);
+        }
+        return TiffPages(name, pages);
+    }
+    std::string TiffPages(const std::string& name, const std::vector<test::TiffPage>& pages) {
+        std::string path = dir_ / name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(test::WriteTiff(path, pages));
+        return path;
+    }
+    std::string Corrupt(const std::string& name) {
+        std::string path = dir_ / name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        test::WriteFile(path, std::string("II*\0\xff\xff\xff\x7f", 8) + "not an image");
+        return path;
+    }
+
+    FileListJob Job(int mode, const std::vector<std::string>& paths) {
+        FileListJob job;
+        job.settings = Defaults();
+        for (const auto& p : paths) job.rows.push_back({p});
+        job.mode = mode;
+        job.out_path0 = dir_ / "out/out.pdf";
+        job.out_path1 = dir_ / "out1/";
+        job.out_path2 = dir_ / "out2/";
+        job.clock = FixedClock;
+        job.stop = &stop_;
+        return job;
+    }
+
+    // Runs the job, remembering what the callbacks said.
+    FileListJobResult Run(FileListJob& job) {
+        FileListJobCallbacks cb;
+        cb.row_status = [this](size_t row, const std::string& s) { statuses_[row] = s; };
+        cb.log_record = [this](const std::string& r) { records_ += r; };
+        cb.output_opened = [this](const std::string& p) { opened_.push_back(p); };
+        cb.row_started = [this](size_t row) {
+            started_.push_back(row);
+            if (on_row_started_) on_row_started_(row);
+        };
+        cb.ask_existing = ask_;
+        cb.after_conversion = [this](int action, const std::string& target) {
+            after_.push_back({action, target});
+            if (on_after_) on_after_();
+        };
+        return JobRunFileList(job, cb);
+    }
+
+    std::vector<std::string> Statuses(const FileListJob& job) {
+        std::vector<std::string> out;
+        for (const auto& r : job.rows) out.push_back(r.status);
+        return out;
+    }
+
+    ScratchDir dir_;
+    std::atomic<bool> stop_{false};
+    std::map<size_t, std::string> statuses_;
+    std::string records_;
+    std::vector<std::string> opened_;
+    std::vector<size_t> started_;
+    std::vector<std::pair<int, std::string>> after_;
+    std::function<void(size_t)> on_row_started_;
+    std::function<void()> on_after_;
+    std::function<bool(const std::string&, std::string&)> ask_;
+};
+
+// A4 with four images per page, rows first or columns first: the boxes sit
+// centred in their cells, the last page is finished with its one image, and
+// both pages get the frame and the dividers.
+TEST_F(FileListJobTest, FourPerPageOnA4) {
+    struct Case {
+        int order;
+        std::vector<jobs::JobBox> first_page;
+    };
+    const Case cases[] = {
+        {0, {{0, 62, 297, 297}, {297, 62, 297, 297}, {0, 483, 297, 297}, {297, 483, 297, 297}}},
+        {1, {{0, 62, 297, 297}, {0, 483, 297, 297}, {297, 62, 297, 297}, {297, 483, 297, 297}}},
+    };
+    std::vector<std::string> images;
+    for (int i = 0; i < 5; ++i)
+        images.push_back(Tiff("in/" + std::to_string(i) + ".tif", 1000, 1000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        FileListJob job = Job(kJobOnePdf, images);
+        job.settings.pageSize = 2;
+        job.settings.layout = 4;
+        job.settings.order = c.order;
+        job.settings.border = 1;
+        job.out_path0 = test::TestPdfPath("jobs-four-per-page-" + std::to_string(c.order));
+        std::filesystem::remove(job.out_path0);
+        FileListJobResult r = Run(job);
+        EXPECT_EQ(r.succeeded, 5);
+        EXPECT_EQ(Statuses(job), std::vector<std::string>(5, "Succeed"));
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        auto pages = test::TracePdf(job.out_path0);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0].width, 595);
+        EXPECT_EQ(pages[0].height, 842);
+        ASSERT_EQ(pages[0].images.size(), 4u);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(pages[0].images[k].x, c.first_page[k].x) << k;
+            EXPECT_EQ(pages[0].images[k].y, c.first_page[k].y) << k;
+            EXPECT_EQ(pages[0].images[k].width, c.first_page[k].width) << k;
+            EXPECT_EQ(pages[0].images[k].height, c.first_page[k].height) << k;
+        }
+        ASSERT_EQ(pages[1].images.size(), 1u);
+        EXPECT_EQ(pages[1].images[0].x, 0);
+        EXPECT_EQ(pages[1].images[0].y, 62);
+        for (const auto& page : pages) {
+            // The frame's four edges and one divider each way, 595 / 200 = 2 wide.
+            ASSERT_EQ(page.strokes.size(), 6u);
+            for (const auto& s : page.strokes) EXPECT_EQ(s.width, 2);
+        }
+    }
+}
+
+// Page sizes: the image's own size at a resolution, the paper sizes and a
+// custom size, each side held to what the page-size code accepts; each frame of
+// a multi-frame file sized from its own pixels.
+TEST_F(FileListJobTest, PageSizes) {
+    struct Case {
+        int page_size, page_w, page_h, dpi;
+        int pixels_w, pixels_h;
+        int w, h;  // the page's size in points
+    };
+    const Case cases[] = {
+        {0, 0, 0, 300, 2480, 3508, 595, 842},
+        {0, 0, 0, 72, 200, 100, 200, 100},
+        {0, 0, 0, 0, 64, 48, 64, 48},
+        // One pixel: the side is held at 10 (3 to 9 would be preset sizes).
+        {0, 0, 0, 72, 1, 1, 10, 10},
+        {0, 0, 0, 1, 300, 40, 14399, 2880},
+        {1, 0, 0, 72, 64, 48, 842, 1191},
+        {2, 0, 0, 72, 64, 48, 595, 842},
+        {3, 0, 0, 72, 64, 48, 420, 595},
+        {4, 0, 0, 72, 64, 48, 403, 729},
+        {5, 0, 0, 72, 64, 48, 612, 792},
+        {6, 0, 0, 72, 64, 48, 612, 1008},
+        {7, 300, 400, 72, 64, 48, 300, 400},
+        {7, 0, 400, 72, 64, 48, 612, 792},
+        {7, 20000, 5, 72, 64, 48, 14399, 10},
+        // An unknown paper size is Letter.
+        {9, 0, 0, 72, 64, 48, 612, 792},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        FileListJob job =
+            Job(kJobOnePdf, {Tiff("in/p" + std::to_string(n) + ".tif", c.pixels_w, c.pixels_h)});
+        job.settings.pageSize = c.page_size;
+        job.settings.page_W = c.page_w;
+        job.settings.page_H = c.page_h;
+        job.settings.xdpi = job.settings.ydpi = c.dpi;
+        job.out_path0 = test::TestPdfPath("jobs-page-size-" + std::to_string(n++));
+        std::filesystem::remove(job.out_path0);
+        EXPECT_EQ(Run(job).succeeded, 1);
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        auto pages = test::TracePdf(job.out_path0);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].width, c.w);
+        EXPECT_EQ(pages[0].height, c.h);
+    }
+
+    // Frames of different sizes in one file: each page from its own frame.
+    test::TiffPage a, b;
+    a.kind = b.kind = test::PageKind::kBilevel;
+    a.compression = b.compression = 4;
+    a.width = 120, a.height = 50;
+    b.width = 30, b.height = 80;
+    FileListJob job = Job(kJobOnePdf, {TiffPages("in/mixed.tif", {a, b})});
+    job.out_path0 = test::TestPdfPath("jobs-page-size-frames");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 1);
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    auto pages = test::TracePdf(job.out_path0);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].width, 120);
+    EXPECT_EQ(pages[0].height, 50);
+    EXPECT_EQ(pages[1].width, 30);
+    EXPECT_EQ(pages[1].height, 80);
+    // The image fills its page less nothing: no margins.
+    EXPECT_EQ(pages[1].images.at(0).width, 30);
+    EXPECT_EQ(pages[1].images.at(0).height, 80);
+}
+
+// Margins, fit and stretch, repetition, and layouts that are not a grid.
+TEST_F(FileListJobTest, BoxesInsideMargins) {
+    struct Case {
+        const char* name;
+        int page_size, layout, order, repeat, fit, margin;
+        size_t pages;
+        std::vector<jobs::JobBox> boxes;  // of the first page
+    };
+    const Case cases[] = {
+        // Image-size page: the image stretched to the page less the margins.
+        {"own-size", 0, 1, 0, 0, 0, 10, 3, {{10, 10, 180, 80}}},
+        // Letter, one per page: the fitted box centred inside the margins.
+        {"letter", 5, 1, 0, 0, 0, 36, 3, {{36, 261, 540, 270}}},
+        {"letter-stretch", 5, 1, 0, 0, 1, 36, 3, {{36, 36, 540, 720}}},
+        // Layout 2 in columns on Letter: two cells one above the other.
+        {"two-vertical", 5, 2, 1, 0, 0, 0, 2, {{0, 45, 612, 306}, {0, 441, 612, 306}}},
+        // One image repeated over every cell of the page, one page per image.
+        {"repeat",
+         5,
+         4,
+         0,
+         1,
+         0,
+         0,
+         3,
+         {{0, 121, 306, 153}, {306, 121, 306, 153}, {0, 517, 306, 153}, {306, 517, 306, 153}}},
+        // A layout that is no grid counts as one per page.
+        {"layout-3", 5, 3, 0, 0, 0, 36, 3, {{36, 261, 540, 270}}},
+        {"layout-0", 5, 0, 0, 0, 0, 36, 3, {{36, 261, 540, 270}}},
+    };
+    std::vector<std::string> images;
+    for (int i = 0; i < 3; ++i)
+        images.push_back(Tiff("in/m" + std::to_string(i) + ".tif", 200, 100));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileListJob job = Job(kJobOnePdf, images);
+        job.settings.pageSize = c.page_size;
+        job.settings.layout = c.layout;
+        job.settings.order = c.order;
+        job.settings.repeat = c.repeat;
+        job.settings.imgFit = c.fit;
+        job.settings.mTop = job.settings.mLeft = job.settings.mRight = job.settings.mBottom =
+            c.margin;
+        job.out_path0 = test::TestPdfPath(std::string("jobs-boxes-") + c.name);
+        std::filesystem::remove(job.out_path0);
+        EXPECT_EQ(Run(job).succeeded, 3);
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        auto pages = test::TracePdf(job.out_path0);
+        ASSERT_EQ(pages.size(), c.pages);
+        ASSERT_EQ(pages[0].images.size(), c.boxes.size());
+        for (size_t k = 0; k < c.boxes.size(); ++k) {
+            EXPECT_EQ(pages[0].images[k].x, c.boxes[k].x) << k;
+            EXPECT_EQ(pages[0].images[k].y, c.boxes[k].y) << k;
+            EXPECT_EQ(pages[0].images[k].width, c.boxes[k].width) << k;
+            EXPECT_EQ(pages[0].images[k].height, c.boxes[k].height) << k;
+        }
+    }
+}
+
+// Sixteen per page with borders on A4 and 20-point margins: a frame and three
+// lines each way, 2 points wide, at the quarters of the content box.
+TEST_F(FileListJobTest, SixteenPerPageBorders) {
+    FileListJob job = Job(kJobOnePdf, {Tiff("in/a.tif", 64, 48)});
+    job.settings.pageSize = 2;
+    job.settings.layout = 16;
+    job.settings.border = 1;
+    job.settings.mTop = job.settings.mLeft = job.settings.mRight = job.settings.mBottom = 20;
+    job.out_path0 = test::TestPdfPath("jobs-sixteen-borders");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 1);
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    auto pages = test::TracePdf(job.out_path0);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& strokes = pages[0].strokes;
+    ASSERT_EQ(strokes.size(), 10u);
+    std::vector<double> verticals, horizontals;
+    for (const auto& s : strokes) {
+        EXPECT_EQ(s.width, 2);
+        ASSERT_EQ(s.points.size(), 2u);
+        if (s.points[0].first == s.points[1].first) verticals.push_back(s.points[0].first);
+        if (s.points[0].second == s.points[1].second) horizontals.push_back(s.points[0].second);
+    }
+    EXPECT_EQ(verticals, (std::vector<double>{20, 575, 158, 296, 434}));
+    EXPECT_EQ(horizontals, (std::vector<double>{20, 822, 220, 420, 620}));
+}
+
+std::string Joined(const std::vector<test::Word>& words) {
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : " ") + w.text;
+    return text;
+}
+
+// Header, footer and both watermarks on Letter, found again by pdftotext and
+// mutool: the header centred by the width of its expanded text, the footer
+// right-aligned at the bottom edge, the text watermark in the middle, the image
+// watermark at the bottom right.
+TEST_F(FileListJobTest, Decorations) {
+    FileListJob job = Job(kJobOnePdf, {Tiff("in/a.tif", 64, 48)});
+    ConvertSettings& s = job.settings;
+    s.pageSize = 5;
+    s.header = 1;
+    s.hWatermark = "Top %Title% %LocalDate(YY-MM-DD)%";
+    s.hpos = 1;
+    s.title = "Doc %Author%";
+    s.footer = 1;
+    s.fWatermark = "Page end";
+    s.fpos = 2;
+    s.hcolor = 0x0000FF;
+    s.text = 1;
+    s.tWatermark = "WATERMARK";
+    s.tsize = 40;
+    s.tpos = 4;
+    s.image = 1;
+    s.imgWatermark = Tiff("in/mark.tif", 20, 10);
+    s.imgWidth = 50;
+    s.imgHeight = 30;
+    s.imgpos = 8;
+    // 01:30 on the 16th two hours east of Greenwich is still the 15th in UTC.
+    job.clock = [] {
+        platform::LocalTime t = FixedClock();
+        t.day = 16;
+        t.hour = 1;
+        t.minute = 30;
+        return t;
+    };
+    job.out_path0 = test::TestPdfPath("jobs-decorations");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 1);
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+
+    auto words = test::PageWords(job.out_path0, 1);
+    ASSERT_EQ(Joined(words), "Top Doc %Author% 2014-09-15 WATERMARK Page end");
+    // Header: words 0..3, centred on 306 by the expanded text's width, at the top.
+    const double left = words[0].x_min, right = words[3].x_max;
+    EXPECT_NEAR((left + right) / 2, 306, 2);
+    EXPECT_GE(words[0].y_min, 2);
+    EXPECT_LT(words[0].y_max, 50);
+    // Text watermark in the middle of the page.
+    EXPECT_NEAR((words[4].x_min + words[4].x_max) / 2, 306, 3);
+    EXPECT_NEAR((words[4].y_min + words[4].y_max) / 2, 396, 12);
+    // Footer: right-aligned, its baseline on the bottom edge (pdftotext's box
+    // takes in the font's descent below it).
+    EXPECT_NEAR(words[6].x_max, 612, 2);
+    EXPECT_GT(words[6].y_max, 785);
+    EXPECT_LE(words[6].y_max, 801);
+
+    auto pages = test::TracePdf(job.out_path0);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].images.size(), 2u);
+    EXPECT_EQ(pages[0].images[1].x, 562);
+    EXPECT_EQ(pages[0].images[1].y, 762);
+    EXPECT_EQ(pages[0].images[1].width, 50);
+    EXPECT_EQ(pages[0].images[1].height, 30);
+
+    // Without a width there is no image watermark; a header wider than the page
+    // starts at the left inset instead of off the page.
+    s.imgWidth = 0;
+    s.hWatermark = std::string(60, 'W');
+    s.text = 0;
+    s.footer = 0;
+    job.rows[0].status = "-";
+    job.out_path0 = test::TestPdfPath("jobs-decorations-held");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 1);
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    pages = test::TracePdf(job.out_path0);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].images.size(), 1u);
+    words = test::PageWords(job.out_path0, 1);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_GE(words[0].x_min, 2);
+    EXPECT_LE(words[0].x_min, 4);
+}
+
+// Every kind of page bookmark, in documents of one per page and four per page.
+TEST_F(FileListJobTest, Bookmarks) {
+    struct Case {
+        int sel, unit, layout;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {0, 0, 1, {"1", "2", "3", "4"}},
+        // Four per page: each page's bookmark is the number of its first image.
+        {0, 0, 4, {"1"}},
+        {1, 0, 1, {"one 1/2", "one 2/2", "two", "three"}},
+        {1, 1, 1, {"one", "two", "three"}},
+        {2, 0, 1, {"one.tif 1/2", "one.tif 2/2", "two.tiff", "three.tif"}},
+        {3, 1, 1, {"@one.tif", "@two.tiff", "@three.tif"}},
+    };
+    std::vector<std::string> images = {Tiff("in/one.tif", 64, 48, 2), Tiff("in/two.tiff", 64, 48),
+                                       Tiff("in/three.tif", 64, 48)};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        FileListJob job = Job(kJobOnePdf, images);
+        job.settings.pageSize = 2;
+        job.settings.bookmark = 1;
+        job.settings.bookmarksel = c.sel;
+        job.settings.unitforfile = c.unit;
+        job.settings.layout = c.layout;
+        job.out_path0 = test::TestPdfPath("jobs-bookmarks-" + std::to_string(n++));
+        std::filesystem::remove(job.out_path0);
+        EXPECT_EQ(Run(job).succeeded, 3);
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        std::vector<std::string> expected;
+        for (const auto& t : c.titles)
+            expected.push_back(t[0] == '@' ? dir_ / ("in/" + t.substr(1)) : t);
+        EXPECT_EQ(test::PdfFacts(job.out_path0)["outlines"].get<std::vector<std::string>>(),
+                  expected);
+    }
+    // Layout 4 with nine single images: pages begin with images 1, 5 and 9.
+    std::vector<std::string> nine;
+    for (int i = 0; i < 9; ++i) nine.push_back(Tiff("nine/" + std::to_string(i) + ".tif", 64, 48));
+    FileListJob job = Job(kJobOnePdf, nine);
+    job.settings.pageSize = 2;
+    job.settings.layout = 4;
+    job.settings.bookmark = 1;
+    job.out_path0 = test::TestPdfPath("jobs-bookmarks-nine");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 9);
+    EXPECT_EQ(test::PdfFacts(job.out_path0)["outlines"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"1", "5", "9"}));
+}
+
+// Document information, producer, viewer preferences and security as pikepdf
+// reads them.
+TEST_F(FileListJobTest, DocumentSettings) {
+    FileListJob job = Job(kJobOnePdf, {Tiff("in/a.tif", 64, 48)});
+    ConvertSettings& s = job.settings;
+    s.title = "Títle";
+    s.subject = "Subject";
+    s.author = "Author";
+    s.keywords = "k1 k2";
+    s.creator = "Creator";
+    s.producer = "Producer X";
+    s.document = 1;  // outlines panel
+    s.zoom = 0;
+    s.hideTool = 1;
+    s.center = 1;
+    s.security = 1;
+    s.level = 1;
+    s.print = 1;
+    s.copy = 0;
+    s.modify = 1;
+    s.owner = "owner";
+    s.user = "user";
+    job.out_path0 = test::TestPdfPath("jobs-document-settings");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 1);
+    ASSERT_TRUE(PdfIsClean(job.out_path0, "user"));
+    auto facts = test::PdfFacts(job.out_path0, "user");
+    EXPECT_EQ(facts["info"]["Title"], "Títle");
+    EXPECT_EQ(facts["info"]["Subject"], "Subject");
+    EXPECT_EQ(facts["info"]["Author"], "Author");
+    EXPECT_EQ(facts["info"]["Keywords"], "k1 k2");
+    EXPECT_EQ(facts["info"]["Creator"], "Creator");
+    EXPECT_EQ(facts["info"]["Producer"], "Producer X");
+    EXPECT_EQ(facts["page_mode"], "UseOutlines");
+    EXPECT_EQ(facts["viewer"]["HideToolbar"], true);
+    EXPECT_EQ(facts["viewer"]["CenterWindow"], true);
+    EXPECT_FALSE(facts["viewer"].contains("HideMenubar"));
+    EXPECT_EQ(facts["encryption"]["bits"], 128);
+    EXPECT_EQ(facts["allow"]["print"], true);
+    EXPECT_EQ(facts["allow"]["copy"], false);
+    EXPECT_EQ(facts["allow"]["modify"], true);
+    EXPECT_EQ(JobViewerOptions(s), 2 + 128 + 0x1000 + 0x10000);
+
+    // Without a producer of its own the document names ours; 40-bit security.
+    s.producer.clear();
+    s.level = 0;
+    job.out_path0 = test::TestPdfPath("jobs-document-settings-40");
+    std::filesystem::remove(job.out_path0);
+    EXPECT_EQ(Run(job).succeeded, 1);
+    ASSERT_TRUE(PdfIsClean(job.out_path0, "user"));
+    facts = test::PdfFacts(job.out_path0, "user");
+    EXPECT_EQ(facts["info"]["Producer"], "Tessaline Converter");
+    EXPECT_EQ(facts["encryption"]["bits"], 40);
+}
+
+// The log of each mode byte for byte, with the fixed clock, appended to the
+// daily file in a folder the job creates.
+TEST_F(FileListJobTest, LogsOfEveryMode) {
+    const std::string a = Tiff("in/a/x.tif", 64, 48), b = Tiff("in/b/y.tif", 64, 48),
+                      z = Tiff("in/a/z.tif", 64, 48), bad = Corrupt("in/bad.tif");
+    const std::string logs = dir_ / "logs/deeper";  // no trailing '/', not there yet
+    const std::string daily = logs + "/2014_09_15.log";
+    auto R = [](const std::string& tag, const std::string& value) {
+        return tag + ": " + value + "\r\n";
+    };
+    const std::string time = R("[Time]", "2014/09/15 9:05:07");
+    struct Case {
+        int mode;
+        std::vector<std::string> rows;
+        std::string log;
+        std::vector<std::string> statuses;  // in the job's final row order
+    };
+    const std::string out0 = dir_ / "out/out.pdf", out1 = dir_ / "out1/", out2 = dir_ / "out2/";
+    const Case cases[] = {
+        {kJobOnePdf,
+         {a, bad, b},
+         time + R("[Output]", out0) + R("[Input]", a) + R("[State]", "Succeed") +
+             R("[Input]", bad) + R("[State]", "Failed") + R("[Input]", b) + R("[State]", "Succeed"),
+         {"Succeed", "Failed", "Succeed"}},
+        {kJobPdfPerImage,
+         {a, bad},
+         time + R("[Input]", a) + R("[Output]", out1 + "x.pdf") + R("[State]", "Succeed") + time +
+             R("[Input]", bad) + R("[Output]", out1 + "bad.pdf") + R("[State]", "Failed"),
+         {"Succeed", "Failed"}},
+        // Sorted by folder, then name: a/x and a/z into a.pdf, b/y into b.pdf.
+        {kJobPdfPerFolder,
+         {a, b, z},
+         time + R("[Output]", out2 + "a.pdf") + R("[Input]", a) + R("[State]", "Succeed") +
+             R("[Input]", z) + R("[State]", "Succeed") + time + R("[Output]", out2 + "b.pdf") +
+             R("[Input]", b) + R("[State]", "Succeed"),
+         {"Succeed", "Succeed", "Succeed"}},
+    };
+    std::string all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        records_.clear();
+        FileListJob job = Job(c.mode, c.rows);
+        job.log = 1;
+        job.log_path = logs;
+        FileListJobResult r = Run(job);
+        EXPECT_EQ(r.log_text, c.log);
+        EXPECT_EQ(records_, c.log);
+        EXPECT_EQ(r.log_file, daily);
+        EXPECT_EQ(Statuses(job), c.statuses);
+        all += c.log;
+        EXPECT_EQ(test::ReadFile(daily), all);
+    }
+    // What mode 2 wrote, in sorted order; no empty PDF for the failed image.
+    EXPECT_EQ(PdfPageCount(out2 + "a.pdf"), 2);
+    EXPECT_EQ(PdfPageCount(out2 + "b.pdf"), 1);
+    EXPECT_FALSE(std::filesystem::exists(out1 + "bad.pdf"));
+
+    // With log 0 nothing is written.
+    FileListJob job = Job(kJobOnePdf, {a});
+    job.log = 0;
+    job.log_path = dir_ / "nolog";
+    job.out_path0 = dir_ / "out/other.pdf";
+    FileListJobResult r = Run(job);
+    EXPECT_TRUE(r.log_file.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "nolog"));
+}
+
+// Names with line ends and paths longer than 255 characters go into the log
+// whole, each record one line.
+TEST_F(FileListJobTest, LogRecordsAreWholeLines) {
+    const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
+    const std::string image = Tiff("in/" + deep + "/a\nb.tif", 64, 48);
+    FileListJob job = Job(kJobOnePdf, {image});
+    FileListJobResult r = Run(job);
+    EXPECT_EQ(r.succeeded, 1);
+    std::string cleaned = image;
+    std::replace(cleaned.begin(), cleaned.end(), '\n', '?');
+    EXPECT_NE(r.log_text.find("[Input]: " + cleaned + "\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(r.log_text.begin(), r.log_text.end(), '\n'), 4);
+}
+
+// The four rules for an output that exists, and an overwrite that fails.
+TEST_F(FileListJobTest, ExistingOutputRules) {
+    const std::string old_images = Tiff("old/three.tif", 64, 48, 3);
+    const std::string good = Tiff("in/a.tif", 64, 48), bad = Corrupt("in/bad.tif");
+    struct Case {
+        const char* name;
+        int rule;
+        std::string input;
+        int ask;           // 0 no answer, 1 the same file chosen, 2 Cancel
+        bool numbered;     // written to out001.pdf
+        int pages_of_out;  // pages of out.pdf afterwards
+        const char* status;
+    };
+    const Case cases[] = {
+        {"numbered", kJobExistsNumbered, good, 0, true, 3, "Succeed"},
+        {"overwrite", kJobExistsOverwrite, good, 0, false, 1, "Succeed"},
+        {"append", kJobExistsAppend, good, 0, false, 4, "Succeed"},
+        {"ask-chosen", kJobExistsAsk, good, 1, false, 1, "Succeed"},
+        {"ask-cancel", kJobExistsAsk, good, 2, true, 3, "Succeed"},
+        // Nothing could be converted: the old file stays as it was.
+        {"overwrite-failed", kJobExistsOverwrite, bad, 0, false, 3, "Failed"},
+        {"append-failed", kJobExistsAppend, bad, 0, false, 3, "Failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir_ / (std::string("rules-") + c.name);
+        const std::string out = folder + "/out.pdf", numbered = folder + "/out001.pdf";
+        FileListJob first = Job(kJobOnePdf, {old_images});
+        first.out_path0 = out;
+        ASSERT_EQ(Run(first).succeeded, 1);
+        const std::string before = test::Sha256(out);
+
+        opened_.clear();
+        ask_ = nullptr;
+        if (c.ask == 1)
+            ask_ = [](const std::string& existing, std::string& chosen) {
+                chosen = existing;
+                return true;
+            };
+        if (c.ask == 2) ask_ = [](const std::string&, std::string&) { return false; };
+        FileListJob job = Job(kJobOnePdf, {c.input});
+        job.out_path0 = out;
+        job.exists = c.rule;
+        FileListJobResult r = Run(job);
+        EXPECT_EQ(job.rows[0].status, c.status);
+        EXPECT_EQ(std::filesystem::exists(numbered), c.numbered);
+        EXPECT_EQ(PdfPageCount(out), c.pages_of_out);
+        ASSERT_TRUE(PdfIsClean(out));
+        if (c.numbered) {
+            EXPECT_EQ(r.final_output, numbered);
+            EXPECT_EQ(opened_, std::vector<std::string>{numbered});
+            EXPECT_EQ(PdfPageCount(numbered), 1);
+            ASSERT_TRUE(PdfIsClean(numbered));
+            // The record names the output asked for, not the numbered one.
+            EXPECT_NE(r.log_text.find("[Output]: " + out + "\r\n"), std::string::npos);
+        }
+        if (c.pages_of_out == 3) EXPECT_EQ(test::Sha256(out), before);
+        // No temporary file is left beside the outputs.
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
+    }
+}
+
+// Outputs that one job would give the same name take numbered names instead of
+// replacing what the job has just written: a.tif and a.tiff in mode 1, two
+// folders named "scans" in mode 2. Folder names differing in case are two.
+TEST_F(FileListJobTest, NamesTakenByTheSameJob) {
+    const std::string a1 = Tiff("in/a.tif", 64, 48), a2 = Tiff("in/a.tiff", 64, 48, 2);
+    FileListJob per_image = Job(kJobPdfPerImage, {a1, a2});
+    per_image.exists = kJobExistsOverwrite;
+    per_image.settings.bookmark = 1;
+    EXPECT_EQ(Run(per_image).succeeded, 2);
+    const std::string out1 = dir_ / "out1/";
+    EXPECT_EQ(PdfPageCount(out1 + "a.pdf"), 1);
+    EXPECT_EQ(PdfPageCount(out1 + "a001.pdf"), 2);
+    // Page numbers start at 1 in every document.
+    EXPECT_EQ(test::PdfFacts(out1 + "a001.pdf")["outlines"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"1", "2"}));
+
+    const std::string x = Tiff("p/scans/x.tif", 64, 48), y = Tiff("q/scans/y.tif", 64, 48),
+                      z = Tiff("r/Scans/z.tif", 64, 48);
+    FileListJob per_folder = Job(kJobPdfPerFolder, {y, x, z});
+    per_folder.exists = kJobExistsOverwrite;
+    EXPECT_EQ(Run(per_folder).succeeded, 3);
+    const std::string out2 = dir_ / "out2/";
+    EXPECT_EQ(PdfPageCount(out2 + "scans.pdf"), 1);
+    EXPECT_EQ(PdfPageCount(out2 + "scans001.pdf"), 1);
+    EXPECT_EQ(PdfPageCount(out2 + "Scans.pdf"), 1);
+    // The rows are in folder order now.
+    EXPECT_EQ(per_folder.rows[0].path, x);
+    EXPECT_EQ(per_folder.rows[1].path, y);
+    EXPECT_EQ(per_folder.rows[2].path, z);
+}
+
+// Folder order groups each folder's rows even where a plain comparison of the
+// paths would not ("a/b.tif" < "a/b/c.tif" < "a/d.tif").
+TEST(JobFolderOrder, ByFolderThenName) {
+    std::vector<JobRow> rows = {{"/s/a/d.tif"}, {"/s/a/b/c.tif"}, {"/s/a/b.tif"}, {"/s/A/e.tif"}};
+    std::vector<size_t> order = JobFolderModeOrder(rows);
+    EXPECT_EQ(order, (std::vector<size_t>{3, 2, 0, 1}));
+    EXPECT_EQ(JobOutputNameFor("/s/a/b.tif", kJobPdfPerFolder, "", "", "/o/"), "/o/a.pdf");
+    EXPECT_EQ(JobOutputNameFor("/b.tif", kJobPdfPerFolder, "", "", "/o/"), "/o/root.pdf");
+    EXPECT_EQ(JobOutputNameFor("/s/a/b.x.tif", kJobPdfPerImage, "", "/o/", ""), "/o/b.x.pdf");
+    EXPECT_EQ(JobOutputNameFor("/s/a/b.tif", kJobOnePdf, "/o/all.pdf", "", ""), "/o/all.pdf");
+}
+
+// Resuming in mode 1 converts only the rows not done; the question is asked
+// only when some but not all rows are done.
+TEST_F(FileListJobTest, ResumeConvertsTheRest) {
+    struct Case {
+        int mode;
+        std::vector<bool> done;
+        bool asked;
+    };
+    const Case questions[] = {
+        {kJobPdfPerImage, {true, false, true}, true},
+        {kJobPdfPerImage, {true, true, true}, false},
+        {kJobPdfPerImage, {false, false, false}, false},
+        {kJobOnePdf, {true, false, true}, false},
+    };
+    for (const auto& c : questions) {
+        std::vector<JobRow> rows;
+        for (bool d : c.done) rows.push_back({"x", d});
+        EXPECT_EQ(JobNeedsResumeQuestion(rows, c.mode), c.asked);
+    }
+    FileListJob job = Job(kJobPdfPerImage, {Tiff("in/a.tif", 64, 48), Tiff("in/b.tif", 64, 48),
+                                            Tiff("in/c.tif", 64, 48)});
+    job.rows[0].done = job.rows[2].done = true;
+    job.resume = true;
+    EXPECT_EQ(Run(job).succeeded, 1);
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"-", "Succeed", "-"}));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out1/a.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out1/b.pdf"));
+    // No: everything again.
+    JobResetRows(job.rows);
+    job.resume = false;
+    EXPECT_EQ(Run(job).succeeded, 3);
+}
+
+// Stop: the row being converted is finished, the half-filled page is finished
+// with its borders, the log is written and no after-conversion action runs.
+TEST_F(FileListJobTest, StopFinishesThePageAndSkipsTheAction) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 4; ++i) images.push_back(Tiff("in/" + std::to_string(i) + ".tif", 64, 48));
+    FileListJob job = Job(kJobOnePdf, images);
+    job.settings.pageSize = 2;
+    job.settings.layout = 4;
+    job.settings.border = 1;
+    job.log = 1;
+    job.log_path = dir_ / "logs";
+    job.after = 6;
+    job.out_path0 = test::TestPdfPath("jobs-stopped");
+    std::filesystem::remove(job.out_path0);
+    on_row_started_ = [this](size_t row) {
+        if (row == 1) stop_ = true;
+    };
+    FileListJobResult r = Run(job);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Succeed", "-", "-"}));
+    EXPECT_TRUE(after_.empty());
+    EXPECT_FALSE(r.log_file.empty());
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    auto pages = test::TracePdf(job.out_path0);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].images.size(), 2u);
+    EXPECT_EQ(pages[0].strokes.size(), 6u);
+}
+
+// The after-conversion action comes last, once the log file is written, with
+// the target of its mode.
+TEST_F(FileListJobTest, AfterConversionRunsAfterTheLog) {
+    const std::string image = Tiff("in/a.tif", 64, 48);
+    struct Case {
+        int mode;
+        std::string target;
+    };
+    const Case cases[] = {
+        {kJobOnePdf, dir_ / "out/out001.pdf"},  // the final name, after the rule
+        {kJobPdfPerImage, dir_ / "out1/"},
+        {kJobPdfPerFolder, dir_ / "out2/"},
+    };
+    std::filesystem::create_directories(dir_ / "out");
+    test::WriteFile(dir_ / "out/out.pdf", "taken");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        after_.clear();
+        FileListJob job = Job(c.mode, {image});
+        job.log = 1;
+        job.log_path = dir_ / ("logs" + std::to_string(c.mode));
+        job.after = 6;
+        std::string log_seen;
+        on_after_ = [&] { log_seen = test::ReadFile(job.log_path + "/2014_09_15.log"); };
+        FileListJobResult r = Run(job);
+        ASSERT_EQ(after_.size(), 1u);
+        EXPECT_EQ(after_[0].first, 6);
+        EXPECT_EQ(after_[0].second, c.target);
+        EXPECT_EQ(log_seen, r.log_text);
+        EXPECT_FALSE(log_seen.empty());
+    }
+}
+
+// An N-up page is finished before every close: after a last row without
+// frames, and at every change of folder in mode 2.
+TEST_F(FileListJobTest, OpenPagesAreFinishedBeforeEveryClose) {
+    const std::string x = Tiff("in/a/x.tif", 64, 48), y = Tiff("in/a/y.tif", 64, 48),
+                      w = Tiff("in/b/w.tif", 64, 48), bad = Corrupt("in/b/zz.tif");
+    FileListJob job = Job(kJobPdfPerFolder, {x, y, w, bad});
+    job.settings.pageSize = 2;
+    job.settings.layout = 4;
+    job.settings.border = 1;
+    job.settings.header = 1;
+    job.settings.hWatermark = "Head";
+    FileListJobResult r = Run(job);
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Succeed", "Succeed", "Failed"}));
+    EXPECT_EQ(r.message, "The image could not be read");
+    for (const auto& [name, images] : {std::pair{"a.pdf", 2u}, std::pair{"b.pdf", 1u}}) {
+        const std::string pdf = dir_ / (std::string("out2/") + name);
+        ASSERT_TRUE(PdfIsClean(pdf));
+        auto pages = test::TracePdf(pdf);
+        ASSERT_EQ(pages.size(), 1u) << name;
+        EXPECT_EQ(pages[0].images.size(), images) << name;
+        EXPECT_EQ(pages[0].strokes.size(), 6u) << name;
+        EXPECT_EQ(Joined(test::PageWords(pdf, 1)), "Head") << name;
+    }
+}
+
+// Rows that cannot be placed fail and leave no empty PDF: images without
+// frames, margins that leave no room.
+TEST_F(FileListJobTest, NothingPlacedLeavesNoFile) {
+    struct Case {
+        const char* name;
+        bool corrupt;
+        int margins;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no-frames", true, 0, "The image could not be read"},
+        {"margins", false, 421, "The margins leave no room for the image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileListJob job =
+            Job(kJobOnePdf, {c.corrupt ? Corrupt("in/c.tif") : Tiff("in/g.tif", 64, 48)});
+        job.settings.pageSize = 2;
+        job.settings.mTop = job.settings.mBottom = c.margins;
+        FileListJobResult r = Run(job);
+        EXPECT_EQ(Statuses(job), std::vector<std::string>{"Failed"});
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(std::filesystem::exists(job.out_path0));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out"),
+                                std::filesystem::directory_iterator()),
+                  0);
+    }
+    // A document that cannot be made: "Create Failed", every row failed.
+    FileListJob job = Job(kJobOnePdf, {Tiff("in/g.tif", 64, 48)});
+    std::filesystem::create_directories(job.out_path0);  // a folder in its place
+    FileListJobResult r = Run(job);
+    EXPECT_NE(r.log_text.find("[State]: Create Failed\r\n"), std::string::npos);
+    EXPECT_EQ(Statuses(job), std::vector<std::string>{"Failed"});
+}
+
+}  // namespace
+}  // namespace tess::jobs
