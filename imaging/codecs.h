@@ -50,25 +50,31 @@ bool TiffWriteDirectory(void* tiff, const Image& image);
 void* TiffOpenForWrite(const std::string& path, std::string* errors);
 bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 
-// GraphicsMagick (magick_codec.cpp). `magick` names the coder ("BMP", "PNG", ...); the
-// data is never re-detected.
+// GraphicsMagick, OpenJPEG and LibRaw, reached through the codec module
+// (codec_module.h), which the first call of any of these opens. When the module
+// cannot be opened they fail with the reason kept like any decoder's.
+// `magick` names GraphicsMagick's coder ("BMP", "PNG", ...); the data is never
+// re-detected.
 bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header);
 bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image);
 // Every frame of a file, coalesced into full frames, for the conversion plug-ins.
 bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames);
-// The coder GraphicsMagick would pick by the data's signature, limited to plain
-// raster formats; empty when none applies.
-std::string MagickDetectRaster(const std::string& data);
 // Encodes an 8-bit grey-ramp or 24-bit opaque image as JPEG.
 bool MagickEncodeJpeg(const Image& image, int quality, std::string* out);
-
-// OpenJPEG (jpeg2000_codec.cpp): a JP2 file or a bare code stream.
+// A JP2 file or a bare JPEG 2000 code stream.
 bool Jpeg2000ReadHeader(const std::string& data, bool jp2, ImageHeader* header);
 bool Jpeg2000Load(const std::string& data, bool jp2, Image* image);
-
-// LibRaw (raw_codec.cpp).
+// Camera raw files.
 bool RawReadHeader(const std::string& data, ImageHeader* header);
 bool RawLoad(const std::string& data, Image* image);
+// Opens the codec module from `path` alone from now on, forgetting the one opened
+// before: for tests of a missing or broken module. An empty path restores the
+// usual places (beside the program, then the build's library folder).
+void UseCodecModuleAt(const std::string& path);
+
+// The coder GraphicsMagick would pick by the data's signature, limited to plain
+// raster formats; empty when none applies. Needs no module (image_library.cpp).
+std::string MagickDetectRaster(const std::string& data);
 
 // Our own readers (small_readers.cpp).
 bool PgxReadHeader(const std::string& data, ImageHeader* header);

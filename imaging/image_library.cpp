@@ -10,32 +10,6 @@ namespace tess::imaging {
 
 namespace {
 
-std::string& FailureText() {
-    static std::string text;
-    return text;
-}
-
-}  // namespace
-
-const std::string& LastImageFailure() {
-    return FailureText();
-}
-
-bool detail::Failed(const std::string& reason) noexcept {
-    try {
-        FailureText() = reason;
-    } catch (const std::bad_alloc&) {
-        FailureText().clear();
-    }
-    return false;
-}
-
-void detail::ClearFailure() noexcept {
-    FailureText().clear();
-}
-
-namespace {
-
 // GraphicsMagick's coder for the formats it reads for us; nullptr for the others.
 const char* MagickCoder(ImageFormat format) {
     switch (format) {
@@ -67,6 +41,43 @@ const char* MagickCoder(ImageFormat format) {
             return nullptr;
     }
 }
+
+}  // namespace
+
+std::string detail::MagickDetectRaster(const std::string& data) {
+    // Signatures of the plain raster coders only: no vector or script formats, which
+    // could make the library read other files.
+    static const struct {
+        const char* signature;
+        size_t length;
+        const char* coder;
+    } kSignatures[] = {
+        {"GIF8", 4, "GIF"},
+        {"BM", 2, "BMP"},
+        {"\xFF\xD8\xFF", 3, "JPEG"},
+        {"\x89PNG\r\n\x1A\n", 8, "PNG"},
+        {"\x8AMNG\r\n\x1A\n", 8, "MNG"},
+        {"\x8BJNG\r\n\x1A\n", 8, "JNG"},
+        {"\x59\xA6\x6A\x95", 4, "SUN"},
+        {"\x0A\x05", 2, "PCX"},
+        {"\x0A\x02", 2, "PCX"},
+        {"\x0A\x03", 2, "PCX"},
+        {"\xB1\x68\xDE\x3A", 4, "DCX"},
+        {"\x01\xDA", 2, "SGI"},
+    };
+    for (const auto& s : kSignatures) {
+        if (data.size() >= s.length && data.compare(0, s.length, s.signature, s.length) == 0) {
+            return s.coder;
+        }
+    }
+    if (data.size() >= 12 && data.compare(0, 4, "RIFF") == 0 && data.compare(8, 4, "WEBP") == 0) {
+        return "WEBP";
+    }
+    if (data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') return "PNM";
+    return {};
+}
+
+namespace {
 
 bool IsEnhancedMetafile(const std::string& data) {
     static const char kEmf[] = {0x20, 0x45, 0x4D, 0x46, 0x00, 0x00, 0x01, 0x00};

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/codec_module.h"
 #include "imaging/codecs.h"
 
-namespace tess::imaging::detail {
+namespace tess::imaging::codecs {
 
 namespace {
 
@@ -217,4 +218,4 @@ bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
     return true;
 }
 
-}  // namespace tess::imaging::detail
+}  // namespace tess::imaging::codecs

@@ -14,9 +14,10 @@
 #include <magick/api.h>
 // clang-format on
 
+#include "imaging/codec_module.h"
 #include "imaging/codecs.h"
 
-namespace tess::imaging::detail {
+namespace tess::imaging::codecs {
 
 namespace {
 
@@ -93,7 +94,7 @@ ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool fi
         // A decoder error after a complete first frame still leaves usable pixels, but
         // one that gave up half-way leaves garbage: treat every error as failure.
         const std::string why = ex.text();
-        Failed(why.empty() ? "no image could be read" : why);
+        detail::Failed(why.empty() ? "no image could be read" : why);
         return nullptr;
     }
     return result;
@@ -291,39 +292,6 @@ bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Imag
     return !frames->empty();
 }
 
-std::string MagickDetectRaster(const std::string& data) {
-    // Signatures of the plain raster coders only: no vector or script formats, which
-    // could make the library read other files.
-    static const struct {
-        const char* signature;
-        size_t length;
-        const char* coder;
-    } kSignatures[] = {
-        {"GIF8", 4, "GIF"},
-        {"BM", 2, "BMP"},
-        {"\xFF\xD8\xFF", 3, "JPEG"},
-        {"\x89PNG\r\n\x1A\n", 8, "PNG"},
-        {"\x8AMNG\r\n\x1A\n", 8, "MNG"},
-        {"\x8BJNG\r\n\x1A\n", 8, "JNG"},
-        {"\x59\xA6\x6A\x95", 4, "SUN"},
-        {"\x0A\x05", 2, "PCX"},
-        {"\x0A\x02", 2, "PCX"},
-        {"\x0A\x03", 2, "PCX"},
-        {"\xB1\x68\xDE\x3A", 4, "DCX"},
-        {"\x01\xDA", 2, "SGI"},
-    };
-    for (const auto& s : kSignatures) {
-        if (data.size() >= s.length && data.compare(0, s.length, s.signature, s.length) == 0) {
-            return s.coder;
-        }
-    }
-    if (data.size() >= 12 && data.compare(0, 4, "RIFF") == 0 && data.compare(8, 4, "WEBP") == 0) {
-        return "WEBP";
-    }
-    if (data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') return "PNM";
-    return {};
-}
-
 bool MagickEncodeJpeg(const Image& image, int quality, std::string* out) {
     InitOnce();
     const bool grey = image.bits_per_pixel() == 8 && image.IsGreyRamp();
@@ -355,4 +323,4 @@ bool MagickEncodeJpeg(const Image& image, int quality, std::string* out) {
     return length > 0 && !ex.is_error();
 }
 
-}  // namespace tess::imaging::detail
+}  // namespace tess::imaging::codecs

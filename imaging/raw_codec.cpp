@@ -5,9 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/codec_module.h"
 #include "imaging/codecs.h"
 
-namespace tess::imaging::detail {
+namespace tess::imaging::codecs {
 
 namespace {
 
@@ -84,4 +85,4 @@ bool RawLoad(const std::string& data, Image* image) {
     return true;
 }
 
-}  // namespace tess::imaging::detail
+}  // namespace tess::imaging::codecs
