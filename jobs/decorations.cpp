@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
+
+#include "jobs/path_parts.h"
 
 namespace tess::jobs {
 
@@ -85,10 +86,8 @@ std::optional<std::string> JobBookmarkText(int kind, bool first_frame_only, int 
     if (first_frame_only && frame != 0) return std::nullopt;
     std::string name = path;
     if (kind != 4) {
-        size_t slash = name.rfind('/');
-        if (slash != std::string::npos) name = name.substr(slash + 1);
-        size_t dot = name.rfind('.');
-        if (kind == 2 && dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+        JobPathParts parts = JobSplitPath(path);
+        name = kind == 2 ? parts.name : parts.name + parts.extension;
     }
     if (!first_frame_only && frame_count > 1)
         name.append(" ")
@@ -131,32 +130,6 @@ std::string JobExpandMacros(const std::string& text, const ConvertSettings& s,
         }
     }
     return out;
-}
-
-platform::LocalTime JobToUtc(const platform::LocalTime& local) {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    // timegm reads the fields as UTC and normalises them: subtracting the offset
-    // from the minutes moves across days, months and years as needed.
-    tm.tm_min -= local.utc_offset_minutes;
-    std::time_t t = ::timegm(&tm);
-    std::tm out{};
-    ::gmtime_r(&t, &out);
-    platform::LocalTime utc;
-    utc.year = out.tm_year + 1900;
-    utc.month = out.tm_mon + 1;
-    utc.day = out.tm_mday;
-    utc.hour = out.tm_hour;
-    utc.minute = out.tm_min;
-    utc.second = out.tm_sec;
-    utc.millisecond = local.millisecond;
-    utc.utc_offset_minutes = 0;
-    return utc;
 }
 
 }  // namespace tess::jobs

@@ -47,11 +47,8 @@ std::optional<std::string> JobBookmarkText(int kind, bool first_frame_only, int 
 // "%Subject%", "%Author%", "%Keywordes%" from the settings' document
 // information; "%LocalDate(YY-MM-DD)%" (2014-09-15), "%LocalDate(DD-MM-YY)%"
 // (15-09-2014) and "%LocalTime%" (09:05:07) from `utc`, the time of the call in
-// UTC.
+// UTC (platform::ToUtc).
 std::string JobExpandMacros(const std::string& text, const ConvertSettings& settings,
                             const platform::LocalTime& utc);
-
-// `local` moved back to UTC by its utc_offset_minutes (the offset becomes 0).
-platform::LocalTime JobToUtc(const platform::LocalTime& local);
 
 }  // namespace tess::jobs

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <tuple>
 
 #include "api/conv.h"
 #include "jobs/api_backend.h"
@@ -10,22 +11,12 @@
 #include "jobs/log.h"
 #include "jobs/output_document.h"
 #include "jobs/page_builder.h"
+#include "jobs/path_parts.h"
+#include "platform/files.h"
 
 namespace tess::jobs {
 
 namespace {
-
-// "/a/b/c.tif" -> {"/a/b/", "c.tif"}.
-std::pair<std::string, std::string> FolderAndName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {std::string(), path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-std::string StemOf(const std::string& name) {
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 // The last folder of `folder` ("/a/b/" -> "b"); "root" for "/".
 std::string LastFolderName(const std::string& folder) {
@@ -40,14 +31,14 @@ std::string LastFolderName(const std::string& folder) {
 
 std::string JobOutputNameFor(const std::string& path, int mode, const std::string& out_path0,
                              const std::string& out_path1, const std::string& out_path2) {
-    auto [folder, name] = FolderAndName(path);
+    const JobPathParts parts = JobSplitPath(path);
     switch (mode) {
         case kJobOnePdf:
             return out_path0;
         case kJobPdfPerImage:
-            return out_path1 + StemOf(name) + ".pdf";
+            return out_path1 + parts.name + ".pdf";
         case kJobPdfPerFolder:
-            return out_path2 + LastFolderName(folder) + ".pdf";
+            return out_path2 + LastFolderName(parts.folder) + ".pdf";
         default:
             return {};
     }
@@ -70,7 +61,9 @@ std::vector<size_t> JobFolderModeOrder(const std::vector<JobRow>& rows) {
     std::vector<size_t> order(rows.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return FolderAndName(rows[a].path) < FolderAndName(rows[b].path);
+        const JobPathParts pa = JobSplitPath(rows[a].path), pb = JobSplitPath(rows[b].path);
+        return std::tie(pa.folder, pa.name, pa.extension) <
+               std::tie(pb.folder, pb.name, pb.extension);
     });
     return order;
 }
@@ -158,7 +151,11 @@ bool FileListRun::OpenDocument(const std::string& path) {
 
 bool FileListRun::ConvertRow(size_t row) {
     std::string path = job_.rows[row].path;
-    int frames = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
+    // Only a regular file (or a link to one): a FIFO or a device in the list
+    // would block the job or read something that is no image.
+    int frames = platform::IsRegularFile(path)
+                     ? ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr)
+                     : 0;
     if (frames < 1) {
         if (result_.message.empty()) result_.message = "The image could not be read";
         return false;
@@ -256,7 +253,7 @@ void FileListRun::RunPerFolder() {
         Started(i);
         const std::string& path = job_.rows[i].path;
         // Folders are compared with case: "Scans" and "scans" are two here.
-        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        const std::string folder = JobSplitPath(path).folder;
         if (!have_current || folder != current) {
             CloseDocument();
             have_current = true;

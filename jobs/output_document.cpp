@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "jobs/path_parts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -20,29 +21,6 @@ constexpr int kMaxNumberedName = 999999;
 
 bool LstatOk(const std::string& path, struct stat& st) {
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Splits "/dir/name.ext" at the last '/' and the last dot of the name.
-struct PathParts {
-    std::string folder;  // with its trailing '/'
-    std::string name;
-    std::string extension;  // with its dot, or empty
-};
-
-PathParts Split(const std::string& path) {
-    PathParts p;
-    size_t slash = path.rfind('/');
-    p.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = file.rfind('.');
-    // A name that is only an extension (".tif") keeps it as its name.
-    if (dot == std::string::npos || dot == 0) {
-        p.name = file;
-    } else {
-        p.name = file.substr(0, dot);
-        p.extension = file.substr(dot);
-    }
-    return p;
 }
 
 }  // namespace
@@ -74,7 +52,7 @@ JobExistingRule JobRuleFromExists(int value) {
 }
 
 std::string JobNumberedName(const std::string& path, int number, JobNumberStyle style) {
-    PathParts p = Split(path);
+    JobPathParts p = JobSplitPath(path);
     char digits[32];
     std::snprintf(digits, sizeof digits, style == JobNumberStyle::kNew ? "(NEW%03d)" : "%03d",
                   number);

@@ -71,23 +71,25 @@ void JobPageBuilder::DrawDecorations() {
     const ConvertSettings& s = settings_;
     const int w = page_w_, h = page_h_;
     const int auto_size = JobAutoTextSize(w);
-    const platform::LocalTime utc = JobToUtc(JobNow(clock_));
+    const platform::LocalTime utc = platform::ToUtc(JobNow(clock_));
+    // Header and footer: one line each in the automatic size, macros expanded,
+    // placed by the width of the expanded text.
+    const struct {
+        bool on, top;
+        const std::string& text;
+        int align, colour;
+    } lines[] = {
+        {s.header > 0 && !s.hWatermark.empty(), true, s.hWatermark, s.hpos, s.hcolor},
+        {s.footer > 0 && !s.fWatermark.empty(), false, s.fWatermark, s.fpos, s.fcolor},
+    };
     int tw = 0, th = 0;
-    if (s.header > 0 && !s.hWatermark.empty()) {
-        std::string text = JobExpandMacros(s.hWatermark, s, utc);
+    for (const auto& line : lines) {
+        if (!line.on) continue;
+        std::string text = JobExpandMacros(line.text, s, utc);
         SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, auto_size);
-        if (MeasureText(handle_, text, tw, th)) {
-            JobPoint at = JobHeaderFooterPlace(true, s.hpos, w, h, tw, th);
-            ConvAddText(handle_, at.x, at.y, text.c_str(), s.hcolor);
-        }
-    }
-    if (s.footer > 0 && !s.fWatermark.empty()) {
-        std::string text = JobExpandMacros(s.fWatermark, s, utc);
-        SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, auto_size);
-        if (MeasureText(handle_, text, tw, th)) {
-            JobPoint at = JobHeaderFooterPlace(false, s.fpos, w, h, tw, th);
-            ConvAddText(handle_, at.x, at.y, text.c_str(), s.fcolor);
-        }
+        if (!MeasureText(handle_, text, tw, th)) continue;
+        JobPoint at = JobHeaderFooterPlace(line.top, line.align, w, h, tw, th);
+        ConvAddText(handle_, at.x, at.y, text.c_str(), line.colour);
     }
     if (s.text > 0 && !s.tWatermark.empty()) {
         SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, s.tsize > 0 ? s.tsize : auto_size);

@@ -1,22 +1,11 @@
 // Header and footer macros, their places, and bookmark texts.
 #include <gtest/gtest.h>
 
+#include "job_test_util.h"
 #include "jobs/decorations.h"
 
 namespace tess::jobs {
 namespace {
-
-platform::LocalTime At(int y, int mo, int d, int h, int mi, int s, int offset = 0) {
-    platform::LocalTime t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    t.utc_offset_minutes = offset;
-    return t;
-}
 
 TEST(JobMacros, ExpandInOnePass) {
     ConvertSettings s;
@@ -24,7 +13,7 @@ TEST(JobMacros, ExpandInOnePass) {
     s.author = "Ann";
     s.subject = "Sub";
     s.keywords = "k1";
-    const platform::LocalTime t = At(2014, 9, 5, 9, 5, 7);
+    const platform::LocalTime t = test::At(2014, 9, 5, 9, 5, 7);
     struct Case {
         const char* text;
         const char* expanded;
@@ -43,10 +32,10 @@ TEST(JobMacros, ExpandInOnePass) {
 
 TEST(JobMacros, DateIsTakenInUtc) {
     // 15 September 23:30 UTC is already the 16th two hours east of Greenwich.
-    platform::LocalTime utc = JobToUtc(At(2014, 9, 16, 1, 30, 0, 120));
+    platform::LocalTime utc = platform::ToUtc(test::At(2014, 9, 16, 1, 30, 0, 120));
     EXPECT_EQ(JobExpandMacros("%LocalDate(YY-MM-DD)% %LocalTime%", {}, utc), "2014-09-15 23:30:00");
     // West of Greenwich across a year's end.
-    utc = JobToUtc(At(2014, 12, 31, 22, 0, 0, -300));
+    utc = platform::ToUtc(test::At(2014, 12, 31, 22, 0, 0, -300));
     EXPECT_EQ(JobExpandMacros("%LocalDate(DD-MM-YY)%", {}, utc), "01-01-2015");
 }
 

@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <map>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "jobs/document_settings.h"
 
@@ -25,16 +29,9 @@ using test::PdfIsClean;
 using test::PdfPageCount;
 using test::ScratchDir;
 
+// 15 September 2014, 9:05:07, two hours east of Greenwich.
 platform::LocalTime FixedClock() {
-    platform::LocalTime t;
-    t.year = 2014;
-    t.month = 9;
-    t.day = 15;
-    t.hour = 9;
-    t.minute = 5;
-    t.second = 7;
-    t.utc_offset_minutes = 120;
-    return t;
+    return test::At(2014, 9, 15, 9, 5, 7, 120);
 }
 
 // The settings file's defaults.
@@ -365,13 +362,7 @@ TEST_F(FileListJobTest, Decorations) {
     s.imgHeight = 30;
     s.imgpos = 8;
     // 01:30 on the 16th two hours east of Greenwich is still the 15th in UTC.
-    job.clock = [] {
-        platform::LocalTime t = FixedClock();
-        t.day = 16;
-        t.hour = 1;
-        t.minute = 30;
-        return t;
-    };
+    job.clock = [] { return test::At(2014, 9, 16, 1, 30, 0, 120); };
     job.out_path0 = test::TestPdfPath("jobs-decorations");
     std::filesystem::remove(job.out_path0);
     EXPECT_EQ(Run(job).succeeded, 1);
@@ -663,7 +654,9 @@ TEST_F(FileListJobTest, ExistingOutputRules) {
             // The record names the output asked for, not the numbered one.
             EXPECT_NE(r.log_text.find("[Output]: " + out + "\r\n"), std::string::npos);
         }
-        if (c.pages_of_out == 3) EXPECT_EQ(test::Sha256(out), before);
+        if (c.pages_of_out == 3) {
+            EXPECT_EQ(test::Sha256(out), before);
+        }
         // No temporary file is left beside the outputs.
         for (const auto& e : std::filesystem::directory_iterator(folder))
             EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
@@ -866,6 +859,41 @@ TEST_F(FileListJobTest, NothingPlacedLeavesNoFile) {
     FileListJobResult r = Run(job);
     EXPECT_NE(r.log_text.find("[State]: Create Failed\r\n"), std::string::npos);
     EXPECT_EQ(Statuses(job), std::vector<std::string>{"Failed"});
+}
+
+// A document that cannot be written whole (the file-size limit, like a full
+// disk): the old file is kept as it was, and its rows and their records say
+// "Failed". A FIFO in the list fails its row without blocking the job.
+TEST_F(FileListJobTest, AFailedWriteKeepsTheOldFile) {
+    const std::string out = dir_ / "out/out.pdf";
+    FileListJob first = Job(kJobOnePdf, {Tiff("in/small.tif", 16, 16)});
+    ASSERT_EQ(Run(first).succeeded, 1);
+    const std::string before = test::Sha256(out);
+    const int64_t old_size = std::filesystem::file_size(out);
+
+    test::TiffPage big;
+    big.kind = test::PageKind::kRgb;
+    big.width = big.height = 300;
+    const std::string fifo = dir_ / "in/pipe.tif";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FileListJob job = Job(kJobOnePdf, {TiffPages("in/big.tif", {big}), fifo});
+    job.exists = kJobExistsOverwrite;
+    job.settings.colorTif = 2;  // zip: far larger than the limit below
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(old_size + 2000);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileListJobResult r = Run(job);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Failed", "Failed"}));
+    EXPECT_EQ(r.log_text.find("Succeed"), std::string::npos);
+    EXPECT_EQ(test::Sha256(out), before);
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "out"))
+        EXPECT_EQ(e.path().filename(), "out.pdf");
 }
 
 }  // namespace

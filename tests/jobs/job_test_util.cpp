@@ -99,4 +99,17 @@ std::string Sha256(const std::string& path) {
     return r.out.substr(0, 64);
 }
 
+platform::LocalTime At(int year, int month, int day, int hour, int minute, int second,
+                       int utc_offset_minutes) {
+    platform::LocalTime t;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    t.utc_offset_minutes = utc_offset_minutes;
+    return t;
+}
+
 }  // namespace tess::test

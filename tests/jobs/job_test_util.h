@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jobs/page_layout.h"
+#include "platform/local_time.h"
 
 namespace tess::test {
 
@@ -34,5 +35,9 @@ std::vector<Word> PageWords(const std::string& pdf, int page);
 nlohmann::json PdfFacts(const std::string& pdf, const std::string& password = "");
 
 std::string Sha256(const std::string& path);
+
+// A clock reading: the local time and its offset east of UTC in minutes.
+platform::LocalTime At(int year, int month, int day, int hour, int minute, int second,
+                       int utc_offset_minutes = 0);
 
 }  // namespace tess::test
