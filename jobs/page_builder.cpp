@@ -5,34 +5,10 @@
 #include "api/conv.h"
 #include "jobs/api_backend.h"
 #include "jobs/decorations.h"
+#include "jobs/page_marks.h"
 #include "platform/files.h"
 
 namespace tess::jobs {
-
-namespace {
-
-// 100 is Times-Roman, one of the standard fonts.
-constexpr int kTimesRoman = 100;
-
-int SetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},
-             const std::string& t = {}) {
-    return ConvSetParam(handle, code, a, b, s.c_str(), t.c_str());
-}
-
-void SetImageBox(int handle, const JobBox& box) {
-    SetParam(handle, CONV_IMAGE_BOX, box.x, box.y, std::to_string(box.width),
-             std::to_string(box.height));
-}
-
-// The width and height of `text` in the font last set; false when either is 0.
-bool MeasureText(int handle, const std::string& text, int& w, int& h) {
-    std::string copy = text;
-    w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, copy.data(), nullptr);
-    h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, copy.data(), nullptr);
-    return w >= 1 && h >= 1;
-}
-
-}  // namespace
 
 JobPageBuilder::JobPageBuilder(const ConvertSettings& settings, JobClock clock)
     : settings_(settings), clock_(std::move(clock)) {}
@@ -45,7 +21,7 @@ void JobPageBuilder::StartDocument(int handle) {
 }
 
 bool JobPageBuilder::BeginPage(int w, int h, const std::string& path, int frame, int frame_count) {
-    if (SetParam(handle_, CONV_PAGE, w, h) != 1) {
+    if (JobSetParam(handle_, CONV_PAGE, w, h) != 1) {
         last_error_ =
             "The page size " + std::to_string(w) + " x " + std::to_string(h) + " was refused";
         return false;
@@ -64,7 +40,7 @@ void JobPageBuilder::AddBookmark(const std::string& path, int frame, int frame_c
     int kind = s.bookmarksel >= 0 && s.bookmarksel <= 3 ? s.bookmarksel + 1 : 0;
     if (auto text =
             JobBookmarkText(kind, s.unitforfile == 1, frame, frame_count, path, page_counter_))
-        SetParam(handle_, CONV_BOOKMARK, 0, 0, *text);
+        JobSetParam(handle_, CONV_BOOKMARK, 0, 0, *text);
 }
 
 void JobPageBuilder::DrawDecorations() {
@@ -82,31 +58,22 @@ void JobPageBuilder::DrawDecorations() {
         {s.header > 0 && !s.hWatermark.empty(), true, s.hWatermark, s.hpos, s.hcolor},
         {s.footer > 0 && !s.fWatermark.empty(), false, s.fWatermark, s.fpos, s.fcolor},
     };
-    int tw = 0, th = 0;
     for (const auto& line : lines) {
         if (!line.on) continue;
-        std::string text = JobExpandMacros(line.text, s, utc);
-        SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, auto_size);
-        if (!MeasureText(handle_, text, tw, th)) continue;
-        JobPoint at = JobHeaderFooterPlace(line.top, line.align, w, h, tw, th);
-        ConvAddText(handle_, at.x, at.y, text.c_str(), line.colour);
+        JobDrawText(handle_, JobExpandMacros(line.text, s, utc), auto_size, line.colour,
+                    [&](int tw, int th) {
+                        return JobHeaderFooterPlace(line.top, line.align, w, h, tw, th);
+                    });
     }
     if (s.text > 0 && !s.tWatermark.empty()) {
-        SetParam(handle_, CONV_TEXT_FONT, kTimesRoman, s.tsize > 0 ? s.tsize : auto_size);
-        if (MeasureText(handle_, s.tWatermark, tw, th)) {
-            JobPoint at = JobTextWatermarkPlace(s.tpos, w, h, tw, th);
-            ConvAddText(handle_, at.x, at.y, s.tWatermark.c_str(), s.tcolor);
-        }
+        JobDrawText(handle_, s.tWatermark, s.tsize > 0 ? s.tsize : auto_size, s.tcolor,
+                    [&](int tw, int th) { return JobTextWatermarkPlace(s.tpos, w, h, tw, th); });
     }
     // Only a regular file: a FIFO or a device named here would block the job.
     if (s.image > 0 && !s.imgWatermark.empty() && s.imgWidth >= 1 && s.imgHeight >= 1 &&
         platform::IsRegularFile(s.imgWatermark)) {
         JobPoint at = JobWatermarkPlace(s.imgpos, w, h, s.imgWidth, s.imgHeight);
-        // Its own first page, whichever frame the page shows: the range set for
-        // the page's image would find no frame 2 in a one-page watermark.
-        SetParam(handle_, CONV_IMAGE_PAGE_RANGE, 1, 1);
-        SetImageBox(handle_, {at.x, at.y, s.imgWidth, s.imgHeight});
-        ConvAddImageFile(handle_, s.imgWatermark.c_str());
+        JobDrawImageWatermark(handle_, s.imgWatermark, {at.x, at.y, s.imgWidth, s.imgHeight});
     }
 }
 
@@ -121,7 +88,7 @@ void JobPageBuilder::EndPage(bool borders) {
     if (!page_open_) return;
     DrawDecorations();
     if (borders) DrawBorders(grid_, content_);
-    SetParam(handle_, CONV_PAGE, 0, 0);
+    JobSetParam(handle_, CONV_PAGE, 0, 0);
     page_open_ = false;
     cell_counter_ = 0;
 }
@@ -159,8 +126,8 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
         }
         FinishPage();  // nothing may stay open from another page size
         if (!BeginPage(w, h, path, frame, frame_count)) return result;
-        SetImageBox(handle_, *content);
-        SetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
+        JobSetImageBox(handle_, *content);
+        JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
         result.image = ConvAddImageFile(handle_, path.c_str());
         result.placed = true;
         ++page_counter_;
@@ -190,14 +157,14 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
         }
         FinishPage();
         if (!BeginPage(paper.width, paper.height, path, frame, frame_count)) return result;
-        SetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
+        JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
         result.image = 1;
         for (int k = 0; k < grid.layout; ++k) {
             const JobBox cell = JobCellBox(grid, *content, k);
             JobBox box = *one;
             box.x = cell.x + (cell.width - box.width) / 2;
             box.y = cell.y + (cell.height - box.height) / 2;
-            SetImageBox(handle_, box);
+            JobSetImageBox(handle_, box);
             int r = ConvAddImageFile(handle_, path.c_str());
             if (r != 1) result.image = r;
         }
@@ -217,8 +184,8 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
         FinishPage();
         if (!BeginPage(paper.width, paper.height, path, frame, frame_count)) return result;
     }
-    SetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
-    SetImageBox(handle_, *box);
+    JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
+    JobSetImageBox(handle_, *box);
     result.image = ConvAddImageFile(handle_, path.c_str());
     result.placed = true;
     ++page_counter_;

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "api/conv.h"
 #include "jobs/document_settings.h"
 
 #include "api/fixtures.h"
@@ -32,6 +33,16 @@ using test::ScratchDir;
 // 15 September 2014, 9:05:07, two hours east of Greenwich.
 platform::LocalTime FixedClock() {
     return test::At(2014, 9, 15, 9, 5, 7, 120);
+}
+
+void ExpectBoxes(const std::vector<JobBox>& actual, const std::vector<JobBox>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(actual[k].x, expected[k].x) << k;
+        EXPECT_EQ(actual[k].y, expected[k].y) << k;
+        EXPECT_EQ(actual[k].width, expected[k].width) << k;
+        EXPECT_EQ(actual[k].height, expected[k].height) << k;
+    }
 }
 
 // The settings file's defaults.
@@ -100,6 +111,9 @@ class FileListJobTest : public ::testing::Test {
             if (on_row_started_) on_row_started_(row);
         };
         cb.ask_existing = ask_;
+        cb.progress = [this](size_t handled, size_t total) {
+            progress_.push_back({handled, total});
+        };
         cb.after_conversion = [this](int action, const std::string& target) {
             after_.push_back({action, target});
             if (on_after_) on_after_();
@@ -119,6 +133,7 @@ class FileListJobTest : public ::testing::Test {
     std::string records_;
     std::vector<std::string> opened_;
     std::vector<size_t> started_;
+    std::vector<std::pair<size_t, size_t>> progress_;
     std::vector<std::pair<int, std::string>> after_;
     std::function<void(size_t)> on_row_started_;
     std::function<void()> on_after_;
@@ -158,12 +173,7 @@ TEST_F(FileListJobTest, FourPerPageOnA4) {
         EXPECT_EQ(pages[0].width, 595);
         EXPECT_EQ(pages[0].height, 842);
         ASSERT_EQ(pages[0].images.size(), 4u);
-        for (size_t k = 0; k < 4; ++k) {
-            EXPECT_EQ(pages[0].images[k].x, c.first_page[k].x) << k;
-            EXPECT_EQ(pages[0].images[k].y, c.first_page[k].y) << k;
-            EXPECT_EQ(pages[0].images[k].width, c.first_page[k].width) << k;
-            EXPECT_EQ(pages[0].images[k].height, c.first_page[k].height) << k;
-        }
+        ExpectBoxes(pages[0].images, c.first_page);
         ASSERT_EQ(pages[1].images.size(), 1u);
         EXPECT_EQ(pages[1].images[0].x, 0);
         EXPECT_EQ(pages[1].images[0].y, 62);
@@ -293,13 +303,7 @@ TEST_F(FileListJobTest, BoxesInsideMargins) {
         ASSERT_TRUE(PdfIsClean(job.out_path0));
         auto pages = test::TracePdf(job.out_path0);
         ASSERT_EQ(pages.size(), c.pages);
-        ASSERT_EQ(pages[0].images.size(), c.boxes.size());
-        for (size_t k = 0; k < c.boxes.size(); ++k) {
-            EXPECT_EQ(pages[0].images[k].x, c.boxes[k].x) << k;
-            EXPECT_EQ(pages[0].images[k].y, c.boxes[k].y) << k;
-            EXPECT_EQ(pages[0].images[k].width, c.boxes[k].width) << k;
-            EXPECT_EQ(pages[0].images[k].height, c.boxes[k].height) << k;
-        }
+        ExpectBoxes(pages[0].images, c.boxes);
     }
 }
 
@@ -731,6 +735,8 @@ TEST_F(FileListJobTest, ResumeConvertsTheRest) {
     job.resume = true;
     EXPECT_EQ(Run(job).succeeded, 1);
     EXPECT_EQ(Statuses(job), (std::vector<std::string>{"-", "Succeed", "-"}));
+    // Skipped rows count as handled too.
+    EXPECT_EQ(progress_, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out1/a.pdf"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out1/b.pdf"));
     // No: everything again.
@@ -894,6 +900,43 @@ TEST_F(FileListJobTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(test::Sha256(out), before);
     for (const auto& e : std::filesystem::directory_iterator(dir_ / "out"))
         EXPECT_EQ(e.path().filename(), "out.pdf");
+}
+
+// The two jobs' document settings: the file-list job sends its JPEG quality and
+// producer; the watched-folder job sends neither (the API's default quality, our
+// producer).
+TEST_F(FileListJobTest, DocumentSettingsOfBothJobs) {
+    struct Case {
+        JobSettingsFlavour flavour;
+        int quality;
+        const char* producer;
+    };
+    ConvertSettings s = Defaults();
+    s.quality = 33;
+    s.producer = "Mine";
+    const int api_default = [] {
+        int h = ConvCreateDocument("/dev/null");
+        int q = ConvGetInfo(h, CONV_INFO_JPEG_QUALITY, 0, 0, nullptr, nullptr);
+        ConvCloseDocument(h);
+        return q;
+    }();
+    const Case cases[] = {
+        {JobSettingsFlavour::kFileList, 33, "Mine"},
+        {JobSettingsFlavour::kWatchedFolder, api_default, kJobDefaultProducer},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string pdf = test::TestPdfPath("jobs-settings-flavour-" + std::to_string(n++));
+        int h = ConvCreateDocument(pdf.c_str());
+        ASSERT_GT(h, 0);
+        JobApplyDocumentSettings(h, s, c.flavour);
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_JPEG_QUALITY, 0, 0, nullptr, nullptr), c.quality);
+        ConvSetParam(h, CONV_PAGE, 100, 100, nullptr, nullptr);
+        ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(pdf));
+        EXPECT_EQ(test::PdfFacts(pdf)["info"]["Producer"], c.producer);
+    }
 }
 
 }  // namespace

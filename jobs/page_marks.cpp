@@ -1,0 +1,42 @@
+#include "jobs/page_marks.h"
+
+#include "api/conv.h"
+
+namespace tess::jobs {
+
+namespace {
+
+// 100 is Times-Roman, one of the standard fonts.
+constexpr int kTimesRoman = 100;
+
+}  // namespace
+
+bool JobDrawText(int handle, const std::string& text, int size, int colour,
+                 const std::function<JobPoint(int w, int h)>& place) {
+    JobSetParam(handle, CONV_TEXT_FONT, kTimesRoman, size);
+    // UTF-8 goes to the API as it is; the API sets it in the font's encoding.
+    std::string copy = text;
+    const int w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, copy.data(), nullptr);
+    const int h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, copy.data(), nullptr);
+    if (w < 1 || h < 1) return false;
+    const JobPoint at = place(w, h);
+    return ConvAddText(handle, at.x, at.y, text.c_str(), colour) == 1;
+}
+
+int JobSetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s,
+                const std::string& t) {
+    return ConvSetParam(handle, code, a, b, s.c_str(), t.c_str());
+}
+
+void JobSetImageBox(int handle, const JobBox& box) {
+    JobSetParam(handle, CONV_IMAGE_BOX, box.x, box.y, std::to_string(box.width),
+                std::to_string(box.height));
+}
+
+void JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
+    JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, 1, 1);
+    JobSetImageBox(handle, box);
+    ConvAddImageFile(handle, path.c_str());
+}
+
+}  // namespace tess::jobs
