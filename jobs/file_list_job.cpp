@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <tuple>
 
@@ -27,6 +28,12 @@ std::string LastFolderName(const std::string& folder) {
     return name.empty() ? std::string("root") : name;
 }
 
+// A folder of the settings file may have lost its trailing '/': the outputs
+// still go inside it, not beside it.
+std::string AsFolder(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 }  // namespace
 
 std::string JobOutputNameFor(const std::string& path, int mode, const std::string& out_path0,
@@ -36,9 +43,9 @@ std::string JobOutputNameFor(const std::string& path, int mode, const std::strin
         case kJobOnePdf:
             return out_path0;
         case kJobPdfPerImage:
-            return out_path1 + parts.name + ".pdf";
+            return AsFolder(out_path1) + parts.name + ".pdf";
         case kJobPdfPerFolder:
-            return out_path2 + LastFolderName(parts.folder) + ".pdf";
+            return AsFolder(out_path2) + LastFolderName(parts.folder) + ".pdf";
         default:
             return {};
     }
@@ -85,23 +92,31 @@ class FileListRun {
 
   private:
     bool Stopped() const { return job_.stop != nullptr && job_.stop->load(); }
+    // Runs a callback without the Conversion API's lock: the page's thread may
+    // need the API while it answers.
+    template <typename Callback, typename... Args>
+    void Tell(const Callback& callback, Args&&... args) {
+        if (!callback) return;
+        const bool held = api_lock_.owns_lock();
+        if (held) api_lock_.unlock();
+        callback(std::forward<Args>(args)...);
+        if (held) api_lock_.lock();
+    }
     void Log(const std::string& tag, const std::string& value) {
         std::string record = JobLog::FormatRecord(tag, value);
         log_.Append(record);
-        if (cb_.log_record) cb_.log_record(record);
+        Tell(cb_.log_record, record);
     }
-    void Started(size_t row) {
-        if (cb_.row_started) cb_.row_started(row);
-    }
+    void Started(size_t row) { Tell(cb_.row_started, row); }
     void Handled() {
         ++handled_;
-        if (cb_.progress) cb_.progress(handled_, job_.rows.size());
+        Tell(cb_.progress, handled_, job_.rows.size());
     }
     void SetStatus(size_t row, bool ok) {
-        const char* status = ok ? kJobStatusSucceed : kJobStatusFailed;
+        const std::string status = ok ? kJobStatusSucceed : kJobStatusFailed;
         job_.rows[row].status = status;
         ok ? ++result_.succeeded : ++result_.failed;
-        if (cb_.row_status) cb_.row_status(row, status);
+        Tell(cb_.row_status, row, status);
     }
 
     // Opens the output at `path`, or returns false. A name this job has already
@@ -122,6 +137,7 @@ class FileListRun {
 
     FileListJob& job_;
     const FileListJobCallbacks& cb_;
+    std::unique_lock<std::mutex> api_lock_;
     JobApiBackend backend_;
     JobPageBuilder builder_;
     JobWrittenOutputs written_;
@@ -136,7 +152,13 @@ bool FileListRun::OpenDocument(const std::string& path) {
     JobExistingRule rule = JobRuleFromExists(job_.exists);
     if (written_.Contains(path)) rule = JobExistingRule::kNumbered;
     JobAskExisting ask;
-    if (cb_.ask_existing) ask = cb_.ask_existing;
+    if (cb_.ask_existing) {
+        ask = [this](const std::string& existing, std::string& chosen) {
+            bool answer = false;
+            Tell(std::function<void()>([&] { answer = cb_.ask_existing(existing, chosen); }));
+            return answer;
+        };
+    }
     doc_ = std::make_unique<JobOutputDocument>(backend_, path, rule, JobNumberStyle::kPlain,
                                                std::move(ask));
     if (!doc_->Open()) {
@@ -145,7 +167,7 @@ bool FileListRun::OpenDocument(const std::string& path) {
     }
     builder_.StartDocument(doc_->handle());
     result_.final_output = doc_->final_path();
-    if (cb_.output_opened) cb_.output_opened(doc_->final_path());
+    Tell(cb_.output_opened, doc_->final_path());
     return true;
 }
 
@@ -276,6 +298,7 @@ void FileListRun::RunPerFolder() {
 }
 
 FileListJobResult FileListRun::Run() {
+    if (job_.api_mutex != nullptr) api_lock_ = std::unique_lock<std::mutex>(*job_.api_mutex);
     switch (job_.mode) {
         case kJobOnePdf:
             RunOnePdf();
@@ -289,6 +312,7 @@ FileListJobResult FileListRun::Run() {
         default:
             break;  // no output mode: nothing to convert into
     }
+    if (api_lock_.owns_lock()) api_lock_.unlock();
     result_.stopped = Stopped();
     result_.log_text = log_.text();
     // The log first: an after-conversion action may end the session.

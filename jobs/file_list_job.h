@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@ void JobResetRows(std::vector<JobRow>& rows);
 //   sorts its rows by the same rule, so the two orders agree.
 std::vector<size_t> JobFolderModeOrder(const std::vector<JobRow>& rows);
 
-// Told while the job runs, on the job's thread. Row numbers index job.rows (in
-// mode 2 after the sort above). Every callback may be empty.
+// Told while the job runs, on the job's thread, never while the job holds the
+// API mutex. Row numbers index job.rows (in mode 2 after the sort above). Every
+// callback may be empty.
 struct FileListJobCallbacks {
     // The row being converted now (the page selects it and shows it).
     std::function<void(size_t row)> row_started;
@@ -106,6 +108,10 @@ struct FileListJob {
     JobClock clock;                   // empty: the machine's clock
     // Polled before every row: the row being converted is finished first.
     const std::atomic<bool>* stop = nullptr;
+    // The Conversion API is used by one thread at a time: when set, the job
+    // holds this mutex while it uses the API and lets it go while a callback
+    // runs (so the page's thread can answer the ask callback with the API).
+    std::mutex* api_mutex = nullptr;
 };
 
 struct FileListJobResult {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -707,6 +708,8 @@ TEST(JobFolderOrder, ByFolderThenName) {
     EXPECT_EQ(JobOutputNameFor("/s/a/b.tif", kJobPdfPerFolder, "", "", "/o/"), "/o/a.pdf");
     EXPECT_EQ(JobOutputNameFor("/b.tif", kJobPdfPerFolder, "", "", "/o/"), "/o/root.pdf");
     EXPECT_EQ(JobOutputNameFor("/s/a/b.x.tif", kJobPdfPerImage, "", "/o/", ""), "/o/b.x.pdf");
+    EXPECT_EQ(JobOutputNameFor("/s/a/b.tif", kJobPdfPerImage, "", "/o", ""), "/o/b.pdf");
+    EXPECT_EQ(JobOutputNameFor("/s/a/b.tif", kJobPdfPerFolder, "", "", "/o"), "/o/a.pdf");
     EXPECT_EQ(JobOutputNameFor("/s/a/b.tif", kJobOnePdf, "/o/all.pdf", "", ""), "/o/all.pdf");
 }
 
@@ -757,13 +760,22 @@ TEST_F(FileListJobTest, StopFinishesThePageAndSkipsTheAction) {
     job.log = 1;
     job.log_path = dir_ / "logs";
     job.after = 6;
+    // Callbacks run without the API's mutex, so the page's thread could use it.
+    std::mutex api;
+    job.api_mutex = &api;
+    bool free_in_callback = false;
     job.out_path0 = test::TestPdfPath("jobs-stopped");
     std::filesystem::remove(job.out_path0);
-    on_row_started_ = [this](size_t row) {
+    on_row_started_ = [&](size_t row) {
         if (row == 1) stop_ = true;
+        free_in_callback = api.try_lock();
+        if (free_in_callback) api.unlock();
     };
     FileListJobResult r = Run(job);
     EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(free_in_callback);
+    EXPECT_TRUE(api.try_lock());  // and let go at the end
+    api.unlock();
     EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Succeed", "-", "-"}));
     EXPECT_TRUE(after_.empty());
     EXPECT_FALSE(r.log_file.empty());
