@@ -1,0 +1,21 @@
+#include "gui/logic/watch_monitor.h"
+
+namespace tess::gui {
+
+bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
+                     const std::function<void()>& pass, const std::function<bool()>& pause) {
+    auto wait = [&] { return pause ? pause() : stop.WaitOneSecond(); };
+    if (!plan.interval_mode) {
+        pass();
+        return !stop.requested();
+    }
+    for (;;) {
+        if (stop.requested()) return false;
+        pass();
+        for (int i = 0; i < plan.interval_seconds; ++i) {
+            if (stop.requested() || wait()) return false;
+        }
+    }
+}
+
+}  // namespace tess::gui

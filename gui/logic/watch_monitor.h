@@ -1,0 +1,21 @@
+#pragma once
+// The folder monitor's loop: one pass, or passes again and again with a pause
+// of whole seconds between them, until a stop is requested.
+#include <functional>
+
+#include "gui/logic/watch_stop.h"
+
+namespace tess::gui {
+
+struct WatchMonitorPlan {
+    bool interval_mode = false;  // runsec
+    int interval_seconds = 0;    // 0 or less: passes back to back
+};
+
+// Runs the passes; `pass` runs one. `pause` waits one second and answers true
+// when a stop was requested (the stop flag's own wait when empty). True when a
+// single pass ran to its end unstopped, so the after-conversion action is due.
+bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
+                     const std::function<void()>& pass, const std::function<bool()>& pause = {});
+
+}  // namespace tess::gui

@@ -1,0 +1,219 @@
+#include "gui/logic/watch_pass.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "gui/logic/watch_sources.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
+
+namespace tess::gui {
+
+namespace {
+
+std::string Timestamp() {
+    platform::LocalTime t = platform::Now();
+    std::string out(32, '\0');
+    int n = std::snprintf(out.data(), out.size(), "%d/%02d/%02d %d:%02d:%02d", t.year, t.month,
+                          t.day, t.hour, t.minute, t.second);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// "/in/a/" -> "a".
+std::string LastFolderName(const std::string& folder) {
+    std::string trimmed = folder.substr(0, folder.find_last_not_of('/') + 1);
+    return trimmed.substr(trimmed.rfind('/') + 1);
+}
+
+class Pass {
+  public:
+    Pass(const WatchPassSettings& s, WatchDocuments& docs, WatchFileTracker& tracker,
+         WatchStopFlag& stop, const WatchPassHooks& hooks)
+        : s_(s), docs_(docs), tracker_(tracker), stop_(stop), hooks_(hooks) {}
+
+    void Run();
+
+  private:
+    std::vector<std::string> TakeCompleteFiles();
+    void MergeAll(const std::vector<std::string>& files);
+    void PerImage(const std::vector<std::string>& files);
+    void PerFolder(std::vector<std::string> files);
+
+    // The files that went into the open document, with their results.
+    struct Entry {
+        std::string path;
+        int result;
+    };
+    int OpenDocument(const std::string& path);
+    void AddFile(int document, const std::string& path, std::vector<Entry>& entries);
+    // Closes the document, then deals with every source that went into it.
+    void CloseDocument(int document, const std::vector<Entry>& entries);
+    void Dispose(const std::string& path, bool succeeded);
+
+    void Status(const std::string& text) {
+        if (hooks_.status) hooks_.status(text);
+    }
+    void Log(const char* tag, const std::string& value) {
+        if (hooks_.log) hooks_.log(tag, value);
+    }
+
+    const WatchPassSettings& s_;
+    WatchDocuments& docs_;
+    WatchFileTracker& tracker_;
+    WatchStopFlag& stop_;
+    const WatchPassHooks& hooks_;
+};
+
+std::vector<std::string> Pass::TakeCompleteFiles() {
+    auto scan = [this] {
+        return ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, s_.interval_mode);
+    };
+    std::vector<std::string> taken = tracker_.TakeSettled(scan());
+    // A file seen for the first time, or changed since the last scan, is looked
+    // at again a second later. In interval mode what is still changing then
+    // waits for the next pass; a single pass waits until it is complete.
+    while (tracker_.has_unsettled() && !stop_.requested()) {
+        bool stopped = hooks_.pause ? hooks_.pause() : stop_.WaitOneSecond();
+        if (stopped) break;
+        std::vector<std::string> more = tracker_.TakeSettled(scan());
+        for (std::string& path : more) {
+            if (std::find(taken.begin(), taken.end(), path) == taken.end())
+                taken.push_back(std::move(path));
+        }
+        if (s_.interval_mode) break;
+    }
+    return taken;
+}
+
+void Pass::Run() {
+    if (hooks_.files) hooks_.files({});
+    std::vector<std::string> files = TakeCompleteFiles();
+    if (stop_.requested()) return;
+    if (files.empty()) {
+        Status(kWatchNothingFound);
+        return;
+    }
+    // The files go in scan order (a folder's own files before its subfolders'),
+    // whichever settle round found them complete.
+    std::set<std::string> complete(files.begin(), files.end());
+    files.clear();
+    for (std::string& path : ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, false)) {
+        if (complete.count(path) != 0) files.push_back(std::move(path));
+    }
+    if (hooks_.files) hooks_.files(files);
+    switch (s_.out_mode) {
+        case 0:
+            MergeAll(files);
+            break;
+        case 1:
+            PerImage(files);
+            break;
+        default:
+            PerFolder(std::move(files));
+            break;
+    }
+}
+
+int Pass::OpenDocument(const std::string& path) {
+    Log("[Time]", Timestamp());
+    int document = docs_.Open(path);
+    Log("[Output]", path);
+    return document;
+}
+
+void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& entries) {
+    Status(path);
+    Log("[Input]", path);
+    int result = docs_.AddImage(document, path);
+    Log("[State]", result > 0 ? "Succeed" : "Failed");
+    entries.push_back({path, result});
+}
+
+void Pass::CloseDocument(int document, const std::vector<Entry>& entries) {
+    bool written = docs_.Close(document);
+    for (const Entry& e : entries) Dispose(e.path, written && e.result > 0);
+}
+
+void Pass::Dispose(const std::string& path, bool succeeded) {
+    SourceFate fate = WatchSourceFate(succeeded, s_.del_success, s_.interval_mode);
+    // A source that cannot be moved away or deleted would be converted again on
+    // every pass: it is left out until it changes.
+    if (!WatchDisposeSource(path, fate)) tracker_.HoldBack(path);
+}
+
+void Pass::MergeAll(const std::vector<std::string>& files) {
+    int document = OpenDocument(s_.out_path[0]);
+    if (document <= 0) {
+        Log("[State]", "Failed");
+        return;
+    }
+    std::vector<Entry> entries;
+    for (const std::string& path : files) {
+        if (stop_.requested()) break;
+        AddFile(document, path, entries);
+    }
+    CloseDocument(document, entries);
+}
+
+void Pass::PerImage(const std::vector<std::string>& files) {
+    for (const std::string& path : files) {
+        if (stop_.requested()) break;
+        std::string folder = WatchPerImageFolder(path, s_.folder, s_.out_path[1], s_.keepsub);
+        platform::CreateParentFolders(folder);
+        std::string output = folder + WatchStemOf(path) + ".pdf";
+        Log("[Time]", Timestamp());
+        Log("[Input]", path);
+        Status(path);
+        int document = docs_.Open(output);
+        Log("[Output]", output);
+        if (document <= 0) {
+            Log("[State]", "Failed");
+            Dispose(path, false);
+            continue;
+        }
+        int result = docs_.AddImage(document, path);
+        Log("[State]", result > 0 ? "Succeed" : "Failed");
+        CloseDocument(document, {{path, result}});
+    }
+}
+
+void Pass::PerFolder(std::vector<std::string> files) {
+    std::sort(files.begin(), files.end());
+    std::string out_folder = s_.out_path[2];
+    if (!out_folder.empty() && out_folder.back() != '/') out_folder += '/';
+    std::string current;  // the output of the folder being converted
+    int document = 0;
+    bool refused = false;  // the current folder's document could not be opened
+    std::vector<Entry> entries;
+    for (const std::string& path : files) {
+        if (stop_.requested()) break;
+        std::string folder = WatchFolderOf(path);
+        std::string output = out_folder + LastFolderName(folder) + ".pdf";
+        if (output != current) {
+            if (document > 0) CloseDocument(document, entries);
+            entries.clear();
+            current = output;
+            document = OpenDocument(output);
+            refused = document <= 0;
+            if (refused) {
+                Log("[State]", "Failed");
+                Dispose(path, false);
+                continue;
+            }
+        }
+        if (refused) continue;
+        AddFile(document, path, entries);
+    }
+    if (document > 0) CloseDocument(document, entries);
+}
+
+}  // namespace
+
+void RunWatchPass(const WatchPassSettings& settings, WatchDocuments& documents,
+                  WatchFileTracker& tracker, WatchStopFlag& stop, const WatchPassHooks& hooks) {
+    Pass(settings, documents, tracker, stop, hooks).Run();
+}
+
+}  // namespace tess::gui

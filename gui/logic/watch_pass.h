@@ -1,0 +1,55 @@
+#pragma once
+// One pass over the watched folder: scan, wait for files still being copied in,
+// convert what is complete in the chosen output mode, and then deal with each
+// source. A source is deleted or moved only once the PDF holding it was closed
+// and written whole.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/logic/watch_scan.h"
+#include "gui/logic/watch_stop.h"
+
+namespace tess::gui {
+
+// What a pass needs of the conversion core.
+class WatchDocuments {
+  public:
+    virtual ~WatchDocuments() = default;
+    // A document for `path` under the existing-output rule (numbered names
+    // "name(NEW001).pdf"), its settings applied; its id, or 0 when none.
+    virtual int Open(const std::string& path) = 0;
+    // Every frame of the image at `path` as pages of `document`; the result of
+    // its last frame (0 or below: failed, also when it has no frame).
+    virtual int AddImage(int document, const std::string& path) = 0;
+    // Ends the document; true when its file was written whole.
+    virtual bool Close(int document) = 0;
+};
+
+struct WatchPassSettings {
+    std::string folder;  // the watched folder, ending in '/'
+    bool subdir = false;
+    bool interval_mode = false;  // runsec
+    bool keepsub = false;
+    bool del_success = false;
+    int out_mode = 0;
+    std::string out_path[3];
+    std::string extensions;
+};
+
+// How a pass reports what it does; every hook may be left empty.
+struct WatchPassHooks {
+    std::function<void(const std::string&)> status;                   // "Current: ..." text
+    std::function<void(const std::vector<std::string>&)> files;       // the pass's list
+    std::function<void(const std::string&, const std::string&)> log;  // tag, value
+    // One second of waiting for files still being written; true when stopped.
+    std::function<bool()> pause;
+};
+
+inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";
+
+// Runs one pass. `tracker` remembers files between scans and passes.
+void RunWatchPass(const WatchPassSettings& settings, WatchDocuments& documents,
+                  WatchFileTracker& tracker, WatchStopFlag& stop, const WatchPassHooks& hooks);
+
+}  // namespace tess::gui

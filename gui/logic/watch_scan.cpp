@@ -1,0 +1,105 @@
+#include "gui/logic/watch_scan.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "platform/paths.h"
+
+namespace tess::gui {
+
+namespace {
+
+bool IsResultFolder(const std::string& name) {
+    return strcasecmp(name.c_str(), std::string(kConvertedFolder).c_str()) == 0 ||
+           strcasecmp(name.c_str(), std::string(kFailedFolder).c_str()) == 0;
+}
+
+void ScanOne(const std::string& folder, bool subfolders, std::string_view extensions,
+             bool make_result_folders, std::vector<std::string>& out) {
+    if (make_result_folders) {
+        platform::CreateParentFolders(folder + std::string(kConvertedFolder) + "/");
+        platform::CreateParentFolders(folder + std::string(kFailedFolder) + "/");
+    }
+    std::vector<platform::FolderEntry> entries = platform::ListFolder(folder);
+    for (const auto& e : entries) {
+        if (e.kind == platform::EntryKind::kRegularFile &&
+            WatchMatchesExtension(e.name, extensions))
+            out.push_back(folder + e.name);
+    }
+    if (!subfolders) return;
+    for (const auto& e : entries) {
+        if (e.kind == platform::EntryKind::kFolder && !IsResultFolder(e.name))
+            ScanOne(folder + e.name + "/", true, extensions, make_result_folders, out);
+    }
+}
+
+}  // namespace
+
+int WatchMatchesExtension(std::string_view path, std::string_view extensions) {
+    size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return 0;
+    std::string ext;
+    for (char c : name.substr(dot))
+        ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t start = extensions.find('.');
+    while (start != std::string_view::npos) {
+        size_t next = extensions.find('.', start + 1);
+        if (extensions.substr(start, next - start) == ext) return 1;
+        start = next;
+    }
+    return 0;
+}
+
+std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfolders,
+                                           std::string_view extensions, bool make_result_folders) {
+    std::vector<std::string> out;
+    if (folder.empty()) return out;
+    std::string base = folder.back() == '/' ? folder : folder + "/";
+    ScanOne(base, subfolders, extensions, make_result_folders, out);
+    return out;
+}
+
+WatchFileState StatWatchedFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_ino)};
+}
+
+std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::string>& found) {
+    std::map<std::string, WatchFileState> now;
+    std::map<std::string, WatchFileState> still_held;
+    std::vector<std::string> settled;
+    unsettled_ = 0;
+    for (const std::string& path : found) {
+        WatchFileState state = StatWatchedFile(path);
+        if (state.size < 0) continue;
+        now[path] = state;
+        auto held = held_.find(path);
+        if (held != held_.end() && held->second == state) {
+            still_held[path] = state;
+            continue;
+        }
+        auto before = seen_.find(path);
+        if (before != seen_.end() && before->second == state) {
+            settled.push_back(path);
+        } else {
+            ++unsettled_;
+        }
+    }
+    seen_ = std::move(now);
+    held_ = std::move(still_held);
+    return settled;
+}
+
+void WatchFileTracker::HoldBack(const std::string& path) {
+    WatchFileState state = StatWatchedFile(path);
+    if (state.size >= 0) held_[path] = state;
+}
+
+}  // namespace tess::gui

@@ -1,0 +1,61 @@
+#pragma once
+// Finding what lies in the watched folder, and telling which of those files are
+// complete: Linux has no sharing lock that says a file is still being copied in,
+// so a file is taken only when its size and modification time did not change
+// between two scans.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess::gui {
+
+// The folders a pass leaves the sources in; never scanned.
+inline constexpr std::string_view kConvertedFolder = "_converted";
+inline constexpr std::string_view kFailedFolder = "_failed";
+
+// 1 when the file name's extension (from its last dot, without case) is a whole
+// entry of `extensions` (".tif.tiff.bmp").
+int WatchMatchesExtension(std::string_view path, std::string_view extensions);
+
+// The accepted regular files of `folder` (ending in '/') in name order, then,
+// with `subfolders`, those of each subfolder depth first, "_converted" and
+// "_failed" (any case) left out and links to folders not followed. With
+// `make_result_folders` the two result folders are created in every folder
+// scanned.
+std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfolders,
+                                           std::string_view extensions, bool make_result_folders);
+
+// What a file looked like at a scan.
+struct WatchFileState {
+    int64_t size = -1;
+    int64_t mtime_ns = 0;
+    uint64_t inode = 0;
+    bool operator==(const WatchFileState& other) const = default;
+};
+
+// The state of the regular file at `path`; size -1 when there is none.
+WatchFileState StatWatchedFile(const std::string& path);
+
+class WatchFileTracker {
+  public:
+    // Of the files found by a scan, those that look as they did at the previous
+    // scan and are not held back (below), in the order found. Files not found
+    // are forgotten.
+    std::vector<std::string> TakeSettled(const std::vector<std::string>& found);
+    // True when the last TakeSettled left out a file that may still be growing.
+    bool has_unsettled() const { return unsettled_ > 0; }
+
+    // A file that was converted but could not be deleted or moved away: it is
+    // not taken again while it stays as it is now.
+    void HoldBack(const std::string& path);
+
+  private:
+    std::map<std::string, WatchFileState> seen_;
+    std::map<std::string, WatchFileState> held_;
+    int unsettled_ = 0;
+};
+
+}  // namespace tess::gui

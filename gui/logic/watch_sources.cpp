@@ -1,0 +1,94 @@
+#include "gui/logic/watch_sources.h"
+
+#include "gui/logic/watch_scan.h"
+#include "platform/files.h"
+#include "platform/no_replace_move.h"
+#include "platform/paths.h"
+
+namespace tess::gui {
+
+namespace {
+
+// Enough tries for any folder a person keeps; a folder that holds this many
+// copies of one name is not worth filling further.
+constexpr int kMaxNumberedNames = 99999;
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool MoveInto(const std::string& source, std::string_view result_folder) {
+    std::string folder = WatchFolderOf(source) + std::string(result_folder) + "/";
+    if (!platform::CreateParentFolders(folder)) return false;
+    std::string name = source.substr(WatchFolderOf(source).size());
+    std::string target = folder + name;
+    for (int n = 0; n <= kMaxNumberedNames; ++n) {
+        std::string candidate = n == 0 ? target : WatchNumberedName(target, n);
+        switch (platform::MoveWithoutReplace(source, candidate)) {
+            case platform::MoveResult::kMoved:
+                return true;
+            case platform::MoveResult::kFailed:
+                return false;
+            case platform::MoveResult::kTargetExists:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string WatchFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string WatchStemOf(const std::string& path) {
+    std::string name = path.substr(WatchFolderOf(path).size());
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string WatchPerImageFolder(const std::string& file, const std::string& watched_folder,
+                                const std::string& output_folder, bool keep_subfolders) {
+    std::string out = WithSlash(output_folder);
+    if (!keep_subfolders) return out;
+    std::string folder = WatchFolderOf(file);
+    std::string watched = WithSlash(watched_folder);
+    if (watched.empty() || folder.compare(0, watched.size(), watched) != 0) return out;
+    return out + folder.substr(watched.size());
+}
+
+std::string WatchNumberedName(const std::string& path, int number) {
+    size_t folder = WatchFolderOf(path).size();
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= folder) dot = path.size();
+    std::string digits = std::to_string(number);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return path.substr(0, dot) + "(NEW" + digits + ")" + path.substr(dot);
+}
+
+SourceFate WatchSourceFate(bool succeeded, bool delete_on_success, bool interval_mode) {
+    if (succeeded) {
+        if (delete_on_success) return SourceFate::kDelete;
+        return interval_mode ? SourceFate::kToConverted : SourceFate::kKeep;
+    }
+    return interval_mode ? SourceFate::kToFailed : SourceFate::kKeep;
+}
+
+bool WatchDisposeSource(const std::string& source, SourceFate fate) {
+    switch (fate) {
+        case SourceFate::kKeep:
+            return true;
+        case SourceFate::kDelete:
+            return platform::RemoveFile(source);
+        case SourceFate::kToConverted:
+            return MoveInto(source, kConvertedFolder);
+        case SourceFate::kToFailed:
+            return MoveInto(source, kFailedFolder);
+    }
+    return false;
+}
+
+}  // namespace tess::gui
