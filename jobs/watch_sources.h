@@ -4,7 +4,7 @@
 // it without ever replacing a file already there.
 #include <string>
 
-namespace tess::gui {
+namespace tess::jobs {
 
 // The folder of `path` with its trailing '/' ("" for a bare name).
 std::string WatchFolderOf(const std::string& path);
@@ -18,10 +18,6 @@ std::string WatchStemOf(const std::string& path);
 std::string WatchPerImageFolder(const std::string& file, const std::string& watched_folder,
                                 const std::string& output_folder, bool keep_subfolders);
 
-// `path` with a number before its extension in the watched folder's pattern:
-// "out.pdf", 1 -> "out(NEW001).pdf".
-std::string WatchNumberedName(const std::string& path, int number);
-
 enum class SourceFate { kKeep, kDelete, kToConverted, kToFailed };
 
 // What a finished source becomes: `succeeded` means its last frame went in and
@@ -33,4 +29,4 @@ SourceFate WatchSourceFate(bool succeeded, bool delete_on_success, bool interval
 // first free numbered name when that is taken. True when done (kKeep always).
 bool WatchDisposeSource(const std::string& source, SourceFate fate);
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/logic/watch_scan.h"
-#include "gui/logic/watch_stop.h"
+#include "jobs/watch_scan.h"
+#include "jobs/watch_stop.h"
 
-namespace tess::gui {
+namespace tess::jobs {
 
 // What a pass needs of the conversion core.
 class WatchDocuments {
@@ -19,8 +19,8 @@ class WatchDocuments {
     // A document for `path` under the existing-output rule (numbered names
     // "name(NEW001).pdf"), its settings applied; its id, or 0 when none.
     virtual int Open(const std::string& path) = 0;
-    // Every frame of the image at `path` as pages of `document`; the result of
-    // its last frame (0 or below: failed, also when it has no frame).
+    // Every frame of the image at `path` as pages of `document`; above 0 when
+    // all of them went in (0 or below: failed, also when it has no frame).
     virtual int AddImage(int document, const std::string& path) = 0;
     // Ends the document; true when its file was written whole.
     virtual bool Close(int document) = 0;
@@ -52,4 +52,4 @@ inline constexpr const char kWatchNothingFound[] = "Please add more supported fi
 void RunWatchPass(const WatchPassSettings& settings, WatchDocuments& documents,
                   WatchFileTracker& tracker, WatchStopFlag& stop, const WatchPassHooks& hooks);
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -3,9 +3,9 @@
 // of whole seconds between them, until a stop is requested.
 #include <functional>
 
-#include "gui/logic/watch_stop.h"
+#include "jobs/watch_stop.h"
 
-namespace tess::gui {
+namespace tess::jobs {
 
 struct WatchMonitorPlan {
     bool interval_mode = false;  // runsec
@@ -18,4 +18,4 @@ struct WatchMonitorPlan {
 bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
                      const std::function<void()>& pass, const std::function<bool()>& pause = {});
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

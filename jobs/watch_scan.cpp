@@ -1,4 +1,4 @@
-#include "gui/logic/watch_scan.h"
+#include "jobs/watch_scan.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include "platform/paths.h"
 
-namespace tess::gui {
+namespace tess::jobs {
 
 namespace {
 
@@ -102,4 +102,4 @@ void WatchFileTracker::HoldBack(const std::string& path) {
     if (state.size >= 0) held_[path] = state;
 }
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

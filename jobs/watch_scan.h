@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tess::gui {
+namespace tess::jobs {
 
 // The folders a pass leaves the sources in; never scanned.
 inline constexpr std::string_view kConvertedFolder = "_converted";
@@ -58,4 +58,4 @@ class WatchFileTracker {
     int unsettled_ = 0;
 };
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -1,11 +1,12 @@
-#include "gui/logic/watch_sources.h"
+#include "jobs/watch_sources.h"
 
-#include "gui/logic/watch_scan.h"
+#include "jobs/output_document.h"
+#include "jobs/watch_scan.h"
 #include "platform/files.h"
 #include "platform/no_replace_move.h"
 #include "platform/paths.h"
 
-namespace tess::gui {
+namespace tess::jobs {
 
 namespace {
 
@@ -24,7 +25,7 @@ bool MoveInto(const std::string& source, std::string_view result_folder) {
     std::string name = source.substr(WatchFolderOf(source).size());
     std::string target = folder + name;
     for (int n = 0; n <= kMaxNumberedNames; ++n) {
-        std::string candidate = n == 0 ? target : WatchNumberedName(target, n);
+        std::string candidate = n == 0 ? target : JobNumberedName(target, n, JobNumberStyle::kNew);
         switch (platform::MoveWithoutReplace(source, candidate)) {
             case platform::MoveResult::kMoved:
                 return true;
@@ -60,15 +61,6 @@ std::string WatchPerImageFolder(const std::string& file, const std::string& watc
     return out + folder.substr(watched.size());
 }
 
-std::string WatchNumberedName(const std::string& path, int number) {
-    size_t folder = WatchFolderOf(path).size();
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot <= folder) dot = path.size();
-    std::string digits = std::to_string(number);
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return path.substr(0, dot) + "(NEW" + digits + ")" + path.substr(dot);
-}
-
 SourceFate WatchSourceFate(bool succeeded, bool delete_on_success, bool interval_mode) {
     if (succeeded) {
         if (delete_on_success) return SourceFate::kDelete;
@@ -91,4 +83,4 @@ bool WatchDisposeSource(const std::string& source, SourceFate fate) {
     return false;
 }
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -1,8 +1,8 @@
-#include "gui/logic/watch_stop.h"
+#include "jobs/watch_stop.h"
 
 #include <chrono>
 
-namespace tess::gui {
+namespace tess::jobs {
 
 void WatchStopFlag::Request() {
     {
@@ -23,4 +23,4 @@ bool WatchStopFlag::WaitOneSecond() {
     return stop_.load();
 }
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

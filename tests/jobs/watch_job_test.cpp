@@ -7,15 +7,15 @@
 #include <map>
 #include <thread>
 
-#include "gui/logic/watch_monitor.h"
-#include "gui/logic/watch_pass.h"
-#include "gui/logic/watch_scan.h"
-#include "gui/logic/watch_sources.h"
+#include "jobs/watch_monitor.h"
+#include "jobs/watch_pass.h"
+#include "jobs/watch_scan.h"
+#include "jobs/watch_sources.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/run_command.h"
 
-using namespace tess::gui;
+using namespace tess::jobs;
 using tess::platform::PathExists;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
@@ -125,8 +125,6 @@ TEST(WatchSources, KeepSubReplacesOnlyTheLeadingFolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(WatchPerImageFolder(c.file, "/in/", "/out", c.keep), c.folder) << c.file;
-    EXPECT_EQ(WatchNumberedName("/o/out.pdf", 1), "/o/out(NEW001).pdf");
-    EXPECT_EQ(WatchNumberedName("/o.d/out", 12), "/o.d/out(NEW012)");
 }
 
 TEST_F(WatchFixture, EmptyFolderSaysSoAndOpensNothing) {

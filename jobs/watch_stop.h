@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace tess::gui {
+namespace tess::jobs {
 
 class WatchStopFlag {
   public:
@@ -23,4 +23,4 @@ class WatchStopFlag {
     std::condition_variable wake_;
 };
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -1,6 +1,6 @@
-#include "gui/logic/watch_monitor.h"
+#include "jobs/watch_monitor.h"
 
-namespace tess::gui {
+namespace tess::jobs {
 
 bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
                      const std::function<void()>& pass, const std::function<bool()>& pause) {
@@ -18,4 +18,4 @@ bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
     }
 }
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -1,24 +1,19 @@
-#include "gui/logic/watch_pass.h"
+#include "jobs/watch_pass.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
-#include "gui/logic/watch_sources.h"
-#include "platform/local_time.h"
+#include "jobs/clock.h"
+#include "jobs/log.h"
+#include "jobs/watch_sources.h"
 #include "platform/paths.h"
 
-namespace tess::gui {
+namespace tess::jobs {
 
 namespace {
 
 std::string Timestamp() {
-    platform::LocalTime t = platform::Now();
-    std::string out(32, '\0');
-    int n = std::snprintf(out.data(), out.size(), "%d/%02d/%02d %d:%02d:%02d", t.year, t.month,
-                          t.day, t.hour, t.minute, t.second);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    return JobFormatTimestamp(JobNow({}));
 }
 
 // "/in/a/" -> "a".
@@ -216,4 +211,4 @@ void RunWatchPass(const WatchPassSettings& settings, WatchDocuments& documents,
     Pass(settings, documents, tracker, stop, hooks).Run();
 }
 
-}  // namespace tess::gui
+}  // namespace tess::jobs

@@ -1,0 +1,85 @@
+#include "jobs/watch_documents.h"
+
+#include "api/conv.h"
+#include "jobs/document_settings.h"
+
+namespace tess::jobs {
+
+class WatchJobDocuments::Backend final : public JobDocumentBackend {
+  public:
+    explicit Backend(const ConvertSettings& settings) : settings_(settings) {}
+    int Create(const std::string& path) override {
+        return Opened(ConvCreateDocument(path.c_str()));
+    }
+    int Append(const std::string& path) override {
+        return Opened(ConvOpenDocumentForAppend(path.c_str()));
+    }
+    bool Close(int handle) override { return ConvCloseDocument(handle) == 1; }
+
+  private:
+    int Opened(int handle) {
+        if (handle <= 0) return 0;  // an append also fails with -1 or -3
+        JobApplyDocumentSettings(handle, settings_, JobSettingsFlavour::kWatchedFolder);
+        return handle;
+    }
+    const ConvertSettings& settings_;
+};
+
+WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAskExisting ask,
+                                     std::mutex* api_mutex, JobClock clock)
+    : settings_(std::move(settings)),
+      exists_(exists),
+      ask_(std::move(ask)),
+      api_mutex_(api_mutex),
+      backend_(std::make_unique<Backend>(settings_)),
+      builder_(settings_, std::move(clock)) {}
+
+WatchJobDocuments::~WatchJobDocuments() {
+    if (document_) Close(id_);
+}
+
+std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
+    return api_mutex_ ? std::unique_lock<std::mutex>(*api_mutex_) : std::unique_lock<std::mutex>();
+}
+
+int WatchJobDocuments::Open(const std::string& path) {
+    if (document_) Close(id_);
+    auto lock = Lock();
+    auto doc = std::make_unique<JobOutputDocument>(*backend_, path, JobRuleFromExists(exists_),
+                                                   JobNumberStyle::kNew, ask_);
+    if (!doc->Open()) return 0;
+    builder_.StartDocument(doc->handle());
+    document_ = std::move(doc);
+    return ++id_;
+}
+
+int WatchJobDocuments::AddImage(int document, const std::string& path) {
+    if (!document_ || document != id_) return 0;
+    auto lock = Lock();
+    std::string name = path;
+    int frames = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
+    // The file counts as converted only when every frame went in: a source is
+    // deleted or moved away on success, and a page left out would be lost.
+    int result = frames > 0 ? 1 : 0;
+    for (int j = 0; j < frames; ++j) {
+        JobFrameResult frame = builder_.BuildFrame(path, j, frames);
+        if (frame.placed) {
+            document_->CountPlacedPage();
+        } else {
+            result = 0;
+        }
+    }
+    return result;
+}
+
+bool WatchJobDocuments::Close(int document) {
+    if (!document_ || document != id_) return false;
+    auto lock = Lock();
+    builder_.FinishPage();
+    std::string written = document_->Finish();
+    bool ok = !written.empty() && !document_->write_failed();
+    document_.reset();
+    return ok;
+}
+
+}  // namespace tess::jobs

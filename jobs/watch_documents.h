@@ -1,0 +1,46 @@
+#pragma once
+// The watched folder's documents through the shared conversion core: the
+// existing-output rule with "(NEW001)" names, the watched folder's document
+// settings (no JPEG quality, the default Producer) and the page builder's
+// layout, decorations and bookmarks.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "jobs/clock.h"
+#include "jobs/convert_settings.h"
+#include "jobs/output_document.h"
+#include "jobs/page_builder.h"
+#include "jobs/watch_pass.h"
+
+namespace tess::jobs {
+
+class WatchJobDocuments : public WatchDocuments {
+  public:
+    // `settings` is this pass's own copy. `exists` is the "exists" setting.
+    // `api_mutex`, when given, is held around every call into the Conversion
+    // API, which serves one thread at a time.
+    WatchJobDocuments(ConvertSettings settings, int exists, JobAskExisting ask = {},
+                      std::mutex* api_mutex = nullptr, JobClock clock = {});
+    ~WatchJobDocuments() override;
+
+    int Open(const std::string& path) override;
+    int AddImage(int document, const std::string& path) override;
+    bool Close(int document) override;
+
+  private:
+    class Backend;
+    std::unique_lock<std::mutex> Lock();
+
+    ConvertSettings settings_;
+    int exists_;
+    JobAskExisting ask_;
+    std::mutex* api_mutex_;
+    std::unique_ptr<Backend> backend_;
+    JobPageBuilder builder_;
+    // One document at a time: a pass closes one before it opens the next.
+    std::unique_ptr<JobOutputDocument> document_;
+    int id_ = 0;
+};
+
+}  // namespace tess::jobs
