@@ -100,6 +100,7 @@ CMainDialog::CMainDialog(LinkOpener& opener, std::string edition_key, QWidget* p
     file_list_page_ = new CFileListPage(opener, placeholder_);
     connect(file_list_page_, &CFileListPage::ConvertingChanged, this, &CMainDialog::OnConverting);
     watch_page_ = new CWatchPage(placeholder_);
+    connect(watch_page_, &CWatchPage::ConvertingChanged, this, &CMainDialog::OnConverting);
     file_list_page_->SetEditionKey(edition_key_);
     for (CPage* p : {static_cast<CPage*>(about_page_), static_cast<CPage*>(options_page_),
                      static_cast<CPage*>(file_list_page_), static_cast<CPage*>(watch_page_)}) {

@@ -1,29 +1,10 @@
 #include "jobs/watch_documents.h"
 
 #include "api/conv.h"
+#include "jobs/api_backend.h"
 #include "jobs/document_settings.h"
 
 namespace tess::jobs {
-
-class WatchJobDocuments::Backend final : public JobDocumentBackend {
-  public:
-    explicit Backend(const ConvertSettings& settings) : settings_(settings) {}
-    int Create(const std::string& path) override {
-        return Opened(ConvCreateDocument(path.c_str()));
-    }
-    int Append(const std::string& path) override {
-        return Opened(ConvOpenDocumentForAppend(path.c_str()));
-    }
-    bool Close(int handle) override { return ConvCloseDocument(handle) == 1; }
-
-  private:
-    int Opened(int handle) {
-        if (handle <= 0) return 0;  // an append also fails with -1 or -3
-        JobApplyDocumentSettings(handle, settings_, JobSettingsFlavour::kWatchedFolder);
-        return handle;
-    }
-    const ConvertSettings& settings_;
-};
 
 WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAskExisting ask,
                                      std::mutex* api_mutex, JobClock clock)
@@ -31,7 +12,9 @@ WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAs
       exists_(exists),
       ask_(std::move(ask)),
       api_mutex_(api_mutex),
-      backend_(std::make_unique<Backend>(settings_)),
+      backend_(std::make_unique<JobApiBackend>([this](int handle) {
+          JobApplyDocumentSettings(handle, settings_, JobSettingsFlavour::kWatchedFolder);
+      })),
       builder_(settings_, std::move(clock)) {}
 
 WatchJobDocuments::~WatchJobDocuments() {
@@ -63,7 +46,7 @@ int WatchJobDocuments::AddImage(int document, const std::string& path) {
     int result = frames > 0 ? 1 : 0;
     for (int j = 0; j < frames; ++j) {
         JobFrameResult frame = builder_.BuildFrame(path, j, frames);
-        if (frame.placed) {
+        if (frame.placed && frame.image == 1) {
             document_->CountPlacedPage();
         } else {
             result = 0;

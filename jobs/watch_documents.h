@@ -29,14 +29,13 @@ class WatchJobDocuments : public WatchDocuments {
     bool Close(int document) override;
 
   private:
-    class Backend;
     std::unique_lock<std::mutex> Lock();
 
     ConvertSettings settings_;
     int exists_;
     JobAskExisting ask_;
     std::mutex* api_mutex_;
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<JobDocumentBackend> backend_;
     JobPageBuilder builder_;
     // One document at a time: a pass closes one before it opens the next.
     std::unique_ptr<JobOutputDocument> document_;

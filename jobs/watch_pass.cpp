@@ -4,6 +4,7 @@
 #include <set>
 
 #include "jobs/clock.h"
+#include "jobs/file_list_job.h"
 #include "jobs/log.h"
 #include "jobs/watch_sources.h"
 #include "platform/paths.h"
@@ -14,12 +15,6 @@ namespace {
 
 std::string Timestamp() {
     return JobFormatTimestamp(JobNow({}));
-}
-
-// "/in/a/" -> "a".
-std::string LastFolderName(const std::string& folder) {
-    std::string trimmed = folder.substr(0, folder.find_last_not_of('/') + 1);
-    return trimmed.substr(trimmed.rfind('/') + 1);
 }
 
 class Pass {
@@ -157,7 +152,7 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         if (stop_.requested()) break;
         std::string folder = WatchPerImageFolder(path, s_.folder, s_.out_path[1], s_.keepsub);
         platform::CreateParentFolders(folder);
-        std::string output = folder + WatchStemOf(path) + ".pdf";
+        std::string output = JobOutputNameFor(path, kJobPdfPerImage, "", folder, "");
         Log("[Time]", Timestamp());
         Log("[Input]", path);
         Status(path);
@@ -175,17 +170,21 @@ void Pass::PerImage(const std::vector<std::string>& files) {
 }
 
 void Pass::PerFolder(std::vector<std::string> files) {
-    std::sort(files.begin(), files.end());
     std::string out_folder = s_.out_path[2];
     if (!out_folder.empty() && out_folder.back() != '/') out_folder += '/';
+    // Each folder's files one after the other, as the file-list job groups them.
+    std::vector<JobRow> rows;
+    for (const std::string& path : files) rows.push_back({path});
+    std::vector<std::string> sorted;
+    for (size_t i : JobFolderModeOrder(rows)) sorted.push_back(files[i]);
+    files = std::move(sorted);
     std::string current;  // the output of the folder being converted
     int document = 0;
     bool refused = false;  // the current folder's document could not be opened
     std::vector<Entry> entries;
     for (const std::string& path : files) {
         if (stop_.requested()) break;
-        std::string folder = WatchFolderOf(path);
-        std::string output = out_folder + LastFolderName(folder) + ".pdf";
+        std::string output = JobOutputNameFor(path, kJobPdfPerFolder, "", "", out_folder);
         if (output != current) {
             if (document > 0) CloseDocument(document, entries);
             entries.clear();

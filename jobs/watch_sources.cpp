@@ -10,6 +10,12 @@ namespace tess::jobs {
 
 namespace {
 
+// The folder of `path` with its trailing '/' ("" for a bare name).
+std::string WatchFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // Enough tries for any folder a person keeps; a folder that holds this many
 // copies of one name is not worth filling further.
 constexpr int kMaxNumberedNames = 99999;
@@ -39,17 +45,6 @@ bool MoveInto(const std::string& source, std::string_view result_folder) {
 }
 
 }  // namespace
-
-std::string WatchFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string WatchStemOf(const std::string& path) {
-    std::string name = path.substr(WatchFolderOf(path).size());
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 std::string WatchPerImageFolder(const std::string& file, const std::string& watched_folder,
                                 const std::string& output_folder, bool keep_subfolders) {

@@ -6,11 +6,6 @@
 
 namespace tess::jobs {
 
-// The folder of `path` with its trailing '/' ("" for a bare name).
-std::string WatchFolderOf(const std::string& path);
-// The file name of `path` without its folder and without its extension.
-std::string WatchStemOf(const std::string& path);
-
 // The output folder of a file in one-PDF-per-image mode. With `keep_subfolders`
 // the file's folder keeps its place below the watched folder, moved under
 // `output_folder`: only the leading watched-folder part is replaced, so a

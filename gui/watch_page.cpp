@@ -1,0 +1,488 @@
+#include "gui/watch_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <chrono>
+#include <cstdlib>
+
+#include "common/edition.h"
+#include "gui/logic/after_conversion.h"
+#include "gui/logic/api_lock.h"
+#include "gui/logic/app_helper.h"
+#include "gui/logic/file_list.h"
+#include "gui/logic/file_list_settings.h"
+#include "gui/logic/settings_file.h"
+#include "gui/pictures.h"
+#include "gui/settings_sheet.h"
+#include "gui/sheet_controls.h"
+#include "jobs/clock.h"
+#include "jobs/watch_documents.h"
+#include "jobs/watch_monitor.h"
+#include "platform/autostart.h"
+#include "platform/desktop.h"
+#include "platform/paths.h"
+
+namespace tess::gui {
+
+namespace {
+
+const char kTitle[] = "Tessaline Converter";
+const char kNoFolder[] = "You must select a folder for monitoring.";
+
+WatchPrompts DesktopPrompts(CWatchPage* page) {
+    WatchPrompts p;
+    p.choose_folder = [](QWidget* parent, const QString& title, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, title, start);
+    };
+    p.choose_output_file = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getSaveFileName(parent, kTitle, start, "PDF File(*.pdf)");
+    };
+    p.choose_existing = [](QWidget* parent, const QString& existing) {
+        return QFileDialog::getSaveFileName(parent, kTitle, existing, "PDF File(*.pdf)");
+    };
+    p.error = [](QWidget* parent, const QString& message) {
+        QMessageBox::critical(parent, kTitle, message);
+    };
+    p.settings_sheet = [](QWidget* parent, const ConvertSettings& settings) {
+        return RunSettingsSheet(settings, kWatchSheetPages, parent);
+    };
+    p.open = [](const std::string& path) { platform::OpenWithDesktop(path); };
+    p.after_conversion = [page](int action, const std::string& target) {
+        static SessionActions session;
+        AfterConversionRunner runner(session, [page] {
+            if (QWidget* w = page->window()) QMetaObject::invokeMethod(w, "QuitProgram");
+        });
+        runner.Arm(action, target);
+        runner.LogsWritten();
+    };
+    return p;
+}
+
+QCheckBox* CheckBox(CPage* page, const char* text, int id, int x, int y) {
+    auto* box = page->Place(new QCheckBox(text), id, x, y, 0, 10);
+    box->resize(box->sizeHint().width(), box->height());
+    return box;
+}
+
+}  // namespace
+
+CWatchPage::CWatchPage(QWidget* parent)
+    : CPage(parent), extensions_(common::EditionExtensions(common::EditionKey())) {
+    prompts_ = DesktopPrompts(this);
+
+    Place(new QGroupBox("Input"), kIdInputGroup, 11, 5, 374, 40);
+    PlaceText("Input Folder:", 0, 20, 17);
+    input_box_ = Place(new QLineEdit, kIdInputBox, 75, 15, 225, 12);
+    input_box_->setReadOnly(true);
+    browse_input_ = Place(new QPushButton("Browse..."), kIdBrowseInput, 305, 15, 44, 12);
+    open_input_ = Place(new QPushButton("..."), kIdOpenInput, 355, 15, 20, 12);
+    subdir_ = CheckBox(this, "Include subfolder", kIdSubdir, 75, 30);
+    del_success_ = CheckBox(this, "Delete source file when success", kIdDelSuccess, 170, 30);
+
+    Place(new QGroupBox("Output"), kIdOutputGroup, 10, 50, 375, 70);
+    modes_ = new QButtonGroup(this);
+    const char* mode_texts[] = {"Merge into single PDF", "Create invividual PDF per image",
+                                "Create individual PDF per folder"};
+    const int mode_ids[] = {kIdMergeAll, kIdPerImage, kIdPerFolder};
+    for (int m = 0; m < 3; ++m) {
+        auto* radio = Place(new QRadioButton(mode_texts[m]), mode_ids[m], 75, 60 + 10 * m, 0, 10);
+        radio->resize(radio->sizeHint().width(), radio->height());
+        modes_->addButton(radio, m);
+    }
+    PlaceText("Out Folder:", 0, 20, 92);
+    output_box_ = Place(new QLineEdit, kIdOutputBox, 75, 90, 225, 12);
+    output_box_->setReadOnly(true);
+    browse_output_ = Place(new QPushButton("Browse..."), kIdBrowseOutput, 305, 90, 44, 12);
+    open_output_ = Place(new QPushButton("..."), kIdOpenOutput, 355, 90, 20, 12);
+    keepsub_ = CheckBox(this, "Keep original subfolder", kIdKeepSub, 75, 106);
+
+    Place(new QGroupBox("Settings"), kIdSettingsGroup, 10, 125, 275, 65);
+    winstart_ = CheckBox(this, "Start with windows", kIdWinStart, 20, 141);
+    autorun_ = CheckBox(this, "Auto run at next", kIdAutoRun, 20, 155);
+    runsec_ = CheckBox(this, "Monitoring interval", kIdInterval, 20, 171);
+    seconds_ = Place(DigitsEdit(3), kIdSeconds, 100, 170, 30, 12);
+    seconds_->setAlignment(Qt::AlignRight);
+    PlaceText("seconds", 0, 135, 171);
+    pass_list_ = Place(new QListWidget, kIdPassList, 170, 140, 110, 35);
+    pass_list_->hide();
+
+    Place(new QGroupBox("Default"), kIdDefaultGroup, 295, 125, 90, 65);
+    settings_button_ = Place(new QPushButton("Settings"), kIdSettings, 305, 150, 70, 14);
+
+    Place(new QGroupBox("State"), kIdStateGroup, 10, 195, 375, 35);
+    status_ = PlaceText("", kIdStatus, 20, 210, 355, 15);
+    status_->setTextFormat(Qt::PlainText);
+
+    start_ = Place(new CThemedSkinButton("Start"), kIdStartStop, 145, 235, 105, 35);
+
+    // The face is wider than the layout's original one: keep the seconds box
+    // clear of its check box, and the boxes as tall as their buttons.
+    if (runsec_->x() + runsec_->width() + 4 > seconds_->x()) {
+        int x = runsec_->x() + runsec_->width() + 4;
+        QLabel* unit = nullptr;
+        for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->text() == "seconds") unit = l;
+        seconds_->move(x, seconds_->y());
+        if (unit) unit->move(x + seconds_->width() + 6, unit->y());
+    }
+    for (auto [box, a, b] : {std::tuple{input_box_, browse_input_, open_input_},
+                             std::tuple{output_box_, browse_output_, open_output_}}) {
+        // Taller downwards only: the mode radios sit right above the output box.
+        box->setGeometry(box->x(), box->y(), box->width(), box->height() + 4);
+        a->setGeometry(a->x(), box->y(), a->width(), box->height());
+        b->setGeometry(b->x(), box->y(), b->width(), box->height());
+    }
+    seconds_->setGeometry(seconds_->x(), seconds_->y() - 3, seconds_->width(),
+                          seconds_->height() + 6);
+
+    connect(browse_input_, &QPushButton::clicked, this, &CWatchPage::OnBrowseInput);
+    connect(open_input_, &QPushButton::clicked, this, &CWatchPage::OnOpenInput);
+    connect(browse_output_, &QPushButton::clicked, this, &CWatchPage::OnBrowseOutput);
+    connect(open_output_, &QPushButton::clicked, this, &CWatchPage::OnOpenOutput);
+    connect(winstart_, &QCheckBox::clicked, this, &CWatchPage::OnStartWithWindows);
+    connect(runsec_, &QCheckBox::clicked, this, &CWatchPage::OnMonitorInterval);
+    connect(start_, &QAbstractButton::clicked, this, &CWatchPage::OnStartStop);
+    connect(settings_button_, &QPushButton::clicked, this, &CWatchPage::OnSettings);
+    connect(modes_, &QButtonGroup::idClicked, this, &CWatchPage::OnModeChosen);
+}
+
+CWatchPage::~CWatchPage() {
+    StopWorkers();
+}
+
+QString CWatchPage::status_text() const {
+    return status_->text();
+}
+
+std::string& CWatchPage::OutPath(int mode) {
+    return out_path_[mode == 0 ? 0 : mode == 1 ? 1 : 2];
+}
+
+void CWatchPage::OnShown() {
+    bool first = !shown_once_;
+    if (first) {
+        shown_once_ = true;
+        InitOnFirstShow();
+    }
+    log_on_ = SettingsReadInt("log", 0);
+    log_path_ = SettingsReadText("logpath", "");
+    {
+        std::lock_guard<std::mutex> lock(settings_mutex_);
+        settings_ = LoadConvertSettings();
+    }
+    LoadOutputSettings();
+    if (!running_) SetStatus("");
+    // Autorun waits until the page has all its settings, so the first pass
+    // works from them.
+    if (first && autorun_->isChecked()) OnStartStop();
+}
+
+void CWatchPage::OnHidden() {
+    if (shown_once_) SaveOutputSettings();
+}
+
+void CWatchPage::SaveForClose() {
+    if (!shown_once_) return;
+    SaveFolderSettings();
+    SaveOutputSettings();
+}
+
+void CWatchPage::InitOnFirstShow() {
+    start_->SetThemeLoader(&theme_);
+    start_->SetIconId(kIconConvert);
+    start_->SetImageAlignment(1);
+    LoadFolderSettings();
+}
+
+void CWatchPage::LoadFolderSettings() {
+    keepsub_->setChecked(SettingsReadInt("keepsub", 0) == 1);
+    subdir_->setChecked(SettingsReadInt("subdir", 0) == 1);
+    del_success_->setChecked(SettingsReadInt("del_success", 0) == 1);
+    autorun_->setChecked(SettingsReadInt("autorun", 0) == 1);
+    winstart_->setChecked(SettingsReadInt("winstart", 0) == 1);
+    runsec_->setChecked(SettingsReadInt("runsec", 0) == 1);
+    seconds_->setText(FromUtf8(SettingsReadText("second", "5").substr(0, 32)));
+    std::string input = SettingsReadText("input", "");
+    input_box_->setText(FromUtf8(input));
+    CAppHelper::CreateFolderPath(input);
+    std::string output = SettingsReadText("doutput", "");
+    output_box_->setText(FromUtf8(output));
+    CAppHelper::CreateFolderPath(output);
+    seconds_->setEnabled(runsec_->isChecked());
+}
+
+void CWatchPage::LoadOutputSettings() {
+    OutputPaths out = gui::LoadOutputSettings();
+    out_mode_ = out.mode;
+    out_path_[0] = out.path0;
+    out_path_[1] = out.path1;
+    out_path_[2] = out.path2;
+    modes_->button(out_mode_)->setChecked(true);
+    output_box_->setText(FromUtf8(OutPath(out_mode_)));
+    keepsub_->setEnabled(out_mode_ == 1 && !running_);
+}
+
+void CWatchPage::SaveOutputSettings() {
+    out_mode_ = modes_->checkedId() < 0 ? 0 : modes_->checkedId();
+    OutPath(out_mode_) = ToUtf8(output_box_->text());
+    gui::SaveOutputSettings({out_mode_, out_path_[0], out_path_[1], out_path_[2]});
+}
+
+void CWatchPage::SaveFolderSettings() {
+    SettingsWritePath("input", ToUtf8(input_box_->text()));
+    SettingsWritePath("doutput", ToUtf8(output_box_->text()));
+    SettingsWriteInt("keepsub", keepsub_->isChecked() ? 1 : 0);
+    SettingsWriteInt("subdir", subdir_->isChecked() ? 1 : 0);
+    SettingsWriteInt("del_success", del_success_->isChecked() ? 1 : 0);
+    SettingsWriteInt("autorun", autorun_->isChecked() ? 1 : 0);
+    SettingsWriteInt("winstart", winstart_->isChecked() ? 1 : 0);
+    SettingsWriteInt("runsec", runsec_->isChecked() ? 1 : 0);
+    SettingsWriteText("second", ToUtf8(seconds_->text()));
+}
+
+void CWatchPage::OnBrowseInput() {
+    QString chosen = prompts_.choose_folder
+                         ? prompts_.choose_folder(this, "Select Input Folder", input_box_->text())
+                         : QString();
+    if (chosen.isEmpty()) return;
+    input_box_->setText(FromUtf8(WithTrailingSlash(ToUtf8(chosen))));
+}
+
+void CWatchPage::OnBrowseOutput() {
+    out_mode_ = modes_->checkedId() < 0 ? 0 : modes_->checkedId();
+    QString chosen;
+    if (out_mode_ == 0) {
+        if (prompts_.choose_output_file)
+            chosen = prompts_.choose_output_file(this, output_box_->text());
+        if (!chosen.isEmpty()) chosen = FromUtf8(WithPdfExtension(ToUtf8(chosen)));
+    } else {
+        if (prompts_.choose_folder)
+            chosen = prompts_.choose_folder(this, "Select Output Folder", output_box_->text());
+        if (!chosen.isEmpty()) chosen = FromUtf8(WithTrailingSlash(ToUtf8(chosen)));
+    }
+    if (chosen.isEmpty()) return;
+    output_box_->setText(chosen);
+    OutPath(out_mode_) = ToUtf8(chosen);
+}
+
+void CWatchPage::OnOpenInput() {
+    if (prompts_.open && !input_box_->text().isEmpty()) prompts_.open(ToUtf8(input_box_->text()));
+}
+
+void CWatchPage::OnOpenOutput() {
+    if (prompts_.open && !output_box_->text().isEmpty()) prompts_.open(ToUtf8(output_box_->text()));
+}
+
+void CWatchPage::OnModeChosen(int mode) {
+    // The box shows the chosen mode's output; the mode itself is read from the
+    // radios when the page next stores or starts.
+    output_box_->setText(FromUtf8(OutPath(mode)));
+    keepsub_->setEnabled(mode == 1 && !running_);
+}
+
+void CWatchPage::OnMonitorInterval() {
+    seconds_->setEnabled(runsec_->isChecked());
+}
+
+void CWatchPage::OnStartWithWindows() {
+    // Failures are not reported: the program runs the same either way.
+    std::string entry = platform::AutostartEntryPath();
+    if (winstart_->isChecked()) {
+        platform::WriteAutostartEntry(entry, platform::ProgramFile());
+    } else {
+        platform::RemoveAutostartEntry(entry);
+    }
+}
+
+void CWatchPage::OnSettings() {
+    ConvertSettings copy;
+    {
+        std::lock_guard<std::mutex> lock(settings_mutex_);
+        copy = settings_;
+    }
+    if (prompts_.settings_sheet && prompts_.settings_sheet(this, copy) == 1) {
+        ConvertSettings fresh = LoadConvertSettings();
+        std::lock_guard<std::mutex> lock(settings_mutex_);
+        settings_ = std::move(fresh);
+    }
+}
+
+bool CWatchPage::CheckInputFolder() {
+    std::string input = ToUtf8(input_box_->text());
+    if (!input.empty() && CAppHelper::FolderExists(input)) {
+        input_folder_ = WithTrailingSlash(input);
+        return true;
+    }
+    if (prompts_.error) prompts_.error(this, kNoFolder);
+    return false;
+}
+
+void CWatchPage::SetStatus(const QString& text) {
+    status_->setText(text.isEmpty() ? QString() : "Current: " + text);
+}
+
+void CWatchPage::OnStartStop() {
+    out_mode_ = modes_->checkedId() < 0 ? 0 : modes_->checkedId();
+    OutPath(out_mode_) = ToUtf8(output_box_->text());
+    if (running_) {
+        start_->setEnabled(false);
+        stopped_by_user_ = true;
+        stop_.Request();
+        return;
+    }
+    if (!CheckInputFolder()) {
+        emit ConvertingChanged(0);
+        return;
+    }
+    if (worker_.joinable()) worker_.join();
+    running_ = true;
+    stopped_by_user_ = false;
+    stop_.Reset();
+    EnableControls(false);
+    interval_ = std::atoi(ToUtf8(seconds_->text()).c_str());
+    exists_ = SettingsReadInt("exists", 2);
+    pass_settings_ = {};
+    pass_settings_.folder = input_folder_;
+    pass_settings_.subdir = subdir_->isChecked();
+    pass_settings_.interval_mode = runsec_->isChecked();
+    pass_settings_.keepsub = keepsub_->isChecked();
+    pass_settings_.del_success = del_success_->isChecked();
+    pass_settings_.out_mode = out_mode_;
+    for (int m = 0; m < 3; ++m) pass_settings_.out_path[m] = out_path_[m];
+    pass_settings_.extensions = extensions_;
+    worker_done_ = false;
+    worker_ = std::thread([this] { MonitorThread(); });
+}
+
+void CWatchPage::MonitorThread() {
+    jobs::WatchMonitorPlan plan{pass_settings_.interval_mode, interval_};
+    bool due = jobs::RunWatchMonitor(plan, stop_, [this] { RunPass(); });
+    worker_done_ = true;
+    QMetaObject::invokeMethod(
+        this, [this, due] { MonitorEnded(due); }, Qt::QueuedConnection);
+}
+
+void CWatchPage::RunPass() {
+    ConvertSettings copy;
+    {
+        std::lock_guard<std::mutex> lock(settings_mutex_);
+        copy = settings_;
+    }
+    jobs::WatchJobDocuments documents(
+        std::move(copy), exists_,
+        [this](const std::string& existing, std::string& chosen) {
+            return AskExisting(existing, chosen);
+        },
+        &ConversionApiMutex());
+    jobs::WatchPassHooks hooks;
+    hooks.status = [this](const std::string& text) {
+        QString shown = FromUtf8(text);
+        QMetaObject::invokeMethod(
+            this, [this, shown] { SetStatus(shown); }, Qt::QueuedConnection);
+    };
+    hooks.files = [this](const std::vector<std::string>& files) {
+        QStringList rows;
+        for (const std::string& f : files) rows << FromUtf8(f);
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows] {
+                pass_list_->clear();
+                pass_list_->addItems(rows);
+            },
+            Qt::QueuedConnection);
+    };
+    hooks.log = [this](const std::string& tag, const std::string& value) {
+        log_.Record(tag, value);
+    };
+    jobs::RunWatchPass(pass_settings_, documents, tracker_, stop_, hooks);
+}
+
+bool CWatchPage::AskExisting(const std::string& existing, std::string& chosen) {
+    if (!prompts_.choose_existing || stop_.requested()) return false;
+    QString answer;
+    QString shown = FromUtf8(existing);
+    // The question is the user-interface thread's; the worker waits for it.
+    QMetaObject::invokeMethod(
+        this, [&] { answer = prompts_.choose_existing(this, shown); },
+        Qt::BlockingQueuedConnection);
+    if (answer.isEmpty()) return false;
+    chosen = ToUtf8(answer);
+    return true;
+}
+
+void CWatchPage::MonitorEnded(bool action_due) {
+    if (!running_) return;  // already finished by StopWorkers
+    FinishMonitor(action_due);
+}
+
+void CWatchPage::FinishMonitor(bool action_due) {
+    if (worker_.joinable()) worker_.join();
+    EnableControls(true);
+    // The log is in its file before any action runs: a shut-down or an exit
+    // must not lose it.
+    if (action_due && prompts_.after_conversion) {
+        int after = SettingsReadInt("after", 0);
+        int mode = pass_settings_.out_mode;
+        if (after != 0)
+            prompts_.after_conversion(after,
+                                      pass_settings_.out_path[mode < 0 || mode > 2 ? 2 : mode]);
+    }
+}
+
+void CWatchPage::StopWorkers() {
+    if (!worker_.joinable()) return;
+    stopped_by_user_ = true;
+    stop_.Request();
+    // A worker may be waiting for the user-interface thread (the question on an
+    // output that exists); serve it until the worker has ended.
+    while (!worker_done_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    // The worker's own end may have been handled meanwhile.
+    if (worker_.joinable()) worker_.join();
+    if (running_) FinishMonitor(false);
+}
+
+void CWatchPage::EnableControls(bool enable) {
+    for (QWidget* w : {static_cast<QWidget*>(browse_input_), static_cast<QWidget*>(browse_output_),
+                       static_cast<QWidget*>(subdir_), static_cast<QWidget*>(del_success_),
+                       static_cast<QWidget*>(winstart_), static_cast<QWidget*>(autorun_),
+                       static_cast<QWidget*>(runsec_)})
+        w->setEnabled(enable);
+    keepsub_->setEnabled(enable && modes_->checkedId() == 1);
+    seconds_->setEnabled(enable && runsec_->isChecked());
+    if (enable) {
+        if (stopped_by_user_) SetStatus("");
+        start_->SetIconId(kIconConvert);
+        start_->setText("Start");
+        running_ = false;
+        stop_.Reset();
+        stopped_by_user_ = false;
+        start_->setEnabled(true);
+        WriteLogFile();
+    } else {
+        start_->SetIconId(kIconStop);
+        start_->setText("Stop");
+    }
+    emit ConvertingChanged(running_ ? 1 : 0);
+}
+
+void CWatchPage::WriteLogFile() {
+    if (log_on_ == 1 && !log_.text().empty()) {
+        std::string file = jobs::JobDialogLogFile(log_path_, jobs::JobNow({}));
+        if (!file.empty()) jobs::JobWriteLogFile(file, log_.text());
+    }
+    log_.Clear();
+}
+
+}  // namespace tess::gui

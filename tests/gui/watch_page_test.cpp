@@ -1,0 +1,243 @@
+// The watched-folder page driven as a user would: its keys, Start and Stop, the
+// monitor on its worker, the autostart entry and the settings sheet's effect on
+// the next PDF. Everything lives in a scratch home and config folder.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdlib>
+
+#include "gui/link_opener.h"
+#include "gui/logic/settings_file.h"
+#include "gui/main_dialog.h"
+#include "gui/pictures.h"
+#include "gui/watch_page.h"
+#include "gui_test_util.h"
+#include "platform/autostart.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "support/pdf_check.h"
+
+using namespace tess::gui;
+using tess::platform::PathExists;
+using tess::test::ReadFile;
+using tess::test::WaitFor;
+
+namespace {
+
+const std::string kScan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+
+void CopyScan(const std::string& to) {
+    tess::platform::CreateParentFolders(to);
+    tess::test::WriteFile(to, ReadFile(kScan));
+}
+
+std::string PdfTitle(const std::string& pdf) {
+    std::string info = tess::test::RunCommand({"pdfinfo", pdf}).out;
+    size_t at = info.find("Title:");
+    if (at == std::string::npos) return {};
+    size_t start = info.find_first_not_of(' ', at + 6);
+    return info.substr(start, info.find('\n', at) - start);
+}
+
+struct WatchPageFixture : ::testing::Test {
+    tess::test::ScratchDir dir;
+    std::string in = dir / "in/";
+    std::string out = dir / "out/";
+    std::vector<QString> errors;
+    std::vector<std::pair<int, std::string>> actions;
+    std::string log_at_action;
+
+    void SetUp() override {
+        SetSettingsPath(dir / "Settings.ini");
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        tess::platform::CreateParentFolders(in);
+        tess::platform::CreateParentFolders(out);
+        SettingsWritePath("input", in);
+        SettingsWriteInt("outMode", 1);
+        SettingsWritePath("outPath0", out + "all.pdf");
+        SettingsWritePath("outPath1", out);
+        SettingsWritePath("outPath2", out);
+        SettingsWriteInt("log", 1);
+        SettingsWritePath("logpath", dir / "logs");
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    // A page whose dialogs and actions are answered by the test.
+    std::unique_ptr<CWatchPage> MakePage() {
+        auto page = std::make_unique<CWatchPage>(nullptr);
+        page->resize(600, 450);
+        page->prompts().error = [this](QWidget*, const QString& m) { errors.push_back(m); };
+        page->prompts().after_conversion = [this](int action, const std::string& target) {
+            actions.push_back({action, target});
+            log_at_action = LogText();
+        };
+        page->prompts().open = [](const std::string&) {};
+        return page;
+    }
+    std::string LogText() {
+        std::string folder = dir / "logs/";
+        for (const auto& e : tess::platform::ListFolder(folder)) return ReadFile(folder + e.name);
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST_F(WatchPageFixture, StartWithoutAFolderSaysSoAndStartsNothing) {
+    SettingsWritePath("input", "");
+    auto page = MakePage();
+    QSignalSpy converting(page.get(), &CWatchPage::ConvertingChanged);
+    page->ShowPage();
+    page->OnStartStop();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "You must select a folder for monitoring.");
+    EXPECT_FALSE(page->running());
+    ASSERT_EQ(converting.count(), 1);
+    EXPECT_EQ(converting[0][0].toInt(), 0);
+}
+
+TEST_F(WatchPageFixture, SinglePassWritesItsLogBeforeTheAction) {
+    SettingsWriteInt("outMode", 0);
+    SettingsWriteInt("after", 6);
+    CopyScan(in + "a.tif");
+    CopyScan(in + "sub/b.tif");  // not scanned without subfolders
+    auto page = MakePage();
+    QSignalSpy converting(page.get(), &CWatchPage::ConvertingChanged);
+    page->ShowPage();
+    page->OnStartStop();
+    EXPECT_TRUE(page->running());
+    ASSERT_TRUE(WaitFor([&] { return !page->running(); }));
+    ASSERT_EQ(converting.count(), 2);
+    EXPECT_EQ(converting[1][0].toInt(), 0);
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 3);  // every page of the scan
+    EXPECT_TRUE(PathExists(in + "a.tif"));                    // a single pass moves nothing
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0], std::make_pair(6, out + "all.pdf"));
+    // The log was in its file when the action ran.
+    EXPECT_NE(log_at_action.find("[Input]: " + in + "a.tif\r\n[State]: Succeed\r\n"),
+              std::string::npos)
+        << log_at_action;
+    EXPECT_EQ(log_at_action.find("sub/b.tif"), std::string::npos);
+    EXPECT_TRUE(page->log_text().empty());
+}
+
+TEST_F(WatchPageFixture, IntervalRunConvertsWhatArrivesAndStopsWhenAsked) {
+    SettingsWriteInt("runsec", 1);
+    SettingsWriteText("second", "1");
+    SettingsWriteInt("after", 6);
+    SettingsWriteText("title", "First title");
+    CopyScan(in + "a.tif");
+    auto page = MakePage();
+    page->ShowPage();
+    page->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return PathExists(in + "_converted/a.tif"); }));
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "a.pdf"));
+    EXPECT_EQ(PdfTitle(out + "a.pdf"), "First title");
+
+    // The settings sheet's OK reaches the next pass while the monitor runs.
+    page->prompts().settings_sheet = [](QWidget*, const ConvertSettings&) {
+        SettingsWriteText("title", "Second title");
+        return 1;
+    };
+    page->OnSettings();
+    CopyScan(in + "b.tif");
+    ASSERT_TRUE(WaitFor([&] { return PathExists(in + "_converted/b.tif"); }));
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "b.pdf"));
+    EXPECT_EQ(PdfTitle(out + "b.pdf"), "Second title");
+    EXPECT_TRUE(page->running());
+
+    // Stop ends the monitor during its pause; the guard only catches a hang.
+    page->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
+    EXPECT_TRUE(actions.empty());  // interval mode takes no action
+    EXPECT_EQ(page->status_text(), "");
+    std::string log = LogText();
+    EXPECT_NE(log.find("[Output]: " + out + "a.pdf"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Output]: " + out + "b.pdf"), std::string::npos) << log;
+}
+
+TEST_F(WatchPageFixture, AutorunStartsAtTheFirstShowOnly) {
+    SettingsWriteInt("autorun", 1);
+    SettingsWriteInt("runsec", 1);
+    SettingsWriteText("second", "30");
+    auto page = MakePage();
+    EXPECT_FALSE(page->running());  // not at program start
+    page->ShowPage();
+    EXPECT_TRUE(page->running());
+    ASSERT_TRUE(WaitFor([&] { return page->status_text().contains("Please add more"); }));
+    EXPECT_EQ(page->status_text(), "Current: Please add more supported files to the folder!");
+    page->StopWorkers();
+    EXPECT_FALSE(page->running());
+    page->HidePage();
+    page->ShowPage();
+    EXPECT_FALSE(page->running());
+}
+
+TEST_F(WatchPageFixture, StartWithWindowsWritesAndRemovesTheEntry) {
+    auto page = MakePage();
+    page->ShowPage();
+    auto* box = page->findChild<QCheckBox*>("id1149");
+    ASSERT_NE(box, nullptr);
+    std::string entry = dir / "config/autostart/tessaline.desktop";
+    box->click();
+    EXPECT_EQ(ReadFile(entry), tess::platform::AutostartEntryText(tess::platform::ProgramFile()));
+    EXPECT_NE(ReadFile(entry).find("Exec="), std::string::npos);
+    box->click();
+    EXPECT_FALSE(PathExists(entry));
+}
+
+TEST_F(WatchPageFixture, KeysAreStoredWhenThePageCloses) {
+    auto page = MakePage();
+    page->ShowPage();
+    page->findChild<QCheckBox*>("id1111")->click();
+    page->findChild<QLineEdit*>("id1161")->setText("42");
+    page->findChild<QCheckBox*>("id1145")->click();
+    page->SaveForClose();
+    EXPECT_EQ(SettingsReadInt("runsec", 0), 1);
+    EXPECT_EQ(SettingsReadText("second", ""), "42");
+    EXPECT_EQ(SettingsReadInt("subdir", 0), 1);
+    EXPECT_EQ(SettingsReadText("input", ""), in);
+    EXPECT_EQ(SettingsReadInt("outMode", 0), 1);
+}
+
+TEST_F(WatchPageFixture, ClosingThePageStopsAndJoinsTheMonitor) {
+    SettingsWriteInt("runsec", 1);
+    SettingsWriteText("second", "600");
+    CopyScan(in + "a.tif");
+    for (int wait_ms : {0, 300}) {
+        auto page = MakePage();
+        page->ShowPage();
+        page->OnStartStop();
+        ASSERT_TRUE(page->running());
+        QTest::qWait(wait_ms);
+        page.reset();  // the worker is stopped and joined, never left running
+    }
+}
+
+TEST_F(WatchPageFixture, ScreenshotsIdleAndWatching) {
+    SettingsWriteInt("runsec", 1);
+    SettingsWriteText("second", "30");
+    tess::gui::DesktopLinkOpener opener;
+    CMainDialog window(opener, "birch");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PxRect t = MainLayout::Tab(2);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(t.x + t.w / 2, t.y + t.h / 2));
+    ASSERT_EQ(window.current_tab(), 2);
+    QTest::mouseMove(&window, QPoint(t.x + t.w / 2, t.y + t.h / 2));
+    tess::test::SaveScreenshot(&window, "watch-idle.png");
+
+    auto* page = static_cast<CWatchPage*>(window.page(2));
+    page->OnStartStop();
+    ASSERT_TRUE(page->running());
+    EXPECT_TRUE(window.converting());
+    ASSERT_TRUE(WaitFor([&] { return page->status_text().contains("Please add more"); }));
+    tess::test::SaveScreenshot(&window, "watch-running.png");
+    page->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
+    EXPECT_FALSE(window.converting());
+}
