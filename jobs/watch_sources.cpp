@@ -1,6 +1,7 @@
 #include "jobs/watch_sources.h"
 
 #include "jobs/output_document.h"
+#include "jobs/path_parts.h"
 #include "jobs/watch_scan.h"
 #include "platform/files.h"
 #include "platform/no_replace_move.h"
@@ -9,12 +10,6 @@
 namespace tess::jobs {
 
 namespace {
-
-// The folder of `path` with its trailing '/' ("" for a bare name).
-std::string WatchFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Enough tries for any folder a person keeps; a folder that holds this many
 // copies of one name is not worth filling further.
@@ -26,9 +21,9 @@ std::string WithSlash(std::string folder) {
 }
 
 bool MoveInto(const std::string& source, std::string_view result_folder) {
-    std::string folder = WatchFolderOf(source) + std::string(result_folder) + "/";
+    std::string folder = JobSplitPath(source).folder + std::string(result_folder) + "/";
     if (!platform::CreateParentFolders(folder)) return false;
-    std::string name = source.substr(WatchFolderOf(source).size());
+    std::string name = source.substr(JobSplitPath(source).folder.size());
     std::string target = folder + name;
     for (int n = 0; n <= kMaxNumberedNames; ++n) {
         std::string candidate = n == 0 ? target : JobNumberedName(target, n, JobNumberStyle::kNew);
@@ -50,7 +45,7 @@ std::string WatchPerImageFolder(const std::string& file, const std::string& watc
                                 const std::string& output_folder, bool keep_subfolders) {
     std::string out = WithSlash(output_folder);
     if (!keep_subfolders) return out;
-    std::string folder = WatchFolderOf(file);
+    std::string folder = JobSplitPath(file).folder;
     std::string watched = WithSlash(watched_folder);
     if (watched.empty() || folder.compare(0, watched.size(), watched) != 0) return out;
     return out + folder.substr(watched.size());
