@@ -333,7 +333,7 @@ void PdfDestroyDocument(PdfDocument* document) try {
         if (!partial.empty()) RemovePartialFile(partial);
     }
     PdfFreeOutputStream(document);
-    PdfFreeResourceConfig(document);
+    PdfFreeResources(document);
     document->magic = 0;
     PdfFreeProc freeProc = document->freeProc;
     document->~PdfDocument();

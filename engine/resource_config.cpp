@@ -1,4 +1,8 @@
 #include "engine/resource_config.h"
 
-// Nothing to do until this concern is built.
-void PdfFreeResourceConfig(PdfDocument*) {}
+#include "engine/document.h"
+
+void PdfFreeResources(PdfDocument* document) {
+    if (document == nullptr) return;
+    document->resourceConfig = {};
+}

@@ -7,6 +7,7 @@
 
 #include "engine/document.h"
 #include "fonts/fonts.h"
+#include "fonts/type1_program.h"
 
 namespace {
 
@@ -99,6 +100,16 @@ void PdfWriteFonts(PdfDocument* document) {
 void PdfWriteType1Font(PdfDocument* document, int fontIndex) {
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr) return;
+    // The program is read whole before anything refers to it: a file that cannot
+    // be read or is no Type1 program leaves the font unembedded.
+    PdfType1Program program;
+    bool embedded = false;
+    if (row->embed) {
+        std::string error;
+        embedded = PdfReadType1Program(row->fontFilePath, program, error);
+        if (!embedded)
+            PdfErrorHook(document, kPdfErrFile, "%s: %s", row->fontFilePath.c_str(), error.c_str());
+    }
     PdfBeginObject(document, row->objectNumber);
     PdfWriteString(document, " <</Type /Font ");
     if (!row->embed && PdfIsCoreFontName(row->name.c_str())) {
@@ -127,10 +138,12 @@ void PdfWriteType1Font(PdfDocument* document, int fontIndex) {
     const int32_t descriptor = PdfAllocObjectNumber(document);
     PdfPrintf(document, " /FontDescriptor %ld 0 R >> endobj ",
               PdfWrittenNumber(document, descriptor));
-    PdfWriteFontDescriptor(document, row, descriptor, -1);
+    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
+    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
     if (differences)
         PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
                                     differences);
+    if (embedded) PdfWriteType1FontFile(document, program, fontFile);
     PdfFlushPoint(document, 2);
 }
 

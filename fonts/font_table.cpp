@@ -4,6 +4,8 @@
 
 #include "engine/document.h"
 #include "fonts/fonts.h"
+#include "fonts/pfm_reader.h"
+#include "fonts/resource_file.h"
 
 namespace {
 
@@ -33,9 +35,11 @@ int ResolveEncoding(PdfDocument* document, const char* encoding, bool& cjk) {
         cjk = true;
         return kPdfEncodingCjk;
     }
-    // A user encoding comes from the resource configuration, which names none yet.
-    if (document->fontWarning) PdfErrorHook(document, kPdfErrState, "%s", wanted);
-    return kNoEncoding;
+    // A user encoding: a file of the resource configuration, loaded into a free slot.
+    const char* path = PdfLookupResource(document, kPdfResourceEncoding, wanted, 1);
+    if (path == nullptr) return kNoEncoding;
+    const int slot = PdfLoadEncodingFile(document, path, wanted);
+    return slot >= 0 ? slot : kNoEncoding;
 }
 
 int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex) {
@@ -48,11 +52,33 @@ int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex) 
     return -1;
 }
 
-// The sources of a font after the standard rows: metrics files and outline files
-// named in the resource configuration, and the installed fonts. None of them is
-// read yet, so each answers "not found".
-int LoadFromOtherSources(PdfDocument*, PdfFontRecord*, const std::string&, int, int) {
+// The installed fonts (no path) and outline font files of the platform's font
+// reader; none is read yet.
+int LoadTrueType(PdfDocument*, PdfFontRecord*, const char*, int, const char*, int) {
     return 0;
+}
+
+// The sources of a font after the standard rows: metrics files of the resource
+// configuration, first from what is already known of it and then reading its file,
+// with the installed fonts in between.
+bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::string& name,
+                          int encodingIndex, int embed) {
+    const char* n = name.c_str();
+    for (int load = 0; load <= 1; ++load) {
+        // A loader that fails part-way leaves nothing for the next one.
+        *row = PdfFontRecord{};
+        if (const char* afm = PdfLookupResource(document, kPdfResourceAfm, n, load))
+            if (PdfLoadAfmFont(document, row, n, encodingIndex, afm)) return true;
+        *row = PdfFontRecord{};
+        if (const char* pfm = PdfLookupResource(document, kPdfResourcePfm, n, load))
+            if (PdfLoadPfmFont(document, row, n, encodingIndex, pfm)) return true;
+        *row = PdfFontRecord{};
+        if (load == 0 && LoadTrueType(document, row, n, encodingIndex, nullptr, embed)) return true;
+        *row = PdfFontRecord{};
+        if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, load))
+            if (LoadTrueType(document, row, n, encodingIndex, outline, embed)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -92,9 +118,23 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
     if (cut) row.name = fontName;
     row.fontFilePath.clear();
     if (embed == 1) {
-        // A Type1 font program comes from an outline file of the resource
-        // configuration, which names none yet; other kinds cannot be embedded.
-        return -1;
+        switch (row.kind) {
+            case kPdfFontType1:
+            case kPdfFontMultipleMaster: {
+                // A Type1 program comes from the outline file of the resource
+                // configuration; TrueType and OpenType rows hold their own.
+                const char* outline =
+                    PdfLookupResource(document, kPdfResourceOutline, working.c_str(), 1);
+                if (outline == nullptr) return -1;
+                row.fontFilePath = outline;
+                break;
+            }
+            case kPdfFontOpenTypeCff:
+            case kPdfFontTrueType:
+                break;
+            default:
+                return -1;
+        }
     }
     row.embed = embed;
     return PdfAppendFontRow(document, std::move(row), fontName, encodingIndex);

@@ -1,0 +1,154 @@
+// Printer Font Metrics files: every number is checked against the file's size
+// before it is used, so a short or hostile file is refused and never read past.
+#include "fonts/pfm_reader.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/document.h"
+#include "fonts/afm_parser.h"
+
+namespace {
+
+// Offsets of the fields used, little-endian.
+constexpr size_t kVersion = 0;
+constexpr size_t kAscent = 74;
+constexpr size_t kItalic = 80;
+constexpr size_t kWeight = 83;
+constexpr size_t kCharSet = 85;
+constexpr size_t kPitchAndFamily = 90;
+constexpr size_t kMaxWidth = 93;
+constexpr size_t kFirstChar = 95;
+constexpr size_t kLastChar = 96;
+constexpr size_t kExtentTable = 123;
+constexpr size_t kDriverInfo = 139;
+constexpr size_t kCapHeight = 161;
+constexpr size_t kXHeight = 163;
+constexpr size_t kLowerCaseDescent = 167;
+constexpr size_t kSlant = 169;
+constexpr size_t kUnderlineOffset = 179;
+constexpr size_t kUnderlineWidth = 181;
+constexpr size_t kDeviceName = 199;
+constexpr char kPostScript[] = "PostScript";
+// The device name is the last field read: a file must hold all of it.
+constexpr size_t kMinimumSize = kDeviceName + sizeof kPostScript - 1;
+// Metrics files are a few kilobytes; anything this large is no PFM file.
+constexpr long kMaximumSize = 16L << 20;
+
+class Fields {
+  public:
+    explicit Fields(const std::vector<uint8_t>& b) : b_(b) {}
+    uint8_t U8(size_t at) const { return b_[at]; }
+    uint16_t U16(size_t at) const { return static_cast<uint16_t>(b_[at] | b_[at + 1] << 8); }
+    int16_t S16(size_t at) const { return static_cast<int16_t>(U16(at)); }
+    uint32_t U32(size_t at) const {
+        return static_cast<uint32_t>(U16(at)) | static_cast<uint32_t>(U16(at + 2)) << 16;
+    }
+
+  private:
+    const std::vector<uint8_t>& b_;
+};
+
+// The stem width of a PFM weight: (weight / 65)^2 + 50, with 1/65 held in single
+// precision as the files' makers computed it (400 gives 87, 700 gives 165).
+int32_t StemFromWeight(uint16_t weight) {
+    const float f = 1.0f / 65.0f;
+    const long double scaled = static_cast<long double>(weight) * static_cast<long double>(f);
+    return static_cast<int32_t>(scaled * scaled + 50);
+}
+
+}  // namespace
+
+int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfFontRecord* row) {
+    if (row == nullptr) return 0;
+    if (bytes.size() < kMinimumSize) return 0;
+    const Fields f(bytes);
+    const uint16_t version = f.U16(kVersion);
+    if (version != 0x100 && version != 0x200) return 0;
+    if (std::memcmp(bytes.data() + kDeviceName, kPostScript, sizeof kPostScript - 1) != 0) return 0;
+
+    // The font name at dfDriverInfo ends with a NUL inside the file.
+    const uint64_t nameAt = f.U32(kDriverInfo);
+    if (nameAt >= bytes.size()) return 0;
+    const void* nul = std::memchr(bytes.data() + nameAt, 0, bytes.size() - nameAt);
+    if (nul == nullptr) return 0;
+
+    const unsigned first = f.U8(kFirstChar);
+    const unsigned last = f.U8(kLastChar);
+    if (last < first) return 0;
+    const uint64_t extentAt = f.U32(kExtentTable);
+    if (extentAt + 2ULL * (last - first + 1) > bytes.size()) return 0;
+
+    int charSet = f.U8(kCharSet);
+    const int family = f.U8(kPitchAndFamily) & 0xF0;
+    if (family == 0x50) charSet = 2;  // decorative fonts have their own encoding
+    if (charSet != 0 && charSet != 2) return 0;
+
+    PdfInitFontRecord(document, row);
+    row->kind = kPdfFontType1;
+    row->stemV = StemFromWeight(f.U16(kWeight));
+    if (family == 0x10) row->flags |= 2;  // Serif
+    if (family == 0x40) row->flags |= 8;  // Script
+    if (charSet == 0) {
+        row->encodingIndex = 0;
+        row->encodingScheme = "AdobeStandardEncoding";
+    } else {
+        row->encodingIndex = kPdfEncodingBuiltin;
+        row->encodingScheme = "FontSpecific";
+    }
+    row->name = reinterpret_cast<const char*>(bytes.data() + nameAt);
+
+    row->widths.fill(250);
+    bool equal = true;
+    for (unsigned code = first; code <= last; ++code) {
+        const int32_t w = f.U16(static_cast<size_t>(extentAt + 2 * (code - first)));
+        row->widths[code] = w;
+        equal = equal && w == row->widths[first];
+    }
+    row->fixedPitch = equal ? 1 : 0;
+
+    row->italicAngle = f.U8(kItalic) != 0 ? static_cast<float>(f.S16(kSlant) * 0.1) : 0.0f;
+    row->capHeight = f.S16(kCapHeight);
+    row->xHeight = f.S16(kXHeight);
+    row->descent = -f.S16(kLowerCaseDescent);
+    row->ascent = f.U16(kAscent);
+    row->underlinePosition = -f.S16(kUnderlineOffset);
+    row->underlineThickness = f.S16(kUnderlineWidth);
+    row->fontBBox = {-200.0f, static_cast<float>(row->descent),
+                     static_cast<float>(f.U16(kMaxWidth)), static_cast<float>(f.U16(kAscent))};
+    return 1;
+}
+
+int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
+    if (file == nullptr) return 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> chunk(4096);
+    size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+        if (static_cast<long>(bytes.size() + n) > kMaximumSize) return 0;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+    }
+    if (std::ferror(file)) return 0;
+    return PfmParseBytes(document, bytes, row);
+}
+
+int PdfLoadPfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
+                   int encodingIndex, const char* path) {
+    if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    if (!file) return 0;
+    if (!PfmParseFile(document, file.get(), row)) {
+        PdfErrorHook(document, kPdfErrState, "%s", path);
+        return 0;
+    }
+    // A file without a font name is known by the name it was asked for.
+    if (row->name.empty()) row->name = fontName;
+    if (encodingIndex != 0 && row->encodingIndex == 0)
+        PdfErrorHook(document, kPdfErrWarning, "%s", row->name.c_str());
+    if (encodingIndex != kPdfEncodingBuiltin && row->encodingIndex == kPdfEncodingBuiltin)
+        PdfErrorHook(document, kPdfErrWarning, "%s", row->name.c_str());
+    if (row->name != fontName) PdfErrorHook(document, kPdfErrWarning, "%s", path);
+    PdfSetFontFlags(document, row);
+    return 1;
+}

@@ -1,0 +1,223 @@
+// The resource configuration file and the user encodings it names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/pdf.h"
+#include "engine/state_fixture.h"
+#include "fonts/fonts.h"
+#include "fonts/resource_file.h"
+#include "support/run_command.h"
+
+using tess::test::CommandResult;
+using tess::test::OnePage;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::WriteFile;
+
+namespace {
+
+// Names the resource file through the environment for the life of one test.
+class ResourceFileVariable {
+  public:
+    explicit ResourceFileVariable(const std::string& path) { ::setenv(" ", path.c_str(), 1); }
+    ~ResourceFileVariable() { ::unsetenv(" "); }
+};
+
+struct DocDeleter {
+    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
+};
+using Doc = std::unique_ptr<PdfDocument, DocDeleter>;
+
+// The list as "Category:key=value" lines.
+std::vector<std::string> Listing(PdfDocument* doc) {
+    std::vector<std::string> out;
+    for (const PdfResourceCategory& c : doc->resourceConfig.categories)
+        for (const PdfResourceEntry& e : c.entries)
+            out.push_back(c.name + ":" + e.key + "=" + e.value);
+    return out;
+}
+
+}  // namespace
+
+TEST(ResourceFile, FileSyntax) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> entries;
+    };
+    const std::string longValue(5000, 'v');
+    const Case cases[] = {
+        {"prefix line",
+         ".\n/fonts\nFontAFM\nHelvetica=helv.afm\n.\n",
+         {"FontAFM:Helvetica=fonts/helv.afm"}},
+        {"two = take the value as it is",
+         ".\n/fonts\nFontPFM\nA==/abs/a.pfm\nB=./b.pfm\n.\n",
+         {"FontPFM:A=/abs/a.pfm", "FontPFM:B=fonts/./b.pfm"}},
+        {"no prefix: ./ dropped", "x\n.\nEncoding\nE=./e.enc\n.\n", {"Encoding:E=e.enc"}},
+        {"//dir is an absolute folder, /./dir a relative one",
+         ".\n//usr/share\nFontAFM\nA=a.afm\n.\n/./rel\nFontAFM\nB=b.afm\n",
+         {"FontAFM:A=/usr/share/a.afm", "FontAFM:B=rel/b.afm"}},
+        {"comments, escaped %, trailing blanks",
+         ".\nFontOutline\nA=a.pfb %comment\nB=b\\%c.pfb\t \r\n% whole line\n\nC=c.pfa\n.\n",
+         {"FontOutline:A=a.pfb", "FontOutline:B=b\\%c.pfb", "FontOutline:C=c.pfa"}},
+        {"a line ending in a backslash goes on",
+         ".\nFontAFM\nLong=dir/\\\nname.afm\n.\n",
+         {"FontAFM:Long=dir/name.afm"}},
+        {"the preamble runs to the first full stop",
+         "FontAFM\nA=a.afm\n.\nFontAFM\nB=b.afm\n.\n",
+         {"FontAFM:B=b.afm"}},
+        {"no preamble end: nothing", "FontAFM\nA=a.afm\n", {}},
+        {"other categories dropped, lines without = skipped, escaped = kept",
+         ".\nFontBDF\nA=a.bdf\n.\nFontAFM\n=x\nnoequals\nA\\=b=c.afm\n.\n",
+         {"FontAFM:A\\=b=c.afm"}},
+        {"the file ends inside a block",
+         ".\nFontAFM\nA=a.afm\nB=b.afm",
+         {"FontAFM:A=a.afm", "FontAFM:B=b.afm"}},
+        {"categories keep their order and gather their entries",
+         ".\nFontPFM\nP=p\n.\nFontAFM\nA=a\n.\nFontPFM\nQ=q\n.\n",
+         {"FontPFM:P=p", "FontPFM:Q=q", "FontAFM:A=a"}},
+        {"lines of any length", ".\nFontAFM\nA=" + longValue + "\n.\n", {"FontAFM:A=" + longValue}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        WriteFile(dir / "res", c.file);
+        ResourceFileVariable variable(dir / "res");
+        Doc doc(PdfCreateDocument(nullptr));
+        PdfLoadResourceFile(doc.get());
+        EXPECT_EQ(Listing(doc.get()), c.entries) << c.what;
+    }
+}
+
+TEST(ResourceFile, ReadOnceOnDemandAndMissingFilesFindNothing) {
+    ScratchDir dir;
+    WriteFile(dir / "res", ".\nFontAFM\nA=a.afm\n.\n");
+    Doc doc(PdfCreateDocument(nullptr));
+    {
+        ResourceFileVariable variable(dir / "res");
+        EXPECT_EQ(PdfLookupResource(doc.get(), "FontAFM", "A", 0), nullptr);
+        EXPECT_FALSE(doc->resourceConfig.loaded);
+        EXPECT_STREQ(PdfLookupResource(doc.get(), "FontAFM", "A", 1), "a.afm");
+        EXPECT_EQ(PdfLookupResource(doc.get(), "FontAFM", "a", 1), nullptr);  // exact case
+        EXPECT_EQ(PdfLookupResource(doc.get(), "FontPFM", "A", 1), nullptr);
+    }
+    // The file changes, the document keeps what it read.
+    WriteFile(dir / "res", ".\nFontAFM\nB=b.afm\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    EXPECT_EQ(PdfLookupResource(doc.get(), "FontAFM", "B", 1), nullptr);
+    PdfAddResource(doc.get(), "FontAFM", "B", "./b2.afm", nullptr);
+    PdfAddResource(doc.get(), "Other", "B", "x", nullptr);
+    EXPECT_STREQ(PdfLookupResource(doc.get(), "FontAFM", "B", 0), "b2.afm");
+    EXPECT_EQ(doc->resourceConfig.categories.size(), 1u);
+
+    ResourceFileVariable missing(dir / "missing");
+    Doc other(PdfCreateDocument(nullptr));
+    EXPECT_EQ(PdfLookupResource(other.get(), "FontAFM", "A", 1), nullptr);
+    EXPECT_TRUE(other->resourceConfig.loaded);
+    EXPECT_TRUE(Listing(other.get()).empty());
+}
+
+TEST(ResourceFile, StripComment) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a=b % c", "a=b"}, {"a\\%b", "a\\%b"}, {"%all", ""},
+        {"x \t\r\n", "x"},  {"  ", ""},         {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string text = in;
+        PdfStripComment(text);
+        EXPECT_EQ(text, out) << in;
+    }
+}
+
+TEST(UserEncodings, BothFormsLoadIntoTheFirstFreeSlot) {
+    ScratchDir dir;
+    WriteFile(dir / "uni.enc", "% Unicode form\n0x20AC 0x41\n0x00DF 66\n\n0x263A 67\n");
+    WriteFile(dir / "names.enc", "Aring 65\nx(y 0x42\n");
+    Doc doc(PdfCreateDocument(nullptr));
+    const int uni = PdfLoadEncodingFile(doc.get(), (dir / "uni.enc").c_str(), "uni");
+    EXPECT_EQ(uni, 3);
+    const PdfEncoding* u = PdfEncodingSlot(doc.get(), uni);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->name, "uni");
+    EXPECT_TRUE(u->pdfName.empty());
+    ASSERT_EQ(u->unicode.size(), 256u);
+    EXPECT_STREQ(u->glyphNames['A'], "Euro");
+    EXPECT_STREQ(u->glyphNames['B'], "germandbls");
+    EXPECT_EQ(u->unicode['A'], 0x20AC);
+    EXPECT_EQ(u->unicode['C'], 0x263A);
+    EXPECT_EQ(u->glyphNames['D'], nullptr);
+
+    const int names = PdfLoadEncodingFile(doc.get(), (dir / "names.enc").c_str(), "names");
+    EXPECT_EQ(names, 4);
+    const PdfEncoding* n = PdfEncodingSlot(doc.get(), names);
+    EXPECT_TRUE(n->unicode.empty());
+    EXPECT_STREQ(n->glyphNames['A'], "Aring");
+    EXPECT_STREQ(n->glyphNames['B'], "x(y");
+}
+
+TEST(UserEncodings, BadFilesLeaveNoSlotUsed) {
+    const std::string longName(200, 'g');
+    const std::pair<const char*, std::string> cases[] = {
+        {"code 300", "A 65\nB 300\n"},
+        {"negative code", "A -1\n"},
+        {"Unicode beyond the first plane", "0x1F600 65\n"},
+        {"Unicode line in a glyph-name file is still a name", "A 65\n0x41 0x142\n"},
+        {"glyph-name line in a Unicode file", "0x41 65\nB 66\n"},
+        {"no code", "0x41\n"},
+        {"hex code beyond a byte", "A 0x100\n"},
+        {"glyph name too long", longName + " 65\n"},
+    };
+    ScratchDir dir;
+    Doc doc(PdfCreateDocument(nullptr));
+    for (const auto& [what, text] : cases) {
+        WriteFile(dir / "bad.enc", text);
+        EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "bad.enc").c_str(), "bad"), -3) << what;
+        EXPECT_EQ(PdfEncodingSlot(doc.get(), 3), nullptr) << what;
+    }
+    EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "missing.enc").c_str(), "bad"), -3);
+
+    // Every slot taken: refused, nothing written beyond the table.
+    WriteFile(dir / "ok.enc", "A 65\n");
+    for (int i = 3; i < kPdfEncodingSlots; ++i)
+        ASSERT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "ok.enc").c_str(), "ok"), i);
+    EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "ok.enc").c_str(), "ok"), -3);
+}
+
+TEST(UserEncodings, AFontInAUserEncodingDrawsAndExtractsThroughTheGlyphList) {
+    const std::string urw = "/usr/share/fonts/type1/urw-base35/";
+    ScratchDir dir;
+    WriteFile(dir / "uni.enc", "0x20AC 0x41\n0x00DF 66\n0x0041 67\n");
+    WriteFile(dir / "names.enc", "Aring 65\nx(y 66\nB 67\n");
+    WriteFile(dir / "res", ".\n/" + dir.path() +
+                               "\nEncoding\nuni=uni.enc\nnames=names.enc\n.\nFontAFM\n" +
+                               "NimbusSans-Regular==" + urw + "NimbusSans-Regular.afm\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    OnePage page("fonts-user-encodings");
+    const int uni = PdfFindFont(page.doc, "NimbusSans-Regular", "uni", 0);
+    const int names = PdfFindFont(page.doc, "NimbusSans-Regular", "names", 0);
+    ASSERT_GE(uni, 0);
+    ASSERT_GE(names, 0);
+    EXPECT_EQ(PdfFindFont(page.doc, "NimbusSans-Regular", "uni", 0), uni);
+    EXPECT_EQ(PdfFindFont(page.doc, "NimbusSans-Regular", "nosuch", 0), -1);
+    const PdfFontRecord* row = PdfFontRow(page.doc, uni);
+    EXPECT_EQ(row->encodingIndex, 3);
+    EXPECT_EQ(row->widths['A'], 556);  // Euro
+    EXPECT_EQ(row->widths['B'], 611);  // germandbls
+    PdfSetFont(page.doc, uni, 12);
+    PdfSetTextPos(page.doc, 10, 150);
+    PdfShow(page.doc, "ABC");
+    PdfSetFont(page.doc, names, 12);
+    PdfSetTextPos(page.doc, 10, 100);
+    PdfShow(page.doc, "ABC");
+    ASSERT_TRUE(page.End());
+    CommandResult text = RunCommand({"pdftotext", page.path, "-"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("€ßA"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Å"), std::string::npos) << text.out;
+    // The odd glyph name goes through the name escaper.
+    CommandResult qpdf = RunCommand({"qpdf", "--qdf", "--object-streams=disable", page.path, "-"});
+    EXPECT_NE(qpdf.out.find("/x#28y"), std::string::npos);
+}
