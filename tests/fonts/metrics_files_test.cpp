@@ -11,41 +11,23 @@
 #include "engine/document.h"
 #include "engine/pdf.h"
 #include "engine/state_fixture.h"
+#include "fonts/font_files_support.h"
 #include "fonts/fonts.h"
 #include "fonts/pfm_reader.h"
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
+using tess::test::FontFacts;
+using tess::test::kUrwFonts;
 using tess::test::OnePage;
 using tess::test::ReadFile;
+using tess::test::ResourceFileVariable;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
+using tess::test::ToolOutput;
 using tess::test::WriteFile;
 
 namespace {
-
-const std::string kUrw = "/usr/share/fonts/type1/urw-base35/";
-const std::string kFacts = std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/font_facts.py";
-
-class ResourceFileVariable {
-  public:
-    explicit ResourceFileVariable(const std::string& path) { ::setenv(" ", path.c_str(), 1); }
-    ~ResourceFileVariable() { ::unsetenv(" "); }
-};
-
-nlohmann::json Facts(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/python3", kFacts};
-    argv.insert(argv.end(), args.begin(), args.end());
-    CommandResult r = RunCommand(argv);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json();
-}
-
-std::string Output(const std::vector<std::string>& argv) {
-    CommandResult r = RunCommand(argv);
-    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
-    return r.out;
-}
 
 // The widths fontTools expects, where it has an opinion.
 void ExpectWidths(const PdfFontRecord& row, const nlohmann::json& expected, const char* what) {
@@ -81,7 +63,7 @@ using Doc = std::unique_ptr<PdfDocument, DocDeleter>;
 }  // namespace
 
 TEST(MetricsFiles, AfmFontWidthsAreFontToolsReadingsAndTheTextComesBack) {
-    const std::string afm = kUrw + "NimbusSans-Regular.afm";
+    const std::string afm = kUrwFonts + "NimbusSans-Regular.afm";
     ScratchDir dir;
     WriteFile(dir / "res", "fonts\n.\nFontAFM\nNimbusSans-Regular==" + afm + "\n.\n");
     ResourceFileVariable variable(dir / "res");
@@ -91,8 +73,8 @@ TEST(MetricsFiles, AfmFontWidthsAreFontToolsReadingsAndTheTextComesBack) {
     ASSERT_GE(win, 0);
     ASSERT_GE(own, 0);
     EXPECT_NE(win, own);
-    ExpectWidths(*PdfFontRow(page.doc, win), Facts({"afm-widths", afm, "winansi"}), "winansi");
-    ExpectWidths(*PdfFontRow(page.doc, own), Facts({"afm-widths", afm, "builtin"}), "builtin");
+    ExpectWidths(*PdfFontRow(page.doc, win), FontFacts({"afm-widths", afm, "winansi"}), "winansi");
+    ExpectWidths(*PdfFontRow(page.doc, own), FontFacts({"afm-widths", afm, "builtin"}), "builtin");
     const PdfFontRecord& row = *PdfFontRow(page.doc, win);
     EXPECT_EQ(row.kind, kPdfFontType1);
     EXPECT_EQ(row.capHeight, 729);
@@ -104,14 +86,14 @@ TEST(MetricsFiles, AfmFontWidthsAreFontToolsReadingsAndTheTextComesBack) {
     PdfSetTextPos(page.doc, 10, 150);
     PdfShow(page.doc, "Caf\xE9 \x80 5");
     ASSERT_TRUE(page.End());
-    const std::string fonts = Output({"pdffonts", page.path});
+    const std::string fonts = ToolOutput({"pdffonts", page.path});
     EXPECT_NE(fonts.find("NimbusSans-Regular                   Type 1            WinAnsi          "
                          "no  no"),
               std::string::npos)
         << fonts;
-    EXPECT_NE(Output({"pdftotext", page.path, "-"}).find("Café € 5"), std::string::npos);
+    EXPECT_NE(ToolOutput({"pdftotext", page.path, "-"}).find("Café € 5"), std::string::npos);
     // The /Widths written are the rows'.
-    const nlohmann::json written = Facts({"pdf-fonts", page.path});
+    const nlohmann::json written = FontFacts({"pdf-fonts", page.path});
     ASSERT_EQ(written.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {  // in object order: the winansi row first
         EXPECT_EQ(written[i]["first"], 0);
@@ -121,9 +103,9 @@ TEST(MetricsFiles, AfmFontWidthsAreFontToolsReadingsAndTheTextComesBack) {
 }
 
 TEST(MetricsFiles, PfmFontFromTheGeneratorsFile) {
-    const std::string afm = kUrw + "NimbusSans-Regular.afm";
+    const std::string afm = kUrwFonts + "NimbusSans-Regular.afm";
     ScratchDir dir;
-    const nlohmann::json widths = Facts({"pfm", afm, dir / "ns.pfm"});
+    const nlohmann::json widths = FontFacts({"pfm", afm, dir / "ns.pfm"});
     WriteFile(dir / "res", ".\n/" + dir.path() + "\nFontPFM\nNimbusSans-Regular=ns.pfm\n.\n");
     ResourceFileVariable variable(dir / "res");
     OnePage page("fonts-pfm-file");
@@ -147,15 +129,15 @@ TEST(MetricsFiles, PfmFontFromTheGeneratorsFile) {
     PdfSetTextPos(page.doc, 10, 150);
     PdfShow(page.doc, "Caf\xE9 \x80 5");
     ASSERT_TRUE(page.End());
-    EXPECT_NE(
-        Output({"pdffonts", page.path}).find("NimbusSans-Regular                   Type 1     "),
-        std::string::npos);
-    EXPECT_NE(Output({"pdftotext", page.path, "-"}).find("Café € 5"), std::string::npos);
+    EXPECT_NE(ToolOutput({"pdffonts", page.path})
+                  .find("NimbusSans-Regular                   Type 1     "),
+              std::string::npos);
+    EXPECT_NE(ToolOutput({"pdftotext", page.path, "-"}).find("Café € 5"), std::string::npos);
 }
 
 TEST(MetricsFiles, PfmFieldsFamiliesAndCharacterSets) {
     ScratchDir dir;
-    const std::string afm = kUrw + "NimbusSans-Italic.afm";
+    const std::string afm = kUrwFonts + "NimbusSans-Italic.afm";
     struct Case {
         std::vector<std::string> options;
         int requested;
@@ -179,7 +161,7 @@ TEST(MetricsFiles, PfmFieldsFamiliesAndCharacterSets) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"pfm", afm, dir / "f.pfm"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        Facts(args);
+        FontFacts(args);
         PdfFontRecord row;
         doc->diagnostics = {};
         ASSERT_EQ(PdfLoadPfmFont(doc.get(), &row, "NimbusSans-Italic", c.requested,
@@ -195,7 +177,7 @@ TEST(MetricsFiles, PfmFieldsFamiliesAndCharacterSets) {
     }
 
     // Equal widths from the first to the last code: fixed pitch.
-    Facts({"pfm", kUrw + "NimbusMonoPS-Regular.afm", dir / "mono.pfm"});
+    FontFacts({"pfm", kUrwFonts + "NimbusMonoPS-Regular.afm", dir / "mono.pfm"});
     PdfFontRecord mono;
     ASSERT_EQ(
         PdfLoadPfmFont(doc.get(), &mono, "NimbusMonoPS-Regular", 0, (dir / "mono.pfm").c_str()), 1);
@@ -205,7 +187,7 @@ TEST(MetricsFiles, PfmFieldsFamiliesAndCharacterSets) {
 
 TEST(MetricsFiles, HostilePfmFilesAreRefused) {
     ScratchDir dir;
-    Facts({"pfm", kUrw + "NimbusSans-Regular.afm", dir / "ok.pfm"});
+    FontFacts({"pfm", kUrwFonts + "NimbusSans-Regular.afm", dir / "ok.pfm"});
     const std::vector<uint8_t> good = Bytes(ReadFile(dir / "ok.pfm"));
     ASSERT_GT(good.size(), 600u);
     auto truncated = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };

@@ -8,24 +8,20 @@
 #include "engine/document.h"
 #include "engine/pdf.h"
 #include "engine/state_fixture.h"
+#include "fonts/font_files_support.h"
 #include "fonts/fonts.h"
 #include "fonts/resource_file.h"
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
+using tess::test::kUrwFonts;
 using tess::test::OnePage;
+using tess::test::ResourceFileVariable;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
 using tess::test::WriteFile;
 
 namespace {
-
-// Names the resource file through the environment for the life of one test.
-class ResourceFileVariable {
-  public:
-    explicit ResourceFileVariable(const std::string& path) { ::setenv(" ", path.c_str(), 1); }
-    ~ResourceFileVariable() { ::unsetenv(" "); }
-};
 
 struct DocDeleter {
     void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
@@ -187,13 +183,12 @@ TEST(UserEncodings, BadFilesLeaveNoSlotUsed) {
 }
 
 TEST(UserEncodings, AFontInAUserEncodingDrawsAndExtractsThroughTheGlyphList) {
-    const std::string urw = "/usr/share/fonts/type1/urw-base35/";
     ScratchDir dir;
     WriteFile(dir / "uni.enc", "0x20AC 0x41\n0x00DF 66\n0x0041 67\n");
     WriteFile(dir / "names.enc", "Aring 65\nx(y 66\nB 67\n");
     WriteFile(dir / "res", ".\n/" + dir.path() +
                                "\nEncoding\nuni=uni.enc\nnames=names.enc\n.\nFontAFM\n" +
-                               "NimbusSans-Regular==" + urw + "NimbusSans-Regular.afm\n.\n");
+                               "NimbusSans-Regular==" + kUrwFonts + "NimbusSans-Regular.afm\n.\n");
     ResourceFileVariable variable(dir / "res");
     OnePage page("fonts-user-encodings");
     const int uni = PdfFindFont(page.doc, "NimbusSans-Regular", "uni", 0);

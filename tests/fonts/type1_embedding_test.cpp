@@ -9,48 +9,31 @@
 
 #include "engine/document.h"
 #include "engine/pdf.h"
+#include "fonts/font_files_support.h"
 #include "fonts/fonts.h"
 #include "fonts/type1_program.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
+using tess::test::FontFacts;
+using tess::test::kUrwFonts;
 using tess::test::PdfIsClean;
 using tess::test::ReadFile;
+using tess::test::ResourceFileVariable;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
 using tess::test::TestPdfPath;
+using tess::test::ToolOutput;
 using tess::test::WriteFile;
 
 namespace {
-
-const std::string kUrw = "/usr/share/fonts/type1/urw-base35/";
-const std::string kFacts = std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/font_facts.py";
-
-class ResourceFileVariable {
-  public:
-    explicit ResourceFileVariable(const std::string& path) { ::setenv(" ", path.c_str(), 1); }
-    ~ResourceFileVariable() { ::unsetenv(" "); }
-};
-
-std::string Output(const std::vector<std::string>& argv) {
-    CommandResult r = RunCommand(argv);
-    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
-    return r.out;
-}
-
-nlohmann::json Facts(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/python3", kFacts};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const std::string out = Output(argv);
-    return out.empty() ? nlohmann::json() : nlohmann::json::parse(out);
-}
 
 // A one-page document naming NimbusSans-Regular through the resource file with
 // `outline` as its font program; writes "Caf\xE9 5" in it. Returns the font index.
 int WriteWithOutline(const std::string& pdf, const ScratchDir& dir, const std::string& outline,
                      const std::string& password = "") {
-    WriteFile(dir / "res", ".\nFontAFM\nNimbusSans-Regular==" + kUrw +
+    WriteFile(dir / "res", ".\nFontAFM\nNimbusSans-Regular==" + kUrwFonts +
                                "NimbusSans-Regular.afm\n.\nFontOutline\nNimbusSans-Regular==" +
                                outline + "\n.\n");
     ResourceFileVariable variable(dir / "res");
@@ -76,8 +59,8 @@ std::string ExtractedFontFile(const std::string& pdf, const std::string& passwor
         "sh", "-c", "mkdir -p \"$0\" && cd \"$0\" && exec \"$@\"", folder, "mutool", "extract"};
     if (!password.empty()) argv.insert(argv.end(), {"-p", password});
     argv.push_back(pdf);
-    Output(argv);
-    const std::string listing = Output({"sh", "-c", "ls \"$0\"/font-*", folder});
+    ToolOutput(argv);
+    const std::string listing = ToolOutput({"sh", "-c", "ls \"$0\"/font-*", folder});
     return listing.substr(0, listing.find('\n'));
 }
 
@@ -85,9 +68,9 @@ std::string ExtractedFontFile(const std::string& pdf, const std::string& passwor
 
 TEST(Type1Embedding, FromPfbAndPfaTheProgramIsEmbeddedWhole) {
     ScratchDir dir;
-    const std::string t1 = kUrw + "NimbusSans-Regular.t1";
+    const std::string t1 = kUrwFonts + "NimbusSans-Regular.t1";
     ASSERT_EQ(RunCommand({"t1binary", t1, dir / "two.pfb"}).status, 0);
-    Facts({"pfb-with-trailer", dir / "two.pfb", dir / "three.pfb"});
+    FontFacts({"pfb-with-trailer", dir / "two.pfb", dir / "three.pfb"});
     ASSERT_EQ(RunCommand({"t1ascii", dir / "two.pfb", dir / "two.pfa"}).status, 0);
     ASSERT_EQ(RunCommand({"t1ascii", dir / "three.pfb", dir / "three.pfa"}).status, 0);
     struct Case {
@@ -111,7 +94,7 @@ TEST(Type1Embedding, FromPfbAndPfaTheProgramIsEmbeddedWhole) {
         std::vector<std::string> pdffonts = {"pdffonts"};
         if (!c.password.empty()) pdffonts.insert(pdffonts.end(), {"-upw", c.password});
         pdffonts.push_back(pdf);
-        const std::string fonts = Output(pdffonts);
+        const std::string fonts = ToolOutput(pdffonts);
         EXPECT_NE(fonts.find("NimbusSans-Regular                   Type 1            WinAnsi   "
                              "       yes no "),
                   std::string::npos)
@@ -119,12 +102,12 @@ TEST(Type1Embedding, FromPfbAndPfaTheProgramIsEmbeddedWhole) {
         std::vector<std::string> text = {"pdftotext"};
         if (!c.password.empty()) text.insert(text.end(), {"-upw", c.password});
         text.insert(text.end(), {pdf, "-"});
-        EXPECT_NE(Output(text).find("Café 5"), std::string::npos);
+        EXPECT_NE(ToolOutput(text).find("Café 5"), std::string::npos);
 
-        const nlohmann::json facts =
-            c.password.empty() ? Facts({"pdf-fonts", pdf}) : Facts({"pdf-fonts", pdf, c.password});
+        const nlohmann::json facts = c.password.empty() ? FontFacts({"pdf-fonts", pdf})
+                                                        : FontFacts({"pdf-fonts", pdf, c.password});
         ASSERT_EQ(facts.size(), 1u);
-        const nlohmann::json segments = Facts({"pfb-lengths", c.pfb});
+        const nlohmann::json segments = FontFacts({"pfb-lengths", c.pfb});
         EXPECT_EQ(facts[0]["lengths"], segments);
         EXPECT_EQ(facts[0]["program"],
                   segments[0].get<int>() + segments[1].get<int>() + segments[2].get<int>());
@@ -132,7 +115,7 @@ TEST(Type1Embedding, FromPfbAndPfaTheProgramIsEmbeddedWhole) {
         // The extracted program is a Type1 font as t1utils reads it.
         const std::string program = ExtractedFontFile(pdf, c.password, dir / c.name);
         ASSERT_FALSE(program.empty());
-        const std::string disasm = Output({"t1disasm", program});
+        const std::string disasm = ToolOutput({"t1disasm", program});
         EXPECT_NE(disasm.find("/FontName /NimbusSans-Regular"), std::string::npos);
         EXPECT_NE(disasm.find("/CharStrings"), std::string::npos);
         EXPECT_NE(disasm.find("/Euro"), std::string::npos);
@@ -141,7 +124,7 @@ TEST(Type1Embedding, FromPfbAndPfaTheProgramIsEmbeddedWhole) {
 
 TEST(Type1Embedding, BrokenProgramsAreRefusedAndTheFontWrittenWithoutThem) {
     ScratchDir dir;
-    const std::string t1 = kUrw + "NimbusSans-Regular.t1";
+    const std::string t1 = kUrwFonts + "NimbusSans-Regular.t1";
     ASSERT_EQ(RunCommand({"t1binary", t1, dir / "good.pfb"}).status, 0);
     const std::string pfb = ReadFile(dir / "good.pfb");
     auto segment = [](int type, const std::string& body) {
@@ -187,15 +170,15 @@ TEST(Type1Embedding, BrokenProgramsAreRefusedAndTheFontWrittenWithoutThem) {
     const std::string pdf = TestPdfPath("fonts-type1-raw-refused");
     ASSERT_GE(WriteWithOutline(pdf, dir, t1), 0);
     ASSERT_TRUE(PdfIsClean(pdf));
-    EXPECT_NE(Output({"pdffonts", pdf}).find("Type 1            WinAnsi          no  no"),
+    EXPECT_NE(ToolOutput({"pdffonts", pdf}).find("Type 1            WinAnsi          no  no"),
               std::string::npos);
-    EXPECT_NE(Output({"pdftotext", pdf, "-"}).find("Café 5"), std::string::npos);
+    EXPECT_NE(ToolOutput({"pdftotext", pdf, "-"}).find("Café 5"), std::string::npos);
 }
 
 TEST(Type1Embedding, EmbeddingNeedsAnOutlineFile) {
     ScratchDir dir;
-    WriteFile(dir / "res", ".\nFontAFM\nNimbusSans-Regular==" + kUrw +
-                               "NimbusSans-Regular.afm\n.\nFontOutline\nTimes-Roman==" + kUrw +
+    WriteFile(dir / "res", ".\nFontAFM\nNimbusSans-Regular==" + kUrwFonts +
+                               "NimbusSans-Regular.afm\n.\nFontOutline\nTimes-Roman==" + kUrwFonts +
                                "NimbusRoman-Regular.t1\n.\n");
     ResourceFileVariable variable(dir / "res");
     PdfDocument* doc = PdfCreateDocument(nullptr);
@@ -204,7 +187,7 @@ TEST(Type1Embedding, EmbeddingNeedsAnOutlineFile) {
     // A standard font with an outline file may be embedded; its row names the file.
     const int times = PdfFindFont(doc, "Times-Roman", "host", 1);
     ASSERT_EQ(times, 0);
-    EXPECT_EQ(PdfFontRow(doc, times)->fontFilePath, kUrw + "NimbusRoman-Regular.t1");
+    EXPECT_EQ(PdfFontRow(doc, times)->fontFilePath, kUrwFonts + "NimbusRoman-Regular.t1");
     EXPECT_EQ(PdfFontRow(doc, times)->embed, 1);
     EXPECT_EQ(PdfFindFont(doc, "NimbusSans-Regular", "host", 0), 1);
     PdfDestroyDocument(doc);
