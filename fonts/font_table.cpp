@@ -58,26 +58,26 @@ int LoadTrueType(PdfDocument*, PdfFontRecord*, const char*, int, const char*, in
     return 0;
 }
 
-// The sources of a font after the standard rows: metrics files of the resource
-// configuration, first from what is already known of it and then reading its file,
-// with the installed fonts in between.
+// The sources of a font after the standard rows: the metrics files of the
+// resource configuration, the installed fonts, the outline files. The
+// configuration is read before the installed fonts are asked, as they answer any
+// name with some substitute: a font named in the file would otherwise never be
+// reached unless an earlier lookup had read it.
 bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::string& name,
                           int encodingIndex, int embed) {
     const char* n = name.c_str();
-    for (int load = 0; load <= 1; ++load) {
-        // A loader that fails part-way leaves nothing for the next one.
-        *row = PdfFontRecord{};
-        if (const char* afm = PdfLookupResource(document, kPdfResourceAfm, n, load))
-            if (PdfLoadAfmFont(document, row, n, encodingIndex, afm)) return true;
-        *row = PdfFontRecord{};
-        if (const char* pfm = PdfLookupResource(document, kPdfResourcePfm, n, load))
-            if (PdfLoadPfmFont(document, row, n, encodingIndex, pfm)) return true;
-        *row = PdfFontRecord{};
-        if (load == 0 && LoadTrueType(document, row, n, encodingIndex, nullptr, embed)) return true;
-        *row = PdfFontRecord{};
-        if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, load))
-            if (LoadTrueType(document, row, n, encodingIndex, outline, embed)) return true;
-    }
+    // A loader that fails part-way leaves nothing for the next one.
+    *row = PdfFontRecord{};
+    if (const char* afm = PdfLookupResource(document, kPdfResourceAfm, n, 1))
+        if (PdfLoadAfmFont(document, row, n, encodingIndex, afm)) return true;
+    *row = PdfFontRecord{};
+    if (const char* pfm = PdfLookupResource(document, kPdfResourcePfm, n, 1))
+        if (PdfLoadPfmFont(document, row, n, encodingIndex, pfm)) return true;
+    *row = PdfFontRecord{};
+    if (LoadTrueType(document, row, n, encodingIndex, nullptr, embed)) return true;
+    *row = PdfFontRecord{};
+    if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1))
+        if (LoadTrueType(document, row, n, encodingIndex, outline, embed)) return true;
     return false;
 }
 

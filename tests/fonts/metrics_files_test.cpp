@@ -68,6 +68,8 @@ TEST(MetricsFiles, AfmFontWidthsAreFontToolsReadingsAndTheTextComesBack) {
     WriteFile(dir / "res", "fonts\n.\nFontAFM\nNimbusSans-Regular==" + afm + "\n.\n");
     ResourceFileVariable variable(dir / "res");
     OnePage page("fonts-afm-file");
+    // The installed fonts would answer this name too, with some substitute: the
+    // metrics file the resource file names comes first.
     const int win = PdfFindFont(page.doc, "NimbusSans-Regular", "host", 0);
     const int own = PdfFindFont(page.doc, "NimbusSans-Regular", "builtin", 0);
     ASSERT_GE(win, 0);
