@@ -1,0 +1,72 @@
+// Text in fonts of the resource file: a Type1 font from its AFM metrics drawn and
+// measured through the Conversion API, and UTF-8 text in fonts whose encoding
+// comes from a user encoding file (each character finds its code through the
+// file's Unicode values, or through the glyph list for a file of glyph names).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "api/conv.h"
+#include "api/font_text.h"
+#include "engine/pdf.h"
+#include "fonts/font_files_support.h"
+#include "fonts/fonts.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+using tess::api::ConvTextForFont;
+using tess::test::kUrwFonts;
+using tess::test::PdfIsClean;
+using tess::test::ResourceFileVariable;
+using tess::test::ScratchDir;
+using tess::test::TestPdfPath;
+using tess::test::ToolOutput;
+using tess::test::WriteFile;
+
+namespace {
+
+struct DocDeleter {
+    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
+};
+
+}  // namespace
+
+TEST(TextForFont, UserEncodingsByUnicodeValueOrByGlyphName) {
+    ScratchDir dir;
+    WriteFile(dir / "uni.enc", "0x20AC 0x41\n0x00DF 66\n0x00C5 67\n");
+    WriteFile(dir / "names.enc", "Aring 65\ngermandbls 66\nEuro 0x80\n");
+    WriteFile(dir / "res",
+              ".\nEncoding\nuni==" + (dir / "uni.enc") + "\nnames==" + (dir / "names.enc") +
+                  "\n.\nFontAFM\nNimbusSans-Regular==" + kUrwFonts + "NimbusSans-Regular.afm\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
+    const int uni = PdfFindFont(doc.get(), "NimbusSans-Regular", "uni", 0);
+    const int names = PdfFindFont(doc.get(), "NimbusSans-Regular", "names", 0);
+    ASSERT_GE(uni, 0);
+    ASSERT_GE(names, 0);
+    EXPECT_EQ(ConvTextForFont(doc.get(), uni, "€ßÅA"), "ABC?");
+    EXPECT_EQ(ConvTextForFont(doc.get(), names, "Åß€A"), "AB\x80?");
+}
+
+TEST(ConvAddText, AType1FontFromTheResourceFile) {
+    ScratchDir dir;
+    WriteFile(dir / "res",
+              ".\n/" + kUrwFonts + "\nFontAFM\nNimbusSans-Bold=NimbusSans-Bold.afm\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    const std::string path = TestPdfPath("api-text-afm-font");
+    const int h = ConvCreateDocument(path.c_str());
+    ASSERT_NE(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 20, "NimbusSans-Bold", nullptr), 1);
+    // "Wß€": W 944, germandbls 611, Euro 556 thousandths of 20 points.
+    char text[] = "W\xC3\x9F\xE2\x82\xAC";
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 0, 0, text, nullptr), 42);
+    EXPECT_EQ(ConvAddText(h, 50, 50, "Grüße, 5 €", 0), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    EXPECT_NE(ToolOutput({"pdffonts", path})
+                  .find("NimbusSans-Bold                      Type 1     "
+                        "       WinAnsi          no  no"),
+              std::string::npos);
+    EXPECT_NE(ToolOutput({"pdftotext", path, "-"}).find("Grüße, 5 €"), std::string::npos);
+}
