@@ -8,6 +8,7 @@
 
 #include "engine/document.h"
 #include "fonts/afm_parser.h"
+#include "fonts/font_file_bytes.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr char kPostScript[] = "PostScript";
 // The device name is the last field read: a file must hold all of it.
 constexpr size_t kMinimumSize = kDeviceName + sizeof kPostScript - 1;
 // Metrics files are a few kilobytes; anything this large is no PFM file.
-constexpr long kMaximumSize = 16L << 20;
+constexpr int64_t kMaximumSize = 16LL << 20;
 
 class Fields {
   public:
@@ -121,15 +122,8 @@ int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfF
 }
 
 int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
-    if (file == nullptr) return 0;
     std::vector<uint8_t> bytes;
-    std::vector<uint8_t> chunk(4096);
-    size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-        if (static_cast<long>(bytes.size() + n) > kMaximumSize) return 0;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
-    }
-    if (std::ferror(file)) return 0;
+    if (!PdfReadFontFileBytes(file, kMaximumSize, bytes)) return 0;
     return PfmParseBytes(document, bytes, row);
 }
 

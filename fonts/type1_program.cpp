@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/document.h"
+#include "fonts/font_file_bytes.h"
 
 namespace {
 
@@ -20,17 +21,8 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string
         error = "cannot open";
         return false;
     }
-    std::vector<uint8_t> chunk(65536);
-    size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-        if (static_cast<int64_t>(bytes.size() + n) > kMaxProgram) {
-            error = "too large for a font program";
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
-    }
-    if (std::ferror(file.get())) {
-        error = "cannot read";
+    if (!PdfReadFontFileBytes(file.get(), kMaxProgram, bytes)) {
+        error = "cannot be read whole or too large for a font program";
         return false;
     }
     return true;
