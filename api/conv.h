@@ -30,13 +30,37 @@ enum : int {
     CONV_RESERVED_127 = 127,
     CONV_JPEG_QUALITY = 128,
     CONV_STAMP_PAGE_RANGE = 131,
+    // Split source only: a = mode (1 by pages; 2 and 3 are kept but split nothing),
+    // b = kind (1 one page per file, 2 by the page list s), t = the output-name
+    // prefix (default: the source path less its ".xxx"). Outputs are the prefix and
+    // a number, "%d.pdf" padded to the digits of the source's page count.
     CONV_SPLIT_MODE = 170,
+    // Split source and merge target: a = a ConvProgressProc (non-zero), b = its user
+    // data, s = a number as decimal text (kept).
     CONV_PROGRESS_CALLBACK = 171,
+    // Split source and merge target: s = the log file records are appended to.
     CONV_LOG_FILE = 172,
+    // Split source and merge target: a = address of the caller's int; 1 or 2 there
+    // stops the work before the next page (split) or input (merge).
     CONV_CANCEL_FLAG = 174,
+    // Merge target: s = a source path and t = its page list (null or "": every page)
+    // adds an input and answers the input count; s null or "" with a = n removes
+    // input n (from 1) and answers 1.
     CONV_MERGE_INPUT = 175,
+    // Split source and merge target: s, t = two source passwords (32 characters
+    // each), kept; encrypted sources are refused all the same.
     CONV_SOURCE_PASSWORDS = 176,
 };
+
+// The progress callback of code 171. A split calls it every tenth page with
+// (data, -1, percent done, null, null); a merge before each input with (data,
+// input count, input number from 1, source path, output path).
+using ConvProgressProc = void (*)(intptr_t data, int count, int value, const char* source,
+                                  const char* output);
+
+// Page lists of split (code 170) and merge (code 175): "1,3,5-8" pages and ranges
+// ("5-" or "5-0": to the last page), ";" starts the next output of a split, "per 3"
+// three pages to each output; pages beyond the file are skipped.
 
 // Query codes of ConvGetInfo.
 enum : int {
@@ -100,8 +124,23 @@ inline constexpr std::array<const char*, 4> CONV_GREY_COLOUR_COMPRESSIONS = {"lz
 int ConvCreateDocument(const char* path);
 // Appending to an existing PDF needs the engine's reader; until then it returns 0.
 int ConvOpenDocumentForAppend(const char* path);
+// Opens an existing PDF to split it when its handle is closed (codes 170 to 176 set
+// the split). A handle, or 0 for a missing path or a path in use, -1 when the file
+// cannot be opened or read, -2 when it is encrypted, -3 when its version is not
+// accepted (PDF 1.1 to 1.6 with a classic cross-reference table).
+int ConvOpenSplitSource(const char* path);
+// Names the file that a merge writes when its handle is closed; inputs are added
+// with code 175. Nothing is written before the close. A handle, or 0 for a missing
+// path or a path in use.
+int ConvOpenMergeTarget(const char* path);
 // 1 when the file was written completely; 0 for an unknown handle or a failed write
-// (the handle is released in both cases).
+// (the handle is released in both cases). A split source is split now: 1 when every
+// output was written (a cancel keeps the outputs written so far); 0 when one could
+// not be (those before it stay), or, with nothing written, when the split settings
+// are incomplete or an output would replace the source. A merge target is merged now: 1 when the
+// output was written; 0 when an input is the output file itself (then nothing is written), when no
+// page could be merged or the write failed. A source that cannot be merged (missing, unreadable,
+// encrypted: -1, -2, -3) is logged and left out.
 int ConvCloseDocument(int handle);
 
 // a and b are integers, or addresses for the codes that take one.

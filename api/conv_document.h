@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/plugin_binding.h"
+#include "api/split_merge_settings.h"
 #include "image_readers/tiff_index.h"
 #include "platform/temp_dir.h"
 
@@ -91,7 +92,15 @@ struct ConvDocument : ConvPageSettings, ConvPageState {
     std::unique_ptr<ConvPluginTiff> pluginTiff;
     // Security may only be chosen before the first object of a page is written.
     bool pageEverBegun = false;
+    ConvCopySettings copy;  // split sources and merge targets
 };
+
+// Split sources and merge targets get their pages from other files at the close:
+// nothing is drawn on them.
+inline bool ConvIsCopyDocument(const ConvDocument& doc) {
+    return doc.documentType == ConvDocumentType::kDocSplitSource ||
+           doc.documentType == ConvDocumentType::kDocMergeTarget;
+}
 
 // Resets the per-page settings; `full` also resets the page state.
 void ConvResetPageState(ConvDocument& doc, bool full);

@@ -6,6 +6,7 @@
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
 #include "api/pdf_text.h"
+#include "api/split_merge.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
@@ -84,6 +85,14 @@ int ConvCloseDocument(int handle) try {
     ConvEndPage(*doc);
     ConvResetPageState(*doc, true);
     std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
+    if (ConvIsCopyDocument(*owned)) {
+        const int result = owned->documentType == ConvDocumentType::kDocSplitSource
+                               ? ConvRunSplit(*owned)
+                               : ConvRunMerge(*owned);
+        // A source was only read; a merge that wrote nothing leaves no file.
+        PdfDeleteDocument(owned->pdf.release());
+        return result == 1 ? 1 : 0;
+    }
     if (owned->documentType == ConvDocumentType::kDocAppend && !owned->pageEverBegun) {
         // Nothing to add: the existing file stays exactly as it was.
         PdfDeleteDocument(owned->pdf.release());

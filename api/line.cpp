@@ -18,7 +18,8 @@ int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colou
     if (!InPage(x1) || !InPage(y1) || !InPage(x2) || !InPage(y2)) return 0;
     if (width < 1 || width > 1000) return 0;
     ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || doc->documentType == ConvDocumentType::kDocStamp) return 0;
+    if (!doc || doc->documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(*doc))
+        return 0;
     if (!doc->pageOpen)
         ConvBeginPage(*doc, doc->pageWidth, doc->pageHeight, ConvPageOpenKind::kPageByLine);
     const float r = static_cast<float>(colour & 0xFF) / 255.0f;

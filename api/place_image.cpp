@@ -89,7 +89,7 @@ bool UsableSize(ConvDocument& doc, int image) {
 
 int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPage,
                        const FileHead* known) {
-    if (doc.documentType == ConvDocumentType::kDocStamp) return 0;
+    if (doc.documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(doc)) return 0;
     unsigned char head[10];
     if (known) {
         if (known->size < sizeof head) {

@@ -12,6 +12,7 @@
 #include "api/entry_guard.h"
 #include "api/fonts_by_code.h"
 #include "api/pdf_text.h"
+#include "api/split_merge.h"
 #include "api/utf8.h"
 #include "engine/pdf.h"
 
@@ -175,6 +176,9 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
     if (!found) return 0;
     ConvDocument& doc = *found;
     const bool stamping = doc.documentType == ConvDocumentType::kDocStamp;
+    // Pages copied by their text cannot be encrypted, and pages of their own would
+    // go into a file that is only read or not yet written.
+    if (ConvIsCopyDocument(doc) && (code == CONV_ENCRYPTION || code == CONV_PAGE)) return 0;
     switch (code) {
         case CONV_IMAGE_PAGE_RANGE:
             return stamping ? 0 : SetPageRange(doc, a, b);
@@ -249,9 +253,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
         case CONV_LOG_FILE:
         case CONV_CANCEL_FLAG:
         case CONV_SOURCE_PASSWORDS:
-            // These act on split sources and merge targets only, which come with the
-            // object copier: no handle of those types can be made yet.
-            return 0;
+            return ConvSetCopyParam(doc, code, a, b, s, t);
         default:
             return 0;
     }

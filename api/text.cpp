@@ -70,7 +70,8 @@ int ConvAddText(int handle, int x, int y, const char* text, int colour) try {
     const bool here = x == -1 && y == -1;
     if (!here && (x < 0 || y < 0)) return 0;
     ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || doc->documentType == ConvDocumentType::kDocStamp) return 0;
+    if (!doc || doc->documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(*doc))
+        return 0;
     // Without a font nothing is drawn, not even the page it would open.
     const int font = FindTextFont(*doc, doc->textFontName);
     if (font < 0) return 0;

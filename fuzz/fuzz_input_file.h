@@ -1,5 +1,6 @@
 #pragma once
 // A fuzz input written to a private temporary file, removed again afterwards.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,3 +39,14 @@ class FuzzInputFile {
   private:
     std::string path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string FuzzReadFile(const std::string& path) {
+    std::string out;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return out;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    ::close(fd);
+    return out;
+}

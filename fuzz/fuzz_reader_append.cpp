@@ -1,27 +1,10 @@
 // Appending a page to an arbitrary file: whatever happens, the file afterwards
 // begins with every byte it had (or, when the open was refused, is unchanged).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
 #include "engine/pdf.h"
 #include "fuzz_input_file.h"
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::string out;
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return out;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-    ::close(fd);
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInputFile file(data, size);
@@ -37,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PdfEndPage(document);
         PdfEndDocument(document);
     }
-    const std::string after = ReadAll(file.path());
+    const std::string after = FuzzReadFile(file.path());
     if (document ? after.compare(0, before.size(), before) != 0 || after.size() < before.size()
                  : after != before)
         __builtin_trap();

@@ -42,26 +42,11 @@ std::string JobFormatTimestamp(const platform::LocalTime& t) {
 
 std::string JobDailyLogFolder(const std::string& program_folder, bool program_folder_writable,
                               const char* xdg_state_home, const char* home) {
-    if (!program_folder.empty() && program_folder_writable) {
-        return program_folder.back() == '/' ? program_folder : program_folder + "/";
-    }
-    // XDG: a relative XDG_STATE_HOME is invalid and must be ignored.
-    std::string state;
-    if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
-        state = xdg_state_home;
-    } else if (home != nullptr && home[0] == '/') {
-        state = std::string(home) + "/.local/state";
-    } else {
-        return {};
-    }
-    if (state.back() != '/') state += '/';
-    return state + "tessaline/";
+    return platform::LogFolder(program_folder, program_folder_writable, xdg_state_home, home);
 }
 
 std::string JobDefaultLogFolder() {
-    std::string program = platform::ProgramFolder();
-    return JobDailyLogFolder(program, platform::IsWritableFolder(program),
-                             std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    return platform::ProgramLogFolder();
 }
 
 std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/files.h"
 
@@ -77,6 +78,30 @@ bool IsWritableFolder(const std::string& folder) {
     struct stat st {};
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
            ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string LogFolder(const std::string& program_folder, bool program_folder_writable,
+                      const char* xdg_state_home, const char* home) {
+    if (!program_folder.empty() && program_folder_writable) {
+        return program_folder.back() == '/' ? program_folder : program_folder + "/";
+    }
+    // XDG: a relative XDG_STATE_HOME is invalid and must be ignored.
+    std::string state;
+    if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
+        state = xdg_state_home;
+    } else if (home != nullptr && home[0] == '/') {
+        state = std::string(home) + "/.local/state";
+    } else {
+        return {};
+    }
+    if (state.back() != '/') state += '/';
+    return state + "tessaline/";
+}
+
+std::string ProgramLogFolder() {
+    std::string program = ProgramFolder();
+    return LogFolder(program, IsWritableFolder(program), std::getenv("XDG_STATE_HOME"),
+                     std::getenv("HOME"));
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder) {

@@ -27,6 +27,14 @@ std::string FindProgramDataFile(const std::string& name);
 // True when the current user may create files in `folder`.
 bool IsWritableFolder(const std::string& folder);
 
+// The folder of the programs' logs: the program's folder when it is writable, else
+// $XDG_STATE_HOME/tessaline/ (~/.local/state/tessaline/ when that is not set or not
+// absolute). Empty when neither can be named. Always ends in '/'.
+std::string LogFolder(const std::string& program_folder, bool program_folder_writable,
+                      const char* xdg_state_home, const char* home);
+// The same for the running program and its environment.
+std::string ProgramLogFolder();
+
 enum class EntryKind { kRegularFile, kFolder, kOther };
 
 struct FolderEntry {

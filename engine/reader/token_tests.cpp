@@ -57,12 +57,18 @@ int ConvScanReference(std::string_view text, size_t pos, ConvReferenceScan* scan
     }
     if (scan->number < 0) {
         // A lone 0 names no object.
-        if (value > 0) scan->number = value;
+        if (value > 0) {
+            scan->number = value;
+            scan->numberAt = pos;
+        }
     } else if (scan->generation < 0) {
         scan->generation = value;
+        scan->generationAt = pos;
     } else {
         scan->number = scan->generation;
+        scan->numberAt = scan->generationAt;
         scan->generation = value;
+        scan->generationAt = pos;
     }
     return 0;
 }

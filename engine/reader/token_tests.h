@@ -16,6 +16,10 @@ int ConvScanIsEndobj(std::string_view text, size_t pos);
 struct ConvReferenceScan {
     int64_t number = -1;
     int64_t generation = -1;
+    // Where the pending numbers' digits start, so that a reference found can be
+    // rewritten in place.
+    size_t numberAt = 0;
+    size_t generationAt = 0;
 };
 // Fed one position at a time: 1 at an "R" that ends "N G R" (N above 0, G of 0
 // or more, white space before the R, no letter or digit after it), with the

@@ -1,0 +1,98 @@
+// Merge: pages of several existing PDFs, each with an optional page list, into
+// the merge target's file, written when the target's handle is closed.
+#include <string>
+#include <vector>
+
+#include "api/split_merge.h"
+#include "api/split_merge_output.h"
+#include "engine/copier.h"
+#include "engine/pdf.h"
+
+namespace tess::api {
+
+namespace {
+
+// Every record goes to the log as it is made, when a log is set.
+struct MergeLog {
+    const std::string& path;
+    void Write(const std::string& record) const {
+        if (!path.empty()) ConvAppendErrorLog(record, path);
+    }
+};
+
+// The input's pages in list order: every page when it has no list; the markers
+// that start new files in a split mean nothing here.
+std::vector<int32_t> InputPages(const std::string& list, int pageCount) {
+    std::vector<int32_t> pages;
+    if (list.empty()) {
+        for (int page = 1; page <= pageCount; ++page) pages.push_back(page);
+        return pages;
+    }
+    for (int entry : ConvParsePageList(list, pageCount))
+        if (entry >= 1 && entry <= pageCount) pages.push_back(entry);
+    return pages;
+}
+
+// Appends the input's pages to the output; the open result (1, or -1, -2, -3).
+int MergeInput(PdfDocument* output, const ConvMergeInput& input) {
+    PdfDocument* source = nullptr;
+    const int opened = ConvOpenCopySource(input.path, &source);
+    if (opened != 1) return opened;
+    const std::vector<int32_t> pages = InputPages(input.pageList, PdfExistingPageCount(source));
+    if (PdfBeginPageCopy(output, source, pages.data(), static_cast<int32_t>(pages.size())))
+        while (PdfCopyNextPage(output)) {
+        }
+    PdfEndPageCopy(output);
+    PdfEndDocument(source);
+    return 1;
+}
+
+int Merge(ConvDocument& doc, const MergeLog& log) {
+    const ConvCopySettings& copy = doc.copy;
+    const std::string& target = copy.path;
+    // An input that is the output file itself would be destroyed by the merge: the
+    // whole merge is refused before anything is written.
+    bool refused = false;
+    for (const ConvMergeInput& input : copy.inputs) {
+        if (!ConvSameFile(input.path, target)) continue;
+        log.Write("Input File=" + input.path + " ...Error:" + ConvResultText(0) + "\n");
+        refused = true;
+    }
+    if (refused || copy.inputs.empty()) return 0;
+
+    ConvOutputFile file(target);
+    PdfDocument* output = doc.pdf.release();
+    if (file.temp_path().empty() || PdfAttachOutputFile(output, file.temp_path().c_str()) != 1) {
+        PdfDeleteDocument(output);
+        return 0;
+    }
+    const int count = static_cast<int>(copy.inputs.size());
+    for (int i = 0; i < count; ++i) {
+        if (ConvCancelled(copy)) break;
+        const ConvMergeInput& input = copy.inputs[static_cast<size_t>(i)];
+        if (copy.progress)
+            copy.progress(copy.progressData, count, i + 1, input.path.c_str(), target.c_str());
+        const int opened = MergeInput(output, input);
+        log.Write("Input File=" + input.path +
+                  (opened == 1 ? std::string("\n")
+                               : " ...Error:" + std::string(ConvResultText(opened)) + "\n"));
+    }
+    // No page merged: there is no document to write.
+    if (PdfWrittenPageCount(output) <= 0) {
+        PdfDeleteDocument(output);
+        return 0;
+    }
+    return PdfEndDocument(output) == 1 && file.Commit() ? 1 : 0;
+}
+
+}  // namespace
+
+int ConvRunMerge(ConvDocument& doc) {
+    const MergeLog log{doc.copy.logPath};
+    log.Write("[Merge Convert]\nTime=" + ConvLogTime() + "\n");
+    const int result = Merge(doc, log);
+    log.Write("Output File=" + doc.copy.path + "\nFinish.\n\n");
+    return result;
+}
+
+}  // namespace tess::api

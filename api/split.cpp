@@ -1,0 +1,142 @@
+// Split: the pages of a split source into several files, one page each or by the
+// groups of a page list, written when the source's handle is closed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "api/split_merge.h"
+#include "api/split_merge_output.h"
+#include "engine/copier.h"
+#include "engine/pdf.h"
+
+namespace tess::api {
+
+namespace {
+
+struct SplitOutput {
+    std::string path;
+    std::vector<int32_t> pages;
+};
+
+// "%d.pdf" padded to the digits of the page count: 1.pdf, 01.pdf, 001.pdf, ...
+std::string NumberedName(const std::string& prefix, int number, int pageCount) {
+    int width = 1;
+    for (int limit = 10; pageCount >= limit && width < 6; limit *= 10) ++width;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%0*d.pdf", width, number);
+    return prefix + digits;
+}
+
+std::string OutputPrefix(const ConvCopySettings& copy) {
+    if (!copy.prefix.empty()) return copy.prefix;
+    const std::string& path = copy.path;
+    if (path.size() >= 4 && path[path.size() - 4] == '.') return path.substr(0, path.size() - 4);
+    return path;
+}
+
+std::vector<SplitOutput> PlanOutputs(const ConvCopySettings& copy, int pageCount) {
+    std::vector<SplitOutput> outputs;
+    const std::string prefix = OutputPrefix(copy);
+    if (copy.splitKind == 1) {
+        for (int page = 1; page <= pageCount; ++page)
+            outputs.push_back({NumberedName(prefix, page, pageCount), {page}});
+        return outputs;
+    }
+    // Groups between the -1 markers; a group whose pages all lie beyond the file
+    // writes nothing but keeps its number.
+    const std::vector<int> list = ConvParsePageList(copy.pageList, pageCount);
+    int group = 1;
+    std::vector<int32_t> pages;
+    auto close = [&](bool last) {
+        if (!pages.empty()) outputs.push_back({NumberedName(prefix, group, pageCount), pages});
+        if (!last) ++group;
+        pages.clear();
+    };
+    for (int entry : list) {
+        if (entry == -1)
+            close(false);
+        else if (entry >= 1 && entry <= pageCount)
+            pages.push_back(entry);
+    }
+    close(true);
+    return outputs;
+}
+
+void Progress(const ConvCopySettings& copy, int done, int total) {
+    if (copy.progress && done % 10 == 0 && total > 0)
+        copy.progress(copy.progressData, -1, static_cast<int>(int64_t{done} * 100 / total), nullptr,
+                      nullptr);
+}
+
+// Writes one output; false when it could not be written. `*done` counts the pages
+// copied over the whole split.
+bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitOutput& out,
+                 int* done, int total) {
+    ConvOutputFile file(out.path);
+    if (file.temp_path().empty()) return false;
+    PdfDocument* output = PdfCreateDocument(file.temp_path().c_str());
+    if (!output) return false;
+    PdfCopyDocumentInfo(output, source);
+    if (!PdfBeginPageCopy(output, source, out.pages.data(),
+                          static_cast<int32_t>(out.pages.size()))) {
+        PdfDeleteDocument(output);
+        return false;
+    }
+    bool ok = true;
+    bool first = true;
+    while (PdfPageCopiesLeft(output) > 0) {
+        // The first page was asked for before the file was made.
+        if (!first && ConvCancelled(copy)) break;
+        first = false;
+        if (!PdfCopyNextPage(output)) {
+            ok = false;
+            break;
+        }
+        Progress(copy, ++*done, total);
+    }
+    PdfEndPageCopy(output);
+    if (!ok) {
+        PdfDeleteDocument(output);
+        return false;
+    }
+    return PdfEndDocument(output) == 1 && file.Commit();
+}
+
+int Split(ConvDocument& doc) {
+    const ConvCopySettings& copy = doc.copy;
+    PdfDocument* source = doc.pdf.get();
+    if (copy.splitMode != 1 || (copy.splitKind != 1 && copy.splitKind != 2)) return 0;
+    const int pageCount = PdfExistingPageCount(source);
+    const std::vector<SplitOutput> outputs = PlanOutputs(copy, pageCount);
+    if (outputs.empty()) return 0;
+    // An output that is the source itself would replace the file being split.
+    for (const SplitOutput& out : outputs)
+        if (ConvSameFile(out.path, copy.path)) return 0;
+    int total = 0;
+    for (const SplitOutput& out : outputs) total += static_cast<int>(out.pages.size());
+    int done = 0;
+    for (const SplitOutput& out : outputs) {
+        if (ConvCancelled(copy)) break;
+        if (!WriteOutput(source, copy, out, &done, total)) return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ConvRunSplit(ConvDocument& doc) {
+    const int result = Split(doc);
+    const ConvCopySettings& copy = doc.copy;
+    if (!copy.logPath.empty()) {
+        std::string record = "[Split Convert]\nTime=" + ConvLogTime() +
+                             "\nInput File=" + copy.path + "\nOutput File=" + OutputPrefix(copy) +
+                             "***.pdf\n";
+        record += result == 1
+                      ? std::string("Result=OK\n\n")
+                      : "Result=Error\nDetail=" + std::string(ConvResultText(result)) + "\n\n";
+        ConvAppendErrorLog(record, copy.logPath);
+    }
+    return result;
+}
+
+}  // namespace tess::api

@@ -1,0 +1,134 @@
+// Opening split sources and merge targets, and their settings (codes 170 to 176).
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "api/conv.h"
+#include "api/entry_guard.h"
+#include "api/split_merge.h"
+#include "api/utf8.h"
+#include "engine/pdf.h"
+
+namespace tess::api {
+
+int ConvOpenCopySource(const std::string& path, PdfDocument** source) {
+    *source = nullptr;
+    // The copier has no decryption: an encrypted file's strings and streams would
+    // go into a plain file as ciphertext.
+    if (PdfIsEncryptedFile(path.c_str())) return -2;
+    int result = 0;
+    PdfDocument* document = PdfOpenRead(path.c_str(), nullptr, &result);
+    if (!document) return result < 0 ? result : -1;
+    *source = document;
+    return 1;
+}
+
+bool ConvSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool ConvCancelled(const ConvCopySettings& settings) {
+    if (!settings.cancel) return false;
+    // The flag is the caller's, and another thread may set it between pages.
+    const int value = *static_cast<const volatile int*>(settings.cancel);
+    return value == 1 || value == 2;
+}
+
+int ConvSetCopyParam(ConvDocument& doc, int code, intptr_t a, intptr_t b, const char* s,
+                     const char* t) {
+    const bool split = doc.documentType == ConvDocumentType::kDocSplitSource;
+    const bool merge = doc.documentType == ConvDocumentType::kDocMergeTarget;
+    ConvCopySettings& copy = doc.copy;
+    switch (code) {
+        case CONV_SPLIT_MODE:
+            if (!split || a < 1 || a > 3 || b < 1 || b > 2) return 0;
+            copy.splitMode = static_cast<int>(a);
+            copy.splitKind = static_cast<int>(b);
+            copy.pageList = s ? s : "";
+            copy.prefix = t ? t : "";
+            return 1;
+        case CONV_PROGRESS_CALLBACK:
+            if ((!split && !merge) || a == 0) return 0;
+            copy.progress = reinterpret_cast<ConvProgressProc>(a);
+            copy.progressData = b;
+            copy.progressNumber = s ? std::atoi(s) : 0;
+            return 1;
+        case CONV_LOG_FILE:
+            if ((!split && !merge) || !s || !*s) return 0;
+            copy.logPath = s;
+            return 1;
+        case CONV_CANCEL_FLAG:
+            if (!split && !merge) return 0;
+            copy.cancel = reinterpret_cast<const int*>(a);
+            return 1;
+        case CONV_MERGE_INPUT:
+            if (!merge) return 0;
+            if (s && *s) {
+                copy.inputs.push_back(ConvMergeInput{s, t ? t : ""});
+                return static_cast<int>(copy.inputs.size());
+            }
+            if (a < 1 || static_cast<size_t>(a) > copy.inputs.size()) return 0;
+            copy.inputs.erase(copy.inputs.begin() + (a - 1));
+            return 1;
+        case CONV_SOURCE_PASSWORDS:
+            if (!split && !merge) return 0;
+            copy.passwords[0] = CutUtf8(s ? s : "", 32);
+            copy.passwords[1] = CutUtf8(t ? t : "", 32);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace tess::api
+
+using namespace tess::api;
+
+namespace {
+
+// A handle for `pdf`, opened on `path`; 0 when the table is full.
+int NewHandle(PdfDocument* pdf, const char* path, std::string canonical, ConvDocumentType type) {
+    auto doc = std::make_unique<ConvDocument>();
+    doc->pdf.reset(pdf);
+    doc->documentType = type;
+    doc->canonicalPath = std::move(canonical);
+    doc->copy.path = path;
+    ConvResetPageState(*doc, true);
+    return ConvAllocHandle(std::move(doc));
+}
+
+}  // namespace
+
+int ConvOpenSplitSource(const char* path) try {
+    if (!path || !*path) return 0;
+    std::string canonical = ConvCanonicalPath(path);
+    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
+    PdfDocument* source = nullptr;
+    int opened = ConvOpenCopySource(path, &source);
+    if (opened != 1) return opened;
+    return NewHandle(source, path, std::move(canonical), ConvDocumentType::kDocSplitSource);
+} catch (...) {
+    return ConvThrown(0);
+}
+
+int ConvOpenMergeTarget(const char* path) try {
+    if (!path || !*path) return 0;
+    std::string canonical = ConvCanonicalPath(path);
+    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
+    // No file yet: the output is made at the close, once no input can be the file
+    // it would replace. Settings made meanwhile stay with the document.
+    PdfDocument* target = PdfNewDocument();
+    if (!target) return 0;
+    if (PdfOpenOutputFile(target, nullptr) != 1) {
+        PdfDeleteDocument(target);
+        return 0;
+    }
+    return NewHandle(target, path, std::move(canonical), ConvDocumentType::kDocMergeTarget);
+} catch (...) {
+    return ConvThrown(0);
+}

@@ -1,0 +1,177 @@
+// The walk of one raw object text: its end, and its references with the keys
+// whose values are back-pointers.
+#include "engine/copier_scan.h"
+
+#include <string_view>
+
+#include "engine/reader/scanner.h"
+#include "engine/reader/token_tests.h"
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c) {
+    return PdfIsSpaceByte(static_cast<unsigned char>(c));
+}
+
+// A keyword stands alone: what comes before it ends a token.
+bool KeywordStartsAt(std::string_view t, size_t pos, std::string_view word) {
+    if (!PdfStartsWithNoCase(t, pos, word)) return false;
+    return pos == 0 || IsBlank(t[pos - 1]) ||
+           PdfIsPdfDelimiter(static_cast<unsigned char>(t[pos - 1]));
+}
+
+// Reads "number generation obj" at the start; kNeedMore when the bytes end inside it.
+PdfWalkResult ReadHeader(std::string_view t, int32_t number, int32_t generation, size_t* after) {
+    size_t pos = PdfSkipBlank(t, 0);
+    int64_t head[2] = {-1, -1};
+    for (int64_t& value : head) {
+        size_t end = pos;
+        while (end < t.size() && IsDigit(t[end])) ++end;
+        if (end == t.size()) return PdfWalkResult::kNeedMore;
+        if (end == pos || end - pos > 10 || !PdfParseWholeInteger(t.substr(pos, end - pos), &value))
+            return PdfWalkResult::kBroken;
+        pos = PdfSkipBlank(t, end);
+        if (pos >= t.size()) return PdfWalkResult::kNeedMore;
+    }
+    if (t.size() - pos < 4) return PdfWalkResult::kNeedMore;
+    if (head[0] != number || head[1] != generation || t.substr(pos, 3) != "obj")
+        return PdfWalkResult::kBroken;
+    *after = pos + 3;
+    return PdfWalkResult::kComplete;
+}
+
+// Where the data of a stream whose keyword ends at `pos` starts: after CR LF or LF
+// (a lone CR is taken too); npos when the bytes end first.
+size_t StreamDataStart(std::string_view t, size_t pos) {
+    if (pos >= t.size()) return std::string_view::npos;
+    if (t[pos] == '\n') return pos + 1;
+    if (t[pos] != '\r') return pos;
+    if (pos + 1 >= t.size()) return std::string_view::npos;
+    return t[pos + 1] == '\n' ? pos + 2 : pos + 1;
+}
+
+// The declared length of the stream whose dictionary ends before `keyword`, or -1.
+int64_t DeclaredLength(std::string_view t, size_t keyword, const PdfStreamLengthLookup& lengthOf) {
+    std::string_view value;
+    if (!PdfDictValue(t.substr(0, keyword), "/Length", &value)) return -1;
+    int64_t length = -1;
+    int32_t number = 0, generation = 0;
+    if (PdfParseReference(value, &number, &generation))
+        length = lengthOf ? lengthOf(number, generation) : -1;
+    else if (!PdfParseWholeInteger(value, &length))
+        length = -1;
+    return length;
+}
+
+enum class StreamEnd { kFound, kNeedMore };
+
+// Moves `*pos` from the "stream" keyword to just past "endstream". The declared
+// length is used when "endstream" stands right after that many bytes, so that data
+// holding the word itself (an embedded PDF) is copied whole; else the first
+// "endstream" after the data start ends it.
+StreamEnd SkipStream(std::string_view t, bool toEnd, size_t* pos,
+                     const PdfStreamLengthLookup& lengthOf, size_t* needed) {
+    size_t data = StreamDataStart(t, *pos + 6);
+    if (data == std::string_view::npos) return StreamEnd::kNeedMore;
+    int64_t length = DeclaredLength(t, *pos, lengthOf);
+    if (length >= 0 && static_cast<uint64_t>(length) <= (uint64_t{1} << 40)) {
+        size_t after = data + static_cast<size_t>(length);
+        if (after + 32 > t.size() && !toEnd) {
+            *needed = after + 64;
+            return StreamEnd::kNeedMore;
+        }
+        size_t word = after <= t.size() ? PdfSkipBlank(t, after) : t.size();
+        if (PdfStartsWithNoCase(t, word, "endstream")) {
+            *pos = word + 9;
+            return StreamEnd::kFound;
+        }
+    }
+    size_t word = t.find("endstream", data);
+    if (word == std::string_view::npos) return StreamEnd::kNeedMore;
+    *pos = word + 9;
+    return StreamEnd::kFound;
+}
+
+}  // namespace
+
+PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject, int32_t number,
+                                int32_t generation, const PdfStreamLengthLookup& lengthOf,
+                                PdfObjectWalk* walk, size_t* needed) {
+    *needed = 0;
+    walk->references.clear();
+    size_t pos = 0;
+    PdfWalkResult head = ReadHeader(t, number, generation, &pos);
+    if (head != PdfWalkResult::kComplete) return head;
+    walk->bodyStart = pos;
+    ConvReferenceScan scan;
+    int parentKey = 0;  // stands for the value of the last key read
+    int depth = 0;      // of dictionaries
+    while (pos < t.size()) {
+        char c = t[pos];
+        if (c == '<' && pos + 1 < t.size() && t[pos + 1] == '<') {
+            ++depth;
+            pos += 2;
+            scan = ConvReferenceScan{};
+            continue;
+        }
+        if (c == '(' || c == '<') {
+            // A string: the reader's lexer finds its end.
+            size_t end = PdfValueEnd(t, pos);
+            if (end == kPdfNoPos) return PdfWalkResult::kNeedMore;
+            pos = end;
+            scan = ConvReferenceScan{};
+            continue;
+        }
+        if (c == '>' && pos + 1 < t.size() && t[pos + 1] == '>') {
+            --depth;
+            pos += 2;
+            scan = ConvReferenceScan{};
+            continue;
+        }
+        if (c == '%') {
+            size_t eol = t.find_first_of("\r\n", pos);
+            if (eol == std::string_view::npos) return PdfWalkResult::kNeedMore;
+            pos = eol;
+            scan = ConvReferenceScan{};
+            continue;
+        }
+        if (c == '/') {
+            parentKey = 0;
+            ConvScanParentKey(t, pos, &parentKey, 1);
+            // /B holds article beads only as a key of a page: elsewhere it is a name
+            // like any other (an XObject or a font may well be called B).
+            if (parentKey && !PdfStartsWithNoCase(t, pos, "/Parent") && (!pageObject || depth != 1))
+                parentKey = 0;
+        }
+        if ((c == 'e' || c == 'E') && KeywordStartsAt(t, pos, "endobj") &&
+            ConvScanIsEndobj(t, pos)) {
+            walk->end = pos + 6;
+            return PdfWalkResult::kComplete;
+        }
+        if ((c == 's' || c == 'S') && KeywordStartsAt(t, pos, "stream")) {
+            if (SkipStream(t, toEnd, &pos, lengthOf, needed) == StreamEnd::kNeedMore)
+                return PdfWalkResult::kNeedMore;
+            scan = ConvReferenceScan{};
+            continue;
+        }
+        if (ConvScanReference(t, pos, &scan)) {
+            PdfCopiedReference ref;
+            ref.at = scan.numberAt;
+            ref.end = pos + 1;
+            ref.number = static_cast<int32_t>(scan.number);
+            ref.generation = static_cast<int32_t>(scan.generation);
+            ref.parentKey = parentKey != 0;
+            walk->references.push_back(ref);
+            scan = ConvReferenceScan{};
+        } else if (!IsDigit(c) && !IsBlank(c)) {
+            // Only numbers and white space stand between a reference's parts.
+            scan = ConvReferenceScan{};
+        }
+        ++pos;
+    }
+    return PdfWalkResult::kNeedMore;
+}

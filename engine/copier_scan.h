@@ -1,0 +1,42 @@
+#pragma once
+// The walk of one raw object text for the copier: where the object ends and which
+// indirect references it holds, with stream data, strings and comments passed over.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// One "N G R" of an object text: its bytes [at, end) and whether it is the value of
+// a /Parent or /B key (a back-pointer the copier does not follow).
+struct PdfCopiedReference {
+    size_t at = 0;
+    size_t end = 0;
+    int32_t number = 0;
+    int32_t generation = 0;
+    bool parentKey = false;
+};
+
+struct PdfObjectWalk {
+    size_t bodyStart = 0;  // just past "obj"
+    size_t end = 0;        // just past "endobj"
+    std::vector<PdfCopiedReference> references;
+};
+
+enum class PdfWalkResult {
+    kComplete,
+    kNeedMore,  // the bytes end before the object does
+    kBroken,    // no "N G obj" of this object at the start
+};
+
+// The value of an indirect /Length (number, generation), or -1 when unknown.
+using PdfStreamLengthLookup = std::function<int64_t(int32_t, int32_t)>;
+
+// Walks the object text at the start of `bytes`, which must begin "number generation
+// obj"; `toEnd` tells that the bytes run to the end of the file, `pageObject` that
+// the object is a page (whose /B key holds its article beads). On kNeedMore,
+// `*needed` is how many bytes from the start would do when that is known (a stream
+// whose length was read), else 0.
+PdfWalkResult PdfWalkObjectText(std::string_view bytes, bool toEnd, bool pageObject, int32_t number,
+                                int32_t generation, const PdfStreamLengthLookup& lengthOf,
+                                PdfObjectWalk* walk, size_t* needed);

@@ -1,0 +1,440 @@
+// Split and merge through the Conversion API, on PDFs made by this program, by
+// img2pdf and by qpdf, judged by qpdf, mutool and pdfinfo: page counts and order,
+// pages rendered as the source's, the logs byte for byte, the refusals (encrypted,
+// missing, unreadable sources, an output that is the source) and the cancel flag.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/conv.h"
+#include "api/split_merge.h"
+#include "api_test_util.h"
+#include "platform/paths.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using tess::test::CommandResult;
+using tess::test::PdfIsClean;
+using tess::test::PdfPageCount;
+using tess::test::ReadFile;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+const std::string kScript =
+    std::string(TESSALINE_SOURCE_DIR) + "/tests/api/split_merge_fixtures.py";
+
+tess::platform::LocalTime FixedClock() {
+    tess::platform::LocalTime t;
+    t.year = 2026;
+    t.month = 3;
+    t.day = 4;
+    t.hour = 5;
+    t.minute = 6;
+    t.second = 7;
+    return t;
+}
+constexpr const char* kTime = "03-04-2026 05:06:07";
+
+// The logs' clock is fixed for each test and given back after it.
+class SplitMerge : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tess::api::ConvSetLogClock(FixedClock);
+        CommandResult r = RunCommand({"/usr/bin/python3", kScript, "make", dir.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        MakeOwn(dir / "own.pdf", 12);
+    }
+    void TearDown() override { tess::api::ConvSetLogClock(nullptr); }
+
+    // Pages of this program: each a size, a line and a text of its own.
+    static void MakeOwn(const std::string& path, int pages) {
+        int h = ConvCreateDocument(path.c_str());
+        ASSERT_GT(h, 0);
+        ConvSetDocInfo(h, "Own title", "Own subject", "Own author", "", "");
+        for (int p = 1; p <= pages; ++p) {
+            ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 150 + 5 * p, 120, nullptr, nullptr), 1);
+            ConvAddLine(h, 0, 4 * p, 150, 4 * p, 3, 0x0000FF);
+            ConvAddText(h, 20, 40, ("Page " + std::to_string(p)).c_str(), 0x008000);
+            ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr);
+        }
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+    }
+
+    ScratchDir dir;
+};
+
+// Every page rendered by mutool at 36 dpi, as pixmaps.
+std::vector<std::string> Renders(const std::string& path) {
+    ScratchDir out;
+    CommandResult r = RunCommand({"mutool", "draw", "-r", "36", "-o", out / "p%d.pnm", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> pages;
+    for (int i = 1; fs::exists(out / ("p" + std::to_string(i) + ".pnm")); ++i)
+        pages.push_back(ReadFile(out / ("p" + std::to_string(i) + ".pnm")));
+    return pages;
+}
+
+// Checks an output: clean, and its pages rendered as the source pages listed.
+void ExpectPages(const std::string& output, const std::vector<std::string>& source,
+                 const std::vector<int>& pages) {
+    ASSERT_TRUE(fs::exists(output)) << output;
+    EXPECT_TRUE(PdfIsClean(output));
+    ASSERT_EQ(PdfPageCount(output), static_cast<int>(pages.size())) << output;
+    std::vector<std::string> renders = Renders(output);
+    ASSERT_EQ(renders.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(renders[i] == source[static_cast<size_t>(pages[i] - 1)])
+            << output << " page " << i + 1 << " is not source page " << pages[i];
+}
+
+// The entries of a folder, by name.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int Split(const std::string& source, int kind, const char* list, const std::string& prefix,
+          const std::string& log = "", const int* cancel = nullptr,
+          ConvProgressProc progress = nullptr, intptr_t data = 0) {
+    int h = ConvOpenSplitSource(source.c_str());
+    if (h <= 0) return h;
+    EXPECT_EQ(ConvSetParam(h, CONV_SPLIT_MODE, 1, kind, list, prefix.c_str()), 1);
+    if (!log.empty()) {
+        EXPECT_EQ(ConvSetParam(h, CONV_LOG_FILE, 0, 0, log.c_str(), nullptr), 1);
+    }
+    if (cancel) ConvSetParam(h, CONV_CANCEL_FLAG, reinterpret_cast<intptr_t>(cancel), 0, 0, 0);
+    if (progress) {
+        ConvSetParam(h, CONV_PROGRESS_CALLBACK, reinterpret_cast<intptr_t>(progress), data, "7",
+                     nullptr);
+    }
+    return ConvCloseDocument(h);
+}
+
+struct MergeInputs {
+    std::string path;
+    const char* list;
+};
+int Merge(const std::string& target, const std::vector<MergeInputs>& inputs,
+          const std::string& log = "", const int* cancel = nullptr,
+          ConvProgressProc progress = nullptr, intptr_t data = 0) {
+    int h = ConvOpenMergeTarget(target.c_str());
+    if (h <= 0) return h;
+    int n = 0;
+    for (const MergeInputs& input : inputs)
+        EXPECT_EQ(ConvSetParam(h, CONV_MERGE_INPUT, 0, 0, input.path.c_str(), input.list), ++n);
+    if (!log.empty()) ConvSetParam(h, CONV_LOG_FILE, 0, 0, log.c_str(), nullptr);
+    if (cancel) ConvSetParam(h, CONV_CANCEL_FLAG, reinterpret_cast<intptr_t>(cancel), 0, 0, 0);
+    if (progress)
+        ConvSetParam(h, CONV_PROGRESS_CALLBACK, reinterpret_cast<intptr_t>(progress), data, 0, 0);
+    return ConvCloseDocument(h);
+}
+
+TEST_F(SplitMerge, ByPagesFromEveryKindOfSource) {
+    struct Case {
+        const char* source;
+        int pages;
+        const char* firstName;  // the prefix and the first page's number
+    };
+    for (const Case& c : {Case{"own.pdf", 12, "01.pdf"}, Case{"img2pdf.pdf", 4, "1.pdf"},
+                          Case{"qpdf.pdf", 4, "1.pdf"}, Case{"linked.pdf", 4, "1.pdf"}}) {
+        SCOPED_TRACE(c.source);
+        ScratchDir out;
+        const std::string source = dir / c.source;
+        const std::string log = out / "split.log";
+        ASSERT_EQ(Split(source, 1, nullptr, out / "part", log), 1);
+        const std::vector<std::string> renders = Renders(source);
+        ASSERT_EQ(static_cast<int>(renders.size()), c.pages);
+        EXPECT_EQ(FolderNames(out.path()).size(), static_cast<size_t>(c.pages) + 1);
+        EXPECT_TRUE(fs::exists(out / ("part" + std::string(c.firstName))));
+        for (int p = 1; p <= c.pages; ++p) {
+            char name[32];
+            std::snprintf(name, sizeof name, c.pages < 10 ? "part%d.pdf" : "part%02d.pdf", p);
+            ExpectPages(out / name, renders, {p});
+        }
+        EXPECT_EQ(ReadFile(log), std::string("[Split Convert]\nTime=") + kTime +
+                                     "\nInput File=" + source + "\nOutput File=" + out.path() +
+                                     "/part***.pdf\nResult=OK\n\n");
+    }
+}
+
+TEST_F(SplitMerge, OutputsKeepTheSourceInformation) {
+    ScratchDir out;
+    ASSERT_EQ(Split(dir / "own.pdf", 2, "2", out / "p"), 1);
+    EXPECT_EQ(tess::test::PdfInfoValue(out / "p01.pdf", "Title"), "Own title");
+    EXPECT_EQ(tess::test::PdfInfoValue(out / "p01.pdf", "Author"), "Own author");
+    EXPECT_EQ(tess::test::PdfInfoValue(out / "p01.pdf", "CreationDate"),
+              tess::test::PdfInfoValue(dir / "own.pdf", "CreationDate"));
+}
+
+TEST_F(SplitMerge, ByPageList) {
+    struct Case {
+        const char* list;
+        std::map<std::string, std::vector<int>> outputs;  // by name
+    };
+    const Case cases[] = {
+        {"3,1;5-7;20", {{"p01.pdf", {3, 1}}, {"p02.pdf", {5, 6, 7}}}},  // group 3: no page
+        {"per 5",
+         {{"p01.pdf", {1, 2, 3, 4, 5}}, {"p02.pdf", {6, 7, 8, 9, 10}}, {"p03.pdf", {11, 12}}}},
+        {"10-", {{"p01.pdf", {10, 11, 12}}}},
+        {"4", {{"p01.pdf", {4}}}},
+        {"2,2;12-0", {{"p01.pdf", {2, 2}}, {"p02.pdf", {12}}}},
+    };
+    const std::vector<std::string> renders = Renders(dir / "own.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        ScratchDir out;
+        ASSERT_EQ(Split(dir / "own.pdf", 2, c.list, out / "p"), 1);
+        std::vector<std::string> expected;
+        for (const auto& [name, pages] : c.outputs) {
+            expected.push_back(name);
+            ExpectPages(out / name, renders, pages);
+        }
+        EXPECT_EQ(FolderNames(out.path()), expected);
+    }
+}
+
+TEST_F(SplitMerge, MergesInputsWithPageListsAndLogsTheOnesLeftOut) {
+    ScratchDir out;
+    const std::string target = out / "merged.pdf";
+    const std::string log = out / "merge.log";
+    const std::vector<MergeInputs> inputs = {
+        {dir / "own.pdf", "3,1"},       {dir / "img2pdf.pdf", nullptr}, {dir / "linked.pdf", "2-"},
+        {dir / "missing.pdf", nullptr}, {dir / "encrypted.pdf", ""},    {dir / "objstm.pdf", ""},
+        {dir / "v17.pdf", ""},          {dir / "qpdf.pdf", "x4"},
+    };
+    static std::vector<std::string> calls;
+    calls.clear();
+    auto progress = [](intptr_t data, int count, int value, const char* source,
+                       const char* output) {
+        calls.push_back(std::to_string(data) + " " + std::to_string(count) + " " +
+                        std::to_string(value) + " " + source + " " + output);
+    };
+    ASSERT_EQ(Merge(target, inputs, log, nullptr, progress, 42), 1);
+
+    const auto own = Renders(dir / "own.pdf"), img = Renders(dir / "img2pdf.pdf"),
+               linked = Renders(dir / "linked.pdf"), plain = Renders(dir / "qpdf.pdf");
+    std::vector<std::string> expected = {own[2], own[0],    img[0],    img[1],    img[2],
+                                         img[3], linked[1], linked[2], linked[3], plain[3]};
+    EXPECT_TRUE(PdfIsClean(target));
+    ASSERT_EQ(PdfPageCount(target), 10);
+    const auto merged = Renders(target);
+    ASSERT_EQ(merged.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(merged[i] == expected[i]) << "page " << i + 1;
+
+    std::string want = std::string("[Merge Convert]\nTime=") + kTime + "\n";
+    const char* results[] = {"",
+                             "",
+                             "",
+                             " ...Error:Open the PDF file failed.",
+                             " ...Error:Encrypted PDF file.",
+                             " ...Error:Open the PDF file failed.",
+                             " ...Error:Version too low (must above PDF-1.1).",
+                             ""};
+    for (size_t i = 0; i < inputs.size(); ++i)
+        want += "Input File=" + inputs[i].path + results[i] + "\n";
+    want += "Output File=" + target + "\nFinish.\n\n";
+    EXPECT_EQ(ReadFile(log), want);
+
+    ASSERT_EQ(calls.size(), inputs.size());
+    EXPECT_EQ(calls[0], "42 8 1 " + inputs[0].path + " " + target);
+    EXPECT_EQ(calls[7], "42 8 8 " + inputs[7].path + " " + target);
+    // Only the output: no temporary file is left beside it.
+    EXPECT_EQ(FolderNames(out.path()), (std::vector<std::string>{"merge.log", "merged.pdf"}));
+}
+
+TEST_F(SplitMerge, SourcesThatCannotBeOpened) {
+    const std::pair<std::string, int> cases[] = {
+        {dir / "missing.pdf", -1},
+        {dir / "encrypted.pdf", -2},
+        {dir / "v17.pdf", -3},
+        {dir / "objstm.pdf", -1},
+        {"", 0},
+    };
+    for (const auto& [path, result] : cases)
+        EXPECT_EQ(ConvOpenSplitSource(path.c_str()), result) << path;
+    EXPECT_EQ(ConvOpenSplitSource(nullptr), 0);
+    EXPECT_EQ(ConvOpenMergeTarget(nullptr), 0);
+    // A merge with nothing to merge writes nothing.
+    ScratchDir out;
+    EXPECT_EQ(Merge(out / "m.pdf", {{dir / "missing.pdf", nullptr}}), 0);
+    EXPECT_EQ(Merge(out / "m.pdf", {}), 0);
+    EXPECT_TRUE(FolderNames(out.path()).empty());
+}
+
+TEST_F(SplitMerge, AnOutputThatIsTheSourceIsRefusedBeforeAnythingIsWritten) {
+    // The source reached under another name: the file is the same (device, inode).
+    const std::string source = dir / "img2pdf.pdf";
+    const std::string before = ReadFile(source);
+    ScratchDir out;
+    fs::create_symlink(source, out / "alias1.pdf");
+    const std::string log = out / "split.log";
+    EXPECT_EQ(Split(source, 1, nullptr, out / "alias", log), 0);
+    EXPECT_EQ(ReadFile(source), before);
+    EXPECT_EQ(FolderNames(out.path()), (std::vector<std::string>{"alias1.pdf", "split.log"}));
+    EXPECT_EQ(ReadFile(log), std::string("[Split Convert]\nTime=") + kTime +
+                                 "\nInput File=" + source + "\nOutput File=" + out.path() +
+                                 "/alias***.pdf\nResult=Error\nDetail=Parameter error.\n\n");
+
+    // A merge input that is the target.
+    const std::string target = out / "target.pdf";
+    fs::copy_file(dir / "qpdf.pdf", target);
+    fs::create_hard_link(target, out / "input.pdf");
+    const std::string targetBefore = ReadFile(target);
+    const std::string mergeLog = out / "merge.log";
+    EXPECT_EQ(Merge(target, {{dir / "own.pdf", nullptr}, {out / "input.pdf", nullptr}}, mergeLog),
+              0);
+    EXPECT_EQ(ReadFile(target), targetBefore);
+    EXPECT_EQ(ReadFile(mergeLog),
+              std::string("[Merge Convert]\nTime=") + kTime + "\nInput File=" + out.path() +
+                  "/input.pdf ...Error:Parameter error.\nOutput File=" + target + "\nFinish.\n\n");
+}
+
+TEST_F(SplitMerge, CancelStopsBeforeTheNextPageOrInput) {
+    for (int value : {1, 2}) {
+        SCOPED_TRACE(value);
+        static int flag;
+        static int stopWith;
+        flag = 0;
+        stopWith = value;
+        // Called after every tenth page: the first call stops the split.
+        auto stop = [](intptr_t, int, int, const char*, const char*) { flag = stopWith; };
+        ScratchDir out;
+        ASSERT_EQ(Split(dir / "own.pdf", 1, nullptr, out / "p", "", &flag, stop), 1);
+        std::vector<std::string> expected;
+        for (int p = 1; p <= 10; ++p) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%02d.pdf", p);
+            expected.push_back(name);
+        }
+        EXPECT_EQ(FolderNames(out.path()), expected);
+        EXPECT_TRUE(PdfIsClean(out / "p10.pdf"));
+
+        // A list of one group stops inside it: the output holds the pages copied.
+        flag = 0;
+        ScratchDir group;
+        ASSERT_EQ(Split(dir / "own.pdf", 2, "1-12", group / "g", "", &flag, stop), 1);
+        EXPECT_EQ(FolderNames(group.path()), (std::vector<std::string>{"g01.pdf"}));
+        EXPECT_EQ(PdfPageCount(group / "g01.pdf"), 10);
+
+        // Merge: the second input's call stops the merge after that input.
+        flag = 0;
+        auto stopAtTwo = [](intptr_t, int, int input, const char*, const char*) {
+            if (input == 2) flag = stopWith;
+        };
+        ScratchDir merged;
+        ASSERT_EQ(Merge(merged / "m.pdf",
+                        {{dir / "img2pdf.pdf", nullptr},
+                         {dir / "own.pdf", "1"},
+                         {dir / "qpdf.pdf", nullptr}},
+                        "", &flag, stopAtTwo),
+                  1);
+        EXPECT_TRUE(PdfIsClean(merged / "m.pdf"));
+        EXPECT_EQ(PdfPageCount(merged / "m.pdf"), 5);
+        EXPECT_EQ(FolderNames(merged.path()), (std::vector<std::string>{"m.pdf"}));
+    }
+}
+
+TEST_F(SplitMerge, ASourceOverTenMegabytesIsReadInWindows) {
+    ScratchDir big;
+    CommandResult r = RunCommand({"/usr/bin/python3", kScript, "big", big.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string source = big / "big.pdf";
+    ASSERT_GT(fs::file_size(source), 0xA00000u);
+    ASSERT_EQ(Split(source, 2, "3,2;1", big / "part"), 1);
+    const auto renders = Renders(source);
+    ExpectPages(big / "part1.pdf", renders, {3, 2});
+    ExpectPages(big / "part2.pdf", renders, {1});
+    ScratchDir out;
+    ASSERT_EQ(Merge(out / "m.pdf", {{source, "2"}, {dir / "qpdf.pdf", "1"}, {source, "1"}}), 1);
+    EXPECT_TRUE(PdfIsClean(out / "m.pdf"));
+    EXPECT_EQ(PdfPageCount(out / "m.pdf"), 3);
+}
+
+TEST_F(SplitMerge, SettingsByDocumentType) {
+    ScratchDir out;
+    const int split = ConvOpenSplitSource((dir / "own.pdf").c_str());
+    const int merge = ConvOpenMergeTarget((out / "m.pdf").c_str());
+    ASSERT_GT(split, 0);
+    ASSERT_GT(merge, 0);
+    // The source is in use: nothing may write it meanwhile.
+    EXPECT_EQ(ConvCreateDocument((dir / "own.pdf").c_str()), 0);
+    EXPECT_EQ(ConvOpenMergeTarget((out / "m.pdf").c_str()), 0);
+
+    EXPECT_EQ(ConvSetParam(split, CONV_SPLIT_MODE, 1, 3, nullptr, nullptr), 0);
+    EXPECT_EQ(ConvSetParam(split, CONV_SPLIT_MODE, 4, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(ConvSetParam(merge, CONV_SPLIT_MODE, 1, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(ConvSetParam(split, CONV_MERGE_INPUT, 0, 0, "a.pdf", nullptr), 0);
+    EXPECT_EQ(ConvSetParam(split, CONV_LOG_FILE, 0, 0, "", nullptr), 0);
+    EXPECT_EQ(ConvSetParam(split, CONV_PROGRESS_CALLBACK, 0, 0, nullptr, nullptr), 0);
+    for (int h : {split, merge}) {
+        // Copied pages cannot be encrypted, and no page of their own goes in.
+        EXPECT_EQ(ConvSetParam(h, CONV_ENCRYPTION, 40, 1, "o", "u"), 0);
+        EXPECT_EQ(ConvSetParam(h, CONV_PAGE, 2, 2, nullptr, nullptr), 0);
+        EXPECT_EQ(ConvAddText(h, 10, 10, "x", 0), 0);
+        EXPECT_EQ(ConvAddLine(h, 0, 0, 10, 10, 1, 0), 0);
+        EXPECT_EQ(ConvSetParam(h, CONV_SOURCE_PASSWORDS, 0, 0, "a", "b"), 1);
+    }
+    EXPECT_EQ(ConvSetParam(merge, CONV_MERGE_INPUT, 0, 0, "a.pdf", nullptr), 1);
+    EXPECT_EQ(ConvSetParam(merge, CONV_MERGE_INPUT, 0, 0, "b.pdf", "1"), 2);
+    EXPECT_EQ(ConvSetParam(merge, CONV_MERGE_INPUT, 3, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(ConvSetParam(merge, CONV_MERGE_INPUT, 1, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvSetParam(merge, CONV_MERGE_INPUT, 0, 0, "c.pdf", nullptr), 2);
+    // No split settings: nothing is split.
+    EXPECT_EQ(ConvCloseDocument(split), 0);
+    EXPECT_EQ(ConvCloseDocument(merge), 0);
+    EXPECT_TRUE(FolderNames(out.path()).empty());
+}
+
+TEST(PageList, Syntax) {
+    struct Case {
+        const char* text;
+        int pages;
+        std::vector<int> list;
+    };
+    const Case cases[] = {
+        {"1,3,5", 9, {1, 3, 5}},
+        {"2-4;7", 9, {2, 3, 4, -1, 7}},
+        {"7-", 9, {7, 8, 9}},
+        {"7-0", 9, {7, 8, 9}},
+        {"8-999999999", 9, {8, 9}},  // a range stops at the last page
+        {"5-3", 9, {}},
+        {"p.3, p.1", 9, {3, 1}},  // other characters before a number are skipped
+        {"4", 9, {4, -1}},        // a single entry ends its file
+        {"PER 4", 9, {1, 2, 3, 4, -1, 5, 6, 7, 8, -1, 9}},
+        {"per 0", 3, {1, -1, 2, -1, 3, -1}},
+        {"per 20", 3, {1, 2, 3, -1}},
+        {"per 2", 0, {}},
+        {"0,2", 9, {2, -1}},
+        {"", 9, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tess::api::ConvParsePageList(c.text, c.pages), c.list) << c.text;
+}
+
+TEST(ErrorLog, GoesToTheProgramFolderWithoutALogPath) {
+    const std::string file = tess::platform::ProgramLogFolder() + "Error.log";
+    ASSERT_FALSE(tess::platform::ProgramLogFolder().empty());
+    const bool existed = fs::exists(file);
+    const std::string before = existed ? ReadFile(file) : "";
+    ASSERT_TRUE(tess::api::ConvAppendErrorLog("one\n", ""));
+    ASSERT_TRUE(tess::api::ConvAppendErrorLog("two\n", ""));
+    EXPECT_EQ(ReadFile(file), before + "one\ntwo\n");
+    if (existed)
+        WriteFile(file, before);
+    else
+        fs::remove(file);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// The object copier on hand-made sources, judged by qpdf and mutool: numbers that
+// differ only in generation stay apart, a deep chain of objects copies without
+// recursion, an object longer than the read window is copied whole, back-pointers
+// and references to pages not copied become null, stream data that holds the words
+// the walk looks for is copied whole.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/copier.h"
+#include "engine/copier_source.h"
+#include "engine/document.h"
+#include "engine_test_util.h"
+#include "support/hand_pdf.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using nlohmann::json;
+using tess::test::CommandResult;
+using tess::test::Deref;
+using tess::test::PdfIsClean;
+using tess::test::QpdfObjects;
+using tess::test::ReadFile;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::TestPdfPath;
+using tess::test::WriteFile;
+
+// A PDF of objects with numbers and generations of our choosing: one classic
+// cross-reference section with a subsection per run of numbers.
+struct Object {
+    int generation = 0;
+    std::string body;
+};
+std::string BuildPdf(const std::map<int, Object>& objects, int root) {
+    std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::map<int, size_t> offsets;
+    for (const auto& [number, object] : objects) {
+        offsets[number] = out.size();
+        out += std::to_string(number) + " " + std::to_string(object.generation) + " obj\n" +
+               object.body + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 1\n0000000000 65535 f \n";
+    for (auto it = offsets.begin(); it != offsets.end();) {
+        auto run = it;
+        int count = 0;
+        while (run != offsets.end() && run->first == it->first + count) ++run, ++count;
+        out += std::to_string(it->first) + " " + std::to_string(count) + "\n";
+        for (; it != run; ++it) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%010zu %05d n \n", it->second,
+                          objects.at(it->first).generation);
+            out += entry;
+        }
+    }
+    out += "trailer\n<</Size " + std::to_string(objects.rbegin()->first + 1) + " /Root " +
+           std::to_string(root) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+std::string Stream(const std::string& dict, const std::string& data) {
+    return "<<" + dict + " /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+           "\nendstream";
+}
+
+// Copies `pages` of `source` into `output`; false when any step failed.
+bool CopyPages(const std::string& source, const std::string& output,
+               const std::vector<int32_t>& pages) {
+    int result = 0;
+    PdfDocument* in = PdfOpenRead(source.c_str(), nullptr, &result);
+    if (!in) return false;
+    PdfDocument* out = PdfCreateDocument(output.c_str());
+    bool ok = out && PdfBeginPageCopy(out, in, pages.data(), static_cast<int32_t>(pages.size()));
+    while (ok && PdfPageCopiesLeft(out) > 0) ok = PdfCopyNextPage(out) == 1;
+    if (out) ok = PdfEndDocument(out) == 1 && ok;
+    PdfDeleteDocument(in);
+    return ok;
+}
+
+// Page `page` rendered by mutool at 36 dpi, as a pixmap.
+std::string Render(const std::string& path, int page) {
+    ScratchDir dir;
+    CommandResult r =
+        RunCommand({"mutool", "draw", "-r", "36", "-o", dir / "p.pnm", path, std::to_string(page)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadFile(dir / "p.pnm");
+}
+
+// The reference to page `page` (1-based) in a small output's page tree: the root's
+// kids are the pages.
+const json& PageRef(const json& objects, int page) {
+    const json& root = Deref(objects, objects["trailer"]["value"]["/Root"]);
+    const json& pages = Deref(objects, root["/Pages"]);
+    return pages["/Kids"][page - 1];
+}
+
+constexpr const char* kCatalog = "<</Type /Catalog /Pages 2 0 R>>";
+
+TEST(Copier, NumbersThatDifferOnlyInGenerationStayApart) {
+    // (5, 1) and (4194309, 0) pack into one word under generation << 22 | number.
+    const int far = 5 | (1 << 22);
+    std::map<int, Object> objects;
+    objects[1] = {0, kCatalog};
+    objects[2] = {0, "<</Type /Pages /Kids [3 0 R] /Count 1>>"};
+    objects[3] = {0,
+                  "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+                  "/Resources <</XObject <</A 5 1 R /B " +
+                      std::to_string(far) + " 0 R>> >> >>"};
+    objects[4] = {0, Stream("", "q /A Do Q q 100 0 0 1 0 0 cm /B Do Q")};
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+    objects[5] = {1, Stream(form, "1 0 0 rg 0 0 100 100 re f")};
+    objects[far] = {0, Stream(form, "0 0 1 rg 0 0 100 100 re f")};
+    ScratchDir dir;
+    WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+    const std::string out = TestPdfPath("copier-generations");
+    ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
+    EXPECT_TRUE(PdfIsClean(out));
+    EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 1));
+}
+
+TEST(Copier, DeepChainCopiesWithoutRecursion) {
+    // Each link refers to the next: copied one by one, 60000 deep.
+    const int links = 60000;
+    std::map<int, Object> objects;
+    objects[1] = {0, kCatalog};
+    objects[2] = {0, "<</Type /Pages /Kids [3 0 R] /Count 1>>"};
+    objects[3] = {0,
+                  "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                  "/Resources <<>> /PieceInfo 10 0 R>>"};
+    objects[4] = {0, Stream("", "0 1 0 rg 10 10 80 80 re f")};
+    for (int i = 0; i < links; ++i)
+        objects[10 + i] = {0, i + 1 < links ? "<</Next " + std::to_string(11 + i) + " 0 R>>"
+                                            : std::string("<</End true>>")};
+    ScratchDir dir;
+    WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+    const std::string out = dir / "out.pdf";
+    ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
+    EXPECT_TRUE(PdfIsClean(out));
+    const json copied = QpdfObjects(out);
+    // Every link and the page's own objects, besides the catalog, Pages and Info.
+    EXPECT_GE(copied.size(), static_cast<size_t>(links + 2));
+}
+
+TEST(Copier, BackPointersAndPagesNotCopiedBecomeNull) {
+    std::map<int, Object> objects;
+    objects[1] = {0, kCatalog};
+    objects[2] = {0, "<</Type /Pages /Kids [3 0 R 6 0 R] /Count 2>>"};
+    // Page 1: a link to page 2, a popup whose /Parent is an annotation of no page,
+    // and an article bead (/B, which only a page has: elsewhere /B is a name like
+    // any other, see NumbersThatDifferOnlyInGenerationStayApart).
+    objects[3] = {0,
+                  "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                  "/Resources <<>> /Annots [5 0 R 8 0 R] /B [10 0 R]>>"};
+    objects[4] = {0, Stream("", "1 0 0 rg 10 10 80 80 re f")};
+    objects[5] = {0,
+                  "<</Type /Annot /Subtype /Link /Rect [0 0 50 50] /Border [0 0 0] "
+                  "/Dest [6 0 R /Fit]>>"};
+    objects[6] = {0,
+                  "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 7 0 R "
+                  "/Resources <<>> >>"};
+    objects[7] = {0, Stream("", "0 0 1 rg 10 10 80 80 re f")};
+    objects[8] = {0, "<</Type /Annot /Subtype /Popup /Rect [50 50 90 90] /Parent 9 0 R>>"};
+    objects[9] = {0, "<</Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (note)>>"};
+    objects[10] = {0, "<</Type /Bead /P 3 0 R /N 10 0 R /V 10 0 R /T 11 0 R>>"};
+    objects[11] = {0, "<</Type /Thread /F 10 0 R>>"};
+    ScratchDir dir;
+    WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+
+    struct Case {
+        std::vector<int32_t> pages;
+        bool linkKept;  // page 2 in the output: the link points at it
+    };
+    for (const Case& c : {Case{{1}, false}, Case{{1, 2}, true}, Case{{2, 1, 1}, true}}) {
+        const std::string out = TestPdfPath("copier-null-" + std::to_string(c.pages.size()));
+        ASSERT_TRUE(CopyPages(dir / "in.pdf", out, c.pages));
+        EXPECT_TRUE(PdfIsClean(out));
+        EXPECT_EQ(tess::test::PdfPageCount(out), static_cast<int>(c.pages.size()));
+        const json o = QpdfObjects(out);
+        const int first = c.pages[0] == 1 ? 1 : 2;
+        const json& page = Deref(o, PageRef(o, first));
+        EXPECT_EQ(page["/B"], json::array({nullptr}));
+        // A link to a page left out is left out with it; the popup stays.
+        const json& annots = page["/Annots"];
+        ASSERT_EQ(annots.size(), c.linkKept ? 2u : 1u);
+        if (c.linkKept) {
+            EXPECT_EQ(Deref(o, annots[0])["/Dest"][0], PageRef(o, c.pages[0] == 1 ? 2 : 1));
+        }
+        // qpdf leaves out an entry whose value is null.
+        EXPECT_FALSE(Deref(o, annots.back()).contains("/Parent"));
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            EXPECT_TRUE(Render(out, static_cast<int>(i) + 1) == Render(dir / "in.pdf", c.pages[i]))
+                << i;
+    }
+}
+
+TEST(Copier, StreamDataHoldingTheKeywordsIsCopiedWhole) {
+    // Data that holds "endstream" and "endobj" and unbalanced parentheses, with a
+    // direct and an indirect /Length.
+    const std::string tricky = "% ) ( endobj endstream 7 0 R\n0 0 1 rg 10 10 30 30 re f";
+    std::map<int, Object> objects;
+    objects[1] = {0, kCatalog};
+    objects[2] = {0, "<</Type /Pages /Kids [3 0 R] /Count 1>>"};
+    objects[3] = {0,
+                  "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] "
+                  "/Contents [4 0 R 5 0 R] /Resources <<>> >>"};
+    objects[4] = {0, Stream("", tricky)};
+    objects[5] = {0, "<</Length 6 0 R>>\nstream\n" + tricky + "\nendstream"};
+    objects[6] = {0, std::to_string(tricky.size())};
+    ScratchDir dir;
+    WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+    const std::string out = TestPdfPath("copier-stream-words");
+    ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
+    EXPECT_TRUE(PdfIsClean(out));
+    EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 1));
+}
+
+TEST(Copier, ObjectLongerThanTheWindowGrowsIt) {
+    // Over 10 MiB: read in windows. The page's first stream is small, so the window
+    // starts at 10 MiB; the image after it is longer.
+    const int width = 1000, height = 3700;  // 11.1 MB of RGB samples
+    std::string samples(static_cast<size_t>(width) * height * 3, '\0');
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<char>((i / 3 / width * 7 + i % 3 * 90 + i / 3 % width) & 0xFF);
+    std::map<int, Object> objects;
+    objects[1] = {0, kCatalog};
+    objects[2] = {0, "<</Type /Pages /Kids [3 0 R] /Count 1>>"};
+    objects[3] = {0,
+                  "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 370] /Contents 4 0 R "
+                  "/Resources <</XObject <</Im 5 0 R>> >> >>"};
+    objects[4] = {0, Stream("", "q 100 0 0 370 0 0 cm /Im Do Q")};
+    objects[5] = {
+        0, Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                      std::to_string(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                  samples)};
+    ScratchDir dir;
+    WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+
+    int result = 0;
+    PdfDocument* in = PdfOpenRead((dir / "in.pdf").c_str(), nullptr, &result);
+    ASSERT_NE(in, nullptr);
+    PdfCopierSource source;
+    ASSERT_TRUE(source.Open(in));
+    EXPECT_TRUE(source.windowed());
+    EXPECT_EQ(source.window_size(), static_cast<size_t>(kPdfCopierWholeFileLimit));
+    std::string_view text;
+    PdfObjectWalk walk;
+    ASSERT_TRUE(source.Load(5, 0, &text, &walk));
+    EXPECT_GT(source.window_size(), samples.size());
+    EXPECT_EQ(text.substr(text.size() - 6), "endobj");
+    PdfDeleteDocument(in);
+
+    const std::string out = dir / "out.pdf";
+    ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
+    EXPECT_TRUE(PdfIsClean(out));
+    EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 1));
+}
+
+TEST(Copier, RefusesWhatItCannotCopyInto) {
+    ScratchDir dir;
+    WriteFile(dir / "in.pdf", tess::test::OnePagePdf().Build());
+    int result = 0;
+    PdfDocument* in = PdfOpenRead((dir / "in.pdf").c_str(), nullptr, &result);
+    ASSERT_NE(in, nullptr);
+    PdfDocument* out = PdfCreateDocument((dir / "out.pdf").c_str());
+    const int32_t page = 1;
+    EXPECT_EQ(PdfBeginPageCopy(out, out, &page, 1), 0);  // not opened for reading
+    EXPECT_EQ(PdfBeginPageCopy(in, in, &page, 1), 0);
+    PdfBeginPage(out, 100, 100);
+    EXPECT_EQ(PdfBeginPageCopy(out, in, &page, 1), 0);  // a page is open
+    PdfEndPage(out);
+    ASSERT_EQ(PdfBeginPageCopy(out, in, &page, 1), 1);
+    EXPECT_EQ(PdfCopyNextPage(out), 1);
+    EXPECT_EQ(PdfCopyNextPage(out), 0);  // nothing left
+    EXPECT_EQ(PdfEndDocument(out), 1);
+    PdfDeleteDocument(in);
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out.pdf"), 2);
+}
+
+}  // namespace
