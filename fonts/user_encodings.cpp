@@ -5,7 +5,6 @@
 // comes from the glyph list) or "<glyphname> <code>" (glyph-name form); the code is
 // decimal or "0x" hexadecimal, and the first line decides the form of the file.
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -50,11 +49,12 @@ bool Hex(const std::string& word, unsigned long limit, unsigned long& value) {
 bool Code(const std::string& word, int& code) {
     unsigned long value = 0;
     if (!Hex(word, 255, value)) {
-        if (word.empty() || word.size() > 3) return false;
-        for (char c : word)
+        if (word.empty()) return false;
+        for (char c : word) {
             if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        value = std::strtoul(word.c_str(), nullptr, 10);
-        if (value > 255) return false;
+            value = value * 10 + static_cast<unsigned long>(c - '0');
+            if (value > 255) return false;
+        }
     }
     code = static_cast<int>(value);
     return true;

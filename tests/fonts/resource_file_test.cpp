@@ -131,7 +131,7 @@ TEST(ResourceFile, StripComment) {
 TEST(UserEncodings, BothFormsLoadIntoTheFirstFreeSlot) {
     ScratchDir dir;
     WriteFile(dir / "uni.enc", "% Unicode form\n0x20AC 0x41\n0x00DF 66\n\n0x263A 67\n");
-    WriteFile(dir / "names.enc", "Aring 65\nx(y 0x42\n");
+    WriteFile(dir / "names.enc", "Aring 065\nx(y 0x42\n");
     Doc doc(PdfCreateDocument(nullptr));
     const int uni = PdfLoadEncodingFile(doc.get(), (dir / "uni.enc").c_str(), "uni");
     EXPECT_EQ(uni, 3);
@@ -158,6 +158,7 @@ TEST(UserEncodings, BadFilesLeaveNoSlotUsed) {
     const std::string longName(200, 'g');
     const std::pair<const char*, std::string> cases[] = {
         {"code 300", "A 65\nB 300\n"},
+        {"code 256 with leading zeros", "A 000256\n"},
         {"negative code", "A -1\n"},
         {"Unicode beyond the first plane", "0x1F600 65\n"},
         {"Unicode line in a glyph-name file is still a name", "A 65\n0x41 0x142\n"},
