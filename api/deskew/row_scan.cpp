@@ -153,7 +153,11 @@ void FlushColumns(SkewContext& ctx, int a, int b, int r) {
             const int c = ctx.Col(x);
             if (ctx.inkRows[c] > 0 && ctx.firstRow[c] < box.y0) box.y0 = ctx.firstRow[c];
         }
-        box.y1 = r - 1;
+        // The box ends on the group's last row of ink, not on the row before the
+        // flush: a letter that was held is boxed a row or more after its ink ended,
+        // and a box reaching below it would lower the centres of small letters
+        // against those boxed at once (capitals, wide shapes), tilting every fit.
+        box.y1 = g.lastInk;
         ClearColumns(ctx, g);
         AddSkewBox(ctx, box);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/deskew/deskew.h"
+#include "api/deskew/skew_context.h"
 #include "imaging/image_library.h"
 
 namespace {
@@ -167,6 +168,36 @@ TEST(EstimateSkewAngle, BlankPagesAndSpecksGiveNoAngle) {
               0.0f);
 }
 
+// A box covers its ink and no more, whether its group became a box on the first
+// blank row under it (a wide shape) or was held while it might still grow (a letter).
+TEST(SkewBoxes, ABoxEndsOnTheLastRowOfItsInk) {
+    struct Case {
+        const char* name;
+        int x0, x1, y0, y1;
+    } cases[] = {
+        {"letter", 4, 15, 5, 24},      // 12 x 20: held one row before it is boxed
+        {"wide shape", 4, 58, 3, 32},  // 55 x 30: boxed at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bits(8 * 48, 0);
+        tess::api::deskew::SkewContext ctx(bits.data(), 64, 0, 0, 63, 47);
+        for (int x = c.x0; x <= c.x1; ++x) {
+            ctx.inkRows[ctx.Col(x)] = c.y1 - c.y0 + 1;
+            ctx.firstRow[ctx.Col(x)] = c.y0;
+            ctx.lastRow[ctx.Col(x)] = c.y1;
+        }
+        // The rows under the ink are blank: each one flushes every column.
+        for (int r = c.y1 + 1; r <= c.y1 + 3; ++r) tess::api::deskew::FlushColumns(ctx, 0, 63, r);
+        ASSERT_EQ(ctx.line.size(), 1u);
+        const tess::api::deskew::SkewBox& box = ctx.line[0];
+        EXPECT_EQ(box.x0, c.x0);
+        EXPECT_EQ(box.x1, c.x1);
+        EXPECT_EQ(box.y0, c.y0);
+        EXPECT_EQ(box.y1, c.y1);
+    }
+}
+
 // The estimate has the sign of the rotation that made the skew: turned back by it,
 // a page skewed by +2 degrees comes out nearly level, not at +4. Only the two first
 // usable lines are fitted, from the centres of their letters, so the estimate is
@@ -226,23 +257,24 @@ TEST(EstimateSkewAngle, RandomBitmapsUpToTheLimitsRunClean) {
             RotateBitonalBitmap(page.bits.data(), 0.44f, page.rowBits, page.rows);
         }
     }
-    // Table-like pages: cells in rows and stacked in columns, skewed.
-    for (double degrees : {0.0, 1.0, -3.0}) {
-        Bitmap straight(1200, 1600);
-        for (int col = 0; col < 6; ++col)
-            for (int row = 0; row < 30; ++row)
-                straight.Fill(100 + col * 170, 60 + row * 50, 100 + col * 170 + 120,
-                              60 + row * 50 + 36);
-        Bitmap page(1200, 1600);
-        const double a = degrees * kDegree, c = std::cos(a), s = std::sin(a);
-        for (int y = 0; y < 1600; ++y)
-            for (int x = 0; x < 1200; ++x) {
-                const double dx = x - 600.0, dy = y - 800.0;
-                if (straight.Get(static_cast<int>(std::lround(600 + c * dx + s * dy)),
-                                 static_cast<int>(std::lround(800 - s * dx + c * dy))))
-                    page.Set(x, y);
-            }
-        EXPECT_NEAR(page.Estimate() / kDegree, degrees, 0.3);
+    // Table-like pages: cells in rows and stacked in columns, skewed. With one column
+    // alone no row of cells makes a line, and only the traced strip shows the skew;
+    // its cells lie close enough to be taken for stacked cells.
+    struct Table {
+        int columns, pitch;
+        std::vector<double> degrees;
+    } tables[] = {{6, 50, {0.0, 1.0, -3.0}}, {1, 44, {0.0, 1.0, -1.0}}};
+    for (const Table& t : tables) {
+        for (double degrees : t.degrees) {
+            SCOPED_TRACE(std::to_string(t.columns) + " columns at " + std::to_string(degrees));
+            Bitmap straight(1200, 1600);
+            for (int col = 0; col < t.columns; ++col)
+                for (int row = 0; row < 30; ++row)
+                    straight.Fill(100 + col * 170, 60 + row * t.pitch, 100 + col * 170 + 120,
+                                  60 + row * t.pitch + 36);
+            const double found = Turned(straight, degrees * kDegree).Estimate() / kDegree;
+            EXPECT_NEAR(found, degrees, 0.3);
+        }
     }
     // The largest page taken, sparse text in its corner.
     Bitmap big(10240, 10240);

@@ -149,9 +149,10 @@ class DeskewEndToEnd : public ::testing::Test {
 
 std::unique_ptr<ScratchDir> DeskewEndToEnd::dir_;
 
-// A page turned either way comes out within a quarter of a degree of level, and
-// straighter than it went in; each row of the table (one test each, so they run side by side)
-// prints what remains, for the record.
+// A page turned either way comes out within a fifth of a degree of level (here the
+// worst row leaves about 0.13) and straighter than it went in; a straight page is
+// left within a tenth of a degree (here 0.03). Each row of the table (one test each,
+// so they run side by side) prints what remains, for the record.
 class TurnedPage : public DeskewEndToEnd, public ::testing::WithParamInterface<double> {};
 
 TEST_P(TurnedPage, ComesOutStraighter) {
@@ -162,7 +163,7 @@ TEST_P(TurnedPage, ComesOutStraighter) {
         ConvertAndRender(source, "deskew-" + std::to_string(degrees), {"-B", "g4"});
     const double out = MeasuredSkew(png);
     std::printf("turned by %+.1f: skew in %.2f, skew out %.2f (degrees)\n", degrees, in, out);
-    EXPECT_LT(std::fabs(out), 0.25);
+    EXPECT_LT(std::fabs(out), degrees == 0 ? 0.1 : 0.2);
     if (std::fabs(degrees) >= 1) {
         EXPECT_LT(std::fabs(out), std::fabs(in) / 2);
     }
