@@ -27,6 +27,7 @@
 #include "gui/pictures.h"
 #include "gui/settings_sheet.h"
 #include "gui/sheet_controls.h"
+#include "jobs/file_list_job.h"
 
 namespace tess::gui {
 
@@ -88,6 +89,22 @@ FileListPrompts DesktopPrompts(const std::string& extensions) {
     };
     p.settings_sheet = [](QWidget* parent, const ConvertSettings& settings) {
         return RunSettingsSheet(settings, kFileListSheetPages, parent);
+    };
+    p.ask_yes_no = [](QWidget* parent, const QString& question) {
+        return QMessageBox::information(parent, kTitle, question,
+                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    p.ask_existing_output = [](QWidget* parent, const QString& existing) {
+        // A save dialog that takes only an existing file, which is then replaced
+        // without a second question.
+        QFileDialog dialog(parent, kTitle, existing, "PDF File(*.pdf)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(existing);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
     };
     return p;
 }
@@ -170,7 +187,9 @@ CFileListPage::CFileListPage(LinkOpener& opener, QWidget* parent)
     connect(list_, &QWidget::customContextMenuRequested, this, &CFileListPage::OnContextMenu);
 }
 
-CFileListPage::~CFileListPage() = default;
+CFileListPage::~CFileListPage() {
+    StopWorkers();
+}
 
 void CFileListPage::OnShown() {
     LoadOutputs();
@@ -421,11 +440,12 @@ void CFileListPage::OnSettings() {
         settings_ = LoadConvertSettings();
 }
 
-void CFileListPage::OnConvert() {
-    if (files_.empty()) {
-        if (prompts_.error) prompts_.error(this, "Can't convert, please add files first!");
-        return;
-    }
+std::vector<QWidget*> CFileListPage::ControlsOffWhileConverting() const {
+    std::vector<QWidget*> controls = {add_,        remove_,          up_,
+                                      down_,       settings_button_, add_folder_,
+                                      output_box_, browse_output_,   open_};
+    for (QAbstractButton* radio : modes_->buttons()) controls.push_back(radio);
+    return controls;
 }
 
 QMenu* CFileListPage::MakeContextMenu() {

@@ -3,14 +3,19 @@
 // PDF, one per image, one per folder) and the Convert button. The rows and
 // their texts live in a FileList; this page shows them and asks the user.
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "gui/logic/after_conversion.h"
 #include "gui/logic/convert_settings.h"
 #include "gui/logic/file_list.h"
 #include "gui/page.h"
 #include "gui/skin_button.h"
+#include "jobs/clock.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -18,6 +23,10 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+
+namespace tess::jobs {
+struct FileListJob;
+}
 
 namespace tess::gui {
 
@@ -47,6 +56,11 @@ struct FileListPrompts {
     std::function<void(QWidget*, const QString& message)> error;
     // The settings sheet; 1 when it ended with OK.
     std::function<int(QWidget*, const ConvertSettings&)> settings_sheet;
+    // A Yes/No question; true on Yes.
+    std::function<bool(QWidget*, const QString& question)> ask_yes_no;
+    // The output `existing` is there and the rule is to ask: the file to
+    // replace (an existing one), or empty for Cancel.
+    std::function<QString(QWidget*, const QString& existing)> ask_existing_output;
 };
 
 class CFileListPage : public CPage {
@@ -91,6 +105,10 @@ class CFileListPage : public CPage {
     const std::string& edition_key() const { return edition_key_; }
 
     FileListPrompts& prompts() { return prompts_; }
+    // Where the after-conversion actions go (the session's commands by default).
+    void SetSystemActions(SystemActions& actions) { system_actions_ = &actions; }
+    // The clock of the jobs' log records (the machine's when empty).
+    void SetJobClock(jobs::JobClock clock) { job_clock_ = std::move(clock); }
     const FileList& files() const { return files_; }
     const OutputPaths& output() const { return out_; }
     const ConvertSettings& settings() const { return settings_; }
@@ -123,10 +141,14 @@ class CFileListPage : public CPage {
     void OnConvert();
     void SelectRow(int row);
     void SelectRows(const std::vector<int>& rows);
+    // Stops a running job and waits for its thread; the page converts no more.
+    void StopWorkers() override;
 
   signals:
     // A job starts (1) or has ended (0).
     void ConvertingChanged(int on);
+    // The finished job's "Exit Program": the window closes the normal way.
+    void QuitRequested();
 
   protected:
     void OnShown() override;
@@ -145,6 +167,13 @@ class CFileListPage : public CPage {
     void EnableRowButtons(int count);
     void AfterAdding();
     void OnContextMenu(const QPoint& pos);
+    std::vector<QWidget*> ControlsOffWhileConverting() const;
+    void EnableControls(bool enable);
+    void ShowConvertButton(bool stop);
+    void RunJob();
+    bool AskExistingOutput(const std::string& existing, std::string& chosen);
+    void JobEnded();
+    void Join();
 
     LinkOpener& opener_;
     std::string edition_key_;
@@ -155,6 +184,16 @@ class CFileListPage : public CPage {
     ConvertSettings settings_;
     bool running_ = false;
     bool loaded_ = false;
+
+    // The job and its worker: the stop flag is set here and read by the worker;
+    // `closing_` tells the worker's news that the page no longer shows them.
+    std::unique_ptr<jobs::FileListJob> job_;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> closing_{false};
+    jobs::JobClock job_clock_;
+    SessionActions session_actions_;
+    SystemActions* system_actions_ = &session_actions_;
 
     CThemeLoader theme_;
     QTreeWidget* list_;

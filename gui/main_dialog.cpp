@@ -99,6 +99,8 @@ CMainDialog::CMainDialog(LinkOpener& opener, std::string edition_key, QWidget* p
     options_page_ = new COptionsPage(placeholder_);
     file_list_page_ = new CFileListPage(opener, placeholder_);
     connect(file_list_page_, &CFileListPage::ConvertingChanged, this, &CMainDialog::OnConverting);
+    connect(file_list_page_, &CFileListPage::QuitRequested, this, &CMainDialog::QuitProgram,
+            Qt::QueuedConnection);
     watch_page_ = new CWatchPage(placeholder_);
     connect(watch_page_, &CWatchPage::ConvertingChanged, this, &CMainDialog::OnConverting);
     file_list_page_->SetEditionKey(edition_key_);

@@ -57,22 +57,7 @@ std::string WithPdfExtension(std::string path) {
 }
 
 std::string MakeOutputName(std::string_view path, const OutputPaths& out) {
-    switch (out.mode) {
-        case 0:
-            return out.path0;
-        case 1: {
-            std::string_view name = NameOf(path);
-            return out.path1 + std::string(name.substr(0, ExtensionDot(name))) + ".pdf";
-        }
-        default: {
-            // The name of the folder that holds the image; an image directly in
-            // the root folder has none, and "root" stands in its place.
-            std::string folder = FolderOf(path);
-            if (!folder.empty()) folder.pop_back();
-            std::string_view last = NameOf(folder);
-            return out.path2 + (last.empty() ? std::string("root") : std::string(last)) + ".pdf";
-        }
-    }
+    return jobs::JobOutputNameFor(std::string(path), out.mode, out.path0, out.path1, out.path2);
 }
 
 std::string CountHeading(size_t rows) {
@@ -138,17 +123,31 @@ void FileList::SetStatus(size_t row, std::string status) {
     if (row < rows_.size()) rows_[row].status = std::move(status);
 }
 
-void FileList::ResetStatuses() {
-    for (FileListRow& row : rows_) {
-        row.status = "-";
-        row.done = 0;
+std::vector<jobs::JobRow> FileList::JobRows() const {
+    std::vector<jobs::JobRow> out;
+    out.reserve(rows_.size());
+    for (const FileListRow& row : rows_) out.push_back({row.path, row.done != 0, row.status});
+    return out;
+}
+
+void FileList::TakeJobRows(const std::vector<jobs::JobRow>& rows) {
+    for (size_t i = 0; i < rows.size() && i < rows_.size(); ++i) {
+        rows_[i].done = rows[i].done ? 1 : 0;
+        rows_[i].status = rows[i].status;
     }
 }
 
-bool FileList::PartlyDone() const {
-    size_t done =
-        std::count_if(rows_.begin(), rows_.end(), [](const FileListRow& r) { return r.done != 0; });
-    return done > 0 && done < rows_.size();
+void FileList::Reorder(const std::vector<size_t>& order) {
+    if (order.size() != rows_.size()) return;
+    std::vector<bool> seen(rows_.size());
+    for (size_t i : order) {
+        if (i >= rows_.size() || seen[i]) return;
+        seen[i] = true;
+    }
+    std::vector<FileListRow> sorted;
+    sorted.reserve(rows_.size());
+    for (size_t i : order) sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
 }
 
 }  // namespace tess::gui

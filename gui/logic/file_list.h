@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/file_list_job.h"
+
 namespace tess::gui {
 
 // Where the page's output goes: mode 0 all rows into `path0` (a PDF file),
@@ -70,11 +72,14 @@ class FileList {
 
     void RefreshOutputs(const OutputPaths& out);
     void SetStatus(size_t row, std::string status);
-    void SetDone(size_t row, int done) { rows_[row].done = done; }
-    // Every status back to "-" and every done flag to 0.
-    void ResetStatuses();
-    // True when some rows, but not all, are marked done.
-    bool PartlyDone() const;
+
+    // The rows as the conversion job takes them (path, done flag, status), and
+    // their done flags and statuses taken back from the job's copy.
+    std::vector<jobs::JobRow> JobRows() const;
+    void TakeJobRows(const std::vector<jobs::JobRow>& rows);
+    // Puts the rows in the order `order` lists their present places (a
+    // permutation of 0..size-1; anything else leaves the rows as they are).
+    void Reorder(const std::vector<size_t>& order);
 
   private:
     std::vector<FileListRow> rows_;

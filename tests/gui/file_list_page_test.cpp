@@ -18,96 +18,18 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "file_list_fixture.h"
 #include "gui/file_list_page.h"
 #include "gui/folder_picker.h"
 #include "gui/link_opener.h"
 #include "gui/logic/settings_file.h"
-#include "gui/main_dialog.h"
 #include "gui_test_util.h"
 
 using namespace tess::gui;
+using tess::test::PageFixture;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
 using tess::test::WriteFile;
-
-namespace {
-
-struct RecordingOpener : LinkOpener {
-    QStringList opened;
-    bool Open(const QString& target) override {
-        opened << target;
-        return true;
-    }
-};
-
-// A page over a scratch folder with three images, every dialog answered by
-// the test and every question counted.
-struct PageFixture : ::testing::Test {
-    ScratchDir dir;
-    RecordingOpener opener;
-    QWidget host;
-    std::unique_ptr<CFileListPage> page;
-    QStringList files_to_open;
-    FolderPick folder_answer;
-    bool folder_ok = true;
-    QString output_answer;
-    int questions = 0;
-    bool answer = true;
-    QStringList errors;
-    std::string old_home;
-
-    void SetUp() override {
-        const char* home = getenv("HOME");
-        old_home = home ? home : "";
-        setenv("HOME", dir.path().c_str(), 1);
-        SetSettingsPath(dir / "Settings.ini");
-        for (const char* f : {"a.tif", "b.tif", "c.bmp"})
-            WriteFile(dir / f, std::string(2048, 'x'));
-        host.resize(700, 500);
-        page = std::make_unique<CFileListPage>(opener, &host);
-        page->resize(660, 460);
-        FileListPrompts& p = page->prompts();
-        p.open_files = [this](QWidget*, const QString&) { return files_to_open; };
-        p.pick_folder = [this](QWidget*, FolderPick& pick) {
-            std::string initial = pick.initial;
-            bool subfolders = pick.include_subfolders;
-            pick = folder_answer;
-            pick.initial = initial;
-            folder_answer.include_subfolders = subfolders;  // what the picker was given
-            return folder_ok;
-        };
-        p.choose_output_file = [this](QWidget*, const QString&) { return output_answer; };
-        p.choose_output_folder = [this](QWidget*, const QString&) { return output_answer; };
-        p.confirm = [this](QWidget*, const QString&) {
-            ++questions;
-            return answer;
-        };
-        p.error = [this](QWidget*, const QString& m) { errors << m; };
-        page->ShowPage();
-    }
-    void TearDown() override {
-        page.reset();
-        setenv("HOME", old_home.c_str(), 1);
-    }
-
-    QTreeWidget* List() { return page->list(); }
-    QString Cell(int row, int column) { return List()->topLevelItem(row)->text(column); }
-    QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(page->Control(id)); }
-    QLineEdit* OutputBox() { return qobject_cast<QLineEdit*>(page->Control(1044)); }
-    void AddThree() {
-        files_to_open = {QString::fromStdString(dir / "a.tif"),
-                         QString::fromStdString(dir / "b.tif"),
-                         QString::fromStdString(dir / "c.bmp")};
-        page->OnAddFiles();
-    }
-    std::string Order() {
-        std::string s;
-        for (const FileListRow& r : page->files().rows()) s += r.path.substr(r.path.size() - 5, 1);
-        return s;
-    }
-};
-
-}  // namespace
 
 TEST_F(PageFixture, StartsEmptyWithItsColumnsAndButtons) {
     QTreeWidgetItem* h = List()->headerItem();
@@ -379,24 +301,4 @@ TEST(FolderPicker, InputsFollowTheEdgesAndResultsComeBackOnOk) {
     QTimer::singleShot(0, &again, [&] { again.reject(); });
     EXPECT_FALSE(again.Run());
     EXPECT_TRUE(again.GetPath().empty());
-}
-
-// The page in its window with a few rows, one selected, for people to judge.
-TEST(FileListScreens, PageWithRows) {
-    ScratchDir dir;
-    SetSettingsPath(dir / "Settings.ini");
-    WriteFile(dir / "Settings.ini",
-              "[Settings]\r\noutMode=1\r\noutPath1=" + dir.path() + "/pdf/\r\n");
-    ::mkdir((dir / "scans").c_str(), 0700);
-    for (const char* f : {"scans/invoice-2024-03.tif", "scans/letter.tiff", "scans/map.bmp"})
-        WriteFile(dir / f, std::string(150000, 'x'));
-    tess::gui::DesktopLinkOpener opener;
-    CMainDialog window(opener, "birch");
-    auto* page = static_cast<CFileListPage*>(window.page(1));
-    page->AddFiles(
-        {dir / "scans/invoice-2024-03.tif", dir / "scans/letter.tiff", dir / "scans/map.bmp"});
-    page->SelectRow(1);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    tess::test::SaveScreenshot(&window, "file-list-rows.png");
 }

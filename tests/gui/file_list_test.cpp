@@ -142,19 +142,29 @@ TEST(FileListRows, MovesKeepTheSelectionTogetherAndStopAtTheEnds) {
     }
 }
 
-TEST(FileListRows, StatusesDoneFlagsAndOutputRefresh) {
+TEST(FileListRows, JobRowsGoOutAndComeBackAndReorderKeepsEachRowWhole) {
     Rows rows(3);
-    rows.list.SetDone(0, 1);
-    EXPECT_TRUE(rows.list.PartlyDone());
-    rows.list.SetDone(1, 1);
-    rows.list.SetDone(2, 1);
-    EXPECT_FALSE(rows.list.PartlyDone());
     rows.list.SetStatus(1, "Failed");
     rows.list.SetStatus(7, "Failed");  // out of range: ignored
-    EXPECT_EQ(rows.list.row(1).status, "Failed");
-    rows.list.ResetStatuses();
-    EXPECT_EQ(rows.list.row(1).status, "-");
-    EXPECT_FALSE(rows.list.PartlyDone());
+    std::vector<tess::jobs::JobRow> job = rows.list.JobRows();
+    ASSERT_EQ(job.size(), 3u);
+    EXPECT_EQ(job[1].path, rows.dir / "1");
+    EXPECT_EQ(job[1].status, "Failed");
+    EXPECT_FALSE(job[0].done);
+    job[0].done = true;
+    job[2].status = "Succeed";
+    rows.list.TakeJobRows(job);
+    EXPECT_EQ(rows.list.row(0).done, 1);
+    EXPECT_EQ(rows.list.row(2).status, "Succeed");
+
+    rows.list.Reorder({2, 0, 1});
+    EXPECT_EQ(rows.Order(), "201");
+    EXPECT_EQ(rows.list.row(0).status, "Succeed");
+    EXPECT_EQ(rows.list.row(1).done, 1);
+    for (std::vector<size_t> bad : {std::vector<size_t>{0, 1}, {0, 0, 1}, {0, 1, 5}}) {
+        rows.list.Reorder(bad);
+        EXPECT_EQ(rows.Order(), "201");
+    }
     rows.list.RefreshOutputs({2, "", "", "/d/"});
     std::string folder = rows.dir.path().substr(rows.dir.path().rfind('/') + 1);
     EXPECT_EQ(rows.list.row(2).output, "/d/" + folder + ".pdf");

@@ -1,0 +1,285 @@
+// Convert on the file-list page: the job runs on a worker thread through the
+// real Conversion API, the rows show what it reports, Stop ends it after the
+// current row, the questions come from the page's thread, and the
+// after-conversion action runs only once the log is written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "file_list_fixture.h"
+#include "gui/main_dialog.h"
+#include "gui_test_util.h"
+#include "support/pdf_check.h"
+
+using namespace tess::gui;
+using tess::test::PageFixture;
+using tess::test::ReadFile;
+using tess::test::WaitFor;
+using tess::test::WriteFile;
+
+namespace {
+
+std::string Sample(const std::string& name) {
+    return std::string(TESSALINE_SOURCE_DIR) + "/samples/" + name;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Records the actions and whether the day's log was already written when one ran.
+struct RecordingActions : SystemActions {
+    std::string log_folder;
+    std::vector<std::string> calls;
+    bool log_was_written = false;
+    void Note(const std::string& call) {
+        calls.push_back(call);
+        log_was_written = Exists(log_folder + "/2026_03_07.log");
+    }
+    void PowerOff() override { Note("poweroff"); }
+    void Suspend() override { Note("suspend"); }
+    void Reboot() override { Note("reboot"); }
+    void LogOff() override { Note("logoff"); }
+    void Open(const std::string& path) override { Note("open " + path); }
+};
+
+struct ConvertFixture : PageFixture {
+    RecordingActions actions;
+    std::vector<int> converting;  // what the page told the window
+    int asked_existing = 0;
+    std::function<QString(const QString&)> existing_answer = [](const QString&) {
+        return QString();
+    };
+    int resume_questions = 0;
+    bool resume_answer = true;
+
+    void SetUp() override {
+        PageFixture::SetUp();
+        ::mkdir((dir / "in").c_str(), 0700);
+        ::mkdir((dir / "out").c_str(), 0700);
+        ::mkdir((dir / "logs").c_str(), 0700);
+        WriteFile(dir / "in/one.tif", ReadFile(Sample("scan.tif")));
+        WriteFile(dir / "in/two.tif", ReadFile(Sample("scan.tif")));
+        WriteFile(dir / "in/photo.bmp", ReadFile(Sample("photo.bmp")));
+        WriteFile(dir / "in/bad.tif", "II*\0 this is not a picture");
+        actions.log_folder = dir / "logs";
+        page->SetSystemActions(actions);
+        page->SetJobClock([] {
+            tess::platform::LocalTime t;
+            t.year = 2026, t.month = 3, t.day = 7, t.hour = 9, t.minute = 5, t.second = 7;
+            return t;
+        });
+        QObject::connect(page.get(), &CFileListPage::ConvertingChanged,
+                         [this](int on) { converting.push_back(on); });
+        page->prompts().ask_existing_output = [this](QWidget*, const QString& existing) {
+            ++asked_existing;
+            return existing_answer(existing);
+        };
+        page->prompts().ask_yes_no = [this](QWidget*, const QString& question) {
+            EXPECT_EQ(question.toStdString(),
+                      "Some files has been processed,\r\nYes = Continue convert, No = New convert");
+            ++resume_questions;
+            return resume_answer;
+        };
+    }
+
+    // Settings as the options page would have stored them, read by the page at
+    // its next show and by Convert.
+    void UseSettings(const std::string& keys) {
+        WriteFile(dir / "Settings.ini", "[Settings]\r\noutPath0=" + dir / "out/all.pdf" +
+                                            "\r\noutPath1=" + dir / "out/" +
+                                            "\r\noutPath2=" + dir / "out/" +
+                                            "\r\nlogpath=" + dir / "logs" + "\r\n" + keys);
+        page->ShowPage();
+    }
+    void Add(std::initializer_list<const char*> names) {
+        std::vector<std::string> paths;
+        for (const char* n : names) paths.push_back(dir / (std::string("in/") + n));
+        page->AddFiles(paths);
+    }
+    bool ConvertAndWait() {
+        page->OnConvert();
+        return WaitFor([this] { return !page->running(); }, 120000);
+    }
+    std::string Statuses() {
+        std::string s;
+        for (const FileListRow& r : page->files().rows()) s += (s.empty() ? "" : " ") + r.status;
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(ConvertFixture, ConvertsOnAWorkerShowsEachRowAndActsAfterTheLog) {
+    UseSettings("outMode=1\r\nexists=2\r\nlog=1\r\nafter=6\r\n");
+    Add({"one.tif", "bad.tif", "photo.bmp"});
+    page->OnConvert();
+    // At once, on the page's thread: the button stops, the rest waits.
+    EXPECT_TRUE(page->running());
+    EXPECT_EQ(Button(1040)->text(), "Stop");
+    EXPECT_TRUE(Button(1040)->isEnabled());
+    for (int id : {1036, 1037, 1038, 1039, 1141, 1158, 1045, 1046, 1055, 1056, 1142})
+        EXPECT_FALSE(page->Control(id)->isEnabled()) << id;
+    EXPECT_EQ(converting, std::vector<int>{1});
+    ASSERT_TRUE(WaitFor([this] { return !page->running(); }, 120000));
+
+    EXPECT_EQ(Statuses(), "Succeed Failed Succeed");
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(Cell(r, 4).toStdString(), page->files().row(r).status);
+    EXPECT_EQ(converting, (std::vector<int>{1, 0}));
+    EXPECT_EQ(Button(1040)->text(), "Convert");
+    for (int id : {1036, 1037, 1141, 1158, 1045, 1055}) EXPECT_TRUE(page->Control(id)->isEnabled());
+    EXPECT_EQ(page->SelectedRows(), std::vector<int>{0});
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/one.pdf"), 3);
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/photo.pdf"));
+    EXPECT_FALSE(Exists(dir / "out/bad.pdf")) << "a row without frames leaves no PDF";
+    EXPECT_EQ(actions.calls, std::vector<std::string>{"open " + dir / "out/"});
+    EXPECT_TRUE(actions.log_was_written) << "the action ran before the log was written";
+    std::string log = ReadFile(dir / "logs/2026_03_07.log");
+    EXPECT_NE(log.find("[State]: Failed"), std::string::npos) << log;
+}
+
+// Stop, pressed while the first row's output is being asked about, ends the job
+// after that row, without the action; the next Convert asks whether to go on.
+TEST_F(ConvertFixture, StopEndsAfterTheRowAndTheResumeQuestionDecides) {
+    UseSettings("outMode=1\r\nexists=0\r\nafter=6\r\n");
+    WriteFile(dir / "out/one.pdf", "old");
+    Add({"one.tif", "two.tif", "photo.bmp"});
+    existing_answer = [this](const QString& existing) {
+        EXPECT_EQ(existing.toStdString(), dir / "out/one.pdf");
+        page->OnConvert();  // Stop
+        return QString();   // Cancel: the numbered name
+    };
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(asked_existing, 1);
+    EXPECT_EQ(Statuses(), "Succeed - -");
+    EXPECT_EQ(ReadFile(dir / "out/one.pdf"), "old");
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one001.pdf"));
+    EXPECT_FALSE(Exists(dir / "out/two.pdf"));
+    EXPECT_TRUE(actions.calls.empty()) << "a stopped job runs no action";
+
+    // Yes: only the rows not done yet are converted.
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(resume_questions, 1);
+    EXPECT_EQ(asked_existing, 1);
+    EXPECT_EQ(Statuses(), "Succeed Succeed Succeed");
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
+    EXPECT_FALSE(Exists(dir / "out/one002.pdf"));
+
+    // Every row done: no question, and the rule's ask now replaces the files.
+    existing_answer = [](const QString& existing) { return existing; };
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(resume_questions, 1);
+    EXPECT_EQ(asked_existing, 4);
+    EXPECT_EQ(Statuses(), "Succeed Succeed Succeed");
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/one.pdf"), 3);
+}
+
+TEST_F(ConvertFixture, NoToTheResumeQuestionConvertsEveryRowAgain) {
+    UseSettings("outMode=1\r\nexists=0\r\n");
+    WriteFile(dir / "out/one.pdf", "old");
+    Add({"one.tif", "two.tif"});
+    existing_answer = [this](const QString&) {
+        if (asked_existing == 1) page->OnConvert();  // Stop, the first time
+        return QString();
+    };
+    ASSERT_TRUE(ConvertAndWait());
+    ASSERT_EQ(Statuses(), "Succeed -");
+    resume_answer = false;
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(resume_questions, 1);
+    EXPECT_EQ(asked_existing, 2);
+    EXPECT_EQ(Statuses(), "Succeed Succeed");
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one002.pdf")) << "row 0 was converted again";
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
+}
+
+// One PDF per folder: the rows are put in folder order before the job starts,
+// so each status lands on its own row.
+TEST_F(ConvertFixture, PerFolderRowsAreSortedBeforeTheJob) {
+    UseSettings("outMode=2\r\nexists=2\r\n");
+    for (const char* sub : {"in/a", "in/b"}) ::mkdir((dir / sub).c_str(), 0700);
+    WriteFile(dir / "in/b/y.tif", ReadFile(Sample("scan.tif")));
+    WriteFile(dir / "in/a/z.tif", "not an image");
+    WriteFile(dir / "in/a/x.tif", ReadFile(Sample("scan.tif")));
+    Add({"b/y.tif", "a/z.tif", "a/x.tif"});
+    ASSERT_TRUE(ConvertAndWait());
+    std::vector<std::string> order;
+    for (int r = 0; r < 3; ++r) order.push_back(Cell(r, 0).toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{dir / "in/a/x.tif", dir / "in/a/z.tif",
+                                               dir / "in/b/y.tif"}));
+    EXPECT_EQ(Statuses(), "Succeed Failed Succeed");
+    EXPECT_EQ(Cell(2, 3).toStdString(), dir / "out/b.pdf");
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/a.pdf"), 3);
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/b.pdf"), 3);
+}
+
+// The page closing while its worker waits for an answer: the worker is told,
+// ends after its row, and is joined; nothing hangs.
+TEST_F(ConvertFixture, ClosingWhileAQuestionIsPendingJoinsTheWorker) {
+    UseSettings("outMode=0\r\nexists=0\r\n");
+    WriteFile(dir / "out/all.pdf", "old");
+    Add({"one.tif", "two.tif"});
+    existing_answer = [this](const QString&) {
+        page->StopWorkers();
+        return QString();
+    };
+    page->OnConvert();
+    ASSERT_TRUE(WaitFor([this] { return asked_existing == 1; }, 120000));
+    EXPECT_EQ(ReadFile(dir / "out/all.pdf"), "old");
+    page.reset();  // joins nothing more: the worker has ended
+}
+
+// In the window: the tabs are locked while the job runs, and "Exit Program"
+// closes the window once the job is over.
+TEST_F(ConvertFixture, ExitProgramClosesTheWindowAfterTheJob) {
+    WriteFile(dir / "Settings.ini", "[Settings]\r\noutMode=0\r\noutPath0=" + dir / "out/all.pdf" +
+                                        "\r\nexists=1\r\nafter=5\r\n");
+    DesktopLinkOpener desktop;
+    CMainDialog window(desktop, "birch");
+    auto* list_page = static_cast<CFileListPage*>(window.page(1));
+    list_page->AddFiles({dir / "in/one.tif"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list_page->OnConvert();
+    EXPECT_TRUE(window.converting());
+    ASSERT_TRUE(WaitFor([&] { return !window.isVisible(); }, 120000));
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/all.pdf"));
+}
+
+// Pictures of the page before, during and after a conversion, for people to
+// judge. "During" is taken while the job waits for its second row's question,
+// with the first row's status shown and Stop on the button.
+TEST_F(ConvertFixture, ScreenshotsBeforeDuringAndAfter) {
+    WriteFile(dir / "out/two.pdf", "old");
+    WriteFile(dir / "Settings.ini",
+              "[Settings]\r\noutMode=1\r\noutPath1=" + dir / "out/" + "\r\nexists=0\r\n");
+    DesktopLinkOpener desktop;
+    CMainDialog window(desktop, "birch");
+    auto* list_page = static_cast<CFileListPage*>(window.page(1));
+    list_page->SetJobClock([] { return tess::platform::LocalTime{}; });
+    list_page->AddFiles(
+        {dir / "in/one.tif", dir / "in/two.tif", dir / "in/bad.tif", dir / "in/photo.bmp"});
+    list_page->SelectRow(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tess::test::SaveScreenshot(&window, "file-list-before.png");
+    bool shot = false;
+    list_page->prompts().ask_existing_output = [&](QWidget*, const QString&) {
+        WaitFor([&] { return list_page->files().row(0).status != "-"; });
+        QCoreApplication::processEvents();
+        tess::test::SaveScreenshot(&window, "file-list-during.png");
+        shot = true;
+        return QString();
+    };
+    list_page->OnConvert();
+    ASSERT_TRUE(WaitFor([&] { return !list_page->running(); }, 120000));
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(list_page->files().row(2).status, "Failed");
+    tess::test::SaveScreenshot(&window, "file-list-after.png");
+}
