@@ -48,6 +48,11 @@ const Column kColumns[] = {
     {"Status", Qt::AlignCenter, 60},
 };
 
+void ShowRowTexts(QTreeWidgetItem* item, const FileListRow& row) {
+    const std::string* texts[] = {&row.path, &row.size_text, &row.type, &row.output, &row.status};
+    for (int c = 0; c < 5; ++c) item->setText(c, FromUtf8(*texts[c]));
+}
+
 // The open dialog's filter: the edition's formats, then every file.
 QString OpenFilter(const std::string& extensions) {
     if (extensions == ".tif.tiff.bmp")
@@ -219,28 +224,17 @@ std::vector<int> CFileListPage::SelectedRows() const {
 void CFileListPage::AppendRowItem(const FileListRow& row) {
     auto* item = new QTreeWidgetItem(list_);
     for (int c = 0; c < 5; ++c) item->setTextAlignment(c, kColumns[c].align);
-    item->setText(0, FromUtf8(row.path));
-    item->setText(1, FromUtf8(row.size_text));
-    item->setText(2, FromUtf8(row.type));
-    item->setText(3, FromUtf8(row.output));
-    item->setText(4, FromUtf8(row.status));
+    ShowRowTexts(item, row);
 }
 
 void CFileListPage::ShowAllRows() {
     while (list_->topLevelItemCount() > static_cast<int>(files_.size()))
         std::unique_ptr<QTreeWidgetItem>(list_->takeTopLevelItem(list_->topLevelItemCount() - 1));
     for (size_t i = 0; i < files_.size(); ++i) {
-        const FileListRow& row = files_.row(i);
-        QTreeWidgetItem* item = list_->topLevelItem(static_cast<int>(i));
-        if (item == nullptr) {
-            AppendRowItem(row);
-            continue;
-        }
-        item->setText(0, FromUtf8(row.path));
-        item->setText(1, FromUtf8(row.size_text));
-        item->setText(2, FromUtf8(row.type));
-        item->setText(3, FromUtf8(row.output));
-        item->setText(4, FromUtf8(row.status));
+        if (QTreeWidgetItem* item = list_->topLevelItem(static_cast<int>(i)))
+            ShowRowTexts(item, files_.row(i));
+        else
+            AppendRowItem(files_.row(i));
     }
 }
 
