@@ -96,8 +96,11 @@ FileListPrompts DesktopPrompts(const std::string& extensions) {
         return RunSettingsSheet(settings, kFileListSheetPages, parent);
     };
     p.ask_yes_no = [](QWidget* parent, const QString& question) {
-        return QMessageBox::information(parent, kTitle, question,
-                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // The question's lines end in CR LF; a message box breaks lines at LF.
+        QString text = question;
+        text.replace("\r\n", "\n");
+        return QMessageBox::information(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     p.ask_existing_output = [](QWidget* parent, const QString& existing) {
         // A save dialog that takes only an existing file, which is then replaced
