@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "cli/text.h"
+#include "common/edition.h"
 #include "platform/paths.h"
 
 namespace tess::cli {
@@ -17,23 +17,8 @@ std::string WithSlash(std::string folder) {
 }  // namespace
 
 int CliMatchesInputFilter(std::string_view path, std::string_view extensions) {
-    size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    size_t dot = name.rfind('.');
-    // A name without an extension, or ending in a dot, can never be an image of
-    // the edition: it would only fail later in the conversion.
-    if (dot == std::string_view::npos || dot + 1 == name.size()) return 0;
-    std::string ext = CliLower(name.substr(dot));
-    // The list is ".tif.tiff.bmp": each entry runs from one dot to the next, and
-    // only a whole entry counts (".ti" is not ".tif").
-    size_t start = extensions.find('.');
-    while (start != std::string_view::npos) {
-        size_t next = extensions.find('.', start + 1);
-        std::string_view entry = extensions.substr(start, next - start);
-        if (entry == ext) return 1;
-        start = next;
-    }
-    return 0;
+    // The dialog program's folder scans and drops use the same rule.
+    return common::MatchesExtensionList(path, extensions) ? 1 : 0;
 }
 
 namespace {
