@@ -125,6 +125,11 @@ TEST_F(ConvertFixture, ConvertsOnAWorkerShowsEachRowAndActsAfterTheLog) {
     for (int id : {1036, 1037, 1038, 1039, 1141, 1158, 1045, 1046, 1055, 1056, 1142})
         EXPECT_FALSE(page->Control(id)->isEnabled()) << id;
     EXPECT_EQ(converting, std::vector<int>{1});
+    // Until the page hears that the job ended, drops and list keys do nothing.
+    page->OnDropFiles({QString::fromStdString(dir / "in/two.tif")});
+    page->SelectRow(1);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(page->files().size(), 3u);
     ASSERT_TRUE(WaitFor([this] { return !page->running(); }, 120000));
 
     EXPECT_EQ(Statuses(), "Succeed Failed Succeed");
