@@ -192,6 +192,7 @@ class CFileListPage : public CPage {
     std::atomic<bool> stop_{false};
     std::atomic<bool> closing_{false};
     jobs::JobClock job_clock_;
+    std::string job_message_;  // written by the worker, read after it was joined
     SessionActions session_actions_;
     SystemActions* system_actions_ = &session_actions_;
 

@@ -124,7 +124,7 @@ void CFileListPage::RunJob() {
         // The Conversion API serves one thread at a time; nothing on the page's
         // thread calls it while a job runs (its controls are off).
         ConvApiLock lock;
-        jobs::JobRunFileList(*job_, events);
+        job_message_ = jobs::JobRunFileList(*job_, events).message;
     }
     OnPageThread(this, [this] { JobEnded(); });
 }
@@ -161,6 +161,9 @@ void CFileListPage::JobEnded() {
     if (!files_.empty()) SelectRow(0);
     ShowConvertButton(false);
     EnableControls(true);
+    // Rows only say "Failed"; the first reason met tells the user what to change
+    // (margins that leave no room, an image that cannot be read).
+    if (!job_message_.empty() && prompts_.error) prompts_.error(this, FromUtf8(job_message_));
 }
 
 void CFileListPage::Join() {

@@ -144,6 +144,7 @@ TEST_F(ConvertFixture, ConvertsOnAWorkerShowsEachRowAndActsAfterTheLog) {
     EXPECT_FALSE(Exists(dir / "out/bad.pdf")) << "a row without frames leaves no PDF";
     EXPECT_EQ(actions.calls, std::vector<std::string>{"open " + dir / "out/"});
     EXPECT_TRUE(actions.log_was_written) << "the action ran before the log was written";
+    EXPECT_EQ(errors, QStringList{"The image could not be read"});
     std::string log = ReadFile(dir / "logs/2026_03_07.log");
     EXPECT_NE(log.find("[State]: Failed"), std::string::npos) << log;
 }
@@ -202,6 +203,16 @@ TEST_F(ConvertFixture, NoToTheResumeQuestionConvertsEveryRowAgain) {
     EXPECT_EQ(Statuses(), "Succeed Succeed");
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one002.pdf")) << "row 0 was converted again";
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
+}
+
+// Margins that leave no room fail the row, and the user is told why once.
+TEST_F(ConvertFixture, MarginsThatLeaveNoRoomAreExplained) {
+    UseSettings("outMode=0\r\nexists=2\r\npageSize=2\r\nmTop=900\r\nmBottom=900\r\n");
+    Add({"one.tif", "photo.bmp"});
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(Statuses(), "Failed Failed");
+    EXPECT_EQ(errors, QStringList{"The margins leave no room for the image"});
+    EXPECT_FALSE(Exists(dir / "out/all.pdf"));
 }
 
 // One PDF per folder: the rows are put in folder order before the job starts,
@@ -268,6 +279,8 @@ TEST_F(ConvertFixture, ScreenshotsBeforeDuringAndAfter) {
     CMainDialog window(desktop, "birch");
     auto* list_page = static_cast<CFileListPage*>(window.page(1));
     list_page->SetJobClock([] { return tess::platform::LocalTime{}; });
+    QStringList told;
+    list_page->prompts().error = [&](QWidget*, const QString& m) { told << m; };
     list_page->AddFiles(
         {dir / "in/one.tif", dir / "in/two.tif", dir / "in/bad.tif", dir / "in/photo.bmp"});
     list_page->SelectRow(1);
@@ -286,5 +299,6 @@ TEST_F(ConvertFixture, ScreenshotsBeforeDuringAndAfter) {
     ASSERT_TRUE(WaitFor([&] { return !list_page->running(); }, 120000));
     EXPECT_TRUE(shot);
     EXPECT_EQ(list_page->files().row(2).status, "Failed");
+    EXPECT_EQ(told, QStringList{"The image could not be read"});
     tess::test::SaveScreenshot(&window, "file-list-after.png");
 }
