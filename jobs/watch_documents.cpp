@@ -28,8 +28,19 @@ std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
 int WatchJobDocuments::Open(const std::string& path) {
     if (document_) Close(id_);
     auto lock = Lock();
+    // The question on an output that exists is the user-interface thread's,
+    // which may use the Conversion API while the worker waits for its answer.
+    JobAskExisting ask;
+    if (ask_) {
+        ask = [this, &lock](const std::string& existing, std::string& chosen) {
+            if (lock.owns_lock()) lock.unlock();
+            bool answer = ask_(existing, chosen);
+            if (lock.mutex() != nullptr) lock.lock();
+            return answer;
+        };
+    }
     auto doc = std::make_unique<JobOutputDocument>(*backend_, path, JobRuleFromExists(exists_),
-                                                   JobNumberStyle::kNew, ask_);
+                                                   JobNumberStyle::kNew, std::move(ask));
     if (!doc->Open()) return 0;
     builder_.StartDocument(doc->handle());
     document_ = std::move(doc);

@@ -7,12 +7,14 @@
 #include <map>
 #include <thread>
 
+#include "jobs/watch_documents.h"
 #include "jobs/watch_monitor.h"
 #include "jobs/watch_pass.h"
 #include "jobs/watch_scan.h"
 #include "jobs/watch_sources.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/pdf_check.h"
 #include "support/run_command.h"
 
 using namespace tess::jobs;
@@ -315,4 +317,47 @@ TEST(WatchMonitor, StopDuringALongPauseEndsTheMonitor) {
     EXPECT_TRUE(ended.load());
     worker.join();
     EXPECT_EQ(passes.load(), 1);
+}
+
+namespace {
+const std::string kScan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+}  // namespace
+
+TEST_F(WatchFixture, RealDocumentsTakeNewNumberedNamesAndJudgeEveryFrame) {
+    // Through the conversion core and the Conversion API: the existing out.pdf
+    // stays, the pass writes all(NEW001).pdf, and a file that is no image fails
+    // and goes to "_failed" while the scan goes to "_converted".
+    std::mutex api;
+    WatchJobDocuments real(ConvertSettings{}, 2, {}, &api);
+    s.interval_mode = true;
+    WriteFile(out + "all.pdf", "an older output");
+    WriteFile(in + "a.tif", ReadFile(kScan));
+    WriteFile(in + "b.tif", "II*\0 truncated");
+    RunWatchPass(s, real, tracker, stop, hooks);
+    EXPECT_EQ(ReadFile(out + "all.pdf"), "an older output");
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "all(NEW001).pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(out + "all(NEW001).pdf"), 3);
+    EXPECT_EQ(ReadFile(in + "_converted/a.tif"), ReadFile(kScan));
+    EXPECT_TRUE(PathExists(in + "_failed/b.tif"));
+    EXPECT_NE(log.find("[Output]: " + out + "all.pdf\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Input]: " + in + "b.tif\n[State]: Failed"), std::string::npos) << log;
+}
+
+TEST_F(WatchFixture, TheQuestionOnAnExistingOutputIsAskedWithoutTheApiLock) {
+    std::mutex api;
+    bool lock_was_free = false;
+    WatchJobDocuments real(
+        ConvertSettings{}, 0,
+        [&](const std::string& existing, std::string& chosen) {
+            lock_was_free = api.try_lock();
+            if (lock_was_free) api.unlock();
+            chosen = existing;  // replace it
+            return true;
+        },
+        &api);
+    WriteFile(out + "all.pdf", "an older output");
+    WriteFile(in + "a.tif", ReadFile(kScan));
+    RunWatchPass(s, real, tracker, stop, hooks);
+    EXPECT_TRUE(lock_was_free);
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
 }
