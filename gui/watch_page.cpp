@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
-#include <chrono>
+#include <array>
 #include <cstdlib>
 
 #include "common/edition.h"
@@ -73,6 +73,21 @@ QCheckBox* CheckBox(CPage* page, const char* text, int id, int x, int y) {
     return box;
 }
 
+// A labelled read-only path box with its "Browse..." and "..." buttons, on the
+// row at `y`. The box is made taller downwards only: the mode radios sit right
+// above the output box.
+void PlacePathRow(CPage* page, const char* label, int y, std::array<int, 3> ids, QLineEdit*& box,
+                  QPushButton*& browse, QPushButton*& open) {
+    page->PlaceText(label, 0, 20, y + 2);
+    box = page->Place(new QLineEdit, ids[0], 75, y, 225, 12);
+    box->setReadOnly(true);
+    box->resize(box->width(), box->height() + 4);
+    browse = page->Place(new QPushButton("Browse..."), ids[1], 305, y, 44, 12);
+    open = page->Place(new QPushButton("..."), ids[2], 355, y, 20, 12);
+    for (QPushButton* b : {browse, open})
+        b->setGeometry(b->x(), box->y(), b->width(), box->height());
+}
+
 }  // namespace
 
 CWatchPage::CWatchPage(QWidget* parent)
@@ -80,11 +95,8 @@ CWatchPage::CWatchPage(QWidget* parent)
     prompts_ = DesktopPrompts(this);
 
     Place(new QGroupBox("Input"), kIdInputGroup, 11, 5, 374, 40);
-    PlaceText("Input Folder:", 0, 20, 17);
-    input_box_ = Place(new QLineEdit, kIdInputBox, 75, 15, 225, 12);
-    input_box_->setReadOnly(true);
-    browse_input_ = Place(new QPushButton("Browse..."), kIdBrowseInput, 305, 15, 44, 12);
-    open_input_ = Place(new QPushButton("..."), kIdOpenInput, 355, 15, 20, 12);
+    PlacePathRow(this, "Input Folder:", 15, {kIdInputBox, kIdBrowseInput, kIdOpenInput}, input_box_,
+                 browse_input_, open_input_);
     subdir_ = CheckBox(this, "Include subfolder", kIdSubdir, 75, 30);
     del_success_ = CheckBox(this, "Delete source file when success", kIdDelSuccess, 170, 30);
 
@@ -98,11 +110,8 @@ CWatchPage::CWatchPage(QWidget* parent)
         radio->resize(radio->sizeHint().width(), radio->height());
         modes_->addButton(radio, m);
     }
-    PlaceText("Out Folder:", 0, 20, 92);
-    output_box_ = Place(new QLineEdit, kIdOutputBox, 75, 90, 225, 12);
-    output_box_->setReadOnly(true);
-    browse_output_ = Place(new QPushButton("Browse..."), kIdBrowseOutput, 305, 90, 44, 12);
-    open_output_ = Place(new QPushButton("..."), kIdOpenOutput, 355, 90, 20, 12);
+    PlacePathRow(this, "Out Folder:", 90, {kIdOutputBox, kIdBrowseOutput, kIdOpenOutput},
+                 output_box_, browse_output_, open_output_);
     keepsub_ = CheckBox(this, "Keep original subfolder", kIdKeepSub, 75, 106);
 
     Place(new QGroupBox("Settings"), kIdSettingsGroup, 10, 125, 275, 65);
@@ -111,7 +120,7 @@ CWatchPage::CWatchPage(QWidget* parent)
     runsec_ = CheckBox(this, "Monitoring interval", kIdInterval, 20, 171);
     seconds_ = Place(DigitsEdit(3), kIdSeconds, 100, 170, 30, 12);
     seconds_->setAlignment(Qt::AlignRight);
-    PlaceText("seconds", 0, 135, 171);
+    QLabel* unit = PlaceText("seconds", 0, 135, 171);
     pass_list_ = Place(new QListWidget, kIdPassList, 170, 140, 110, 35);
     pass_list_->hide();
 
@@ -125,21 +134,11 @@ CWatchPage::CWatchPage(QWidget* parent)
     start_ = Place(new CThemedSkinButton("Start"), kIdStartStop, 145, 235, 105, 35);
 
     // The face is wider than the layout's original one: keep the seconds box
-    // clear of its check box, and the boxes as tall as their buttons.
+    // clear of its check box, and as tall as an edit needs.
     if (runsec_->x() + runsec_->width() + 4 > seconds_->x()) {
         int x = runsec_->x() + runsec_->width() + 4;
-        QLabel* unit = nullptr;
-        for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-            if (l->text() == "seconds") unit = l;
         seconds_->move(x, seconds_->y());
-        if (unit) unit->move(x + seconds_->width() + 6, unit->y());
-    }
-    for (auto [box, a, b] : {std::tuple{input_box_, browse_input_, open_input_},
-                             std::tuple{output_box_, browse_output_, open_output_}}) {
-        // Taller downwards only: the mode radios sit right above the output box.
-        box->setGeometry(box->x(), box->y(), box->width(), box->height() + 4);
-        a->setGeometry(a->x(), box->y(), a->width(), box->height());
-        b->setGeometry(b->x(), box->y(), b->width(), box->height());
+        unit->move(x + seconds_->width() + 6, unit->y());
     }
     seconds_->setGeometry(seconds_->x(), seconds_->y() - 3, seconds_->width(),
                           seconds_->height() + 6);

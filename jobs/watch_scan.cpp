@@ -3,8 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cctype>
-
+#include "common/edition.h"
 #include "platform/paths.h"
 
 namespace tess::jobs {
@@ -25,7 +24,7 @@ void ScanOne(const std::string& folder, bool subfolders, std::string_view extens
     std::vector<platform::FolderEntry> entries = platform::ListFolder(folder);
     for (const auto& e : entries) {
         if (e.kind == platform::EntryKind::kRegularFile &&
-            WatchMatchesExtension(e.name, extensions))
+            common::MatchesExtensionList(e.name, extensions))
             out.push_back(folder + e.name);
     }
     if (!subfolders) return;
@@ -36,23 +35,6 @@ void ScanOne(const std::string& folder, bool subfolders, std::string_view extens
 }
 
 }  // namespace
-
-int WatchMatchesExtension(std::string_view path, std::string_view extensions) {
-    size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot + 1 == name.size()) return 0;
-    std::string ext;
-    for (char c : name.substr(dot))
-        ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    size_t start = extensions.find('.');
-    while (start != std::string_view::npos) {
-        size_t next = extensions.find('.', start + 1);
-        if (extensions.substr(start, next - start) == ext) return 1;
-        start = next;
-    }
-    return 0;
-}
 
 std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfolders,
                                            std::string_view extensions, bool make_result_folders) {

@@ -16,10 +16,6 @@ namespace tess::jobs {
 inline constexpr std::string_view kConvertedFolder = "_converted";
 inline constexpr std::string_view kFailedFolder = "_failed";
 
-// 1 when the file name's extension (from its last dot, without case) is a whole
-// entry of `extensions` (".tif.tiff.bmp").
-int WatchMatchesExtension(std::string_view path, std::string_view extensions);
-
 // The accepted regular files of `folder` (ending in '/') in name order, then,
 // with `subfolders`, those of each subfolder depth first, "_converted" and
 // "_failed" (any case) left out and links to folders not followed. With
