@@ -36,6 +36,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 int FindTextFont(ConvDocument& doc, const std::string& fontName) {
+    // Installed fonts are looked up in the text's bold and italic style.
+    PdfSetHostFontStyle(doc.pdf.get(), doc.textBold, doc.textItalic);
     return PdfFindFont(doc.pdf.get(), fontName.c_str(), doc.textEncodingName.c_str(), 0);
 }
 

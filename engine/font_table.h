@@ -90,6 +90,12 @@ struct PdfFontRecord {
     int32_t cffOffset = 0;
     int32_t cffLength = 0;
     uint8_t winCharset = 0;
+    // Characters of a subset, by their Unicode values: the font's code i shows
+    // usedChars[i].
+    std::vector<uint16_t> usedChars;
+    // An installed font: the style it was looked up in (bit 0 bold, bit 1 italic);
+    // -1 for fonts of other sources, whose rows serve every style.
+    int32_t hostStyle = -1;
     // What was asked for when the row was added: a request for the same name and
     // encoding finds this row again even when the loader stored another name or
     // encoding.
@@ -100,6 +106,7 @@ struct PdfFontRecord {
 struct PdfFontTable {
     std::vector<PdfFontRecord> rows;  // indexes are stable: rows are only appended
     int32_t capacity = 0;             // 16 at document creation, doubled when full
+    int32_t hostStyle = 0;            // style asked of installed fonts (bit 0 bold, bit 1 italic)
 };
 
 void PdfResetFonts(PdfDocument* document);

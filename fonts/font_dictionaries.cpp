@@ -89,8 +89,11 @@ void PdfWriteFonts(PdfDocument* document) {
             case kPdfFontCjk:
                 PdfWriteCMapType0Font(document, i);
                 break;
+            case kPdfFontOpenTypeCff:
+            case kPdfFontTrueType:
+                PdfWriteTrueTypeFont(document, i);
+                break;
             default:
-                // TrueType and OpenType rows come with the installed-font reader.
                 PdfErrorHook(document, kPdfErrInternal, "%d", i);
                 return;
         }
@@ -226,4 +229,17 @@ void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encod
     }
     PdfWriteString(document, "] >> endobj ");
     PdfFlushPoint(document, 2);
+}
+
+// The same parts for the TrueType writers.
+void PdfWriteFontName(PdfDocument* document, const std::string& name, bool keepEscapes) {
+    WriteName(document, name, keepEscapes);
+}
+
+void PdfWriteFontWidths(PdfDocument* document, const PdfFontRecord& row) {
+    WriteWidths(document, row);
+}
+
+int32_t PdfWriteEncodingEntry(PdfDocument* document, const PdfFontRecord& row) {
+    return WriteEncodingEntry(document, row);
 }

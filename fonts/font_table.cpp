@@ -45,17 +45,13 @@ int ResolveEncoding(PdfDocument* document, const char* encoding, bool& cjk) {
 int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex) {
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const PdfFontRecord& r = table.rows[i];
+        // An installed font serves only the style it was looked up in.
+        if (r.hostStyle >= 0 && r.hostStyle != table.hostStyle) continue;
         if ((r.name == fontName && r.encodingIndex == encodingIndex) ||
             (r.requestedName == fontName && r.requestedEncoding == encodingIndex))
             return static_cast<int>(i);
     }
     return -1;
-}
-
-// The installed fonts (no path) and outline font files of the platform's font
-// reader; none is read yet.
-int LoadTrueType(PdfDocument*, PdfFontRecord*, const char*, int, const char*, int) {
-    return 0;
 }
 
 // The sources of a font after the standard rows: the metrics files of the
@@ -74,10 +70,10 @@ bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::
     if (const char* pfm = PdfLookupResource(document, kPdfResourcePfm, n, 1))
         if (PdfLoadPfmFont(document, row, n, encodingIndex, pfm)) return true;
     *row = PdfFontRecord{};
-    if (LoadTrueType(document, row, n, encodingIndex, nullptr, embed)) return true;
+    if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, nullptr, embed)) return true;
     *row = PdfFontRecord{};
     if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1))
-        if (LoadTrueType(document, row, n, encodingIndex, outline, embed)) return true;
+        if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, outline, embed)) return true;
     return false;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The PDF font layer: font lookup by name and encoding, the standard and CJK
 // fonts, the built-in encodings and the glyph list. Procedural, integer results.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/font_table.h"
 
@@ -49,6 +53,14 @@ int PdfCMapOrdering(const char* cmapName);
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path);
 
+// A TrueType or OpenType font: the file at `path`, or with a null path the
+// installed font of that face name. 1 when the row was filled.
+int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
+                        int encodingIndex, const char* path, int embed);
+// The style later lookups of installed fonts ask for: bold when `bold` is not 0,
+// italic when the low byte of `italic` is not 0.
+void PdfSetHostFontStyle(PdfDocument* document, int bold, int italic);
+
 // Adds a loaded row under a new object number, remembering what was asked for;
 // its index, or -1 (nothing added) when no number can be taken.
 int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
@@ -61,7 +73,33 @@ void PdfFreeFontRecord(PdfDocument* document, PdfFontRecord* row);
 // Font dictionaries.
 void PdfWriteType1Font(PdfDocument* document, int fontIndex);
 void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex);
+// A kind 1 or 2 row: the CJK Type0 writers for a CJK character set, else the
+// simple font, with its program when embedded.
+void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex);
+void PdfWriteSimpleFont(PdfDocument* document, int fontIndex);
+void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex);
+// TrueType rows of a Windows CJK character set (128, 129, 134, 136) are Type0
+// fonts: on the set's predefined CMap, or embedded as a subset of the row's used
+// characters on Identity-H, where code i shows usedChars[i].
+bool PdfIsCjkCharset(int winCharset);
+void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
+void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
+void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
 void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int32_t descriptor,
                             int32_t fontFile);
 void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,
                                  int32_t objectNumber);
+
+// Parts of the font dictionaries. A name's characters through the engine's
+// escaper (with `keepEscapes`, "#xx" already in the text passes unchanged).
+void PdfWriteFontName(PdfDocument* document, const std::string& name, bool keepEscapes = false);
+// The 256 widths as 16 lines of 16 values.
+void PdfWriteFontWidths(PdfDocument* document, const PdfFontRecord& row);
+// The /Encoding entry of a simple font; the number of the /Differences object it
+// refers to, or 0.
+int32_t PdfWriteEncodingEntry(PdfDocument* document, const PdfFontRecord& row);
+// A font program or CMap stream under `object`: the dictionary `entries`, its
+// /Length and, when the document compresses and there is data, /FlateDecode; the
+// data deflated and, in an encrypted document, encrypted with the object's key.
+void PdfWriteFontStream(PdfDocument* document, int32_t object, const std::string& entries,
+                        const void* data, size_t size);

@@ -103,12 +103,37 @@ TEST(ConvAddText, RefusedCallsDrawNothing) {
     EXPECT_EQ(ConvAddText(h, 5, -2, "x", 0), 0);
     EXPECT_EQ(ConvAddText(h, 5, 5, nullptr, 0), 0);
     EXPECT_EQ(ConvAddText(0, 5, 5, "x", 0), 0);
-    // A font that no source knows: nothing is drawn, not even a page.
-    ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 12, "NoSuchFont", nullptr), 1);
+    // A font that no source knows (installed face names are shorter than 32
+    // characters): nothing is drawn, not even a page.
+    ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 12, "NoSuchFontWithAFaceNameOf32Chars", nullptr),
+              1);
     EXPECT_EQ(ConvAddText(h, 5, 5, "x", 0), 0);
     EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 0, 0, const_cast<char*>("x"), nullptr), 0);
     EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), 0);
     ASSERT_EQ(ConvCloseDocument(h), 1);
+}
+
+TEST(ConvAddText, BoldAndItalicTakeTheInstalledFacesOfTheFamily) {
+    const std::string path = TestPdfPath("api-text-installed-styles");
+    const int h = ConvCreateDocument(path.c_str());
+    ASSERT_NE(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 12, "DejaVu Sans", nullptr), 1);
+    EXPECT_EQ(ConvAddText(h, 10, 10, "plain", 0), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_TEXT_STYLE, 1, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvAddText(h, 10, 40, "bold oblique", 0), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    // Two rows of one face name: the regular face and the bold oblique one.
+    CommandResult r = RunCommand({"/usr/bin/python3", "-c", R"(
+import sys, pikepdf
+pdf = pikepdf.open(sys.argv[1])
+for o in pdf.objects:
+    if isinstance(o, pikepdf.Dictionary) and o.get('/Type') == '/FontDescriptor':
+        print(str(o.FontName), float(o.ItalicAngle), int(o.Flags) & 0x40040)
+)",
+                                  path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "/DejaVu Sans 0.0 0\n/DejaVu Sans -11.0 262208\n") << r.out;
 }
 
 TEST(ConvAddText, OpensAPageAndDrawsLinesInTheTextFont) {

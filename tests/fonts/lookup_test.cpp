@@ -46,13 +46,22 @@ TEST(FindFont, OneRequestOneRowAndOneObject) {
 
 TEST(FindFont, StandardRowsMatchOnlyTheirOwnEncoding) {
     Doc doc = NewDoc();
-    // Times-Roman is a winansi row, Symbol a "builtin" one; the other pairings
-    // would need an installed font, which this build does not read.
-    EXPECT_EQ(PdfFindFont(doc.get(), "Times-Roman", "builtin", 0), -1);
-    EXPECT_EQ(PdfFindFont(doc.get(), "Helvetica", "macroman", 0), -1);
-    EXPECT_EQ(PdfFindFont(doc.get(), "Symbol", "host", 0), -1);
-    EXPECT_EQ(PdfFindFont(doc.get(), "helvetica", "host", 0), -1);
-    EXPECT_EQ(Rows(doc.get()), 0);
+    // Times-Roman is a winansi row, Symbol a "builtin" one; the other pairings pass
+    // the standard rows and take the installed font fontconfig gives for the name.
+    struct Case {
+        const char* name;
+        const char* encoding;
+    };
+    for (const Case c : {Case{"Times-Roman", "builtin"}, Case{"Helvetica", "macroman"},
+                         Case{"Symbol", "host"}, Case{"helvetica", "host"}}) {
+        const int font = PdfFindFont(doc.get(), c.name, c.encoding, 0);
+        ASSERT_GE(font, 0) << c.name << " " << c.encoding;
+        const PdfFontRecord* row = PdfFontRow(doc.get(), font);
+        EXPECT_EQ(row->name, c.name);
+        EXPECT_TRUE(row->kind == kPdfFontTrueType || row->kind == kPdfFontOpenTypeCff) << c.name;
+        EXPECT_FALSE(row->programBytes.empty());
+    }
+    EXPECT_EQ(Rows(doc.get()), 4);
     const int symbol = PdfFindFont(doc.get(), "Symbol", "builtin", 0);
     ASSERT_GE(symbol, 0);
     EXPECT_EQ(PdfFontRow(doc.get(), symbol)->encodingIndex, -1);
@@ -70,7 +79,9 @@ TEST(FindFont, RefusedRequestsAddNothing) {
     };
     for (Case c : {Case{"", "host", 0}, Case{nullptr, "host", 0}, Case{"Times-Roman", "", 0},
                    Case{"Times-Roman", nullptr, 0}, Case{"Times-Roman", "host", 2},
-                   Case{longName.c_str(), "host", 0}, Case{"NoSuchFont", "host", 0},
+                   Case{longName.c_str(), "host", 0},
+                   // No installed font has a face name of 32 characters or more.
+                   Case{"NoSuchFontWithAFaceNameOf32Chars", "host", 0},
                    Case{"Times-Roman", "nosuchencoding", 0}, Case{"Times-Roman", "host", 1},
                    Case{"MinionMM_367_400_12_", "host", 1}}) {
         EXPECT_EQ(PdfFindFont(doc.get(), c.name, c.encoding, c.embed), -1)

@@ -1,0 +1,174 @@
+// TrueType fonts of the CJK character sets as Type0 fonts: on the predefined CMap
+// of the character set without a program, or embedded as a subset on Identity-H
+// whose CID i shows the row's used character i, with its widths and a ToUnicode
+// CMap so that the text can be read back.
+#include <cmath>
+#include <string>
+
+#include "engine/document.h"
+#include "fonts/fonts.h"
+#include "fonts/subset_font.h"
+
+namespace {
+
+struct CjkCharset {
+    int winCharset;
+    const char* cmap;
+    int ordering;  // the CMap's own CID ordering
+};
+
+constexpr CjkCharset kCharsets[] = {
+    {128, "90ms-RKSJ-H", 2},
+    {129, "KSCms-UHC-H", 3},
+    {134, "GBK-EUC-H", 0},
+    {136, "ETen-B5-H", 1},
+};
+
+const CjkCharset* CharsetOf(int winCharset) {
+    for (const CjkCharset& c : kCharsets)
+        if (c.winCharset == winCharset) return &c;
+    return nullptr;
+}
+
+int Truncated(float v) {
+    return static_cast<int>(std::trunc(v));
+}
+
+void WriteStrings(PdfDocument* document, const char* registry, const char* ordering,
+                  int supplement) {
+    PdfWriteString(document, "/CIDSystemInfo << /Registry ");
+    PdfWriteObjectString(document, registry, std::string(registry).size());
+    PdfWriteString(document, " /Ordering ");
+    PdfWriteObjectString(document, ordering, std::string(ordering).size());
+    PdfPrintf(document, " /Supplement %d >> ", supplement);
+}
+
+// The descriptor of a CID font: the row's metrics under `fontName`, with the
+// program `fontFile` when it is not -1.
+void WriteCidDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
+                        const std::string& fontName, int32_t fontFile) {
+    PdfBeginObject(document, number);
+    PdfWriteString(document, " <</Type /FontDescriptor /FontName /");
+    PdfWriteFontName(document, fontName);
+    // A CID font is symbolic; its other flags (italic, fixed pitch...) stay.
+    PdfPrintf(document, " /Flags %ld ", (row.flags & ~0x20) | 4);
+    PdfPrintf(document, "/FontBBox [%d %d %d %d] /MissingWidth 500 ", Truncated(row.fontBBox[0]),
+              Truncated(row.fontBBox[1]), Truncated(row.fontBBox[2]), Truncated(row.fontBBox[3]));
+    PdfPrintf(document, "/ItalicAngle %d ", Truncated(row.italicAngle));
+    if (row.stemV > 0) PdfPrintf(document, "/StemV %d ", row.stemV);
+    if (row.stemH > 0) PdfPrintf(document, "/StemH %d ", row.stemH);
+    if (row.xHeight > 0) PdfPrintf(document, "/XHeight %d ", row.xHeight);
+    PdfPrintf(document, "/CapHeight %d /Ascent %d /Descent %d ", row.capHeight, row.ascent,
+              row.descent);
+    if (fontFile > 0)
+        PdfPrintf(document, "/FontFile2 %ld 0 R ", PdfWrittenNumber(document, fontFile));
+    PdfWriteString(document, ">> endobj ");
+}
+
+std::string Hex4(uint32_t v) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s = "<0000>";
+    for (int i = 4; i >= 1; --i, v >>= 4) s[static_cast<size_t>(i)] = kDigits[v & 0xF];
+    return s;
+}
+
+}  // namespace
+
+bool PdfIsCjkCharset(int winCharset) {
+    return CharsetOf(winCharset) != nullptr;
+}
+
+void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    // A CMap block holds at most 100 entries.
+    const size_t n = row->usedChars.size();
+    for (size_t start = 0; start < n; start += 100) {
+        const size_t end = std::min(n, start + 100);
+        cmap += std::to_string(end - start) + " beginbfrange\n";
+        for (size_t i = start; i < end; ++i) {
+            const std::string code = Hex4(static_cast<uint32_t>(i));
+            cmap += code + " " + code + " " + Hex4(row->usedChars[i]) + "\n";
+        }
+        cmap += "endbfrange\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    PdfWriteFontStream(document, objectNumber, "", cmap.data(), cmap.size());
+}
+
+void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    const CjkCharset* charset = CharsetOf(row->winCharset);
+    if (charset == nullptr) return;
+    const int32_t descendant = PdfAllocObjectNumber(document);
+    const int32_t descriptor = PdfAllocObjectNumber(document);
+    PdfBeginObject(document, row->objectNumber);
+    PdfWriteString(document, " <</Type /Font /Subtype /Type0 /BaseFont /");
+    PdfWriteFontName(document, row->name);
+    PdfPrintf(document, " /DescendantFonts [%ld 0 R] /Encoding /%s >> endobj ",
+              PdfWrittenNumber(document, descendant), charset->cmap);
+    PdfBeginObject(document, descendant);
+    PdfWriteString(document, " <</Type /Font /Subtype /CIDFontType2 /BaseFont /");
+    PdfWriteFontName(document, row->name);
+    PdfPrintf(document, " /WinCharSet %d /FontDescriptor %ld 0 R ", charset->winCharset,
+              PdfWrittenNumber(document, descriptor));
+    // The character collection of the CMap, which is what its CIDs mean.
+    WriteStrings(document, "Adobe", PdfCidOrderingName(charset->ordering),
+                 PdfCidOrderingSupplement(charset->ordering));
+    PdfWriteString(document, ">> endobj ");
+    WriteCidDescriptor(document, *row, descriptor, row->name, -1);
+    PdfFlushPoint(document, 2);
+}
+
+void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    TtfSubset subset;
+    if (!TtfBuildSubset(document, *row, &subset)) {
+        // Without a program the font can still name its characters' collection.
+        PdfWriteCjkType0Font(document, fontIndex);
+        return;
+    }
+    const std::string name = subset.tag + "+" + row->name;
+    const int32_t descriptor = PdfAllocObjectNumber(document);
+    const int32_t descendant = PdfAllocObjectNumber(document);
+    const int32_t program = PdfAllocObjectNumber(document);
+    const int32_t toUnicode = PdfAllocObjectNumber(document);
+    const int32_t cidToGid = PdfAllocObjectNumber(document);
+    PdfBeginObject(document, row->objectNumber);
+    PdfPrintf(document, " <</Type /Font /Subtype /Type0 /Name /F%d /BaseFont /", fontIndex);
+    PdfWriteFontName(document, name);
+    PdfPrintf(document, " /DescendantFonts [%ld 0 R] /Encoding /Identity-H ",
+              PdfWrittenNumber(document, descendant));
+    PdfPrintf(document, "/ToUnicode %ld 0 R >> endobj ", PdfWrittenNumber(document, toUnicode));
+
+    PdfBeginObject(document, descendant);
+    PdfWriteString(document, " <</Type /Font /Subtype /CIDFontType2 /BaseFont /");
+    PdfWriteFontName(document, name);
+    PdfPrintf(document, " /FontDescriptor %ld 0 R ", PdfWrittenNumber(document, descriptor));
+    WriteStrings(document, "Adobe", "Identity", 0);
+    PdfWriteString(document, "/DW 1000 /W [0 [");
+    for (size_t i = 0; i < subset.widths.size(); ++i)
+        PdfPrintf(document, i % 16 == 15 ? "%d\r" : "%d ", subset.widths[i]);
+    PdfPrintf(document, "]] /CIDToGIDMap %ld 0 R >> endobj ", PdfWrittenNumber(document, cidToGid));
+
+    WriteCidDescriptor(document, *row, descriptor, name, program);
+    const std::string length1 = "/Length1 " + std::to_string(subset.program.size()) + " ";
+    PdfWriteFontStream(document, program, length1, subset.program.data(), subset.program.size());
+    PdfWriteToUnicodeCMap(document, fontIndex, toUnicode);
+    // CID i is the used character i; the map names its glyph in the subset.
+    std::vector<uint8_t> map;
+    map.reserve(subset.glyphs.size() * 2);
+    for (const uint16_t g : subset.glyphs) {
+        map.push_back(static_cast<uint8_t>(g >> 8));
+        map.push_back(static_cast<uint8_t>(g));
+    }
+    PdfWriteFontStream(document, cidToGid, "", map.data(), map.size());
+    PdfFlushPoint(document, 2);
+}

@@ -1,0 +1,188 @@
+// A font row from a TrueType or OpenType font: an outline file named by the
+// resource configuration, or an installed font. The whole font file stays in the
+// row for embedding; the metrics are scaled to 1/1000 em and the 256 widths are
+// taken through the character map that suits the requested encoding.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/document.h"
+#include "fonts/afm_parser.h"
+#include "fonts/font_file_bytes.h"
+#include "fonts/fonts.h"
+#include "fonts/truetype_loader.h"
+#include "fonts/truetype_reader.h"
+
+namespace {
+
+bool Warn(PdfDocument* document) {
+    return document->fontWarning != 0;
+}
+
+// The encoding index the font's character maps allow for the requested one, and
+// the Symbolic bit for a symbol font; false when the font cannot serve it.
+bool ChooseEncoding(PdfDocument* document, const TtfFontInfo& info, const char* faceName,
+                    PdfFontRecord* row, int* encodingIndex) {
+    const bool win = info.win.present;
+    const bool symbol = win && info.win.encodingId == 0;
+    if (!win && !info.mac.present) {
+        PdfErrorHook(document, kPdfErrFile, "%s: no usable cmap", faceName);
+        return false;
+    }
+    if (*encodingIndex == kPdfEncodingBuiltin) {
+        if (symbol) {
+            row->flags |= 4;
+        } else if (win) {
+            *encodingIndex = 0;
+            PdfErrorHook(document, kPdfErrWarning, "%s: winansi", faceName);
+        } else {
+            *encodingIndex = 1;
+            PdfErrorHook(document, kPdfErrWarning, "%s: macroman", faceName);
+        }
+        return true;
+    }
+    if (*encodingIndex == 1) {
+        if (info.mac.present) return true;
+    } else if (win) {
+        if (symbol) {
+            row->flags |= 4;
+            *encodingIndex = kPdfEncodingBuiltin;
+            PdfErrorHook(document, kPdfErrWarning, "%s: builtin", faceName);
+        }
+        return true;
+    }
+    if (Warn(document)) PdfErrorHook(document, kPdfErrState, "%s: encoding", faceName);
+    return false;
+}
+
+// A user encoding read by glyph names gets its Unicode values from the glyph list.
+void CompleteUnicodeTable(PdfDocument* document, int encodingIndex) {
+    const PdfEncoding* slot = PdfEncodingSlot(document, encodingIndex);
+    if (slot == nullptr || !slot->unicode.empty()) return;
+    for (auto& owned : document->encodings.owned) {
+        if (owned.get() != slot) continue;
+        owned->unicode.assign(256, 0);
+        for (size_t c = 0; c < 256; ++c)
+            if (owned->glyphNames[c] != nullptr)
+                owned->unicode[c] = static_cast<uint16_t>(
+                    PdfUnicodeForGlyphName(document, owned->glyphNames[c]) & 0xFFFF);
+    }
+}
+
+bool FillWidths(PdfDocument* document, const TtfFontInfo& info, PdfFontRecord* row) {
+    const PdfEncoding* encoding =
+        row->encodingIndex >= 0 ? PdfEncodingSlot(document, row->encodingIndex) : nullptr;
+    const bool symbolic = (row->flags & 4) != 0;
+    for (int c = 0; c < 256; ++c) {
+        int glyph = 0;
+        if (row->encodingIndex == 1) {
+            glyph = TtfMacGlyphIndex(document, &info, c);
+        } else if (symbolic) {
+            // A symbol font whose codes lie at 0xF020 and up is reached with single bytes.
+            glyph = TtfWinGlyphIndex(document, &info,
+                                     (uint32_t{info.os2.usFirstCharIndex} & 0xFF00) + uint32_t(c));
+        } else {
+            const uint32_t unicode = encoding != nullptr && encoding->unicode.size() == 256
+                                         ? encoding->unicode[static_cast<size_t>(c)]
+                                         : 0;
+            // A code the encoding leaves empty shows .notdef, not the glyph of U+0000.
+            glyph = unicode != 0 ? TtfWinGlyphIndex(document, &info, unicode) : 0;
+        }
+        if (glyph < 0) return false;
+        row->widths[static_cast<size_t>(c)] = TtfAdvanceWidth1000(document, &info, glyph);
+    }
+    return true;
+}
+
+void FillMetrics(const TtfFontInfo& info, PdfFontRecord* row) {
+    const float f = 1.0f / 65;
+    const float weight = static_cast<float>(info.os2.usWeightClass) * f;
+    row->stemV = static_cast<int32_t>(weight * weight + 50);
+    row->italicAngle = info.post.italicAngle;
+    row->fixedPitch = info.post.isFixedPitch != 0;
+    row->fontBBox = {static_cast<float>(TtfScale1000(&info, info.head.xMin)),
+                     static_cast<float>(TtfScale1000(&info, info.head.yMin)),
+                     static_cast<float>(TtfScale1000(&info, info.head.xMax)),
+                     static_cast<float>(TtfScale1000(&info, info.head.yMax))};
+    row->underlinePosition = TtfScale1000(&info, info.post.underlinePosition);
+    row->underlineThickness = TtfScale1000(&info, info.post.underlineThickness);
+    row->capHeight = info.os2.sCapHeight != 0 ? TtfScale1000(&info, info.os2.sCapHeight) : 666;
+    row->xHeight = TtfScale1000(&info, info.os2.sxHeight);
+    row->ascent = TtfScale1000(&info, info.os2.sTypoAscender);
+    row->descent = TtfScale1000(&info, info.os2.sTypoDescender);
+}
+
+}  // namespace
+
+int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    if (!file || !PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes) || bytes->empty()) {
+        if (file && !bytes->empty()) PdfErrorHook(document, kPdfErrFile, "%s: too large", path);
+        bytes->clear();
+        return 0;
+    }
+    return 1;
+}
+
+int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* faceName,
+                       PdfFontRecord* row, int encodingIndex, int embed) {
+    if (!PdfIsValid(document) || row == nullptr || faceName == nullptr) return 0;
+    PdfInitFontRecord(document, row);
+    if (path != nullptr) {
+        if (!PdfReadFontFile(document, path, &row->programBytes)) {
+            if (Warn(document)) PdfErrorHook(document, kPdfErrFile, "%s", path);
+            return 0;
+        }
+    } else if (!TtfLoadHostFont(document, faceName, row)) {
+        return 0;
+    }
+
+    TtfFontInfo info;
+    info.data = row->programBytes.data();
+    info.size = row->programBytes.size();
+    const char* source = path != nullptr ? path : faceName;
+    if (!TtfParseFont(document, &info)) {
+        PdfErrorHook(document, kPdfErrFile, "%s: %s", source, info.error.c_str());
+        return 0;
+    }
+    if (info.cff != nullptr) {
+        row->kind = kPdfFontOpenTypeCff;
+        row->cffOffset = static_cast<int32_t>(info.cff->offset);
+        row->cffLength = static_cast<int32_t>(info.cff->length);
+        if (info.cff->offset > INT32_MAX || info.cff->length > INT32_MAX || info.cff->length == 0) {
+            PdfErrorHook(document, kPdfErrFile, "%s: CFF table malformed", source);
+            return 0;
+        }
+    } else {
+        row->kind = kPdfFontTrueType;
+        if (TtfFindTable(&info, "glyf") == nullptr || TtfFindTable(&info, "loca") == nullptr) {
+            PdfErrorHook(document, kPdfErrFile, "%s: no glyf or loca table", source);
+            return 0;
+        }
+    }
+    if (!ChooseEncoding(document, info, faceName, row, &encodingIndex)) return 0;
+    // fsType is a bit field; the low four bits 2 say the font may not be embedded.
+    if (embed == 1 && (info.os2.fsType & 0xF) == 2) {
+        if (Warn(document)) PdfErrorHook(document, kPdfErrState, "%s: restricted licence", source);
+        return 0;
+    }
+    row->encodingIndex = encodingIndex;
+    row->name = path != nullptr ? info.names[4] : faceName;
+    row->secondName = !info.names[6].empty() ? info.names[6] : info.names[4];
+    FillMetrics(info, row);
+    row->encodingScheme =
+        info.win.present && info.win.encodingId == 1 ? "AdobeStandardEncoding" : "FontSpecific";
+    if (encodingIndex >= 0 && (row->flags & 4) == 0) CompleteUnicodeTable(document, encodingIndex);
+    if (!FillWidths(document, info, row)) {
+        PdfErrorHook(document, kPdfErrFile, "%s: cmap points outside its glyph array", source);
+        return 0;
+    }
+    return 1;
+}
+
+int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
+                        int encodingIndex, const char* path, int embed) {
+    if (!TtfLoadFontMetrics(document, path, faceName, row, encodingIndex, embed)) return 0;
+    PdfSetFontFlags(document, row);
+    return 1;
+}

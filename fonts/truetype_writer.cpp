@@ -1,0 +1,80 @@
+// Font dictionaries of TrueType and OpenType rows: the simple font with its 256
+// widths and descriptor, and, when embedded, the font program as FontFile2 (the
+// whole TrueType file) or FontFile3 /Type1C (the CFF table of an OpenType font).
+#include <string>
+
+#include "engine/document.h"
+#include "fonts/fonts.h"
+
+namespace {
+
+// The simple-font dictionary under the row's number, its descriptor (referring to
+// `fontFile` when it is not -1) and its /Differences encoding.
+void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    PdfBeginObject(document, row->objectNumber);
+    PdfWriteString(document, " <</Type /Font ");
+    PdfWriteString(document,
+                   row->kind == kPdfFontOpenTypeCff ? "/Subtype /Type1 " : "/Subtype /TrueType ");
+    PdfPrintf(document, "/Name /F%d /BaseFont /", fontIndex);
+    PdfWriteFontName(document, row->name);
+    PdfWriteString(document, "  /FirstChar 0 /LastChar 255 /Widths [ ");
+    PdfWriteFontWidths(document, *row);
+    PdfWriteString(document, "] ");
+    const int32_t differences = PdfWriteEncodingEntry(document, *row);
+    const int32_t descriptor = PdfAllocObjectNumber(document);
+    PdfPrintf(document, "/FontDescriptor %ld 0 R >> endobj ",
+              PdfWrittenNumber(document, descriptor));
+    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
+    // The descriptor keeps the flags the loader computed: marking every embedded
+    // font Symbolic would make viewers look a /Differences encoding up in the wrong
+    // cmap, and would drop Italic and FixedPitch.
+    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
+    if (differences)
+        PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
+                                    differences);
+    if (embedded) {
+        const std::vector<uint8_t>& program = row->programBytes;
+        if (row->kind == kPdfFontOpenTypeCff) {
+            // The loader checked that the CFF table lies inside the program.
+            const size_t offset = static_cast<size_t>(row->cffOffset);
+            const size_t length = static_cast<size_t>(row->cffLength);
+            const bool inside = offset <= program.size() && length <= program.size() - offset;
+            PdfWriteFontStream(document, fontFile, "/Subtype /Type1C ",
+                               inside ? program.data() + offset : nullptr, inside ? length : 0);
+        } else {
+            std::string entries = "/Length1 " + std::to_string(program.size()) + " ";
+            PdfWriteFontStream(document, fontFile, entries, program.data(), program.size());
+        }
+    }
+    PdfFlushPoint(document, 2);
+}
+
+}  // namespace
+
+void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    if (PdfIsCjkCharset(row->winCharset)) {
+        // Only TrueType outlines are subset; a CFF font is named, not embedded.
+        if (row->embed && row->kind == kPdfFontTrueType) {
+            PdfWriteIdentityType0Font(document, fontIndex);
+        } else {
+            if (row->embed) PdfErrorHook(document, kPdfErrWarning, "%s", row->name.c_str());
+            PdfWriteCjkType0Font(document, fontIndex);
+        }
+    } else if (row->embed) {
+        PdfWriteEmbeddedSimpleFont(document, fontIndex);
+    } else {
+        PdfWriteSimpleFont(document, fontIndex);
+    }
+}
+
+void PdfWriteSimpleFont(PdfDocument* document, int fontIndex) {
+    WriteSimpleDictionary(document, fontIndex, false);
+}
+
+void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex) {
+    WriteSimpleDictionary(document, fontIndex, true);
+}

@@ -1,0 +1,55 @@
+// Installed fonts through fontconfig, in place of the font mapper of the screen's
+// device context: a pattern of family, weight and slant, fontconfig's own
+// substitutions, then its sorted list of candidates.
+#include "platform/installed_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
+namespace tess::platform {
+
+namespace {
+
+struct ConfigFree {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+struct PatternFree {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FontSetFree {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+}  // namespace
+
+std::vector<std::string> InstalledFontFiles(const std::string& family, bool bold, bool italic) {
+    std::vector<std::string> files;
+    // A configuration of our own, released after the lookup, so that nothing of
+    // fontconfig's stays alive between lookups.
+    std::unique_ptr<FcConfig, ConfigFree> config(FcInitLoadConfigAndFonts());
+    if (!config) return files;
+    std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
+    if (!pattern) return files;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (bold) FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
+    if (italic) FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ITALIC);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, FontSetFree> set(
+        FcFontSort(config.get(), pattern.get(), FcFalse, nullptr, &result));
+    if (!set) return files;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch && index != 0)
+            continue;
+        files.emplace_back(reinterpret_cast<const char*>(file));
+    }
+    return files;
+}
+
+}  // namespace tess::platform

@@ -1,0 +1,69 @@
+#pragma once
+// Outside tools the font tests judge with: any program, Python with fontTools and
+// pikepdf, and pdffonts with its columns squeezed to single blanks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/pdf.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace tess::test {
+
+// Runs the program and gives its standard output; a failure is a test failure.
+inline std::string Tool(const std::vector<std::string>& argv) {
+    CommandResult r = RunCommand(argv);
+    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+    return r.out;
+}
+
+inline std::string Python(const std::string& script, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {"/usr/bin/python3", "-c", script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Tool(argv);
+}
+
+// pdffonts' table with every run of blanks made one: "TrueType WinAnsi yes no".
+inline std::string PdfFonts(const std::string& path, const std::string& password = "") {
+    std::string out;
+    for (const char c : Tool({"pdffonts", "-upw", password, path}))
+        if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+    return out;
+}
+
+// One page of a document in the test PDF folder, encrypted with RC4 128 and the
+// user password "user" when asked; End() closes it and checks it with qpdf and mutool.
+class FontPage {
+  public:
+    FontPage(const std::string& name, bool encrypted, float width = 300, float height = 100)
+        : path(TestPdfPath(name)), doc(PdfCreateDocument(path.c_str())) {
+        if (doc == nullptr) return;
+        if (encrypted) {
+            password = "user";
+            EXPECT_EQ(PdfSetSecurity(doc, 1, 0, 16, "owner", password.c_str()), 1);
+        }
+        PdfBeginPage(doc, width, height);
+    }
+    ~FontPage() {
+        if (doc != nullptr) PdfEndDocument(doc);
+    }
+    FontPage(const FontPage&) = delete;
+    FontPage& operator=(const FontPage&) = delete;
+
+    ::testing::AssertionResult End() {
+        PdfEndPage(doc);
+        const int ended = PdfEndDocument(doc);
+        doc = nullptr;
+        if (ended != 1) return ::testing::AssertionFailure() << "PdfEndDocument failed";
+        return PdfIsClean(path, password);
+    }
+
+    std::string path;
+    std::string password;
+    PdfDocument* doc;
+};
+
+}  // namespace tess::test
