@@ -55,10 +55,9 @@ int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex) 
 }
 
 // The sources of a font after the standard rows: the metrics files of the
-// resource configuration, the installed fonts, the outline files. The
-// configuration is read before the installed fonts are asked, as they answer any
-// name with some substitute: a font named in the file would otherwise never be
-// reached unless an earlier lookup had read it.
+// resource configuration, the installed fonts of that family name, the outline
+// files, and last the substitute fontconfig offers for any other name, so that a
+// font the file names is never shadowed by a stand-in for it.
 bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::string& name,
                           int encodingIndex, int embed) {
     const char* n = name.c_str();
@@ -74,7 +73,8 @@ bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::
     *row = PdfFontRecord{};
     if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1))
         if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, outline, embed)) return true;
-    return false;
+    *row = PdfFontRecord{};
+    return PdfLoadSubstituteFont(document, row, n, encodingIndex, embed) != 0;
 }
 
 }  // namespace

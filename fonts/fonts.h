@@ -54,9 +54,13 @@ int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontNa
                    int encodingIndex, const char* path);
 
 // A TrueType or OpenType font: the file at `path`, or with a null path the
-// installed font of that face name. 1 when the row was filled.
+// installed font of that face name (a family name). 1 when the row was filled.
 int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
                         int encodingIndex, const char* path, int embed);
+// The installed font fontconfig offers in place of a face name that no installed
+// font has, as the platform's font mapper does: the last source of a font.
+int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
+                          int encodingIndex, int embed);
 // The style later lookups of installed fonts ask for: bold when `bold` is not 0,
 // italic when the low byte of `italic` is not 0.
 void PdfSetHostFontStyle(PdfDocument* document, int bold, int italic);

@@ -26,17 +26,19 @@ void PdfSetHostFontStyle(PdfDocument* document, int bold, int italic) {
     document->fonts.hostStyle = (bold != 0 ? 1 : 0) | ((italic & 0xFF) != 0 ? 2 : 0);
 }
 
-int TtfLoadHostFont(PdfDocument* document, const char* faceName, PdfFontRecord* row) {
+int TtfLoadHostFont(PdfDocument* document, const char* faceName, PdfFontRecord* row,
+                    int substitute) {
     if (!PdfIsValid(document) || faceName == nullptr || row == nullptr) return 0;
     if (std::strlen(faceName) > kMaxFaceName) {
         if (document->fontWarning) PdfErrorHook(document, kPdfErrArgument, "%s", faceName);
         return 0;
     }
     const int style = document->fonts.hostStyle;
-    for (const std::string& file :
+    for (const tess::platform::InstalledFont& font :
          tess::platform::InstalledFontFiles(faceName, (style & 1) != 0, (style & 2) != 0)) {
+        if (!font.named && !substitute) continue;
         // A collection ('ttcf') or any other kind of font file is passed over.
-        if (PdfReadFontFile(document, file.c_str(), &row->programBytes) &&
+        if (PdfReadFontFile(document, font.file.c_str(), &row->programBytes) &&
             IsSingleFont(row->programBytes)) {
             row->hostStyle = style;
             return 1;

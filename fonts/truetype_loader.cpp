@@ -125,7 +125,7 @@ int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t
 }
 
 int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* faceName,
-                       PdfFontRecord* row, int encodingIndex, int embed) {
+                       PdfFontRecord* row, int encodingIndex, int embed, int substitute) {
     if (!PdfIsValid(document) || row == nullptr || faceName == nullptr) return 0;
     PdfInitFontRecord(document, row);
     if (path != nullptr) {
@@ -133,7 +133,7 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
             if (Warn(document)) PdfErrorHook(document, kPdfErrFile, "%s", path);
             return 0;
         }
-    } else if (!TtfLoadHostFont(document, faceName, row)) {
+    } else if (!TtfLoadHostFont(document, faceName, row, substitute)) {
         return 0;
     }
 
@@ -183,6 +183,13 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
 int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
                         int encodingIndex, const char* path, int embed) {
     if (!TtfLoadFontMetrics(document, path, faceName, row, encodingIndex, embed)) return 0;
+    PdfSetFontFlags(document, row);
+    return 1;
+}
+
+int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
+                          int encodingIndex, int embed) {
+    if (!TtfLoadFontMetrics(document, nullptr, faceName, row, encodingIndex, embed, 1)) return 0;
     PdfSetFontFlags(document, row);
     return 1;
 }

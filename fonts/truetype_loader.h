@@ -11,8 +11,10 @@ struct PdfDocument;
 // `bytes` empty.
 int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes);
 // The installed font of the face name in the style of PdfSetHostFontStyle: 1 with
-// the row's programBytes holding its file.
-int TtfLoadHostFont(PdfDocument* document, const char* faceName, PdfFontRecord* row);
+// the row's programBytes holding its file. Only a font of that family name,
+// unless `substitute` lets fontconfig's substitute serve.
+int TtfLoadHostFont(PdfDocument* document, const char* faceName, PdfFontRecord* row,
+                    int substitute = 0);
 // The row from the file at `path`, or from the installed font when `path` is null.
 int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* faceName,
-                       PdfFontRecord* row, int encodingIndex, int embed);
+                       PdfFontRecord* row, int encodingIndex, int embed, int substitute = 0);

@@ -5,6 +5,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <strings.h>
+
 #include <memory>
 
 namespace tess::platform {
@@ -21,10 +23,19 @@ struct FontSetFree {
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
+// A face name is a family name, in any of the languages the font gives it.
+bool HasName(FcPattern* font, const std::string& name) {
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        if (value != nullptr && strcasecmp(reinterpret_cast<const char*>(value), name.c_str()) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
-std::vector<std::string> InstalledFontFiles(const std::string& family, bool bold, bool italic) {
-    std::vector<std::string> files;
+std::vector<InstalledFont> InstalledFontFiles(const std::string& family, bool bold, bool italic) {
+    std::vector<InstalledFont> files;
     // A configuration of our own, released after the lookup, so that nothing of
     // fontconfig's stays alive between lookups.
     std::unique_ptr<FcConfig, ConfigFree> config(FcInitLoadConfigAndFonts());
@@ -47,7 +58,7 @@ std::vector<std::string> InstalledFontFiles(const std::string& family, bool bold
             continue;
         if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch && index != 0)
             continue;
-        files.emplace_back(reinterpret_cast<const char*>(file));
+        files.push_back({reinterpret_cast<const char*>(file), HasName(set->fonts[i], family)});
     }
     return files;
 }

@@ -2,6 +2,8 @@
 // same files and as pdffonts, pdftotext, pikepdf, qpdf and mutool read the PDFs.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -213,6 +215,34 @@ for obj in pdf.objects:
     EXPECT_EQ(same, "/Type1C True\n");
 }
 
+TEST_F(TestFonts, OutlineFilesOfTheResourceFileComeBeforeSubstitutes) {
+    // A name no installed font has: the outline file the resource file gives it is
+    // taken, not the substitute fontconfig would offer.
+    ScratchDir dir;
+    {
+        std::ofstream res(dir / "fonts.res");
+        res << "fonts\n.\nFontOutline\nTessOutline==" << Font("good.ttf")
+            << "\nTessCff==" << kNimbusOtf << "\n.\n";
+    }
+    ::setenv(" ", (dir / "fonts.res").c_str(), 1);
+    OnePage page("truetype-outline-files", 300, 100);
+    const int ttf = PdfFindFont(page.doc, "TessOutline", "host", 0);
+    const int cff = PdfFindFont(page.doc, "TessCff", "host", 1);
+    ::unsetenv(" ");
+    ASSERT_GE(ttf, 0);
+    ASSERT_GE(cff, 0);
+    EXPECT_EQ(PdfFontRow(page.doc, ttf)->name, "Tess Test Regular");  // the file's full name
+    EXPECT_EQ(PdfFontRow(page.doc, ttf)->widths['B'], 700);
+    EXPECT_EQ(PdfFontRow(page.doc, cff)->kind, kPdfFontOpenTypeCff);
+    EXPECT_EQ(PdfFontRow(page.doc, cff)->embed, 1);
+    PdfSetFont(page.doc, cff, 14);
+    PdfSetTextPos(page.doc, 10, 50);
+    PdfShow(page.doc, "AB");
+    ASSERT_TRUE(page.End());
+    EXPECT_NE(PdfFonts(page.path).find("Nimbus Sans Type 1C WinAnsi yes no"), std::string::npos)
+        << PdfFonts(page.path);
+}
+
 TEST_F(TestFonts, MetricsAreScaledAndRoundedHalfAwayFromZero) {
     OnePage page("truetype-metrics");
     const int good = AddFileFont(page.doc, Font("good.ttf"), 0, 0);
@@ -252,9 +282,12 @@ TEST_F(TestFonts, SymbolFontTakesItsOwnEncodingFromF000) {
     EXPECT_EQ(row->flags & 0x24, 4);
     EXPECT_EQ(row->widths['A'], 600);
     EXPECT_EQ(row->widths['B'], 700);
-    // Without a Macintosh subtable there is no macroman.
-    PdfFontRecord other;
-    EXPECT_EQ(PdfLoadTrueTypeFont(page.doc, &other, "x", 1, Font("good.ttf").c_str(), 0), 0);
+    // Without a Macintosh subtable there is no macroman, for a symbol font or another.
+    for (const char* file : {"symbol.ttf", "good.ttf"}) {
+        PdfFontRecord other;
+        EXPECT_EQ(PdfLoadTrueTypeFont(page.doc, &other, "x", 1, Font(file).c_str(), 0), 0) << file;
+        EXPECT_NE(page.doc->diagnostics.lastMessage.find("encoding"), std::string::npos);
+    }
     ASSERT_TRUE(page.End());
 }
 
