@@ -98,15 +98,15 @@ std::optional<std::string> JobBookmarkText(int kind, bool first_frame_only, int 
 }
 
 std::string JobExpandMacros(const std::string& text, const ConvertSettings& s,
-                            const platform::LocalTime& now) {
+                            const platform::LocalTime& utc) {
     const std::pair<std::string_view, std::string> macros[] = {
         {"%Title%", s.title},
         {"%Subject%", s.subject},
         {"%Author%", s.author},
         {"%Keywordes%", s.keywords},
-        {"%LocalDate(YY-MM-DD)%", Format("%d-%02d-%02d", now.year, now.month, now.day)},
-        {"%LocalDate(DD-MM-YY)%", Format("%02d-%02d-%d", now.day, now.month, now.year)},
-        {"%LocalTime%", Format("%02d:%02d:%02d", now.hour, now.minute, now.second)},
+        {"%LocalDate(YY-MM-DD)%", Format("%d-%02d-%02d", utc.year, utc.month, utc.day)},
+        {"%LocalDate(DD-MM-YY)%", Format("%02d-%02d-%d", utc.day, utc.month, utc.year)},
+        {"%LocalTime%", Format("%02d:%02d:%02d", utc.hour, utc.minute, utc.second)},
     };
     std::string out;
     out.reserve(text.size());

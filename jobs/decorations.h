@@ -46,9 +46,9 @@ std::optional<std::string> JobBookmarkText(int kind, bool first_frame_only, int 
 // value that holds a macro's name is never expanded again: "%Title%",
 // "%Subject%", "%Author%", "%Keywordes%" from the settings' document
 // information; "%LocalDate(YY-MM-DD)%" (2014-09-15), "%LocalDate(DD-MM-YY)%"
-// (15-09-2014) and "%LocalTime%" (09:05:07) from `now`, the local time of the
-// page.
+// (15-09-2014) and "%LocalTime%" (09:05:07) from `utc`, the time of the call in
+// UTC (platform::ToUtc).
 std::string JobExpandMacros(const std::string& text, const ConvertSettings& settings,
-                            const platform::LocalTime& now);
+                            const platform::LocalTime& utc);
 
 }  // namespace tess::jobs

@@ -47,8 +47,7 @@ void JobPageBuilder::DrawDecorations() {
     const ConvertSettings& s = settings_;
     const int w = page_w_, h = page_h_;
     const int auto_size = JobAutoTextSize(w);
-    // The date macros read the local clock, like the log's "[Time]" records.
-    const platform::LocalTime now = JobNow(clock_);
+    const platform::LocalTime utc = platform::ToUtc(JobNow(clock_));
     // Header and footer: one line each in the automatic size, macros expanded,
     // placed by the width of the expanded text.
     const struct {
@@ -61,7 +60,7 @@ void JobPageBuilder::DrawDecorations() {
     };
     for (const auto& line : lines) {
         if (!line.on) continue;
-        JobDrawText(handle_, JobExpandMacros(line.text, s, now), auto_size, line.colour,
+        JobDrawText(handle_, JobExpandMacros(line.text, s, utc), auto_size, line.colour,
                     [&](int tw, int th) {
                         return JobHeaderFooterPlace(line.top, line.align, w, h, tw, th);
                     });

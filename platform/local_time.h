@@ -12,4 +12,8 @@ struct LocalTime {
 
 LocalTime Now();
 
+// `local` moved back to UTC by its utc_offset_minutes (the offset becomes 0),
+// across days, months and years as needed.
+LocalTime ToUtc(const LocalTime& local);
+
 }  // namespace tess::platform

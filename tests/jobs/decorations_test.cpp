@@ -30,6 +30,15 @@ TEST(JobMacros, ExpandInOnePass) {
     for (const auto& c : cases) EXPECT_EQ(JobExpandMacros(c.text, s, t), c.expanded) << c.text;
 }
 
+TEST(JobMacros, DateIsTakenInUtc) {
+    // 15 September 23:30 UTC is already the 16th two hours east of Greenwich.
+    platform::LocalTime utc = platform::ToUtc(test::At(2014, 9, 16, 1, 30, 0, 120));
+    EXPECT_EQ(JobExpandMacros("%LocalDate(YY-MM-DD)% %LocalTime%", {}, utc), "2014-09-15 23:30:00");
+    // West of Greenwich across a year's end.
+    utc = platform::ToUtc(test::At(2014, 12, 31, 22, 0, 0, -300));
+    EXPECT_EQ(JobExpandMacros("%LocalDate(DD-MM-YY)%", {}, utc), "01-01-2015");
+}
+
 TEST(JobPlaces, HeaderFooterAndWatermark) {
     struct Case {
         bool top;

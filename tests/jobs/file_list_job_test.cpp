@@ -366,7 +366,7 @@ TEST_F(FileListJobTest, Decorations) {
     s.imgWidth = 50;
     s.imgHeight = 30;
     s.imgpos = 8;
-    // The local date, also where UTC is still on the day before.
+    // 01:30 on the 16th two hours east of Greenwich is still the 15th in UTC.
     job.clock = [] { return test::At(2014, 9, 16, 1, 30, 0, 120); };
     job.out_path0 = test::TestPdfPath("jobs-decorations");
     std::filesystem::remove(job.out_path0);
@@ -374,7 +374,7 @@ TEST_F(FileListJobTest, Decorations) {
     ASSERT_TRUE(PdfIsClean(job.out_path0));
 
     auto words = test::PageWords(job.out_path0, 1);
-    ASSERT_EQ(Joined(words), "Top Doc %Author% 2014-09-16 WATERMARK Page end");
+    ASSERT_EQ(Joined(words), "Top Doc %Author% 2014-09-15 WATERMARK Page end");
     // Header: words 0..3, centred on 306 by the expanded text's width, at the top.
     const double left = words[0].x_min, right = words[3].x_max;
     EXPECT_NEAR((left + right) / 2, 306, 2);
