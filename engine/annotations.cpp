@@ -73,6 +73,8 @@ int32_t TargetPage(PdfDocument* document, int page) {
 // number now, and receives it when it is begun. 0 when the document has no output.
 int32_t PageObject(PdfDocument* document, int32_t page) {
     if (PdfCurrentScope(document) == kPdfScopeObject) return 0;
+    // Drawing on an existing file adds no pages: links go to its old ones.
+    if (document->openMode == PdfOpenMode::kUpdate) return 0;
     auto& table = document->pages.pageObjects;
     while (static_cast<size_t>(page) >= table.size()) PdfGrowPageTable(document);
     int32_t& entry = table[static_cast<size_t>(page)];
@@ -80,7 +82,15 @@ int32_t PageObject(PdfDocument* document, int32_t page) {
     return entry;
 }
 
+// The number page `page` is written under: an old page keeps its own.
+int32_t WrittenPageNumber(PdfDocument* document, int32_t page) {
+    if (document->openMode == PdfOpenMode::kUpdate)
+        return document->existing.pageNumbers[static_cast<size_t>(page - 1)];
+    return PdfWrittenNumber(document, PageObject(document, page));
+}
+
 bool PageBegun(const PdfDocument* document, int32_t page) {
+    if (document->openMode == PdfOpenMode::kUpdate) return page <= document->existing.pageCount;
     return page <= document->pages.pageCount;
 }
 
@@ -139,7 +149,7 @@ void WriteAnnotation(PdfDocument* document, const PdfAnnotation& a) {
             // would name an object that is no page.
             if (PageBegun(document, a.page))
                 PdfPrintf(document, kLocalDestinations[a.destination],
-                          PdfWrittenNumber(document, PageObject(document, a.page)));
+                          WrittenPageNumber(document, a.page));
             break;
         case PdfAnnotationKind::kPdfLink:
             WriteRectAndBorder(document, a);

@@ -181,7 +181,9 @@ void PdfSetSpotColor(PdfDocument* doc, const char* which, int index, float tint)
     auto set = [&](PdfPaint& paint, const char* op) {
         if (paint.kind == kPdfColorSpot && paint.index == index && paint.values[0] == tint) return;
         if (where == Where::kWrite)
-            PdfPrintf(doc, "/CS%s%d %s %f %s ", "", index, op, tint, op[0] == 'c' ? "scn" : "SCN");
+            PdfPrintf(doc, "/CS%s%d %s %f %s ", "",
+                      PdfResourceNumber(doc, PdfResourceKind::kColorSpace, index), op, tint,
+                      op[0] == 'c' ? "scn" : "SCN");
         paint = PdfPaint{};
         paint.kind = paint.baseKind = kPdfColorSpot;
         paint.index = paint.spotIndex = index;
@@ -225,7 +227,8 @@ void PdfWriteColorSpaceResources(PdfDocument* doc) {
     for (size_t i = 0; i < doc->colorSpaces.entries.size(); ++i) {
         auto& cs = doc->colorSpaces.entries[i];
         if (!cs.usedOnPage) continue;
-        PdfPrintf(doc, "/CS%s%d %ld 0 R ", "", static_cast<int>(i),
+        PdfPrintf(doc, "/CS%s%d %ld 0 R ", "",
+                  PdfResourceNumber(doc, PdfResourceKind::kColorSpace, static_cast<int32_t>(i)),
                   PdfWrittenNumber(doc, cs.objectNumber));
         cs.usedOnPage = 0;
     }

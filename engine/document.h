@@ -199,10 +199,22 @@ inline int32_t PdfWrittenNumber(const PdfDocument* document, int32_t objectNumbe
 int PdfBeginContentStream(PdfDocument* document);
 void PdfEndContentStream(PdfDocument* document);
 
+// Resource names of new drawing ("/F", "/CS", "/P", "/I" and this number).
+enum class PdfResourceKind : int32_t { kFont, kColorSpace, kPattern, kImage };
+// The number that names table row `row`: the row itself, or on the pages of an
+// existing file (update mode) the row above the highest name its old pages use, so
+// that new names never clash with old ones.
+int32_t PdfResourceNumber(const PdfDocument* document, PdfResourceKind kind, int32_t row);
+
 // Pages (pages.cpp).
 int PdfOpenPage(PdfDocument* document, float width, float height);
 int PdfClosePage(PdfDocument* document);
 void PdfGrowPageTable(PdfDocument* document);
+// The page state of a page of the given size that begins now, in page scope.
+void PdfStartPageState(PdfDocument* document, float width, float height);
+// Ends the open page's drawing: an open path, unbalanced saves, the text object and
+// the content stream. False (reported) outside a page.
+bool PdfFinishPageContent(PdfDocument* document);
 void PdfFreePageAnnotations(PdfDocument* document);
 int32_t PdfNextPagesLeaf(PdfDocument* document);
 void PdfWriteProcSet(PdfDocument* document);

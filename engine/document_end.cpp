@@ -276,7 +276,9 @@ int PdfFinishDocument(PdfDocument* document) try {
         !document->outputFile->is_stdout())
         partial = document->outputName;
     // A failed append leaves the old file exactly as it was.
-    if (!ok && document->openMode == PdfOpenMode::kAppend) PdfTruncateAppend(document);
+    if (!ok && (document->openMode == PdfOpenMode::kAppend ||
+                document->openMode == PdfOpenMode::kUpdate))
+        PdfTruncateAppend(document);
     ok = PdfCloseOutputFile(document) && ok;
     PdfFreeDocumentTables(document);
     // A new file that is not whole is no file: never leave it for a caller to trust.

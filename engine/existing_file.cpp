@@ -11,7 +11,9 @@ void PdfFreeExistingFile(PdfDocument* document) {
 }
 
 int PdfTruncateAppend(PdfDocument* document) {
-    if (!PdfIsValid(document) || document->openMode != PdfOpenMode::kAppend ||
+    if (!PdfIsValid(document) ||
+        (document->openMode != PdfOpenMode::kAppend &&
+         document->openMode != PdfOpenMode::kUpdate) ||
         !document->outputFile)
         return 0;
     int64_t length = document->existing.oldLength;

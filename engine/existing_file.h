@@ -55,8 +55,15 @@ struct PdfExistingFile {
     int64_t largestStream = 0;
     int32_t pageRotate = 0;
 
-    std::vector<PdfRewrittenObject> rewritten;  // in the order written
+    std::vector<PdfRewrittenObject> rewritten;  // in the order written; one entry a number
     std::vector<int32_t> replaced;              // update mode: old objects written again
+    // Update mode: the newest text of each old object written again, which later
+    // edits start from (the file may not hold it yet).
+    std::unordered_map<int32_t, std::string> replacedTexts;
+    // The old page being drawn on (-1: none), its box (lower-left x and y, width,
+    // height) and its /Rotate (0, 90, 180 or 270).
+    int32_t drawingPage = -1;
+    float pageBox[4] = {0, 0, 0, 0};
 };
 
 void PdfResetExistingFile(PdfDocument* document);
@@ -64,6 +71,32 @@ void PdfFreeExistingFile(PdfDocument* document);
 // The incremental ends of an existing file (open modes 1 and 2).
 void PdfWriteAppendEnd(PdfDocument* document);
 void PdfWriteUpdateEnd(PdfDocument* document);
+// What both ends share: the information dictionary (under its old number when it
+// can keep it; the number written), and the cross-reference section with the
+// trailer, the identifier and "%%EOF".
+int32_t PdfWriteIncrementalInfo(PdfDocument* document);
+void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber);
+
+// Old objects written again (update mode). The newest text of old object `number`:
+// as this update last wrote it, else as the old file holds it.
+bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text);
+// Writes `text` (an old object's whole text, "N G obj" to "endobj") as the new
+// version of object `number`, and lists it as replaced.
+void PdfWriteReplacedObject(PdfDocument* document, int32_t number, int32_t generation,
+                            const std::string& text);
+// Adds `number` to the replaced list unless it is there; 1.
+int PdfAddReplacedObject(PdfDocument* document, int32_t number);
+
+// Merges into the text of an old page or its resources (page_drawing.cpp,
+// resource_merge.cpp). The page's new annotations join its /Annots (each gets its
+// object number); false when the page has no whole dictionary.
+bool PdfMergeAnnots(PdfDocument* document, std::string& page);
+// The page's ProcSet names join the resources' /ProcSet (an indirect array is
+// written again as a replaced object).
+void PdfMergeProcSet(PdfDocument* document, std::string& resources);
+// The missing ProcSet names inserted into the first array of `text`; false when it
+// has no whole array.
+bool PdfMergeProcSetArray(PdfDocument* document, std::string& text);
 // Pages nodes over the new pages of an append, under the old Pages root; the
 // node written for them (internal number).
 int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,

@@ -115,6 +115,14 @@ void PdfFreeFonts(PdfDocument* document);
 void PdfWriteFontResources(PdfDocument* document);
 // The font objects, at the end of the document.
 void PdfWriteFonts(PdfDocument* document);
+// The same at the end of an update of an existing file's pages.
+void PdfWriteFontsForUpdate(PdfDocument* document);
+// Resources of a page of an existing file (`resources`: a dictionary or a whole
+// object text): the fonts used on the page join its /Font entries, and their marks
+// are cleared. An indirect /Font dictionary is written again as a replaced object.
+void PdfMergeFontResources(PdfDocument* document, std::string& resources);
+// The used fonts' entries added to a /Font dictionary (missing ones only).
+void PdfMergeFontNames(PdfDocument* document, std::string& fonts);
 // Parameter read-back of font `index`: what 1 cap height, 2 ascender, 3 descender, in
 // thousandths of the text size. False for an index outside the table.
 bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value);

@@ -175,7 +175,7 @@ void PdfPlaceImage(PdfDocument* document, int index, float x, float y, float sca
         if (a != 1 || d != 1 || x != 0 || f != 0)
             PdfPrintf(document, "%f %f %f %f %f %f cm ", a, 0.0, 0.0, d, static_cast<double>(x), f);
         PdfPrintf(document, "/I%s%d Do ", document->resourcePrefix.c_str(),
-                  static_cast<int32_t>(row));
+                  PdfResourceNumber(document, PdfResourceKind::kImage, static_cast<int32_t>(row)));
         refs[row].flags |= kXObjectUsedOnPage;
         if (image.maskImage != -1) {
             if (const PdfImage* mask = PdfGetOpenImage(document, image.maskImage))
@@ -209,41 +209,9 @@ void PdfWriteXObjectResources(PdfDocument* document) {
         if (!any) PdfWriteString(document, "/XObject  <<");
         any = true;
         PdfPrintf(document, "/I%s%d %ld 0 R ", document->resourcePrefix.c_str(),
-                  static_cast<int32_t>(row), PdfWrittenNumber(document, refs[row].objectNumber));
+                  PdfResourceNumber(document, PdfResourceKind::kImage, static_cast<int32_t>(row)),
+                  PdfWrittenNumber(document, refs[row].objectNumber));
         refs[row].flags &= ~kXObjectUsedOnPage;
     }
     if (any) PdfWriteString(document, ">> ");
-}
-
-void PdfMergeXObjectResources(PdfDocument* document, std::string& resources) {
-    std::string entries;
-    std::vector<PdfXObjectRef>& refs = document->images.refs;
-    for (size_t row = 0; row < refs.size(); ++row) {
-        if (!(refs[row].flags & kXObjectUsedOnPage)) continue;
-        entries += "/I" + document->resourcePrefix + std::to_string(row) + " " +
-                   std::to_string(PdfWrittenNumber(document, refs[row].objectNumber)) + " 0 R ";
-    }
-    if (entries.empty()) return;
-    const size_t key = resources.find("/XObject");
-    if (key == std::string::npos) {
-        const size_t open = resources.find("<<");
-        if (open == std::string::npos) {
-            PdfErrorHook(document, kPdfErrArgument, "resources without a dictionary");
-            return;
-        }
-        resources.insert(open + 2, "/XObject << " + entries + " >> ");
-    } else {
-        size_t value = resources.find_first_not_of(" \t\r\n", key + 8);
-        if (value == std::string::npos || resources.compare(value, 2, "<<") != 0) {
-            PdfErrorHook(document, kPdfErrInternal, "indirect /XObject dictionary");
-            return;
-        }
-        const size_t close = resources.find(">>", value + 2);
-        if (close == std::string::npos) {
-            PdfErrorHook(document, kPdfErrArgument, "unterminated /XObject dictionary");
-            return;
-        }
-        resources.insert(close, entries);
-    }
-    for (PdfXObjectRef& ref : refs) ref.flags &= ~kXObjectUsedOnPage;
 }

@@ -71,30 +71,26 @@ bool EditPages(PdfDocument* document, std::string& text, int32_t newRoot) {
     return SetEntry(text, "/Kids", "/Kids " + kids + " ");
 }
 
+// Where the newest version of old object `number` starts: one cross-reference
+// entry per number, the last one written.
+void RecordRewritten(PdfDocument* document, int32_t number, int32_t generation) {
+    const int64_t offset = PdfOutputPosition(document);
+    for (PdfRewrittenObject& o : document->existing.rewritten) {
+        if (o.number == number) {
+            o.generation = generation;
+            o.offset = offset;
+            return;
+        }
+    }
+    document->existing.rewritten.push_back(PdfRewrittenObject{number, generation, offset});
+}
+
 // An old object written again under its own number and generation.
 void WriteOldObject(PdfDocument* document, int32_t number, int32_t generation,
                     const std::string& text) {
-    document->existing.rewritten.push_back(
-        PdfRewrittenObject{number, generation, PdfOutputPosition(document)});
+    RecordRewritten(document, number, generation);
     PdfWriteString(document, text);
     PdfWriteString(document, "\r\n");
-}
-
-void WriteInfo(PdfDocument* document, int32_t* infoNumber) {
-    PdfExistingFile& existing = document->existing;
-    // The old number is kept; one with a generation above 0 gives way to a new
-    // object, whose strings are encrypted under generation 0 like all new ones.
-    if (existing.infoNumber > 0 && existing.infoGeneration == 0) {
-        existing.rewritten.push_back(
-            PdfRewrittenObject{existing.infoNumber, 0, PdfOutputPosition(document)});
-        document->output.currentObject = existing.infoNumber;
-        PdfPrintf(document, "%ld 0 obj ", existing.infoNumber);
-        PdfWriteInfoDictionary(document);
-        *infoNumber = existing.infoNumber;
-    } else {
-        PdfWriteInfo(document);
-        *infoNumber = PdfWrittenNumber(document, document->infoObject);
-    }
 }
 
 void WriteIdentifier(PdfDocument* document, int64_t xref) {
@@ -121,6 +117,45 @@ void WriteIdentifier(PdfDocument* document, int64_t xref) {
 }
 
 }  // namespace
+
+int32_t PdfWriteIncrementalInfo(PdfDocument* document) {
+    PdfExistingFile& existing = document->existing;
+    // The old number is kept; one with a generation above 0 gives way to a new
+    // object, whose strings are encrypted under generation 0 like all new ones.
+    if (existing.infoNumber > 0 && existing.infoGeneration == 0) {
+        RecordRewritten(document, existing.infoNumber, 0);
+        document->output.currentObject = existing.infoNumber;
+        PdfPrintf(document, "%ld 0 obj ", existing.infoNumber);
+        PdfWriteInfoDictionary(document);
+        return existing.infoNumber;
+    }
+    PdfWriteInfo(document);
+    return PdfWrittenNumber(document, document->infoObject);
+}
+
+void PdfWriteReplacedObject(PdfDocument* document, int32_t number, int32_t generation,
+                            const std::string& text) {
+    PdfExistingFile& existing = document->existing;
+    existing.replacedTexts[number] = text;
+    PdfAddReplacedObject(document, number);
+    WriteOldObject(document, number, generation, text);
+}
+
+int PdfAddReplacedObject(PdfDocument* document, int32_t number) {
+    std::vector<int32_t>& list = document->existing.replaced;
+    if (std::find(list.begin(), list.end(), number) == list.end()) list.push_back(number);
+    return 1;
+}
+
+bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text) {
+    const auto& texts = document->existing.replacedTexts;
+    auto it = texts.find(number);
+    if (it != texts.end()) {
+        *text = it->second;
+        return true;
+    }
+    return PdfLoadObjectText(document, number, text);
+}
 
 int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
                                 const int32_t* pageObjects, int32_t count) {
@@ -163,8 +198,7 @@ void PdfWriteAppendEnd(PdfDocument* document) {
         WriteOldObject(document, existing.rootNumber, existing.rootGeneration, text);
     }
 
-    int32_t infoNumber = 0;
-    WriteInfo(document, &infoNumber);
+    const int32_t infoNumber = PdfWriteIncrementalInfo(document);
 
     std::string pagesText = existing.pagesText;
     if (!EditPages(document, pagesText, newRoot)) {
@@ -174,7 +208,11 @@ void PdfWriteAppendEnd(PdfDocument* document) {
     }
     WriteOldObject(document, existing.pagesNumber, existing.pagesGeneration, pagesText);
     PdfWriteNullObjects(document);
+    PdfWriteIncrementalXref(document, infoNumber);
+}
 
+void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber) {
+    const PdfExistingFile& existing = document->existing;
     PdfWriteString(document, "\r\n");
     int64_t xref = PdfOutputPosition(document);
     if (!PdfXrefOffsetFits(document, xref)) return;
@@ -201,14 +239,15 @@ void PdfWriteAppendEnd(PdfDocument* document) {
     PdfPrintf(document, "/Root %ld %ld R ", existing.rootNumber, existing.rootGeneration);
     if (infoNumber > 0) PdfPrintf(document, "/Info %ld 0 R ", infoNumber);
     PdfPrintf(document, "/Prev %lld ", static_cast<long long>(existing.startxref));
+    // An update names the length of the file it was written after.
+    if (document->openMode == PdfOpenMode::kUpdate)
+        PdfPrintf(document, "/Lambkin %lld ", static_cast<long long>(existing.oldLength));
+    // Every revision of an encrypted file names its encryption dictionary, or a
+    // reader takes the revision for plain text.
     if (document->security.encrypt)
         PdfPrintf(document, "/Encrypt %ld %ld R ", existing.encryptNumber,
                   existing.encryptGeneration);
     WriteIdentifier(document, xref);
     PdfPrintf(document, ">>\r\nstartxref\r\n%lld\r\n", static_cast<long long>(xref));
     PdfWriteString(document, "%%EOF\r\n");
-}
-
-void PdfWriteUpdateEnd(PdfDocument*) {
-    // Drawing on old pages is not built yet; an update writes nothing.
 }

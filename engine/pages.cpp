@@ -83,6 +83,11 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
     // An entry already set was given earlier by a link to this page.
     if (entry == -1) entry = PdfAllocObjectNumber(document);
 
+    PdfStartPageState(document, width, height);
+    return PdfBeginContentStream(document);
+}
+
+void PdfStartPageState(PdfDocument* document, float width, float height) {
     PdfPageState& page = document->page;
     page.width = width;
     page.height = height;
@@ -100,18 +105,16 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
     PdfResetTextState(document);
     PdfResetGStateLevel(document);
     PdfResetColorState(document);
-    return PdfBeginContentStream(document);
 }
 
-int PdfClosePage(PdfDocument* document) {
-    if (!PdfIsValid(document)) return 0;
+bool PdfFinishPageContent(PdfDocument* document) {
     // A path left open is ended without painting ("n") and its scope popped, so
     // the content stream stays valid and the page itself can still end.
     if (PdfCurrentScope(document) == kPdfScopePath) {
         PdfErrorHook(document, kPdfErrState, " ");
         PdfEndOpenPath(document);
     }
-    if (!PdfCheckScope(document, kPdfScopePage)) return 0;
+    if (!PdfCheckScope(document, kPdfScopePage)) return false;
     if (document->graphics.level > 0) {
         // Each "q" left open gets its "Q", so the page's content stays balanced.
         PdfErrorHook(document, kPdfErrState, " ");
@@ -121,6 +124,12 @@ int PdfClosePage(PdfDocument* document) {
     PdfResetTextState(document);
     PdfResetColorState(document);
     PdfEndContentStream(document);
+    return true;
+}
+
+int PdfClosePage(PdfDocument* document) {
+    if (!PdfIsValid(document)) return 0;
+    if (!PdfFinishPageContent(document)) return 0;
 
     PdfPageState& page = document->page;
     int32_t pageObject =

@@ -20,13 +20,15 @@ void SetSide(PdfDocument* doc, PdfPaint& paint, int index, bool fill) {
         c.fill = paint;
         const int cs = PdfAddColorSpace(doc, kPdfSpacePattern, nullptr);
         c.fill = savedFill;
-        PdfPrintf(doc, fill ? "/CS%s%d cs " : "/CS%s%d CS ", "", cs);
+        PdfPrintf(doc, fill ? "/CS%s%d cs " : "/CS%s%d CS ", "",
+                  PdfResourceNumber(doc, PdfResourceKind::kColorSpace, cs));
         PdfWriteColorComponents(doc, fill ? 1 : 0);
         PdfWriteString(doc, " ");
     } else {
         PdfWriteString(doc, fill ? "/Pattern cs " : "/Pattern CS ");
     }
-    PdfPrintf(doc, fill ? "/P%s%d scn " : "/P%s%d SCN ", "", index);
+    PdfPrintf(doc, fill ? "/P%s%d scn " : "/P%s%d SCN ", "",
+              PdfResourceNumber(doc, PdfResourceKind::kPattern, index));
     paint.kind = kPdfColorPattern;
     paint.index = index;
 }
@@ -58,7 +60,8 @@ void PdfWritePatternResources(PdfDocument* doc) {
     for (size_t i = 0; i < doc->patterns.entries.size(); ++i) {
         auto& p = doc->patterns.entries[i];
         if (!p.usedOnPage) continue;
-        PdfPrintf(doc, "/P%s%d %ld 0 R ", "", static_cast<int>(i),
+        PdfPrintf(doc, "/P%s%d %ld 0 R ", "",
+                  PdfResourceNumber(doc, PdfResourceKind::kPattern, static_cast<int32_t>(i)),
                   PdfWrittenNumber(doc, p.objectNumber));
         p.usedOnPage = 0;
     }

@@ -2,6 +2,7 @@
 // The document's pattern table and pattern colours. A coloured pattern (paint
 // type 1) has its own colours; an uncoloured one (2) is painted in a base colour.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PdfDocument;
@@ -24,3 +25,6 @@ void PdfResetPatterns(PdfDocument* document);
 void PdfFreePatterns(PdfDocument* document);
 // "/Pattern" entries of the page's resource dictionary.
 void PdfWritePatternResources(PdfDocument* document);
+// The same merged into an existing page's resources, and into a /Pattern dictionary.
+void PdfMergePatternResources(PdfDocument* document, std::string& resources);
+void PdfMergePatternNames(PdfDocument* document, std::string& patterns);

@@ -102,6 +102,15 @@ int PdfAttachRead(PdfDocument* document, const char* name, const char* input);
 int PdfIsEncryptedFile(const char* name);
 // Pages of the existing file (0 for a new one).
 int PdfExistingPageCount(PdfDocument* document);
+// Drawing on the pages of a file opened with PdfOpenUpdate: begin old page `index`
+// (from 0), draw with the usual operations, end it. Ending writes the page again
+// with its old content first, untouched, and the new drawing over it. 1, or 0 when
+// refused (no such page, a page already open, not an update) or not written.
+int PdfBeginImportedPage(PdfDocument* document, int index);
+int PdfEndImportedPage(PdfDocument* document, int index);
+// The box of the old page being drawn on: lower-left x and y, width and height in
+// points; and its /Rotate (0, 90, 180, 270). 0 when no old page is begun.
+int PdfGetImportedPageBox(PdfDocument* document, float box[4], int* rotate);
 
 // --- Pages ----------------------------------------------------------------------------
 // Begins a page of the given size in points; returns the content-stream count (1),

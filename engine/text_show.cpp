@@ -119,7 +119,8 @@ void PdfSetFont(PdfDocument* document, int font, float size) try {
         t.font = font;
         t.fontSize = size;
         PdfBeginText(document, 0);
-        PdfPrintf(document, "/F%s%d %f Tf ", document->resourcePrefix.c_str(), font, double{size});
+        PdfPrintf(document, "/F%s%d %f Tf ", document->resourcePrefix.c_str(),
+                  PdfResourceNumber(document, PdfResourceKind::kFont, font), double{size});
     }
     PdfSetLeading(document, size);
 } catch (...) {

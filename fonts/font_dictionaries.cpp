@@ -72,7 +72,8 @@ void PdfWriteFontResources(PdfDocument* document) {
         if (!rows[i].usedOnPage) continue;
         rows[i].usedOnPage = 0;
         PdfPrintf(document, "/F%s%d %ld 0 R ", document->resourcePrefix.c_str(),
-                  static_cast<int>(i), PdfWrittenNumber(document, rows[i].objectNumber));
+                  PdfResourceNumber(document, PdfResourceKind::kFont, static_cast<int32_t>(i)),
+                  PdfWrittenNumber(document, rows[i].objectNumber));
     }
     PdfWriteString(document, ">> ");
 }

@@ -1,0 +1,299 @@
+// Drawing on the pages of existing files (update mode), judged by qpdf, mutool and
+// poppler: the old file stays a byte prefix, every page drawn on keeps its old
+// content under the new drawing, its /Contents, /Annots and resources are edited as
+// a viewer needs them, and the update's cross-reference section points at the new
+// copies of the rewritten objects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine_test_util.h"
+#include "fonts/fonts.h"
+#include "support/hand_pdf.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using nlohmann::json;
+using tess::test::AddSamplePages;
+using tess::test::CommandResult;
+using tess::test::Deref;
+using tess::test::HandPdf;
+using tess::test::OnePagePdf;
+using tess::test::PdfIsClean;
+using tess::test::QpdfObjects;
+using tess::test::QpdfStreamData;
+using tess::test::ReadFile;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::TestPdfPath;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+const std::string kScript = std::string(TESSALINE_SOURCE_DIR) + "/tests/engine/append_fixtures.py";
+
+// A thick green bar near the page box's lower-left corner and a text over it.
+void Draw(PdfDocument* document, const char* text) {
+    float box[4];
+    int rotate = 0;
+    ASSERT_EQ(PdfGetImportedPageBox(document, box, &rotate), 1);
+    PdfSetColor(document, "stroke", "rgb", 0, 1, 0, 0);
+    PdfSetLineWidth(document, 8);
+    PdfMoveTo(document, box[0] + 2, box[1] + 6);
+    PdfLineTo(document, box[0] + 22, box[1] + 6);
+    PdfStroke(document);
+    const int font = PdfFindFont(document, "Helvetica", "host", 0);
+    ASSERT_GE(font, 0);
+    PdfSetFont(document, font, 5);
+    PdfSetTextPos(document, box[0] + 2, box[1] + 12);
+    PdfShow(document, text);
+}
+
+// Draws `text` on every page of the file; 1 when the update was written.
+int DrawOnEveryPage(const std::string& path, const char* text) {
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    if (!document) return result;
+    for (int i = 0; i < PdfExistingPageCount(document); ++i) {
+        EXPECT_EQ(PdfBeginImportedPage(document, i), 1);
+        Draw(document, text);
+        EXPECT_EQ(PdfEndImportedPage(document, i), 1);
+    }
+    return PdfEndDocument(document);
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string PageText(const std::string& path) {
+    CommandResult r = RunCommand({"pdftotext", "-layout", path, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// Pixels of each page rendered at 72 dpi (one pixel a point), from mutool.
+struct Render {
+    int width = 0, height = 0;
+    std::string rgb;
+    bool Differs(const Render& other, int x, int y) const {
+        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+        return rgb.compare(at, 3, other.rgb, at, 3) != 0;
+    }
+};
+
+Render RenderPage(const std::string& path, int page) {
+    ScratchDir dir;
+    const std::string out = dir / "p.ppm";
+    CommandResult r =
+        RunCommand({"mutool", "draw", "-r", "72", "-o", out, path, std::to_string(page)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Render render;
+    const std::string bytes = ReadFile(out);
+    int max = 0, used = 0;
+    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &render.width, &render.height, &max, &used) ==
+        3)
+        render.rgb = bytes.substr(static_cast<size_t>(used) + 1);
+    return render;
+}
+
+// Everything outside the drawing's corner (40 x 25 points at the lower left) looks
+// as before; inside, the drawing shows.
+void ExpectOldContentKept(const std::string& before, const std::string& after, int page) {
+    Render a = RenderPage(before, page), b = RenderPage(after, page);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
+    int changedInside = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const bool inside = x < 40 && y >= a.height - 25;
+            if (inside)
+                changedInside += a.Differs(b, x, y);
+            else
+                ASSERT_FALSE(a.Differs(b, x, y)) << "page " << page << " at " << x << "," << y;
+        }
+    EXPECT_GT(changedInside, 50) << "page " << page;
+}
+
+void ExpectPrefixAndClean(const std::string& path, const std::string& before,
+                          const std::string& name) {
+    const std::string after = ReadFile(path);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the old file is not a prefix";
+    const std::string kept = TestPdfPath("update-" + name);
+    fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+}
+
+TEST(PageDrawing, OwnFilesKeepTheirContentUnderTheDrawingTwice) {
+    ScratchDir dir;
+    const std::string path = dir / "own.pdf";
+    PdfDocument* document = PdfCreateDocument(path.c_str());
+    ASSERT_TRUE(AddSamplePages(document, 3));
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    const std::string original = dir / "original.pdf";
+    fs::copy_file(path, original);
+
+    for (const char* text : {"FIRST", "SECOND"}) {
+        const std::string before = ReadFile(path);
+        ASSERT_EQ(DrawOnEveryPage(path, text), 1);
+        ExpectPrefixAndClean(path, before, std::string("own-") + text);
+    }
+    // The second run kept the first run's drawing.
+    const std::string text = PageText(path);
+    for (const char* word : {"FIRST", "SECOND"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    for (int page = 1; page <= 3; ++page) ExpectOldContentKept(original, path, page);
+}
+
+TEST(PageDrawing, FilesOfOtherProgramsAreDrawnOn) {
+    ScratchDir fixtures;
+    CommandResult made = RunCommand({"/usr/bin/python3", kScript, "make", fixtures.path()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const char* name : {"img2pdf.pdf", "qpdf14.pdf", "linearized.pdf", "rc4-128.pdf",
+                             "rc4-40.pdf", "edited.pdf"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        const std::string path = dir / name;
+        fs::copy_file(fixtures / name, path);
+        const std::string before = ReadFile(path);
+        ASSERT_EQ(DrawOnEveryPage(path, "MARK"), 1);
+        ExpectPrefixAndClean(path, before, fs::path(name).stem());
+        EXPECT_NE(PageText(path).find("MARK"), std::string::npos);
+        // The update names the encryption of an encrypted file, and no other.
+        const std::string after = ReadFile(path);
+        const std::string trailer = after.substr(after.rfind("trailer"));
+        EXPECT_EQ(trailer.find("/Encrypt") != std::string::npos,
+                  std::string(name).rfind("rc4", 0) == 0);
+    }
+}
+
+// A hand-made file whose page forms the engine must edit.
+struct Edited {
+    json objects;
+    std::string path;
+};
+
+Edited DrawOnHandFile(const HandPdf& pdf, const std::string& name, int pages, bool link = false) {
+    Edited e;
+    e.path = TestPdfPath("update-" + name);
+    WriteFile(e.path, pdf.Build());
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(e.path.c_str(), &result);
+    EXPECT_NE(document, nullptr) << result;
+    if (!document) return e;
+    for (int i = 0; i < pages; ++i) {
+        EXPECT_EQ(PdfBeginImportedPage(document, i), 1);
+        Draw(document, "HAND");
+        if (link) PdfAddWebLink(document, 0, 0, 10, 10, "https://example.org/(a)");
+        EXPECT_EQ(PdfEndImportedPage(document, i), 1);
+    }
+    EXPECT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(PdfIsClean(e.path));
+    e.objects = QpdfObjects(e.path);
+    return e;
+}
+
+// The /Contents array of page object `page` as references.
+std::vector<std::string> Contents(const json& objects, int page) {
+    std::vector<std::string> out;
+    for (const auto& r : Deref(objects, std::to_string(page) + " 0 R")["/Contents"])
+        out.push_back(r.get<std::string>());
+    return out;
+}
+
+TEST(PageDrawing, ContentsBecomeQOldContentQAndTheDrawing) {
+    HandPdf single = OnePagePdf();
+    Edited e = DrawOnHandFile(single, "single-contents", 1);
+    std::vector<std::string> c = Contents(e.objects, 3);
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[1], "4 0 R");
+    const int q = std::stoi(c[0]), Q = std::stoi(c[2]), drawing = std::stoi(c[3]);
+    EXPECT_EQ(QpdfStreamData(e.path, q), "q ");
+    EXPECT_EQ(QpdfStreamData(e.path, Q), "Q ");
+    EXPECT_NE(QpdfStreamData(e.path, drawing).find("(HAND)Tj"), std::string::npos);
+
+    // An array object is put in place; a page without /Contents gains them.
+    HandPdf array = OnePagePdf();
+    array.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources <<>> /Contents 6 0 R>>";
+    array.objects.push_back("[4 0 R 4 0 R]");
+    c = Contents(DrawOnHandFile(array, "array-contents", 1).objects, 3);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[1], "4 0 R");
+    EXPECT_EQ(c[2], "4 0 R");
+}
+
+TEST(PageDrawing, ResourcesAreMergedWhereverTheyLive) {
+    // Two pages share one resource object whose /Font is itself an object holding /F0;
+    // the new font takes the name above it, once, in the shared dictionary.
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[1] = "<</Type /Pages /Kids [3 0 R 7 0 R] /Count 2>>";
+    pdf.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources 6 0 R /Contents 4 0 R>>";
+    pdf.objects.push_back("<</Font 8 0 R /ProcSet [/PDF] /Comment (a >> in a string)>>");
+    pdf.objects.push_back(
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources 6 0 R /Contents 4 0 R>>");
+    pdf.objects.push_back("<</F0 <</Type /Font /Subtype /Type1 /BaseFont /Courier>> >>");
+    Edited e = DrawOnHandFile(pdf, "shared-resources", 2, true);
+    const json& fonts = Deref(e.objects, "8 0 R");
+    EXPECT_TRUE(fonts.contains("/F0"));
+    EXPECT_TRUE(fonts.contains("/F1")) << fonts.dump();
+    EXPECT_EQ(fonts.size(), 2u);
+    const json& resources = Deref(e.objects, "6 0 R");
+    EXPECT_EQ(resources["/Comment"], "u:a >> in a string");
+    EXPECT_EQ(resources["/ProcSet"], json::parse(R"(["/PDF", "/Text"])"));
+    // Each page gained its link.
+    for (const char* page : {"3 0 R", "7 0 R"})
+        EXPECT_EQ(Deref(e.objects, page)["/Annots"].size(), 1u);
+    // One cross-reference entry per rewritten object in the update.
+    const std::string bytes = ReadFile(e.path);
+    const std::string update = bytes.substr(bytes.rfind("\nxref\r\n"));
+    for (const char* entry : {"\n3 1\r\n", "\n6 1\r\n", "\n7 1\r\n", "\n8 1\r\n"})
+        EXPECT_EQ(CountOf(update, entry), 1) << entry;
+}
+
+TEST(PageDrawing, ReplacedObjectsKeepTheirGeneration) {
+    HandPdf pdf = OnePagePdf();
+    pdf.generations = {0, 0, 3};
+    pdf.objects[1] = "<</Type /Pages /Kids [3 3 R] /Count 1>>";
+    Edited e = DrawOnHandFile(pdf, "generation", 1);
+    const std::string bytes = ReadFile(e.path);
+    const std::string update = bytes.substr(bytes.rfind("\nxref\r\n"));
+    EXPECT_NE(update.find("3 1\r\n"), std::string::npos);
+    EXPECT_NE(update.find(" 00003 n"), std::string::npos);
+    EXPECT_TRUE(e.objects.contains("obj:3 3 R"));
+}
+
+TEST(PageDrawing, MisuseIsRefused) {
+    ScratchDir dir;
+    const std::string path = dir / "own.pdf";
+    PdfDocument* document = PdfCreateDocument(path.c_str());
+    ASSERT_TRUE(AddSamplePages(document, 1));
+    // Not an update.
+    EXPECT_EQ(PdfBeginImportedPage(document, 0), 0);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    const std::string before = ReadFile(path);
+    int result = 0;
+    document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(PdfBeginImportedPage(document, 1), 0);
+    EXPECT_EQ(PdfBeginImportedPage(document, -1), 0);
+    EXPECT_EQ(PdfEndImportedPage(document, 0), 0);
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    EXPECT_EQ(PdfBeginImportedPage(document, 0), 0);  // one page at a time
+    PdfSave(document);                                // left open: closed for the caller
+    EXPECT_EQ(PdfEndImportedPage(document, 0), 1);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_EQ(ReadFile(path).compare(0, before.size(), before), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+}
+
+}  // namespace
