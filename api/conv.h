@@ -169,6 +169,60 @@ int ConvAddText(int handle, int x, int y, const char* text, int colour);
 
 int ConvDetectImageFormat(const char* path);
 
+// Stamping: an existing PDF whose pages receive stamps. The stamps are drawn, in the
+// order added, on every page of the stamp range (CONV_STAMP_PAGE_RANGE: first page
+// and count, all pages by default; -1,-1 the even pages, -2,-2 the odd pages, -3,-3
+// the last page) when the handle is closed, as an incremental update after the
+// file's last byte; a handle closed without stamps leaves the file untouched.
+// Returns a handle, or -1 when the file cannot be opened or read, -2 when it is
+// encrypted and cannot be opened without a password, -3 when its version is not
+// accepted (PDF 1.1 to 1.6 with classic cross-reference tables).
+int ConvOpenDocumentForStamp(const char* path);
+
+// Where a stamp goes, on the page as a viewer shows it (its rotation applied): x and
+// y are points from the top-left corner to the stamp's top-left corner, or both the
+// same anchor, which puts the stamp in a corner, at an edge's centre or in the
+// middle, marginX and marginY points from the edges it touches. `rotation` turns the
+// stamp counter-clockwise by degrees within its place.
+enum : int {
+    CONV_ANCHOR_TOP_LEFT = -1,
+    CONV_ANCHOR_TOP = -2,
+    CONV_ANCHOR_TOP_RIGHT = -3,
+    CONV_ANCHOR_RIGHT = -4,
+    CONV_ANCHOR_BOTTOM_RIGHT = -5,
+    CONV_ANCHOR_BOTTOM = -6,
+    CONV_ANCHOR_BOTTOM_LEFT = -7,
+    CONV_ANCHOR_LEFT = -8,
+    CONV_ANCHOR_CENTRE = -9,
+};
+// Options of a text stamp.
+enum : int { CONV_STAMP_BOLD = 1 };
+
+// Each returns 1 when the stamp was added, 0 when refused (unknown handle, not a
+// stamping document, a bad position or size).
+// An image stamp: a TIFF (first page), JPEG, GIF or PNG file, width x height points
+// (0 x 0: a point per pixel, scaled by scalePercent when above 0).
+int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, int marginY,
+                      int width, int height, int scalePercent, int rotation);
+// A text stamp in a standard or installed font (null: Times-Roman) of `size` points
+// (0: 16) and colour 0x00BBGGRR, broken at line feeds and, with a boxWidth above 0,
+// at the blanks that keep its lines inside that width. Its macros are expanded on
+// each page: \p page number, \c page count, \P+n \P-n page number plus or minus n,
+// \P3+n the same in 3 digits, \b[0001] and \B[0001] Bates number of the page and of
+// the last page counted from the bracketed start in its width, \D date (day first),
+// \d date (month first), \t time, \T \A \S title, author, subject, \F \f folder and
+// name of the file, \n line feed, \\ backslash. `link`, when given, makes the text a
+// link: "#n" to page n of this document, "file.pdf#n" to page n of another PDF, a
+// URL (with "://" or "mailto:"), or else a file to open. Refused when the font
+// cannot be found.
+int ConvAddTextStamp(int handle, const char* text, const char* fontName, int size, int colour,
+                     int x, int y, int marginX, int marginY, int boxWidth, int rotation,
+                     int options, const char* link);
+// A line stamp: lengthPercent of the shown page's width (0: the whole width), width
+// points thick, in colour 0x00BBGGRR.
+int ConvAddLineStamp(int handle, int x, int y, int marginX, int marginY, int lengthPercent,
+                     int width, int colour, int rotation);
+
 // Loads the outside conversion plug-in once per run, on the main thread: 1 when this
 // call loaded it, 0 when it was already loaded or cannot be. A library without the
 // entry stays loaded with no entry.

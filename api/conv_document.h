@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api/plugin_binding.h"
 #include "api/split_merge_settings.h"
+#include "api/stamp_item.h"
 #include "image_readers/tiff_index.h"
 #include "platform/temp_dir.h"
 
@@ -93,6 +95,9 @@ struct ConvDocument : ConvPageSettings, ConvPageState {
     // Security may only be chosen before the first object of a page is written.
     bool pageEverBegun = false;
     ConvCopySettings copy;  // split sources and merge targets
+    // Stamping: the stamps in the order added and the page range (code 131).
+    std::vector<ConvStampItem> stamps;
+    int stampFirstPage = 1, stampPageCount = 0;
 };
 
 // Split sources and merge targets get their pages from other files at the close:
@@ -127,5 +132,8 @@ bool ConvHandleTableFull();
 // folder resolved, and letters folded to lower case.
 std::string ConvCanonicalPath(const std::string& path);
 bool ConvIsPathFree(const std::string& canonical);
+// A handle for an engine document just made or opened (fully reset); 0 when the
+// table is full, and the document is then ended.
+int ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::string canonical);
 
 }  // namespace tess::api

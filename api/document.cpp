@@ -7,6 +7,7 @@
 #include "api/entry_guard.h"
 #include "api/pdf_text.h"
 #include "api/split_merge.h"
+#include "api/stamp_draw.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
@@ -57,6 +58,12 @@ int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), Conv
     if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
     PdfDocument* pdf = open(path);
     if (!pdf) return 0;
+    return ConvAdoptDocument(pdf, type, std::move(canonical));
+}
+
+}  // namespace
+
+int tess::api::ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::string canonical) {
     auto doc = std::make_unique<ConvDocument>();
     doc->pdf.reset(pdf);
     doc->documentType = type;
@@ -64,8 +71,6 @@ int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), Conv
     ConvResetPageState(*doc, true);
     return ConvAllocHandle(std::move(doc));
 }
-
-}  // namespace
 
 int ConvCreateDocument(const char* path) try {
     return OpenDocumentHandle(path, PdfCreateDocument, ConvDocumentType::kDocNew);
@@ -93,12 +98,15 @@ int ConvCloseDocument(int handle) try {
         PdfDeleteDocument(owned->pdf.release());
         return result == 1 ? 1 : 0;
     }
-    if (owned->documentType == ConvDocumentType::kDocAppend && !owned->pageEverBegun) {
+    const bool stamping = owned->documentType == ConvDocumentType::kDocStamp;
+    if ((owned->documentType == ConvDocumentType::kDocAppend && !owned->pageEverBegun) ||
+        (stamping && owned->stamps.empty())) {
         // Nothing to add: the existing file stays exactly as it was.
         PdfDeleteDocument(owned->pdf.release());
         return 1;
     }
-    return PdfEndDocument(owned->pdf.release()) > 0 ? 1 : 0;
+    const bool stamped = !stamping || ConvDrawStamps(*owned);
+    return PdfEndDocument(owned->pdf.release()) > 0 && stamped ? 1 : 0;
 } catch (...) {
     return ConvThrown(0);
 }

@@ -246,6 +246,10 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             doc.jpegQuality = static_cast<int>(a);
             return 0;
         case CONV_STAMP_PAGE_RANGE:
+            if (stamping) {
+                doc.stampFirstPage = static_cast<int>(a);
+                doc.stampPageCount = static_cast<int>(b);
+            }
             return 0;
         case CONV_SPLIT_MODE:
         case CONV_MERGE_INPUT:

@@ -237,19 +237,17 @@ int PdfEndImportedPage(PdfDocument* document, int index) try {
     if (ok) {
         const size_t dict = PdfObjectDictStart(page);
         PdfDictEntry entry;
-        if (PdfFindDictEntry(page, dict, "/Resources", &entry) &&
-            PdfParseReference(ValueAt(page, entry), &resourceNumber, &resourceGeneration) &&
-            PdfLoadCurrentObjectText(document, resourceNumber, &resources) &&
-            PdfObjectDictStart(resources) != kPdfNoPos) {
-            // written below
+        const bool found = PdfFindDictEntry(page, dict, "/Resources", &entry);
+        const std::string_view value = found ? ValueAt(page, entry) : std::string_view();
+        if (found && PdfParseReference(value, &resourceNumber, &resourceGeneration)) {
+            // Resources that cannot be read are not replaced: the old content needs them.
+            ok = PdfLoadCurrentObjectText(document, resourceNumber, &resources) &&
+                 PdfObjectDictStart(resources) != kPdfNoPos;
         } else {
-            resourceNumber = 0;
-            resources = "<< >>";
-            if (PdfFindDictEntry(page, dict, "/Resources", &entry) &&
-                ValueAt(page, entry).substr(0, 2) == "<<")
-                resources = std::string(ValueAt(page, entry));
+            // A value that is no dictionary (null) holds nothing to keep.
+            resources = value.substr(0, 2) == "<<" ? std::string(value) : std::string("<< >>");
             MergeResources(document, resources);
-            if (entry.key != kPdfNoPos)
+            if (found)
                 page.replace(entry.value, entry.valueEnd - entry.value, resources);
             else
                 page.insert(PdfDictEnd(page, dict) - 2, " /Resources " + resources + " ");

@@ -1,0 +1,115 @@
+// Stamping documents: an existing PDF opened to receive image, text and line stamps
+// on its pages. The stamps are kept in the order added and drawn when the handle is
+// closed, as one incremental update after the file's last byte.
+#include <string>
+
+#include "api/conv.h"
+#include "api/conv_document.h"
+#include "api/entry_guard.h"
+#include "api/stamp_draw.h"
+#include "engine/pdf.h"
+#include "fonts/fonts.h"
+
+using namespace tess::api;
+
+namespace {
+
+bool IsAnchor(int v) {
+    return v >= CONV_ANCHOR_CENTRE && v <= CONV_ANCHOR_TOP_LEFT;
+}
+
+// A stamping document, or null.
+ConvDocument* StampDocument(int handle) {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    return doc && doc->documentType == ConvDocumentType::kDocStamp ? doc : nullptr;
+}
+
+// The common fields of a stamp; false when the position is neither a point on the
+// page nor one anchor in both coordinates, or a margin is negative.
+bool Position(ConvStampItem& item, int x, int y, int marginX, int marginY, int rotation) {
+    const bool anchored = IsAnchor(x) && x == y;
+    if (!anchored && (x < 0 || y < 0)) return false;
+    if (marginX < 0 || marginY < 0) return false;
+    item.x = x;
+    item.y = y;
+    item.marginX = marginX;
+    item.marginY = marginY;
+    item.rotation = ((rotation % 360) + 360) % 360;
+    return true;
+}
+
+}  // namespace
+
+int ConvOpenDocumentForStamp(const char* path) try {
+    if (!path || !*path) return -1;
+    std::string canonical = ConvCanonicalPath(path);
+    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return -1;
+    int result = -1;
+    PdfDocument* pdf = PdfOpenUpdate(path, &result);
+    if (!pdf) {
+        if (result == -3) return -3;
+        return PdfIsEncryptedFile(path) == 1 ? -2 : -1;
+    }
+    const int handle = ConvAdoptDocument(pdf, ConvDocumentType::kDocStamp, std::move(canonical));
+    return handle > 0 ? handle : -1;
+} catch (...) {
+    return ConvThrown(-1);
+}
+
+int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, int marginY,
+                      int width, int height, int scalePercent, int rotation) try {
+    ConvDocument* doc = StampDocument(handle);
+    if (!doc || !path || !*path || width < 0 || height < 0) return 0;
+    ConvStampItem item;
+    item.kind = ConvStampKind::kImage;
+    if (!Position(item, x, y, marginX, marginY, rotation)) return 0;
+    item.text = path;
+    item.width = width;
+    item.height = height;
+    item.scalePercent = scalePercent;
+    doc->stamps.push_back(std::move(item));
+    return 1;
+} catch (...) {
+    return ConvThrown(0);
+}
+
+int ConvAddTextStamp(int handle, const char* text, const char* fontName, int size, int colour,
+                     int x, int y, int marginX, int marginY, int boxWidth, int rotation,
+                     int options, const char* link) try {
+    ConvDocument* doc = StampDocument(handle);
+    if (!doc || !text || !*text || boxWidth < 0) return 0;
+    ConvStampItem item;
+    item.kind = ConvStampKind::kText;
+    if (!Position(item, x, y, marginX, marginY, rotation)) return 0;
+    item.fontName = fontName && *fontName ? std::string(fontName) : std::string("Times-Roman");
+    if (item.fontName.size() > kFontNameMax) item.fontName.resize(kFontNameMax);
+    // A stamp whose font cannot be found would draw nothing: it is refused now.
+    if (PdfFindFont(doc->pdf.get(), item.fontName.c_str(), doc->textEncodingName.c_str(), 0) < 0)
+        return 0;
+    item.fontSize = size > 0 ? size : 16;
+    item.colour = colour == 0 ? 0x010101 : colour;
+    item.width = boxWidth;
+    item.options = options;
+    item.text = text;
+    if (link) item.link = link;
+    doc->stamps.push_back(std::move(item));
+    return 1;
+} catch (...) {
+    return ConvThrown(0);
+}
+
+int ConvAddLineStamp(int handle, int x, int y, int marginX, int marginY, int lengthPercent,
+                     int width, int colour, int rotation) try {
+    ConvDocument* doc = StampDocument(handle);
+    if (!doc || lengthPercent < 0 || width < 0) return 0;
+    ConvStampItem item;
+    item.kind = ConvStampKind::kLine;
+    if (!Position(item, x, y, marginX, marginY, rotation)) return 0;
+    item.lengthPercent = lengthPercent;
+    item.lineWidth = width > 0 ? width : 1;
+    item.colour = colour;
+    doc->stamps.push_back(std::move(item));
+    return 1;
+} catch (...) {
+    return ConvThrown(0);
+}

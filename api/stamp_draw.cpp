@@ -1,0 +1,328 @@
+// Stamps on the pages of an existing file. Each stamp is laid out on the page as a
+// viewer shows it (its /Rotate applied, y measured down from the top): an anchor
+// or a position gives the corner of the stamp's bounding box, the stamp turns by
+// its own rotation inside that box, and one matrix maps the shown page onto the
+// page's own coordinates, so a stamp reads upright on a rotated page too.
+#include "api/stamp_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "api/font_text.h"
+#include "api/format_detect.h"
+#include "api/stamp_macros.h"
+#include "engine/document.h"
+#include "engine/parameters.h"
+#include "engine/pdf.h"
+#include "engine/pdf_images.h"
+#include "fonts/fonts.h"
+
+namespace tess::api {
+
+namespace {
+
+constexpr double kDegrees = 0.017453292;
+constexpr double kMaxImageSide = 14400;
+
+// The page as shown: its box, rotation, and width and height after the rotation.
+struct ShownPage {
+    float box[4] = {0, 0, 0, 0};
+    int rotate = 0;
+    double width = 0, height = 0;
+};
+
+// The matrix from the shown page (origin at its lower-left corner, y up) to the
+// page's own coordinates.
+void ShownToPage(const ShownPage& page, float m[6]) {
+    const float x = page.box[0], y = page.box[1], w = page.box[2], h = page.box[3];
+    const float matrices[4][6] = {{1, 0, 0, 1, x, y},
+                                  {0, 1, -1, 0, x + w, y},
+                                  {-1, 0, 0, -1, x + w, y + h},
+                                  {0, -1, 1, 0, x, y + h}};
+    std::copy(matrices[page.rotate / 90], matrices[page.rotate / 90] + 6, m);
+}
+
+// Top-left corner of a w x h box on the shown page, y down from the top.
+void Place(const ConvStampItem& item, double w, double h, const ShownPage& page, double* left,
+           double* top) {
+    const double W = page.width, H = page.height, mx = item.marginX, my = item.marginY;
+    const double centreX = (W - w) / 2, centreY = (H - h) / 2;
+    const double right = W - w - mx, bottom = H - h - my;
+    switch (item.x) {
+        case -1:
+            *left = mx, *top = my;
+            break;
+        case -2:
+            *left = centreX, *top = my;
+            break;
+        case -3:
+            *left = right, *top = my;
+            break;
+        case -4:
+            *left = right, *top = centreY;
+            break;
+        case -5:
+            *left = right, *top = bottom;
+            break;
+        case -6:
+            *left = centreX, *top = bottom;
+            break;
+        case -7:
+            *left = mx, *top = bottom;
+            break;
+        case -8:
+            *left = mx, *top = centreY;
+            break;
+        case -9:
+            *left = centreX, *top = centreY;
+            break;
+        default:
+            *left = item.x, *top = item.y;
+            break;
+    }
+}
+
+// Sets up the coordinates of a w x h item: origin at its lower-left corner, turned
+// by its rotation about its centre, its bounding box placed on the shown page. The
+// caller restores the state. The box corners on the page go to `rect`.
+void EnterItem(PdfDocument* pdf, const ConvStampItem& item, double w, double h,
+               const ShownPage& page, float rect[4]) {
+    const double angle = item.rotation * kDegrees;
+    const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    const double bw = w * c + h * s, bh = w * s + h * c;
+    double left = 0, top = 0;
+    Place(item, bw, bh, page, &left, &top);
+    float m[6];
+    ShownToPage(page, m);
+    const double corners[4][2] = {{left, page.height - top - bh},
+                                  {left + bw, page.height - top},
+                                  {left, page.height - top},
+                                  {left + bw, page.height - top - bh}};
+    rect[0] = rect[1] = 1e30f;
+    rect[2] = rect[3] = -1e30f;
+    for (const auto& p : corners) {
+        const float x = static_cast<float>(m[0] * p[0] + m[2] * p[1] + m[4]);
+        const float y = static_cast<float>(m[1] * p[0] + m[3] * p[1] + m[5]);
+        rect[0] = std::min(rect[0], x), rect[1] = std::min(rect[1], y);
+        rect[2] = std::max(rect[2], x), rect[3] = std::max(rect[3], y);
+    }
+    PdfSave(pdf);
+    PdfConcat(pdf, m);
+    PdfTranslate(pdf, static_cast<float>(left + bw / 2),
+                 static_cast<float>(page.height - top - bh / 2));
+    if (item.rotation != 0) PdfRotate(pdf, static_cast<float>(item.rotation));
+    PdfTranslate(pdf, static_cast<float>(-w / 2), static_cast<float>(-h / 2));
+}
+
+void SetColour(PdfDocument* pdf, const char* which, int colour) {
+    PdfSetColor(pdf, which, "rgb", static_cast<float>(colour & 0xFF) / 255.0f,
+                static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 0);
+}
+
+// The engine's image kind of a file by its first bytes: 1 TIFF, 2 JPEG, 3 GIF,
+// 4 PNG; 0 for anything else.
+int ImageKind(const std::string& path) {
+    unsigned char h[10] = {};
+    if (!ReadFileHead(path, h, sizeof h)) return 0;
+    if ((h[0] == 'I' && h[1] == 'I' && h[2] == 42) || (h[0] == 'M' && h[1] == 'M' && h[3] == 42))
+        return 1;
+    if (h[0] == 0xFF && h[1] == 0xD8) return 2;
+    if (h[0] == 'G' && h[1] == 'I' && h[2] == 'F' && h[3] == '8') return 3;
+    if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') return 4;
+    return 0;
+}
+
+int OpenStampImage(PdfDocument* pdf, const std::string& path) {
+    const int kind = ImageKind(path);
+    if (kind == 1) return PdfOpenImagePage(pdf, 1, path.c_str(), 1);
+    return kind == 0 ? -1 : PdfOpenImageFile(pdf, kind, path.c_str());
+}
+
+void DrawImage(PdfDocument* pdf, const ConvStampItem& item, int image, const ShownPage& page) {
+    const double pw = PdfGetImageExtent(pdf, 1, image), ph = PdfGetImageExtent(pdf, 2, image);
+    if (!(pw > 0 && ph > 0) || pw >= kMaxImageSide || ph >= kMaxImageSide) return;
+    double w = item.width > 0 ? item.width : pw, h = item.height > 0 ? item.height : ph;
+    if (item.width <= 0 && item.height <= 0 && item.scalePercent > 0) {
+        w = pw * item.scalePercent * 0.01;
+        h = ph * item.scalePercent * 0.01;
+    }
+    float rect[4];
+    EnterItem(pdf, item, w, h, page, rect);
+    PdfScale(pdf, static_cast<float>(w / pw), static_cast<float>(h / ph));
+    PdfPlaceImage(pdf, image, 0, 0, 1);
+    PdfRestore(pdf);
+}
+
+void DrawLine(PdfDocument* pdf, const ConvStampItem& item, const ShownPage& page) {
+    const double length =
+        item.lengthPercent > 0 ? page.width * item.lengthPercent * 0.01 : page.width;
+    const double width = std::max(item.lineWidth, 1);
+    float rect[4];
+    EnterItem(pdf, item, length, width, page, rect);
+    SetColour(pdf, "stroke", item.colour);
+    PdfSetLineWidth(pdf, static_cast<float>(width));
+    PdfMoveTo(pdf, 0, static_cast<float>(width / 2));
+    PdfLineTo(pdf, static_cast<float>(length), static_cast<float>(width / 2));
+    PdfStroke(pdf);
+    PdfRestore(pdf);
+}
+
+// The lines of a text: broken at line feeds and, with a box width, at the last
+// blank that keeps a line inside it (a word wider than the box stands alone).
+std::vector<std::string> TextLines(PdfDocument* pdf, int font, float size, const std::string& text,
+                                   int boxWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
+        while (boxWidth > 0 && !line.empty()) {
+            size_t cut = std::string::npos;
+            for (size_t blank = line.find(' '); blank != std::string::npos;
+                 blank = line.find(' ', blank + 1)) {
+                const std::string head = ConvTextForFont(pdf, font, line.substr(0, blank));
+                if (PdfStringWidth(pdf, head.c_str(), font, size) > boxWidth) break;
+                cut = blank;
+            }
+            const std::string all = ConvTextForFont(pdf, font, line);
+            if (cut == std::string::npos ||
+                PdfStringWidth(pdf, all.c_str(), font, size) <= boxWidth)
+                break;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut + 1);
+        }
+        lines.push_back(line);
+        if (lf == std::string::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+void AddLink(PdfDocument* pdf, const std::string& target, const float r[4]) {
+    PdfSetBorderStyle(pdf, "solid", 0);
+    const size_t hash = target.rfind('#');
+    const bool pdfFile =
+        hash != std::string::npos && hash > 4 &&
+        (target.compare(hash - 4, 4, ".pdf") == 0 || target.compare(hash - 4, 4, ".PDF") == 0);
+    if (!target.empty() && target[0] == '#') {
+        PdfAddLocalLink(pdf, r[0], r[1], r[2], r[3], std::atoi(target.c_str() + 1), "retain");
+    } else if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0) {
+        PdfAddWebLink(pdf, r[0], r[1], r[2], r[3], target.c_str());
+    } else if (pdfFile) {
+        PdfAddPdfLink(pdf, r[0], r[1], r[2], r[3], target.substr(0, hash).c_str(),
+                      std::max(1, std::atoi(target.c_str() + hash + 1)), "retain");
+    } else {
+        PdfAddLaunchLink(pdf, r[0], r[1], r[2], r[3], target.c_str());
+    }
+    PdfResetBorderStyle(pdf);
+}
+
+void DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& page,
+              const ConvStampContext& context) {
+    PdfDocument* pdf = doc.pdf.get();
+    const int font = PdfFindFont(pdf, item.fontName.c_str(), doc.textEncodingName.c_str(), 0);
+    if (font < 0) return;
+    const float size = static_cast<float>(item.fontSize);
+    const std::string text = ConvExpandStampMacros(item.text, context);
+    std::vector<std::string> lines = TextLines(pdf, font, size, text, item.width);
+    std::vector<std::string> shown;
+    double widest = 0;
+    for (const std::string& line : lines) {
+        shown.push_back(ConvTextForFont(pdf, font, line));
+        widest = std::max(widest, double{PdfStringWidth(pdf, shown.back().c_str(), font, size)});
+    }
+    const double w = item.width > 0 ? item.width : widest;
+    const double h = static_cast<double>(size) * static_cast<double>(shown.size());
+    float rect[4];
+    EnterItem(pdf, item, w, h, page, rect);
+    SetColour(pdf, "both", item.colour);
+    PdfSetFont(pdf, font, size);
+    if (item.options & 1) PdfSetValue(pdf, "textrendering", 1);
+    // Baselines a descender's depth above each line's bottom.
+    const double descent = 0.21 * size;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        PdfSetTextPos(pdf, 0, static_cast<float>(h - size * static_cast<double>(i + 1) + descent));
+        PdfShowText(pdf, shown[i].data(), shown[i].size());
+    }
+    if (item.options & 1) PdfSetValue(pdf, "textrendering", 0);
+    PdfRestore(pdf);
+    if (!item.link.empty()) AddLink(pdf, item.link, rect);
+}
+
+ConvStampContext Context(ConvDocument& doc, int pageCount) {
+    ConvStampContext context;
+    context.pageCount = pageCount;
+    const PdfInfoFields& info = doc.pdf->info;
+    context.title = ConvTextStringToUtf8(info.title);
+    context.author = ConvTextStringToUtf8(info.author);
+    context.subject = ConvTextStringToUtf8(info.subject);
+    context.path = doc.pdf->outputName;
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &context.now);
+    return context;
+}
+
+}  // namespace
+
+std::vector<int> ConvStampPages(int first, int pageCount, int count) {
+    std::vector<int> pages;
+    if (count <= 0) return pages;
+    if (first == pageCount && first >= -3 && first <= -1) {
+        if (first == -3) return {count};
+        for (int p = first == -1 ? 2 : 1; p <= count; p += 2) pages.push_back(p);
+        return pages;
+    }
+    first = std::clamp(first, 1, count);
+    int last = count;
+    if (pageCount > 0)
+        last = static_cast<int>(std::min<int64_t>(int64_t{first} + pageCount - 1, count));
+    for (int p = first; p <= last; ++p) pages.push_back(p);
+    return pages;
+}
+
+bool ConvDrawStamps(ConvDocument& doc) {
+    PdfDocument* pdf = doc.pdf.get();
+    const int count = PdfExistingPageCount(pdf);
+    std::vector<int> images(doc.stamps.size(), -1);
+    for (size_t i = 0; i < doc.stamps.size(); ++i)
+        if (doc.stamps[i].kind == ConvStampKind::kImage)
+            images[i] = OpenStampImage(pdf, doc.stamps[i].text);
+    ConvStampContext context = Context(doc, count);
+    bool ok = true;
+    for (int p : ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count)) {
+        if (PdfBeginImportedPage(pdf, p - 1) != 1) {
+            ok = false;
+            continue;
+        }
+        ShownPage page;
+        PdfGetImportedPageBox(pdf, page.box, &page.rotate);
+        const bool turned = page.rotate == 90 || page.rotate == 270;
+        page.width = turned ? page.box[3] : page.box[2];
+        page.height = turned ? page.box[2] : page.box[3];
+        context.page = p;
+        for (size_t i = 0; i < doc.stamps.size(); ++i) {
+            const ConvStampItem& item = doc.stamps[i];
+            switch (item.kind) {
+                case ConvStampKind::kImage:
+                    if (images[i] >= 0) DrawImage(pdf, item, images[i], page);
+                    break;
+                case ConvStampKind::kText:
+                    DrawText(doc, item, page, context);
+                    break;
+                case ConvStampKind::kLine:
+                    DrawLine(pdf, item, page);
+                    break;
+            }
+        }
+        ok = PdfEndImportedPage(pdf, p - 1) == 1 && ok;
+    }
+    for (int image : images)
+        if (image >= 0) PdfCloseImage(pdf, image);
+    return ok;
+}
+
+}  // namespace tess::api

@@ -1,0 +1,327 @@
+// Stamping existing PDFs through the Conversion API, judged by poppler, mutool and
+// qpdf: on files of this program, of img2pdf and of qpdf, pages rotated by 0, 90,
+// 180 and 270 degrees among them, stamps land where their anchors say on the page as
+// it is shown, the old content stays unchanged around them, the old file stays a
+// byte prefix, macros expand per page, and a second run keeps the first one's
+// stamps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/conv.h"
+#include "api/stamp_draw.h"
+#include "api/stamp_macros.h"
+#include "support/pdf_check.h"
+#include "support/run_command.h"
+
+namespace {
+
+using tess::test::CommandResult;
+using tess::test::PdfIsClean;
+using tess::test::ReadFile;
+using tess::test::RunCommand;
+using tess::test::ScratchDir;
+using tess::test::TestPdfPath;
+namespace fs = std::filesystem;
+
+const std::string kScript = std::string(TESSALINE_SOURCE_DIR) + "/tests/api/stamp_fixtures.py";
+
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// Words of page `page` with their boxes on the page as shown, y down from the top.
+std::vector<Word> Words(const std::string& path, int page) {
+    const std::string p = std::to_string(page);
+    CommandResult r = RunCommand({"pdftotext", "-bbox", "-f", p, "-l", p, path, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<Word> words;
+    std::regex re(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">"
+        "([^<]*)</word>");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), re);
+         it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                         std::stod((*it)[4])});
+    return words;
+}
+
+const Word* Find(const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::string rgb;
+    const unsigned char* At(int x, int y) const {
+        return reinterpret_cast<const unsigned char*>(rgb.data()) +
+               (static_cast<size_t>(y) * width + x) * 3;
+    }
+};
+
+// Page `page` rendered by mutool at 72 dpi (a pixel a point), as shown.
+Pixels Render(const std::string& path, int page) {
+    ScratchDir dir;
+    const std::string out = dir / "p.ppm";
+    CommandResult r =
+        RunCommand({"mutool", "draw", "-r", "72", "-o", out, path, std::to_string(page)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Pixels p;
+    const std::string bytes = ReadFile(out);
+    int max = 0, used = 0;
+    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &max, &used) == 3)
+        p.rgb = bytes.substr(static_cast<size_t>(used) + 1);
+    return p;
+}
+
+class Stamping : public ::testing::Test {
+  public:
+    static std::string Fixture(const std::string& name) { return *folder_ / name; }
+
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<ScratchDir>();
+        CommandResult r = RunCommand({"/usr/bin/python3", kScript, folder_->path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    std::string Copy(const std::string& name) {
+        const std::string path = dir_ / name;
+        fs::copy_file(Fixture(name), path, fs::copy_options::overwrite_existing);
+        return path;
+    }
+
+    static std::unique_ptr<ScratchDir> folder_;
+    ScratchDir dir_;
+};
+
+std::unique_ptr<ScratchDir> Stamping::folder_;
+
+// The stamps of one run: texts at three anchors, a red image in the top-right
+// corner and a blue line at the bottom, 10 points from the edges.
+int StampRun(const std::string& path, const std::string& tag) {
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    if (h <= 0) return h;
+    EXPECT_EQ(ConvAddTextStamp(h, (tag + "TL\\p").c_str(), "Helvetica", 12, 0, -1, -1, 10, 10, 0, 0,
+                               0, nullptr),
+              1);
+    EXPECT_EQ(ConvAddTextStamp(h, (tag + "BR\\P+10of\\c").c_str(), "Helvetica", 12, 0xFF, -5, -5,
+                               10, 10, 0, 0, CONV_STAMP_BOLD, "https://example.org/"),
+              1);
+    EXPECT_EQ(ConvAddTextStamp(h, (tag + "Bates\\b[0007]").c_str(), "Helvetica", 12, 0, -8, -8, 10,
+                               0, 0, 0, 0, "#1"),
+              1);
+    EXPECT_EQ(
+        ConvAddImageStamp(h, Stamping::Fixture("red.png").c_str(), -3, -3, 10, 10, 0, 0, 0, 0), 1);
+    EXPECT_EQ(ConvAddLineStamp(h, -6, -6, 0, 10, 50, 4, 0xFF0000, 0), 1);
+    return ConvCloseDocument(h);
+}
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= 3;
+}
+
+// The stamps of StampRun(tag) on page `page` of `pages`, where they belong.
+void ExpectStamps(const std::string& path, int page, const std::string& tag) {
+    SCOPED_TRACE("page " + std::to_string(page) + " " + tag);
+    const Pixels px = Render(path, page);
+    const double W = px.width, H = px.height;
+    const std::vector<Word> words = Words(path, page);
+    const Word* tl = Find(words, tag + "TL" + std::to_string(page));
+    ASSERT_NE(tl, nullptr);
+    EXPECT_TRUE(Near(tl->xMin, 10)) << tl->xMin;
+    EXPECT_TRUE(Near(tl->yMin, 10)) << tl->yMin;
+    const Word* br = Find(words, tag + "BR" + std::to_string(page + 10) + "of4");
+    ASSERT_NE(br, nullptr);
+    EXPECT_TRUE(Near(br->xMax, W - 10)) << br->xMax;
+    EXPECT_TRUE(Near(br->yMax, H - 10)) << br->yMax;
+    char bates[32];
+    std::snprintf(bates, sizeof bates, "Bates%04d", 6 + page);
+    const Word* left = Find(words, tag + bates);
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(Near(left->xMin, 10)) << left->xMin;
+    EXPECT_TRUE(Near((left->yMin + left->yMax) / 2, H / 2)) << left->yMin;
+    // The image: 20 x 10 red in the top-right corner.
+    const unsigned char* red = px.At(static_cast<int>(W - 20), 15);
+    EXPECT_EQ(red[0], 255);
+    EXPECT_LT(red[1], 10);
+    // The line: 4 points of blue at the bottom, half the width, centred.
+    const unsigned char* blue = px.At(static_cast<int>(W / 2), static_cast<int>(H - 12));
+    EXPECT_LT(blue[0], 10);
+    EXPECT_EQ(blue[2], 255);
+    const unsigned char* beside = px.At(static_cast<int>(W / 8), static_cast<int>(H - 12));
+    EXPECT_GT(beside[0], 150);
+}
+
+// Pixels away from the stamps are as before.
+void ExpectOldContentKept(const std::string& before, const std::string& after, int page) {
+    const Pixels a = Render(before, page), b = Render(after, page);
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
+    const std::vector<Word> words = Words(after, page);
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) continue;
+            bool stamped = (x >= a.width - 35 && y < 25) ||           // image
+                           (y >= a.height - 18 && y < a.height - 6);  // line
+            for (const Word& w : words)
+                stamped = stamped || (x >= w.xMin - 3 && x <= w.xMax + 3 && y >= w.yMin - 3 &&
+                                      y <= w.yMax + 3);
+            changed += !stamped;
+        }
+    }
+    EXPECT_EQ(changed, 0) << "page " << page;
+}
+
+TEST_F(Stamping, FilesOfOtherProgramsTakeStampsWhereTheAnchorsSay) {
+    for (const char* name : {"img2pdf.pdf", "rotated.pdf", "rc4.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Copy(name);
+        const std::string before = ReadFile(path);
+        ASSERT_EQ(StampRun(path, "A"), 1);
+        const std::string after = ReadFile(path);
+        EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the old file is not a prefix";
+        const std::string kept = TestPdfPath("stamp-" + fs::path(name).stem().string());
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        for (int page = 1; page <= 4; ++page) {
+            ExpectStamps(path, page, "A");
+            ExpectOldContentKept(Fixture(name), path, page);
+        }
+    }
+}
+
+TEST_F(Stamping, ASecondRunKeepsTheFirstRunsStamps) {
+    const std::string path = Copy("rotated.pdf");
+    ASSERT_EQ(StampRun(path, "A"), 1);
+    const std::string first = ReadFile(path);
+    ASSERT_EQ(StampRun(path, "B"), 1);
+    EXPECT_EQ(ReadFile(path).compare(0, first.size(), first), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+    for (int page = 1; page <= 4; ++page)
+        for (const char* tag : {"A", "B"}) {
+            const std::vector<Word> words = Words(path, page);
+            EXPECT_NE(Find(words, std::string(tag) + "TL" + std::to_string(page)), nullptr)
+                << tag << page;
+        }
+}
+
+TEST_F(Stamping, OwnFilesTakeStamps) {
+    const std::string path = dir_ / "own.pdf";
+    const int h = ConvCreateDocument(path.c_str());
+    ASSERT_GT(h, 0);
+    ConvSetDocInfo(h, "A title", "The subject", "An author", nullptr, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ConvAddText(h, 100, 100, "Old page text", 0);
+        ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr);
+    }
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    const std::string before = ReadFile(path);
+    const int s = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(s, 0);
+    ConvSetParam(s, CONV_STAMP_PAGE_RANGE, 2, 1, nullptr, nullptr);
+    ASSERT_EQ(
+        ConvAddTextStamp(s, "\\T|\\A|\\S|\\f", "Courier", 10, 0, -2, -2, 0, 5, 0, 0, 0, nullptr),
+        1);
+    ASSERT_EQ(ConvCloseDocument(s), 1);
+    EXPECT_EQ(ReadFile(path).compare(0, before.size(), before), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(Find(Words(path, 1), "title|An"), nullptr);  // page 1 is outside the range
+    const std::vector<Word> words = Words(path, 2);
+    EXPECT_NE(Find(words, "title|An"), nullptr);
+    EXPECT_NE(Find(words, "subject|own.pdf"), nullptr);
+}
+
+TEST_F(Stamping, OpeningReportsWhyItFailed) {
+    EXPECT_EQ(ConvOpenDocumentForStamp((dir_ / "missing.pdf").c_str()), -1);
+    EXPECT_FALSE(fs::exists(dir_ / "missing.pdf"));
+    EXPECT_EQ(ConvOpenDocumentForStamp(Copy("locked.pdf").c_str()), -2);
+    EXPECT_EQ(ConvOpenDocumentForStamp(Copy("v17.pdf").c_str()), -3);
+    EXPECT_EQ(ConvOpenDocumentForStamp(nullptr), -1);
+    // Closed without stamps, a file stays as it was.
+    const std::string path = Copy("rotated.pdf");
+    const std::string before = ReadFile(path);
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(h, 0);
+    // Refused stamps: a font nobody has, positions that are neither a point nor an anchor.
+    EXPECT_EQ(
+        ConvAddTextStamp(h, "x", "No Such Font Anywhere", 12, 0, -1, -1, 0, 0, 0, 0, 0, nullptr),
+        0);
+    EXPECT_EQ(ConvAddTextStamp(h, "x", std::string(300, 'F').c_str(), 12, 0, 0, 0, 0, 0, 0, 0, 0,
+                               nullptr),
+              0);
+    EXPECT_EQ(ConvAddLineStamp(h, -1, -2, 0, 0, 0, 1, 0, 0), 0);
+    EXPECT_EQ(ConvAddLineStamp(h, -10, -10, 0, 0, 0, 1, 0, 0), 0);
+    EXPECT_EQ(ConvAddImageStamp(h, "", 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(ConvAddTextStamp(0, "x", nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_EQ(ReadFile(path), before);
+    // A document that is not a stamping one takes no stamps.
+    const int n = ConvCreateDocument((dir_ / "new.pdf").c_str());
+    EXPECT_EQ(ConvAddLineStamp(n, 0, 0, 0, 0, 0, 1, 0, 0), 0);
+    ConvCloseDocument(n);
+}
+
+TEST(StampPages, RangesOfCode131) {
+    using tess::api::ConvStampPages;
+    struct {
+        int first, count;
+        std::vector<int> pages;
+    } cases[] = {
+        {1, 0, {1, 2, 3, 4, 5}}, {-1, -1, {2, 4}},
+        {-2, -2, {1, 3, 5}},     {-3, -3, {5}},
+        {0, 2, {1, 2}},          {9, 0, {5}},
+        {2, 2, {2, 3}},          {4, 99, {4, 5}},
+        {3, -4, {3, 4, 5}},      {-1, 0, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvStampPages(c.first, c.count, 5), c.pages) << c.first << "," << c.count;
+    EXPECT_TRUE(ConvStampPages(1, 0, 0).empty());
+}
+
+TEST(StampMacros, Expand) {
+    tess::api::ConvStampContext context;
+    context.page = 3;
+    context.pageCount = 12;
+    context.title = "T";
+    context.author = "A";
+    context.subject = "S";
+    context.path = "/data/in/file.pdf";
+    context.now.tm_year = 2026 - 1900;
+    context.now.tm_mon = 11;
+    context.now.tm_mday = 5;
+    context.now.tm_hour = 7;
+    context.now.tm_min = 8;
+    context.now.tm_sec = 9;
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"\\D \\d \\t", "05-12-2026 12-05-2026 07:08:09"},
+        {"\\p/\\c", "3/12"},
+        {"\\P5 \\P+2 \\P-3 \\P3+5 \\P2-1", "8 5 0 008 02"},
+        {"\\b[0001] \\B[0001] \\b[100] \\b[0]", "0003 0012 102 3"},
+        {"\\T\\A\\S \\F \\f", "TAS /data/in file.pdf"},
+        {"\\H\\h\\n\\\\\\x", "XXX1\n\\\\x"},
+        {"\\b[12", "\\b[12"},
+        {"end\\", "end\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tess::api::ConvExpandStampMacros(c.in, context), c.out);
+    // Wide Bates numbers and long titles grow the text; nothing is cut.
+    const std::string wide = "\\b[" + std::string(3000, '0') + "1]";
+    EXPECT_EQ(tess::api::ConvExpandStampMacros(wide, context), std::string(3000, '0') + "3");
+    context.title = std::string(100000, 't');
+    EXPECT_EQ(tess::api::ConvExpandStampMacros("\\T\\T", context).size(), 200000u);
+    EXPECT_EQ(tess::api::ConvTextStringToUtf8(std::string("\xFE\xFF\x00\x41\x20\x13", 6)),
+              "A\xE2\x80\x93");
+}
+
+}  // namespace
