@@ -89,52 +89,48 @@ void MergeCategory(PdfDocument* document, std::string& resources, std::string_vi
     resources.replace(entry.value, entry.valueEnd - entry.value, "<< " + Joined(entries) + ">>");
 }
 
-ResourceEntries UsedFonts(PdfDocument* document) {
+// The entries of the rows that `take` finds used on the page (clearing the mark).
+template <class Row, class Take>
+ResourceEntries Used(PdfDocument* document, std::vector<Row>& rows, const char* prefix,
+                     PdfResourceKind kind, Take take) {
     ResourceEntries entries;
-    auto& rows = document->fonts.rows;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].usedOnPage) continue;
-        rows[i].usedOnPage = 0;
-        entries.push_back({ResourceName(document, "/F", PdfResourceKind::kFont, i),
-                           Reference(document, rows[i].objectNumber)});
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (take(rows[i]))
+            entries.push_back({ResourceName(document, prefix, kind, i),
+                               Reference(document, rows[i].objectNumber)});
     return entries;
+}
+
+// Marks of used rows: a flag of its own, or a bit.
+template <class Row>
+bool TakeFlag(Row& row) {
+    const bool used = row.usedOnPage != 0;
+    row.usedOnPage = 0;
+    return used;
+}
+
+ResourceEntries UsedFonts(PdfDocument* document) {
+    return Used(document, document->fonts.rows, "/F", PdfResourceKind::kFont,
+                TakeFlag<PdfFontRecord>);
 }
 
 ResourceEntries UsedColorSpaces(PdfDocument* document) {
-    ResourceEntries entries;
-    auto& spaces = document->colorSpaces.entries;
-    for (size_t i = 0; i < spaces.size(); ++i) {
-        if (!spaces[i].usedOnPage) continue;
-        spaces[i].usedOnPage = 0;
-        entries.push_back({ResourceName(document, "/CS", PdfResourceKind::kColorSpace, i),
-                           Reference(document, spaces[i].objectNumber)});
-    }
-    return entries;
+    return Used(document, document->colorSpaces.entries, "/CS", PdfResourceKind::kColorSpace,
+                TakeFlag<PdfColorSpace>);
 }
 
 ResourceEntries UsedPatterns(PdfDocument* document) {
-    ResourceEntries entries;
-    auto& patterns = document->patterns.entries;
-    for (size_t i = 0; i < patterns.size(); ++i) {
-        if (!patterns[i].usedOnPage) continue;
-        patterns[i].usedOnPage = 0;
-        entries.push_back({ResourceName(document, "/P", PdfResourceKind::kPattern, i),
-                           Reference(document, patterns[i].objectNumber)});
-    }
-    return entries;
+    return Used(document, document->patterns.entries, "/P", PdfResourceKind::kPattern,
+                TakeFlag<PdfPattern>);
 }
 
 ResourceEntries UsedImages(PdfDocument* document) {
-    ResourceEntries entries;
-    auto& refs = document->images.refs;
-    for (size_t row = 0; row < refs.size(); ++row) {
-        if (!(refs[row].flags & kXObjectUsedOnPage)) continue;
-        refs[row].flags &= ~kXObjectUsedOnPage;
-        entries.push_back({ResourceName(document, "/I", PdfResourceKind::kImage, row),
-                           Reference(document, refs[row].objectNumber)});
-    }
-    return entries;
+    return Used(document, document->images.refs, "/I", PdfResourceKind::kImage,
+                [](PdfXObjectRef& ref) {
+                    const bool used = (ref.flags & kXObjectUsedOnPage) != 0;
+                    ref.flags &= ~kXObjectUsedOnPage;
+                    return used;
+                });
 }
 
 std::vector<std::string> ProcSetNames(const PdfDocument* document) {

@@ -78,7 +78,7 @@ void PdfWriteFontResources(PdfDocument* document) {
     PdfWriteString(document, ">> ");
 }
 
-void PdfWriteFonts(PdfDocument* document) {
+void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int)) {
     if (!PdfIsValid(document)) return;
     const int count = static_cast<int>(document->fonts.rows.size());
     for (int i = 0; i < count; ++i) {
@@ -92,13 +92,20 @@ void PdfWriteFonts(PdfDocument* document) {
                 break;
             case kPdfFontOpenTypeCff:
             case kPdfFontTrueType:
-                PdfWriteTrueTypeFont(document, i);
-                break;
+                if (trueType) {
+                    trueType(document, i);
+                    break;
+                }
+                [[fallthrough]];
             default:
                 PdfErrorHook(document, kPdfErrInternal, "%d", i);
                 return;
         }
     }
+}
+
+void PdfWriteFonts(PdfDocument* document) {
+    PdfWriteFontRows(document, PdfWriteTrueTypeFont);
 }
 
 void PdfWriteType1Font(PdfDocument* document, int fontIndex) {

@@ -5,26 +5,7 @@
 #include "fonts/fonts.h"
 
 void PdfWriteFontsForUpdate(PdfDocument* document) {
-    if (!PdfIsValid(document)) return;
-    const int count = static_cast<int>(document->fonts.rows.size());
-    for (int i = 0; i < count; ++i) {
-        switch (document->fonts.rows[static_cast<size_t>(i)].kind) {
-            case kPdfFontType1:
-            case kPdfFontMultipleMaster:
-                PdfWriteType1Font(document, i);
-                break;
-            case kPdfFontOpenTypeCff:
-            case kPdfFontTrueType:
-                PdfWriteTrueTypeFontForUpdate(document, i);
-                break;
-            case kPdfFontCjk:
-                PdfWriteCMapType0Font(document, i);
-                break;
-            default:
-                PdfErrorHook(document, kPdfErrInternal, "%d", i);
-                return;
-        }
-    }
+    PdfWriteFontRows(document, PdfWriteTrueTypeFontForUpdate);
 }
 
 void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex) {

@@ -75,6 +75,9 @@ void PdfGrowFontTable(PdfDocument* document);
 void PdfFreeFontRecord(PdfDocument* document, PdfFontRecord* row);
 
 // Font dictionaries.
+// Every row of the table under its own number, each by its kind's writer; TrueType
+// and OpenType rows by `trueType` (none: they are reported and the rows end).
+void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int));
 void PdfWriteType1Font(PdfDocument* document, int fontIndex);
 void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex);
 // A kind 1 or 2 row: the CJK Type0 writers for a CJK character set, else the

@@ -17,6 +17,7 @@
 #include "api/conv.h"
 #include "api/stamp_draw.h"
 #include "api/stamp_macros.h"
+#include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -25,12 +26,14 @@ namespace {
 using tess::test::CommandResult;
 using tess::test::PdfIsClean;
 using tess::test::ReadFile;
+using tess::test::RenderedPage;
+using tess::test::RenderPageAt72;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
 using tess::test::TestPdfPath;
 namespace fs = std::filesystem;
 
-const std::string kScript = std::string(TESSALINE_SOURCE_DIR) + "/tests/api/stamp_fixtures.py";
+const std::string kScript = std::string(TESSALINE_SOURCE_DIR) + "/tests/engine/append_fixtures.py";
 
 struct Word {
     std::string text;
@@ -59,30 +62,6 @@ const Word* Find(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
-struct Pixels {
-    int width = 0, height = 0;
-    std::string rgb;
-    const unsigned char* At(int x, int y) const {
-        return reinterpret_cast<const unsigned char*>(rgb.data()) +
-               (static_cast<size_t>(y) * width + x) * 3;
-    }
-};
-
-// Page `page` rendered by mutool at 72 dpi (a pixel a point), as shown.
-Pixels Render(const std::string& path, int page) {
-    ScratchDir dir;
-    const std::string out = dir / "p.ppm";
-    CommandResult r =
-        RunCommand({"mutool", "draw", "-r", "72", "-o", out, path, std::to_string(page)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    Pixels p;
-    const std::string bytes = ReadFile(out);
-    int max = 0, used = 0;
-    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &max, &used) == 3)
-        p.rgb = bytes.substr(static_cast<size_t>(used) + 1);
-    return p;
-}
-
 class Stamping : public ::testing::Test {
   public:
     static std::string Fixture(const std::string& name) { return *folder_ / name; }
@@ -90,7 +69,7 @@ class Stamping : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<ScratchDir>();
-        CommandResult r = RunCommand({"/usr/bin/python3", kScript, folder_->path()});
+        CommandResult r = RunCommand({"/usr/bin/python3", kScript, "stamp", folder_->path()});
         ASSERT_EQ(r.status, 0) << r.err;
     }
     static void TearDownTestSuite() { folder_.reset(); }
@@ -133,7 +112,7 @@ bool Near(double a, double b) {
 // The stamps of StampRun(tag) on page `page` of `pages`, where they belong.
 void ExpectStamps(const std::string& path, int page, const std::string& tag) {
     SCOPED_TRACE("page " + std::to_string(page) + " " + tag);
-    const Pixels px = Render(path, page);
+    const RenderedPage px = RenderPageAt72(path, page);
     const double W = px.width, H = px.height;
     const std::vector<Word> words = Words(path, page);
     const Word* tl = Find(words, tag + "TL" + std::to_string(page));
@@ -164,13 +143,13 @@ void ExpectStamps(const std::string& path, int page, const std::string& tag) {
 
 // Pixels away from the stamps are as before.
 void ExpectOldContentKept(const std::string& before, const std::string& after, int page) {
-    const Pixels a = Render(before, page), b = Render(after, page);
+    const RenderedPage a = RenderPageAt72(before, page), b = RenderPageAt72(after, page);
     ASSERT_EQ(a.rgb.size(), b.rgb.size());
     const std::vector<Word> words = Words(after, page);
     int changed = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            if (std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) continue;
+            if (a.SameAt(b, x, y)) continue;
             bool stamped = (x >= a.width - 35 && y < 25) ||           // image
                            (y >= a.height - 18 && y < a.height - 6);  // line
             for (const Word& w : words)

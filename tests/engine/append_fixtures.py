@@ -2,6 +2,7 @@
 """Existing PDFs made by other programs, and what pikepdf sees in a file.
 
   append_fixtures.py make FOLDER    writes the fixtures into FOLDER
+  append_fixtures.py stamp FOLDER   writes the stamping fixtures into FOLDER
   append_fixtures.py facts FILE     prints the facts of FILE as JSON
 """
 import io
@@ -50,6 +51,28 @@ def make(folder):
                  object_stream_mode=pikepdf.ObjectStreamMode.disable)
 
 
+def stamp(folder):
+    """Pages of 400 x 300 points, rotated by 0, 90, 180 and 270 degrees."""
+    # One point a pixel, light pages so that stamps show.
+    layout = img2pdf.get_fixed_dpi_layout_fun((72, 72))
+    pages = [picture(400, 300, (230, 230, 200)), picture(300, 400, (200, 230, 230))] * 2
+    with open(f"{folder}/img2pdf.pdf", "wb") as out:
+        out.write(img2pdf.convert(pages, layout_fun=layout))
+    with pikepdf.open(f"{folder}/img2pdf.pdf") as pdf:
+        for page, degrees in zip(pdf.pages, (0, 90, 180, 270)):
+            page.Rotate = degrees
+        pdf.save(f"{folder}/rotated-pikepdf.pdf", force_version="1.4",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
+    qpdf("--object-streams=disable", f"{folder}/rotated-pikepdf.pdf", f"{folder}/rotated.pdf")
+    qpdf("--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--",
+         f"{folder}/rotated.pdf", f"{folder}/rc4.pdf")
+    qpdf("--allow-weak-crypto", "--encrypt", "user", "owner", "128", "--use-aes=n", "--",
+         f"{folder}/rotated.pdf", f"{folder}/locked.pdf")
+    qpdf("--force-version=1.7", f"{folder}/rotated.pdf", f"{folder}/v17.pdf")
+    with open(f"{folder}/red.png", "wb") as out:
+        out.write(picture(20, 10, (255, 0, 0)))
+
+
 def facts(path):
     pdf = pikepdf.open(path)
     info = {}
@@ -72,4 +95,4 @@ def facts(path):
 
 
 if __name__ == "__main__":
-    {"make": make, "facts": facts}[sys.argv[1]](sys.argv[2])
+    {"make": make, "stamp": stamp, "facts": facts}[sys.argv[1]](sys.argv[2])

@@ -13,6 +13,7 @@
 #include "engine_test_util.h"
 #include "fonts/fonts.h"
 #include "support/hand_pdf.h"
+#include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -28,6 +29,8 @@ using tess::test::PdfIsClean;
 using tess::test::QpdfObjects;
 using tess::test::QpdfStreamData;
 using tess::test::ReadFile;
+using tess::test::RenderedPage;
+using tess::test::RenderPageAt72;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
 using tess::test::TestPdfPath;
@@ -78,35 +81,10 @@ std::string PageText(const std::string& path) {
     return r.out;
 }
 
-// Pixels of each page rendered at 72 dpi (one pixel a point), from mutool.
-struct Render {
-    int width = 0, height = 0;
-    std::string rgb;
-    bool Differs(const Render& other, int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-        return rgb.compare(at, 3, other.rgb, at, 3) != 0;
-    }
-};
-
-Render RenderPage(const std::string& path, int page) {
-    ScratchDir dir;
-    const std::string out = dir / "p.ppm";
-    CommandResult r =
-        RunCommand({"mutool", "draw", "-r", "72", "-o", out, path, std::to_string(page)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    Render render;
-    const std::string bytes = ReadFile(out);
-    int max = 0, used = 0;
-    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &render.width, &render.height, &max, &used) ==
-        3)
-        render.rgb = bytes.substr(static_cast<size_t>(used) + 1);
-    return render;
-}
-
 // Everything outside the drawing's corner (40 x 25 points at the lower left) looks
 // as before; inside, the drawing shows.
 void ExpectOldContentKept(const std::string& before, const std::string& after, int page) {
-    Render a = RenderPage(before, page), b = RenderPage(after, page);
+    const RenderedPage a = RenderPageAt72(before, page), b = RenderPageAt72(after, page);
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     ASSERT_EQ(a.rgb.size(), b.rgb.size());
@@ -115,9 +93,9 @@ void ExpectOldContentKept(const std::string& before, const std::string& after, i
         for (int x = 0; x < a.width; ++x) {
             const bool inside = x < 40 && y >= a.height - 25;
             if (inside)
-                changedInside += a.Differs(b, x, y);
+                changedInside += !a.SameAt(b, x, y);
             else
-                ASSERT_FALSE(a.Differs(b, x, y)) << "page " << page << " at " << x << "," << y;
+                ASSERT_TRUE(a.SameAt(b, x, y)) << "page " << page << " at " << x << "," << y;
         }
     EXPECT_GT(changedInside, 50) << "page " << page;
 }
