@@ -220,6 +220,49 @@ TEST_F(Stamping, OwnFilesTakeStamps) {
     EXPECT_NE(Find(words, "subject|own.pdf"), nullptr);
 }
 
+// What pikepdf sees of the links of page `page`: subtype, action or destination.
+std::string Links(const std::string& path, int page) {
+    CommandResult r = RunCommand(
+        {"/usr/bin/python3", "-c",
+         "import pikepdf,sys\n"
+         "p=pikepdf.open(sys.argv[1])\n"
+         "pg=p.pages[int(sys.argv[2])]\n"
+         "for a in pg.obj.get('/Annots', []):\n"
+         "  d=a.get('/Dest')\n"
+         "  t=str(a.A.URI) if '/A' in a else ('page%d' % p.pages.index(pikepdf.Page(d[0])) "
+         "if d is not None else '')\n"
+         "  print(str(a.Subtype), t, list(a.get('/Border', [])))\n",
+         path, std::to_string(page - 1)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+TEST_F(Stamping, LinksAndTurnedStamps) {
+    const std::string path = Copy("rotated.pdf");
+    ASSERT_EQ(StampRun(path, "A"), 1);
+    // Each page: a web link over the bottom-right text and a link to page 1 over the
+    // Bates number, borderless.
+    for (int page : {1, 2})
+        EXPECT_EQ(Links(path, page),
+                  "/Link https://example.org/ [0, 0, 0]\n/Link page0 [0, 0, 0]\n")
+            << page;
+    // A line turned by 90 degrees in the middle of the shown page stands upright.
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvAddLineStamp(h, -9, -9, 0, 0, 20, 6, 0x00FF00, 90), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    for (int page = 1; page <= 4; ++page) {
+        const RenderedPage px = RenderPageAt72(path, page);
+        const int cx = px.width / 2, cy = px.height / 2;
+        // 80 points long (20% of 400), 6 wide: green above and below the centre, not
+        // beside it.
+        EXPECT_EQ(px.At(cx, cy - 35)[1], 255) << page;
+        EXPECT_EQ(px.At(cx, cy + 35)[1], 255) << page;
+        EXPECT_GT(px.At(cx + 20, cy)[0], 150) << page;
+    }
+}
+
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
     EXPECT_EQ(ConvOpenDocumentForStamp((dir_ / "missing.pdf").c_str()), -1);
     EXPECT_FALSE(fs::exists(dir_ / "missing.pdf"));
