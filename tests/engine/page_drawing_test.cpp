@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/pdf_images.h"
 #include "engine_test_util.h"
 #include "fonts/fonts.h"
 #include "support/hand_pdf.h"
@@ -236,6 +237,44 @@ TEST(PageDrawing, ResourcesAreMergedWhereverTheyLive) {
     const std::string update = bytes.substr(bytes.rfind("\nxref\r\n"));
     for (const char* entry : {"\n3 1\r\n", "\n6 1\r\n", "\n7 1\r\n", "\n8 1\r\n"})
         EXPECT_EQ(CountOf(update, entry), 1) << entry;
+}
+
+TEST(PageDrawing, ColourSpacesAndImagesJoinIndirectDictionaries) {
+    // The page's /ColorSpace and /XObject dictionaries are objects of their own that
+    // already use /CS0 and /I0: the new ones are named above them.
+    ScratchDir dir;
+    const std::string png = dir / "dot.png";
+    ASSERT_EQ(RunCommand({"gm", "convert", "-size", "4x4", "xc:#00ff00", png}).status, 0);
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+        "/Resources <</ColorSpace 6 0 R /XObject 7 0 R>> >>";
+    pdf.objects.push_back("<</CS0 /DeviceGray>>");
+    pdf.objects.push_back("<</I0 8 0 R>>");
+    pdf.objects.push_back(
+        "<</Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Length 1>>\nstream\n\x80\nendstream");
+    const std::string path = TestPdfPath("update-colour-spaces");
+    WriteFile(path, pdf.Build());
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr);
+    const int image = PdfOpenImageFile(document, kPdfImagePng, png.c_str());
+    ASSERT_GE(image, 0);
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    const int spot = PdfAddColorSpace(document, kPdfSpaceSeparation, "Spot");
+    ASSERT_GE(spot, 0);
+    PdfSetColor(document, "fill", "spot", static_cast<float>(spot), 0.5f, 0, 0);
+    PdfPlaceImage(document, image, 10, 10, 5);
+    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    PdfCloseImage(document, image);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    const json objects = QpdfObjects(path);
+    EXPECT_TRUE(Deref(objects, "6 0 R").contains("/CS0"));
+    EXPECT_TRUE(Deref(objects, "6 0 R").contains("/CS1")) << Deref(objects, "6 0 R").dump();
+    EXPECT_TRUE(Deref(objects, "7 0 R").contains("/I0"));
+    EXPECT_TRUE(Deref(objects, "7 0 R").contains("/I1")) << Deref(objects, "7 0 R").dump();
 }
 
 TEST(PageDrawing, ReplacedObjectsKeepTheirGeneration) {
