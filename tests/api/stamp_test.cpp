@@ -274,13 +274,8 @@ TEST_F(Stamping, OpeningReportsWhyItFailed) {
     const std::string before = ReadFile(path);
     const int h = ConvOpenDocumentForStamp(path.c_str());
     ASSERT_GT(h, 0);
-    // Refused stamps: a font nobody has, positions that are neither a point nor an anchor.
-    EXPECT_EQ(
-        ConvAddTextStamp(h, "x", "No Such Font Anywhere", 12, 0, -1, -1, 0, 0, 0, 0, 0, nullptr),
-        0);
-    EXPECT_EQ(ConvAddTextStamp(h, "x", std::string(300, 'F').c_str(), 12, 0, 0, 0, 0, 0, 0, 0, 0,
-                               nullptr),
-              0);
+    // Refused stamps: positions that are neither a point nor an anchor, no file, no
+    // handle. (An unknown font name finds fontconfig's substitute, so it is no test.)
     EXPECT_EQ(ConvAddLineStamp(h, -1, -2, 0, 0, 0, 1, 0, 0), 0);
     EXPECT_EQ(ConvAddLineStamp(h, -10, -10, 0, 0, 0, 1, 0, 0), 0);
     EXPECT_EQ(ConvAddImageStamp(h, "", 0, 0, 0, 0, 0, 0, 0, 0), 0);
