@@ -102,8 +102,9 @@ void DrainWork(PdfDocument* output, PdfCopySession& s) {
         const int32_t target = s.map[Key(number, generation)];
         std::string_view text;
         PdfObjectWalk walk;
-        if (!s.bytes->Load(number, generation, &text, &walk)) {
-            // Unreadable: the references already written to it read as null.
+        if (!s.bytes->Load(number, generation, &text, &walk) || PdfObjectBody(text).empty()) {
+            // Unreadable, or no whole value: the references already written to it
+            // read as null.
             WriteObject(output, target, " null endobj");
             continue;
         }
@@ -222,7 +223,11 @@ int PdfCopyNextPage(PdfDocument* output) try {
     auto it = existing.objects.find(objectNumber);
     const int32_t generation = it == existing.objects.end() ? 0 : it->second.generation;
     PdfObjectWalk walk;
-    if (!s.bytes->WalkPage(text, objectNumber, generation, &walk)) return 0;
+    // A page whose dictionary does not close before its "endobj" would not be a page
+    // of the output.
+    if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) ||
+        PdfObjectBody(std::string_view(text).substr(0, walk.end)).empty())
+        return 0;
     std::string body =
         RewrittenBody(output, s, text, walk, AnnotationsLeftOut(s, text, dict, walk));
 

@@ -261,6 +261,24 @@ TEST(Copier, ObjectLongerThanTheWindowGrowsIt) {
     EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 1));
 }
 
+TEST(Copier, APageWhoseDictionaryRunsPastItsEndobjIsNotCopied) {
+    // A damaged file the fuzz target found: the reader reads the page on to the first
+    // ">>" that closes it, in a later object; its own text ends at its "endobj",
+    // inside the dictionary. Copied, it would be no page at all.
+    const std::string source =
+        std::string(TESSALINE_SOURCE_DIR) + "/fuzz/seeds/copier-page-past-endobj.pdf";
+    int result = 0;
+    PdfDocument* in = PdfOpenRead(source.c_str(), nullptr, &result);
+    ASSERT_NE(in, nullptr);
+    ScratchDir dir;
+    PdfDocument* out = PdfCreateDocument((dir / "out.pdf").c_str());
+    const int32_t page = 1;
+    ASSERT_EQ(PdfBeginPageCopy(out, in, &page, 1), 1);
+    EXPECT_EQ(PdfCopyNextPage(out), 0);
+    PdfDeleteDocument(out);
+    PdfDeleteDocument(in);
+}
+
 TEST(Copier, RefusesWhatItCannotCopyInto) {
     ScratchDir dir;
     WriteFile(dir / "in.pdf", tess::test::OnePagePdf().Build());
