@@ -146,14 +146,8 @@ void PdfWriteType1Font(PdfDocument* document, int fontIndex) {
     const int32_t differences = WriteEncodingEntry(document, *row);
     PdfWriteString(document, "/BaseFont /");
     WriteName(document, row->name);
-    const int32_t descriptor = PdfAllocObjectNumber(document);
-    PdfPrintf(document, " /FontDescriptor %ld 0 R >> endobj ",
-              PdfWrittenNumber(document, descriptor));
-    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
-    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
-    if (differences)
-        PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
-                                    differences);
+    PdfWriteString(document, " ");
+    const int32_t fontFile = PdfEndSimpleFontDictionary(document, row, differences, embedded);
     if (embedded) PdfWriteType1FontFile(document, program, fontFile);
     PdfFlushPoint(document, 2);
 }
@@ -220,6 +214,22 @@ void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int
         }
     }
     PdfWriteString(document, ">> endobj ");
+}
+
+int32_t PdfEndSimpleFontDictionary(PdfDocument* document, const PdfFontRecord* row,
+                                   int32_t differences, bool embedded) {
+    const int32_t descriptor = PdfAllocObjectNumber(document);
+    PdfPrintf(document, "/FontDescriptor %ld 0 R >> endobj ",
+              PdfWrittenNumber(document, descriptor));
+    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
+    // The descriptor keeps the flags the loader computed: marking every embedded
+    // font Symbolic would make viewers look a /Differences encoding up in the wrong
+    // cmap, and would drop Italic and FixedPitch.
+    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
+    if (differences)
+        PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
+                                    differences);
+    return fontFile;
 }
 
 void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,

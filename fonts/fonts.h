@@ -98,6 +98,11 @@ void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int
                             int32_t fontFile);
 void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,
                                  int32_t objectNumber);
+// Ends a simple font's dictionary with its /FontDescriptor reference, then writes
+// the descriptor and the /Differences object `differences` (0 for none). Answers the
+// number reserved for the font program, or -1 when it is not embedded.
+int32_t PdfEndSimpleFontDictionary(PdfDocument* document, const PdfFontRecord* row,
+                                   int32_t differences, bool embedded);
 
 // Parts of the font dictionaries. A name's characters through the engine's
 // escaper (with `keepEscapes`, "#xx" already in the text passes unchanged).

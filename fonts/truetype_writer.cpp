@@ -23,17 +23,7 @@ void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) 
     PdfWriteFontWidths(document, *row);
     PdfWriteString(document, "] ");
     const int32_t differences = PdfWriteEncodingEntry(document, *row);
-    const int32_t descriptor = PdfAllocObjectNumber(document);
-    PdfPrintf(document, "/FontDescriptor %ld 0 R >> endobj ",
-              PdfWrittenNumber(document, descriptor));
-    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
-    // The descriptor keeps the flags the loader computed: marking every embedded
-    // font Symbolic would make viewers look a /Differences encoding up in the wrong
-    // cmap, and would drop Italic and FixedPitch.
-    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
-    if (differences)
-        PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
-                                    differences);
+    const int32_t fontFile = PdfEndSimpleFontDictionary(document, row, differences, embedded);
     if (embedded) {
         const std::vector<uint8_t>& program = row->programBytes;
         if (row->kind == kPdfFontOpenTypeCff) {

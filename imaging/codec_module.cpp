@@ -3,7 +3,6 @@
 
 #include <mutex>
 #include <optional>
-#include <utility>
 
 #include "imaging/codec_module.h"
 #include "imaging/codecs.h"
@@ -76,9 +75,9 @@ Opened Open(const std::string& path_override) {
                          " was not found in " + looked};
 }
 
-// The module's table, opened on the first call; nullptr with the reason kept as the
-// library's failure when it cannot be had.
-const CodecTable* Codecs() {
+}  // namespace
+
+const CodecTable* CodecModule() {
     ModuleState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.opened) state.opened = Open(state.path_override);
@@ -86,56 +85,11 @@ const CodecTable* Codecs() {
     return state.opened->table;
 }
 
-// Calls one entry of the table and takes over the module's reason when it fails.
-template <class Entry, class... Args>
-bool Call(Entry CodecTable::*entry, Args&&... args) {
-    const CodecTable* table = Codecs();
-    if (!table) return false;
-    table->clear_failure();
-    if ((table->*entry)(std::forward<Args>(args)...)) return true;
-    const std::string& why = table->last_failure();
-    return why.empty() ? false : Failed(why);
-}
-
-}  // namespace
-
 void UseCodecModuleAt(const std::string& path) {
     ModuleState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.path_override = path;
     state.opened.reset();
-}
-
-bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header) {
-    return Call(&CodecTable::magick_read_header, data, magick, header);
-}
-
-bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image) {
-    return Call(&CodecTable::magick_load, data, magick, frame, image);
-}
-
-bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames) {
-    return Call(&CodecTable::magick_load_all, data, magick, frames);
-}
-
-bool MagickEncodeJpeg(const Image& image, int quality, std::string* out) {
-    return Call(&CodecTable::magick_encode_jpeg, image, quality, out);
-}
-
-bool Jpeg2000ReadHeader(const std::string& data, bool jp2, ImageHeader* header) {
-    return Call(&CodecTable::jpeg2000_read_header, data, jp2, header);
-}
-
-bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
-    return Call(&CodecTable::jpeg2000_load, data, jp2, image);
-}
-
-bool RawReadHeader(const std::string& data, ImageHeader* header) {
-    return Call(&CodecTable::raw_read_header, data, header);
-}
-
-bool RawLoad(const std::string& data, Image* image) {
-    return Call(&CodecTable::raw_load, data, image);
 }
 
 }  // namespace tess::imaging::detail

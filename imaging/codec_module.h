@@ -18,7 +18,7 @@
 #include "imaging/image_library.h"
 
 // The decoders themselves, as the module defines them. The image library calls them
-// through the detail::Magick*, Jpeg2000* and Raw* functions of codecs.h.
+// through the table below, with detail::CallCodec of codecs.h.
 namespace tess::imaging::codecs {
 
 // GraphicsMagick (magick_codec.cpp). `magick` names the coder ("BMP", "PNG", ...); the

@@ -2,10 +2,12 @@
 // The decoders and encoders behind Image and ReadImageHeader, one file per library.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_readers/tiff_file.h"
 #include "image_readers/tiff_page.h"
+#include "imaging/codec_module.h"
 #include "imaging/image_library.h"
 #include "platform/entry_guard.h"
 
@@ -50,23 +52,24 @@ bool TiffWriteDirectory(void* tiff, const Image& image);
 void* TiffOpenForWrite(const std::string& path, std::string* errors);
 bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 
-// GraphicsMagick, OpenJPEG and LibRaw, reached through the codec module
-// (codec_module.h), which the first call of any of these opens. When the module
-// cannot be opened they fail with the reason kept like any decoder's.
-// `magick` names GraphicsMagick's coder ("BMP", "PNG", ...); the data is never
-// re-detected.
-bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header);
-bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image);
-// Every frame of a file, coalesced into full frames, for the conversion plug-ins.
-bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames);
-// Encodes an 8-bit grey-ramp or 24-bit opaque image as JPEG.
-bool MagickEncodeJpeg(const Image& image, int quality, std::string* out);
-// A JP2 file or a bare JPEG 2000 code stream.
-bool Jpeg2000ReadHeader(const std::string& data, bool jp2, ImageHeader* header);
-bool Jpeg2000Load(const std::string& data, bool jp2, Image* image);
-// Camera raw files.
-bool RawReadHeader(const std::string& data, ImageHeader* header);
-bool RawLoad(const std::string& data, Image* image);
+// GraphicsMagick, OpenJPEG and LibRaw live in the codec module (codec_module.h),
+// opened by the first call. CodecModule answers its table, or nullptr with the
+// reason kept like any decoder's when it cannot be opened.
+const CodecTable* CodecModule();
+
+// Calls one decoder of the module, as in
+// CallCodec(&CodecTable::magick_load, data, "PNG", 0, &image), and takes over the
+// module's failure reason when it fails.
+template <class Entry, class... Args>
+bool CallCodec(Entry CodecTable::*entry, Args&&... args) {
+    const CodecTable* table = CodecModule();
+    if (!table) return false;
+    table->clear_failure();
+    if ((table->*entry)(std::forward<Args>(args)...)) return true;
+    const std::string& why = table->last_failure();
+    return why.empty() ? false : Failed(why);
+}
+
 // Opens the codec module from `path` alone from now on, forgetting the one opened
 // before: for tests of a missing or broken module. An empty path restores the
 // usual places (beside the program, then the build's library folder).

@@ -113,16 +113,18 @@ bool ReadHeader(const std::string& path, ImageFormat format, ImageHeader* header
         switch (format) {
             case ImageFormat::kJp2:
             case ImageFormat::kJpc:
-                ok = detail::Jpeg2000ReadHeader(*data, format == ImageFormat::kJp2, header);
+                ok = detail::CallCodec(&CodecTable::jpeg2000_read_header, *data,
+                                       format == ImageFormat::kJp2, header);
                 break;
             case ImageFormat::kPgx:
                 ok = detail::PgxReadHeader(*data, header);
                 break;
             case ImageFormat::kRaw:
-                ok = detail::RawReadHeader(*data, header);
+                ok = detail::CallCodec(&CodecTable::raw_read_header, *data, header);
                 break;
             default:
-                ok = detail::MagickReadHeader(*data, MagickCoder(format), header);
+                ok = detail::CallCodec(&CodecTable::magick_read_header, *data, MagickCoder(format),
+                                       header);
         }
     }
     return ok;
@@ -202,19 +204,22 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
     switch (format) {
         case ImageFormat::kJp2:
         case ImageFormat::kJpc:
-            ok = detail::Jpeg2000Load(*data, format == ImageFormat::kJp2, image);
+            ok = detail::CallCodec(&CodecTable::jpeg2000_load, *data, format == ImageFormat::kJp2,
+                                   image);
             break;
         case ImageFormat::kPgx:
             ok = detail::PgxLoad(*data, image);
             break;
         case ImageFormat::kRaw:
-            ok = detail::RawLoad(*data, image);
+            ok = detail::CallCodec(&CodecTable::raw_load, *data, image);
             break;
         default: {
-            ok = detail::MagickLoad(*data, MagickCoder(format), frame, image);
+            ok = detail::CallCodec(&CodecTable::magick_load, *data, MagickCoder(format), frame,
+                                   image);
             if (ok) {
                 ImageHeader header;
-                int frames = detail::MagickReadHeader(*data, MagickCoder(format), &header)
+                int frames = detail::CallCodec(&CodecTable::magick_read_header, *data,
+                                               MagickCoder(format), &header)
                                  ? header.frames
                                  : 1;
                 image->set_source(frames > 0 ? frames : 1, 0);
@@ -243,12 +248,14 @@ bool Image::SaveJpeg(const std::string& path) const {
         const bool direct =
             !detail::HasTranslucency(*this) && (bpp_ == 24 || (bpp_ == 8 && IsGreyRamp()));
         if (direct) {
-            if (!detail::MagickEncodeJpeg(*this, jpeg_quality_, &encoded)) return false;
+            if (!detail::CallCodec(&CodecTable::magick_encode_jpeg, *this, jpeg_quality_, &encoded))
+                return false;
         } else {
             Image copy(*this);
             if (!detail::FlattenOverWhite(&copy)) return false;
             if (!(copy.bpp_ == 8 && copy.IsGreyRamp()) && !copy.ConvertTo24()) return false;
-            if (!detail::MagickEncodeJpeg(copy, jpeg_quality_, &encoded)) return false;
+            if (!detail::CallCodec(&CodecTable::magick_encode_jpeg, copy, jpeg_quality_, &encoded))
+                return false;
         }
         platform::OutputFile out;
         bool ok = out.Open(path) && out.Write(encoded.data(), encoded.size());

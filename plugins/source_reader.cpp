@@ -68,7 +68,9 @@ bool ForEachFrame(const std::string& path, const std::function<bool(Image&)>& pa
     std::string coder = CoderFor(path, *data);
     if (coder.empty()) return false;
     std::vector<Image> frames;
-    if (!imaging::detail::MagickLoadAll(*data, coder.c_str(), &frames)) return false;
+    if (!imaging::detail::CallCodec(&imaging::CodecTable::magick_load_all, *data, coder.c_str(),
+                                    &frames))
+        return false;
     for (Image& image : frames) {
         if (!page(image)) return false;
     }
