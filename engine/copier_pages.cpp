@@ -214,7 +214,10 @@ int PdfCopyNextPage(PdfDocument* output) try {
     std::string text = existing.pageTexts[index];
     // The page's own /Parent goes; the output's Pages node is written in its place.
     const size_t dict = PdfObjectDictStart(text);
-    if (dict == kPdfNoPos) return 0;
+    // A dictionary whose entries cannot be read to its end may be a damaged page
+    // tree node whose /Kids the reader never saw; copied, it would be no page.
+    std::vector<std::string_view> keys;
+    if (dict == kPdfNoPos || !PdfDictKeys(text, dict, &keys)) return 0;
     PdfDictEntry parent;
     if (PdfFindDictEntry(text, dict, "/Parent", &parent))
         text.erase(parent.key, parent.valueEnd - parent.key);

@@ -207,15 +207,20 @@ size_t PdfValueEnd(std::string_view t, size_t pos) {
 size_t PdfEntryValueEnd(std::string_view t, size_t pos) {
     size_t end = PdfValueEnd(t, pos);
     if (end == kPdfNoPos) return end;
-    // "N G R": two whole numbers and the keyword.
+    // "N G R": two unsigned whole numbers and the keyword. The reference is one
+    // value even when its numbers are out of range ("0 0 R"): read as three, it
+    // would end the dictionary early and hide every key after it.
+    const auto digitsOnly = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!IsDigit(static_cast<unsigned char>(t[i]))) return false;
+        return to > from;
+    };
+    if (!digitsOnly(pos, end)) return end;
     size_t g = PdfSkipBlank(t, end);
     size_t gEnd = PdfValueEnd(t, g);
-    if (gEnd == kPdfNoPos) return end;
+    if (gEnd == kPdfNoPos || !digitsOnly(g, gEnd)) return end;
     size_t r = PdfSkipBlank(t, gEnd);
-    if (r < t.size() && t[r] == 'R' && (r + 1 == t.size() || !IsRegular(t[r + 1]))) {
-        int32_t n, gen;
-        if (PdfParseReference(t.substr(pos, r + 1 - pos), &n, &gen)) return r + 1;
-    }
+    if (r < t.size() && t[r] == 'R' && (r + 1 == t.size() || !IsRegular(t[r + 1]))) return r + 1;
     return end;
 }
 

@@ -279,6 +279,41 @@ TEST(Copier, APageWhoseDictionaryRunsPastItsEndobjIsNotCopied) {
     PdfDeleteDocument(in);
 }
 
+TEST(Copier, APagesNodeWithADamagedEntryIsNeverCopiedAsAPage) {
+    // A reference out of range ("0 0 R") is one value, so the node's /Kids is still
+    // seen and its page is copied. A name where a number should be ("t 0 R") hides
+    // /Kids from the reader, which takes the node for a page: the copier refuses it
+    // rather than write a Pages node as a page of the output.
+    struct Case {
+        const char* parent;
+        bool copied;
+    } cases[] = {{"0 0 R", true}, {"t 0 R", false}};
+    for (const Case& c : cases) {
+        std::map<int, Object> objects;
+        objects[1] = {0, kCatalog};
+        objects[2] = {0, "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>"};
+        const std::string page = " /MediaBox [0 0 100 100] /Contents 6 0 R /Resources <<>> >>";
+        objects[3] = {0, "<</Type /Page /Parent 2 0 R" + page};
+        objects[4] = {
+            0, std::string("<</Type /Pages /Count 1 /Parent ") + c.parent + " /Kids [5 0 R]>>"};
+        objects[5] = {0, "<</Type /Page /Parent 4 0 R" + page};
+        objects[6] = {0, Stream("", "0 0 1 rg 10 10 30 30 re f")};
+        ScratchDir dir;
+        WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+        const std::string out = dir / "out.pdf";
+        EXPECT_TRUE(CopyPages(dir / "in.pdf", out, {1})) << c.parent;
+        EXPECT_EQ(CopyPages(dir / "in.pdf", out, {2}), c.copied) << c.parent;
+        if (!c.copied) continue;
+        EXPECT_TRUE(PdfIsClean(out));
+        int result = 0;
+        PdfDocument* again = PdfOpenRead(out.c_str(), nullptr, &result);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(PdfExistingPageCount(again), 1);
+        PdfDeleteDocument(again);
+        EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 2));
+    }
+}
+
 TEST(Copier, RefusesWhatItCannotCopyInto) {
     ScratchDir dir;
     WriteFile(dir / "in.pdf", tess::test::OnePagePdf().Build());

@@ -73,6 +73,11 @@ TEST(ReaderScanner, KeysMatchWholeNamesAtTheDictionarysOwnLevel) {
         {"1 0 obj <</Root 1 0 R>> endobj 2 0 obj <</Pages 3 0 R>> endobj", "/Pages", nullptr},
         {"<</A 1 0 R /B 2>>", "/B", "2"},
         {"<</A (unterminated>>", "/A", nullptr},
+        // A reference out of range is still one value: the keys after it are found.
+        {"<</Parent 0 0 R /Kids [9 0 R]>>", "/Kids", "[9 0 R]"},
+        {"<</Parent 0 0 R /Kids [9 0 R]>>", "/Parent", "0 0 R"},
+        {"<</P 99999999999 70000 R /Kids [9 0 R]>>", "/Kids", "[9 0 R]"},
+        {"<</Count 1 /N -1 0 R /Kids [9 0 R]>>", "/Kids", nullptr},
     };
     for (const Case& c : cases) {
         std::string_view value;
