@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/reader/pdf_string.h"
 #include "engine/reader/reader.h"
 #include "engine/reader/scanner.h"
 #include "engine/reader/token_tests.h"
@@ -14,24 +15,28 @@ namespace {
 
 constexpr int64_t kLargeFile = 0xA00000;
 
-// The attributes a page takes from its ancestors when it has none of its own.
-struct Inherited {
-    std::string resources, mediaBox, cropBox, rotate;
+// One attribute as an ancestor holds it: its value text, a reference kept as it
+// stands, and the node it was read from, whose key encrypts the strings in it.
+struct InheritedValue {
+    std::string text;
+    int32_t number = 0, generation = 0;
 };
 
-constexpr std::pair<std::string_view, std::string Inherited::*> kInheritedKeys[] = {
+// The attributes a page takes from its ancestors when it has none of its own.
+struct Inherited {
+    InheritedValue resources, mediaBox, cropBox, rotate;
+};
+
+constexpr std::pair<std::string_view, InheritedValue Inherited::*> kInheritedKeys[] = {
     {"/Resources", &Inherited::resources},
     {"/MediaBox", &Inherited::mediaBox},
     {"/CropBox", &Inherited::cropBox},
     {"/Rotate", &Inherited::rotate},
 };
 
-// A value of the node's dictionary; a reference is replaced by the value of the
-// object it names. False when absent or unreadable.
-bool ResolvedValue(PdfDocument* document, std::string_view text, std::string_view key,
-                   std::string* out) {
-    std::string_view value;
-    if (!PdfDictValue(text, key, &value)) return false;
+// `value` itself, or the value of the object it refers to. False when that object
+// cannot be read.
+bool Resolved(PdfDocument* document, std::string_view value, std::string* out) {
     int32_t number = 0, generation = 0;
     if (!PdfParseReference(value, &number, &generation)) {
         *out = std::string(value);
@@ -43,6 +48,14 @@ bool ResolvedValue(PdfDocument* document, std::string_view text, std::string_vie
     if (body.empty()) return false;
     *out = std::string(body);
     return true;
+}
+
+// A value of the node's dictionary; a reference is replaced by the value of the
+// object it names. False when absent or unreadable.
+bool ResolvedValue(PdfDocument* document, std::string_view text, std::string_view key,
+                   std::string* out) {
+    std::string_view value;
+    return PdfDictValue(text, key, &value) && Resolved(document, value, out);
 }
 
 // Raises `counter` above every number of a resource name "/<prefix><digits>".
@@ -61,6 +74,58 @@ void RaiseCounter(PdfDocument* document, const std::string& resources, std::stri
     }
 }
 
+int32_t Generation(const PdfDocument* document, int32_t number) {
+    auto it = document->existing.objects.find(number);
+    return it == document->existing.objects.end() ? 0 : it->second.generation;
+}
+
+// `value` with every string in it encrypted for object (number, generation) instead
+// of the node it was read from: a page that takes a direct value into its own text
+// must hold strings its own key decrypts. Unchanged when the file is not encrypted.
+std::string RekeyedForPage(PdfDocument* document, const InheritedValue& value, int32_t number,
+                           int32_t generation) {
+    const std::string& t = value.text;
+    if (!document->security.encrypt || (value.number == number && value.generation == generation))
+        return t;
+    std::string out;
+    size_t i = 0;
+    while (i < t.size()) {
+        const bool literal = t[i] == '(';
+        const bool hex = t[i] == '<' && (i + 1 >= t.size() || t[i + 1] != '<');
+        if (t[i] == '%') {
+            const size_t end = PdfSkipBlank(t, i);
+            out.append(t, i, end - i);
+            i = end;
+            continue;
+        }
+        if (t[i] == '<' && !hex) {
+            out += "<<";
+            i += 2;
+            continue;
+        }
+        if (!literal && !hex) {
+            out += t[i++];
+            continue;
+        }
+        const size_t end = PdfValueEnd(t, i);
+        std::string bytes;
+        if (end == kPdfNoPos || !PdfDecodeString(std::string_view(t).substr(i, end - i), &bytes))
+            return t;
+        // RC4 both ways: decrypting with the node's key, then encrypting with the page's.
+        PdfDecryptOldString(document, value.number, value.generation, &bytes);
+        PdfDecryptOldString(document, number, generation, &bytes);
+        static const char kHex[] = "0123456789ABCDEF";
+        out += '<';
+        for (unsigned char c : bytes) {
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+        out += '>';
+        i = end;
+    }
+    return out;
+}
+
 class TreeWalk {
   public:
     explicit TreeWalk(PdfDocument* document) : document_(document) {}
@@ -70,8 +135,12 @@ class TreeWalk {
         size_t dict = PdfObjectDictStart(text);
         if (dict == kPdfNoPos || PdfDictEnd(text, dict) == kPdfNoPos) return false;
         for (const auto& [key, member] : kInheritedKeys) {
-            std::string value;
-            if (ResolvedValue(document_, text, key, &value)) inherited.*member = value;
+            std::string resolved;
+            std::string_view value;
+            // A value whose reference cannot be read passes on the one from above.
+            if (!PdfDictValue(text, key, &value) || !Resolved(document_, value, &resolved))
+                continue;
+            inherited.*member = {std::string(value), number, Generation(document_, number)};
         }
         std::string_view ignored;
         if (!PdfDictValue(text, "/Kids", &ignored)) return Leaf(number, text, dict, inherited);
@@ -103,19 +172,21 @@ class TreeWalk {
         PdfExistingFile& existing = document_->existing;
         std::string page = text;
         std::string added;
+        const int32_t generation = Generation(document_, number);
         for (const auto& [key, member] : kInheritedKeys) {
-            const std::string& value = inherited.*member;
+            const InheritedValue& value = inherited.*member;
             std::string_view present;
-            if (value.empty() || PdfDictValue(text, key, &present)) continue;
+            if (value.text.empty() || PdfDictValue(text, key, &present)) continue;
             added += " ";
             added += key;
             added += " ";
-            added += value;
+            added += RekeyedForPage(document_, value, number, generation);
         }
         if (!added.empty()) page.insert(PdfDictEnd(text, dict) - 2, added + " ");
 
-        if (!inherited.resources.empty()) {
-            const std::string& r = inherited.resources;
+        std::string r;
+        if (!inherited.resources.text.empty() &&
+            Resolved(document_, inherited.resources.text, &r)) {
             RaiseCounter(document_, r, "/Font", "F", &existing.fontCounter);
             RaiseCounter(document_, r, "/ColorSpace", "CS", &existing.colorSpaceCounter);
             RaiseCounter(document_, r, "/Pattern", "P", &existing.patternCounter);

@@ -277,6 +277,47 @@ TEST(PageDrawing, ColourSpacesAndImagesJoinIndirectDictionaries) {
     EXPECT_TRUE(Deref(objects, "7 0 R").contains("/I1")) << Deref(objects, "7 0 R").dump();
 }
 
+TEST(PageDrawing, InheritedResourcesKeepTheirStringsInAnEncryptedFile) {
+    // The page takes its resources from its Pages node, directly or through a
+    // reference. Written into the page, a direct value's strings must be encrypted
+    // with the page's key, not the node's; a reference stays a reference.
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "reference");
+        const std::string resources = "<</ProcSet [/PDF] /Comment (Secret \\(x\\) <>)>>";
+        HandPdf pdf = OnePagePdf();
+        pdf.objects[1] = "<</Type /Pages /Kids [3 0 R] /Count 1 /Resources " +
+                         std::string(direct ? resources : "6 0 R") + ">>";
+        pdf.objects[2] = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R>>";
+        if (!direct) pdf.objects.push_back(resources);
+        ScratchDir dir;
+        WriteFile(dir / "plain.pdf", pdf.Build());
+        const std::string path =
+            TestPdfPath(direct ? "update-rc4-inherited-direct" : "update-rc4-inherited-reference");
+        CommandResult made =
+            RunCommand({"qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", "",
+                        "owner", "128", "--use-aes=n", "--", dir / "plain.pdf", path});
+        ASSERT_EQ(made.status, 0) << made.err;
+        int result = 0;
+        PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+        ASSERT_NE(document, nullptr) << result;
+        ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+        Draw(document, "KEY");
+        ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+        ASSERT_EQ(PdfEndDocument(document), 1);
+        EXPECT_TRUE(PdfIsClean(path));
+        const json objects = QpdfObjects(path);
+        const json& root = Deref(objects, objects["trailer"]["value"]["/Root"]);
+        const json& pages = Deref(objects, root["/Pages"]);
+        const json& page = Deref(objects, pages["/Kids"][0]);
+        const json& merged = page["/Resources"].is_string() ? Deref(objects, page["/Resources"])
+                                                            : page["/Resources"];
+        EXPECT_EQ(page["/Resources"].is_string(), !direct) << page.dump();
+        EXPECT_EQ(merged["/Comment"], "u:Secret (x) <>") << merged.dump();
+        EXPECT_TRUE(merged.contains("/Font")) << merged.dump();
+        EXPECT_NE(PageText(path).find("KEY"), std::string::npos);
+    }
+}
+
 TEST(PageDrawing, ReplacedObjectsKeepTheirGeneration) {
     HandPdf pdf = OnePagePdf();
     pdf.generations = {0, 0, 3};

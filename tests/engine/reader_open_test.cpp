@@ -292,7 +292,9 @@ TEST(ReaderOpen, PageTreeKeepsEveryLeafWithWhatItInherits) {
     EXPECT_EQ(e.pageCount, 3);  // the leaves, not the /Count the root claims
     EXPECT_TRUE(e.rootPassesRotateOrCrop);
     const std::string& blank = e.pageTexts[0];
-    EXPECT_NE(blank.find("/MediaBox [0 0 612.5 792]"), std::string::npos) << blank;
+    // An inherited reference is kept as it stands: the object it names is read with
+    // its own key, wherever it is referred to from.
+    EXPECT_NE(blank.find("/MediaBox 8 0 R"), std::string::npos) << blank;
     EXPECT_NE(blank.find("/CropBox [-10.5 0 300.25 400]"), std::string::npos) << blank;
     EXPECT_NE(blank.find("/Rotate 90"), std::string::npos) << blank;
     EXPECT_NE(blank.find("/Resources <</Font"), std::string::npos) << blank;
