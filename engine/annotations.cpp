@@ -18,10 +18,10 @@ const char* const kIconInputs[] = {"comment",      "insert", "note", "paragraph"
 constexpr int32_t kFirstNamedIcon = 4;
 
 const char* const kDestinationInputs[] = {"retain", "fitpage", "fitwidth", "fitheight", "fitbbox"};
-// Destinations on a page object of this file.
-const char* const kLocalDestinations[] = {"/Dest[%ld 0 R /XYZ null null 0] ",
-                                          "/Dest[%ld 0 R /Fit] ", "/Dest[%ld 0 R /FitH 0] ",
-                                          "/Dest[%ld 0 R /FitV 0] ", "/Dest[%ld 0 R /FitB] "};
+// Destinations on a page object of this file, by its number and generation.
+const char* const kLocalDestinations[] = {"/Dest[%ld %d R /XYZ null null 0] ",
+                                          "/Dest[%ld %d R /Fit] ", "/Dest[%ld %d R /FitH 0] ",
+                                          "/Dest[%ld %d R /FitV 0] ", "/Dest[%ld %d R /FitB] "};
 // Destinations in another file name its page by a zero-based number: a reference
 // would point at an object of this file.
 const char* const kRemoteDestinations[] = {"/D[%d /XYZ null null 0] ", "/D[%d /Fit] ",
@@ -89,6 +89,15 @@ int32_t WrittenPageNumber(PdfDocument* document, int32_t page) {
     return PdfWrittenNumber(document, PageObject(document, page));
 }
 
+// The generation of that page object: an old page's may be above 0, and a
+// reference under another generation names no object.
+int32_t WrittenPageGeneration(const PdfDocument* document, int32_t page) {
+    if (document->openMode != PdfOpenMode::kUpdate) return 0;
+    const PdfExistingFile& existing = document->existing;
+    const auto it = existing.objects.find(existing.pageNumbers[static_cast<size_t>(page - 1)]);
+    return it == existing.objects.end() ? 0 : it->second.generation;
+}
+
 bool PageBegun(const PdfDocument* document, int32_t page) {
     if (document->openMode == PdfOpenMode::kUpdate) return page <= document->existing.pageCount;
     return page <= document->pages.pageCount;
@@ -149,7 +158,8 @@ void WriteAnnotation(PdfDocument* document, const PdfAnnotation& a) {
             // would name an object that is no page.
             if (PageBegun(document, a.page))
                 PdfPrintf(document, kLocalDestinations[a.destination],
-                          WrittenPageNumber(document, a.page));
+                          WrittenPageNumber(document, a.page),
+                          WrittenPageGeneration(document, a.page));
             break;
         case PdfAnnotationKind::kPdfLink:
             WriteRectAndBorder(document, a);

@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine_test_util.h"
 #include "state_support.h"
+#include "support/hand_pdf.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -108,8 +109,7 @@ TEST(Annotations, EveryKindAsWrittenPlainAndEncrypted) {
         show.insert(show.end(), {path, "trailer/Root/Pages/Kids/1/Annots/6/A/URI"});
         CommandResult r = RunCommand(show);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("(http://example.com/a?b=\\(c\\)\\\\d)"), std::string::npos)
-            << r.out;
+        EXPECT_NE(r.out.find("(http://example.com/a?b=\\(c\\)\\\\d)"), std::string::npos) << r.out;
         // Strings of an encrypted file never appear in clear.
         const std::string bytes = ReadFile(path);
         EXPECT_EQ(bytes.find("example.com") == std::string::npos, keyLength != 0);
@@ -239,6 +239,38 @@ TEST(Annotations, NoteIconsNeedMoreThanPdf12) {
     const std::string written = Captured(d, [&] { PdfEndPage(d); });
     EXPECT_NE(written.find("/Name/Key "), std::string::npos) << written;
     PdfEndDocument(d);
+}
+
+// Links drawn on the pages of an existing file point at its old page objects under
+// the generation each has in the file, not always 0.
+TEST(Annotations, LinksToOldPagesKeepTheirGeneration) {
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[1] = "<</Type /Pages /Kids [3 2 R 6 1 R] /Count 2>>";
+    pdf.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources <<>> /Contents 4 0 R>>";
+    pdf.objects.push_back(
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources <<>> /Contents 4 0 R>>");
+    pdf.generations = {0, 0, 2, 0, 0, 1};
+    const std::string path = TestPdfPath("annotations-old-generations");
+    WriteFile(path, pdf.Build());
+    int result = 0;
+    PdfDocument* d = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(d, nullptr) << result;
+    for (int index : {0, 1}) {
+        ASSERT_EQ(PdfBeginImportedPage(d, index), 1);
+        PdfAddLocalLink(d, 0, 0, 10, 10, 2, "fitpage");
+        PdfAddLocalLink(d, 0, 20, 10, 30, 1, nullptr);
+        ASSERT_EQ(PdfEndImportedPage(d, index), 1);
+    }
+    ASSERT_EQ(PdfEndDocument(d), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    const json facts = Facts(path);
+    ASSERT_EQ(facts.size(), 2u);
+    for (const json& page : facts) {
+        ASSERT_EQ(page.size(), 2u);
+        EXPECT_EQ(page[0]["dest"], json({"page:2", "/Fit"}));
+        EXPECT_EQ(page[1]["dest"], json({"page:1", "/XYZ", "None", "None", "0"}));
+    }
 }
 
 }  // namespace
