@@ -189,9 +189,9 @@ std::vector<std::string> TextLines(PdfDocument* pdf, int font, float size, const
                 cut = blank;
             }
             const std::string all = ConvTextForFont(pdf, font, line);
-            if (cut == std::string::npos ||
-                PdfStringWidth(pdf, all.c_str(), font, size) <= boxWidth)
-                break;
+            if (PdfStringWidth(pdf, all.c_str(), font, size) <= boxWidth) break;
+            if (cut == std::string::npos) cut = line.find(' ');
+            if (cut == std::string::npos) break;
             lines.push_back(line.substr(0, cut));
             line = line.substr(cut + 1);
         }

@@ -29,12 +29,15 @@ std::string Date(int a, int b, int year) {
     return text;
 }
 
-// Digits at `at` as a number (at most 9 of them, so it fits); `at` moves past them.
+// Digits at `at` as a number; `at` moves past them. Leading zeros are only width
+// (a Bates start is often written "0000000005"); past 18 significant digits the
+// rest are skipped, so the value and what is added to it stay inside 64 bits.
 int64_t Number(const std::string& text, size_t* at) {
     int64_t value = 0;
     int digits = 0;
     while (*at < text.size() && IsDigit(text[*at])) {
-        if (digits++ < 9) value = value * 10 + (text[*at] - '0');
+        if (value != 0 || text[*at] != '0')
+            if (digits++ < 18) value = value * 10 + (text[*at] - '0');
         ++*at;
     }
     return value;

@@ -263,6 +263,45 @@ TEST_F(Stamping, LinksAndTurnedStamps) {
     }
 }
 
+// The lines of a text stamp in a box, as pdftotext finds them: words of one line
+// share a top; lines are joined by "|".
+TEST_F(Stamping, TextInABoxBreaksAtBlanks) {
+    struct {
+        const char* text;
+        int box;
+        const char* lines;
+    } cases[] = {
+        // Helvetica 12: "aa bb" is 30 points wide, "aa bb cc" 46.7.
+        {"aa bb cc", 40, "aa bb|cc"},
+        {"aa bb cc", 0, "aa bb cc"},
+        {"aa\\nbb cc", 40, "aa|bb cc"},
+        // A word wider than the box stands alone; the words after it still break.
+        {"Supercalifragilistic aa bb cc", 40, "Supercalifragilistic|aa bb|cc"},
+        {"aa Supercalifragilistic bb", 40, "aa|Supercalifragilistic|bb"},
+        {"Supercalifragilistic", 40, "Supercalifragilistic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = Copy("rotated.pdf");
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
+        ASSERT_EQ(
+            ConvAddTextStamp(h, c.text, "Helvetica", 12, 0, 20, 20, 0, 0, c.box, 0, 0, nullptr), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(path));
+        std::string lines;
+        double top = -1;
+        for (const Word& w : Words(path, 1)) {
+            EXPECT_TRUE(Near(w.xMin, 20) || (top >= 0 && Near(w.yMin, top))) << w.text;
+            if (top >= 0) lines += Near(w.yMin, top) ? " " : "|";
+            lines += w.text;
+            top = w.yMin;
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
     EXPECT_EQ(ConvOpenDocumentForStamp((dir_ / "missing.pdf").c_str()), -1);
     EXPECT_FALSE(fs::exists(dir_ / "missing.pdf"));
@@ -328,6 +367,8 @@ TEST(StampMacros, Expand) {
         {"\\b[0001] \\B[0001] \\b[100] \\b[0]", "0003 0012 102 3"},
         {"\\T\\A\\S \\F \\f", "TAS /data/in file.pdf"},
         {"\\H\\h\\n\\\\\\x", "XXX1\n\\\\x"},
+        {"\\b[0000000005] \\B[0000000000099] \\P+0000000002", "0000000007 0000000000110 5"},
+        {"\\b[123456789012] \\P-0000000000004", "123456789014 -1"},
         {"\\b[12", "\\b[12"},
         {"end\\", "end\\"},
     };
