@@ -146,6 +146,15 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
             // like any other (an XObject or a font may well be called B).
             if (parentKey && !PdfStartsWithNoCase(t, pos, "/Parent") && (!pageObject || depth != 1))
                 parentKey = 0;
+            // The whole name is passed over: one that begins like a keyword
+            // ("/Stream1", "/Endobj") is still a name.
+            size_t end = pos + 1;
+            while (end < t.size() && !IsBlank(t[end]) &&
+                   !PdfIsPdfDelimiter(static_cast<unsigned char>(t[end])))
+                ++end;
+            pos = end;
+            scan = ConvReferenceScan{};
+            continue;
         }
         if ((c == 'e' || c == 'E') && KeywordStartsAt(t, pos, "endobj") &&
             ConvScanIsEndobj(t, pos)) {

@@ -314,6 +314,32 @@ TEST(Copier, APagesNodeWithADamagedEntryIsNeverCopiedAsAPage) {
     }
 }
 
+TEST(Copier, NamesThatBeginWithAKeywordAreNames) {
+    // Resource names are the producer's choice: one that starts like "stream" or
+    // "endobj" is a name, not a keyword, wherever it stands.
+    for (const char* name : {"/Stream1", "/streamA", "/Endobj", "/endstream"}) {
+        SCOPED_TRACE(name);
+        std::map<int, Object> objects;
+        objects[1] = {0, kCatalog};
+        objects[2] = {0, "<</Type /Pages /Kids [3 0 R] /Count 1>>"};
+        const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+        objects[3] = {0, std::string("<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] "
+                                     "/Contents 4 0 R /Resources <</XObject <<") +
+                             name + " 5 0 R>> /ExtGState 7 0 R>> >>"};
+        objects[4] = {0, Stream("", std::string("q ") + name + " Do Q q " + name + "G gs Q")};
+        objects[5] = {0, Stream(form, "1 0 0 rg 0 0 50 50 re f")};
+        objects[6] = {0, Stream(form, "0 0 1 rg 50 50 50 50 re f")};
+        objects[7] = {0, std::string("<<") + name + "G <</Type /ExtGState /CA 1>> /X 8 0 R>>"};
+        objects[8] = {0, "<</Type /ExtGState /LW 2>>"};
+        ScratchDir dir;
+        WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+        const std::string out = dir / "out.pdf";
+        ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
+        EXPECT_TRUE(PdfIsClean(out));
+        EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 1));
+    }
+}
+
 TEST(Copier, RefusesWhatItCannotCopyInto) {
     ScratchDir dir;
     WriteFile(dir / "in.pdf", tess::test::OnePagePdf().Build());
