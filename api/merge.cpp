@@ -33,18 +33,27 @@ std::vector<int32_t> InputPages(const std::string& list, int pageCount) {
     return pages;
 }
 
-// Appends the input's pages to the output; the open result (1, or -1, -2, -3).
+// Result of an input whose pages could not all be merged.
+constexpr int kPagesLeftOut = -4;
+
+// Appends the input's pages to the output: 1; the open result (-1, -2, -3); or
+// kPagesLeftOut when a page could not be copied (the pages after it still are)
+// or the source's bytes could not be read.
 int MergeInput(PdfDocument* output, const ConvMergeInput& input) {
     PdfDocument* source = nullptr;
     const int opened = ConvOpenCopySource(input.path, &source);
     if (opened != 1) return opened;
     const std::vector<int32_t> pages = InputPages(input.pageList, PdfExistingPageCount(source));
-    if (PdfBeginPageCopy(output, source, pages.data(), static_cast<int32_t>(pages.size())))
-        while (PdfCopyNextPage(output)) {
-        }
+    int result = 1;
+    if (PdfBeginPageCopy(output, source, pages.data(), static_cast<int32_t>(pages.size()))) {
+        for (int copied; (copied = PdfCopyNextPage(output)) != 0;)
+            if (copied < 0) result = kPagesLeftOut;
+    } else {
+        result = kPagesLeftOut;
+    }
     PdfEndPageCopy(output);
     PdfEndDocument(source);
-    return 1;
+    return result;
 }
 
 int Merge(ConvDocument& doc, const MergeLog& log) {

@@ -88,7 +88,7 @@ bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitO
         // The first page was asked for before the file was made.
         if (!first && ConvCancelled(copy)) break;
         first = false;
-        if (!PdfCopyNextPage(output)) {
+        if (PdfCopyNextPage(output) != 1) {
             ok = false;
             break;
         }

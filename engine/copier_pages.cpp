@@ -217,7 +217,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
     // A dictionary whose entries cannot be read to its end may be a damaged page
     // tree node whose /Kids the reader never saw; copied, it would be no page.
     std::vector<std::string_view> keys;
-    if (dict == kPdfNoPos || !PdfDictKeys(text, dict, &keys)) return 0;
+    if (dict == kPdfNoPos || !PdfDictKeys(text, dict, &keys)) return -1;
     PdfDictEntry parent;
     if (PdfFindDictEntry(text, dict, "/Parent", &parent))
         text.erase(parent.key, parent.valueEnd - parent.key);
@@ -230,7 +230,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
     // of the output.
     if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) ||
         PdfObjectBody(std::string_view(text).substr(0, walk.end)).empty())
-        return 0;
+        return -1;
     std::string body =
         RewrittenBody(output, s, text, walk, AnnotationsLeftOut(s, text, dict, walk));
 

@@ -14,6 +14,7 @@
 #include "api/split_merge.h"
 #include "api_test_util.h"
 #include "platform/paths.h"
+#include "support/hand_pdf.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -252,6 +253,45 @@ TEST_F(SplitMerge, MergesInputsWithPageListsAndLogsTheOnesLeftOut) {
     EXPECT_EQ(calls[7], "42 8 8 " + inputs[7].path + " " + target);
     // Only the output: no temporary file is left beside it.
     EXPECT_EQ(FolderNames(out.path()), (std::vector<std::string>{"merge.log", "merged.pdf"}));
+}
+
+TEST_F(SplitMerge, AMergeGoesOnPastAPageThatCannotBeCopiedAndLogsIt) {
+    // Page 2 is a Pages node whose damaged /Parent hides its /Kids from the reader:
+    // it cannot be copied as a page. Pages 1 and 3 are whole.
+    tess::test::HandPdf pdf;
+    auto stream = [](const std::string& data) {
+        return "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream";
+    };
+    const std::string page = "<</Type /Page /Parent 2 0 R /Resources <<>> ";
+    pdf.objects = {
+        "<</Type /Catalog /Pages 2 0 R>>",
+        "<</Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3>>",
+        page + "/MediaBox [0 0 100 100] /Contents 7 0 R>>",
+        "<</Type /Pages /Count 1 /Parent t 0 R /Kids [5 0 R]>>",
+        page + "/MediaBox [0 0 100 100] /Contents 8 0 R>>",
+        page + "/MediaBox [0 0 120 80] /Contents 8 0 R>>",
+        stream("1 0 0 rg 10 10 50 50 re f"),
+        stream("0 0 1 rg 20 20 50 50 re f"),
+    };
+    pdf.trailer = "/Root 1 0 R";
+    const std::string damaged = dir / "damaged.pdf";
+    WriteFile(damaged, pdf.Build());
+
+    ScratchDir out;
+    const std::string target = out / "m.pdf";
+    const std::string log = out / "merge.log";
+    ASSERT_EQ(Merge(target, {{damaged, nullptr}, {dir / "qpdf.pdf", "1"}}, log), 1);
+    EXPECT_TRUE(PdfIsClean(target));
+    // mutool reads the node's kids: its pages are the three leaves 3, 5 and 6.
+    const auto source = Renders(damaged), plain = Renders(dir / "qpdf.pdf");
+    const std::vector<std::string> expected = {source[0], source[2], plain[0]};
+    const auto merged = Renders(target);
+    ASSERT_EQ(merged.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(merged[i] == expected[i]) << "page " << i + 1;
+    EXPECT_EQ(ReadFile(log), std::string("[Merge Convert]\nTime=") + kTime +
+                                 "\nInput File=" + damaged + " ...Error:Abnormity.\nInput File=" +
+                                 (dir / "qpdf.pdf") + "\nOutput File=" + target + "\nFinish.\n\n");
 }
 
 TEST_F(SplitMerge, SourcesThatCannotBeOpened) {

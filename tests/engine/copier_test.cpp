@@ -274,7 +274,8 @@ TEST(Copier, APageWhoseDictionaryRunsPastItsEndobjIsNotCopied) {
     PdfDocument* out = PdfCreateDocument((dir / "out.pdf").c_str());
     const int32_t page = 1;
     ASSERT_EQ(PdfBeginPageCopy(out, in, &page, 1), 1);
-    EXPECT_EQ(PdfCopyNextPage(out), 0);
+    EXPECT_EQ(PdfCopyNextPage(out), -1);
+    EXPECT_EQ(PdfPageCopiesLeft(out), 0);
     PdfDeleteDocument(out);
     PdfDeleteDocument(in);
 }
