@@ -33,11 +33,8 @@ std::vector<int32_t> InputPages(const std::string& list, int pageCount) {
     return pages;
 }
 
-// Result of an input whose pages could not all be merged.
-constexpr int kPagesLeftOut = -4;
-
 // Appends the input's pages to the output: 1; the open result (-1, -2, -3); or
-// kPagesLeftOut when a page could not be copied (the pages after it still are)
+// kConvCopyFailed when a page could not be copied (the pages after it still are)
 // or the source's bytes could not be read.
 int MergeInput(PdfDocument* output, const ConvMergeInput& input) {
     PdfDocument* source = nullptr;
@@ -47,9 +44,9 @@ int MergeInput(PdfDocument* output, const ConvMergeInput& input) {
     int result = 1;
     if (PdfBeginPageCopy(output, source, pages.data(), static_cast<int32_t>(pages.size()))) {
         for (int copied; (copied = PdfCopyNextPage(output)) != 0;)
-            if (copied < 0) result = kPagesLeftOut;
+            if (copied < 0) result = kConvCopyFailed;
     } else {
-        result = kPagesLeftOut;
+        result = kConvCopyFailed;
     }
     PdfEndPageCopy(output);
     PdfEndDocument(source);

@@ -117,7 +117,7 @@ int Split(ConvDocument& doc) {
     int done = 0;
     for (const SplitOutput& out : outputs) {
         if (ConvCancelled(copy)) break;
-        if (!WriteOutput(source, copy, out, &done, total)) return 0;
+        if (!WriteOutput(source, copy, out, &done, total)) return kConvCopyFailed;
     }
     return 1;
 }

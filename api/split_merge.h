@@ -22,6 +22,10 @@ bool ConvAppendErrorLog(const std::string& text, const std::string& logPath);
 // failed." for -1, "Encrypted PDF file." for -2, "Version too low (must above
 // PDF-1.1)." for -3, "Abnormity." for other negative results.
 const char* ConvResultText(int result);
+// The result of a split or a merge input whose work failed after the settings
+// were accepted: an output that could not be written, a page that could not be
+// copied. Logged as "Abnormity.".
+inline constexpr int kConvCopyFailed = -4;
 // The log's time: "%02d-%02d-%04d %02d:%02d:%02d" (month, day, year, time).
 std::string ConvLogTime();
 // Tests fix the clock of the logs; null restores the machine's.
@@ -36,7 +40,7 @@ bool ConvSameFile(const std::string& a, const std::string& b);
 bool ConvCancelled(const ConvCopySettings& settings);
 
 // The work of ConvCloseDocument for a split source and a merge target: 1, or the
-// failure result (0, or a negative open result).
+// failure result (0 for settings that cannot be carried out, kConvCopyFailed).
 int ConvRunSplit(ConvDocument& doc);
 int ConvRunMerge(ConvDocument& doc);
 

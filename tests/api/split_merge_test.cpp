@@ -255,9 +255,9 @@ TEST_F(SplitMerge, MergesInputsWithPageListsAndLogsTheOnesLeftOut) {
     EXPECT_EQ(FolderNames(out.path()), (std::vector<std::string>{"merge.log", "merged.pdf"}));
 }
 
-TEST_F(SplitMerge, AMergeGoesOnPastAPageThatCannotBeCopiedAndLogsIt) {
-    // Page 2 is a Pages node whose damaged /Parent hides its /Kids from the reader:
-    // it cannot be copied as a page. Pages 1 and 3 are whole.
+// Three pages, the second of which cannot be copied: a Pages node whose damaged
+// /Parent hides its /Kids from the reader. Pages 1 and 3 are whole.
+void WriteDamagedPdf(const std::string& path) {
     tess::test::HandPdf pdf;
     auto stream = [](const std::string& data) {
         return "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream";
@@ -274,8 +274,12 @@ TEST_F(SplitMerge, AMergeGoesOnPastAPageThatCannotBeCopiedAndLogsIt) {
         stream("0 0 1 rg 20 20 50 50 re f"),
     };
     pdf.trailer = "/Root 1 0 R";
+    WriteFile(path, pdf.Build());
+}
+
+TEST_F(SplitMerge, AMergeGoesOnPastAPageThatCannotBeCopiedAndLogsIt) {
     const std::string damaged = dir / "damaged.pdf";
-    WriteFile(damaged, pdf.Build());
+    WriteDamagedPdf(damaged);
 
     ScratchDir out;
     const std::string target = out / "m.pdf";
@@ -292,6 +296,33 @@ TEST_F(SplitMerge, AMergeGoesOnPastAPageThatCannotBeCopiedAndLogsIt) {
     EXPECT_EQ(ReadFile(log), std::string("[Merge Convert]\nTime=") + kTime +
                                  "\nInput File=" + damaged + " ...Error:Abnormity.\nInput File=" +
                                  (dir / "qpdf.pdf") + "\nOutput File=" + target + "\nFinish.\n\n");
+}
+
+TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
+    const std::string damaged = dir / "damaged.pdf";
+    WriteDamagedPdf(damaged);
+    struct Case {
+        std::string source;
+        std::string prefix;
+        std::vector<std::string> written;  // the outputs before the failure stay
+    };
+    ScratchDir out;
+    const Case cases[] = {
+        {dir / "own.pdf", out / "no-such-folder/p", {}},
+        {damaged, out / "d", {"d1.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const std::string log = out / "split.log";
+        fs::remove(log);
+        EXPECT_EQ(Split(c.source, 1, nullptr, c.prefix, log), 0);
+        for (const std::string& name : c.written) EXPECT_TRUE(PdfIsClean(out / name));
+        EXPECT_EQ(ReadFile(log), std::string("[Split Convert]\nTime=") + kTime +
+                                     "\nInput File=" + c.source + "\nOutput File=" + c.prefix +
+                                     "***.pdf\nResult=Error\nDetail=Abnormity.\n\n");
+    }
+    std::vector<std::string> expected = {"d1.pdf", "split.log"};
+    EXPECT_EQ(FolderNames(out.path()), expected);
 }
 
 TEST_F(SplitMerge, SourcesThatCannotBeOpened) {
