@@ -201,7 +201,9 @@ enum : int { CONV_STAMP_BOLD = 1 };
 // Each returns 1 when the stamp was added, 0 when refused (unknown handle, not a
 // stamping document, a bad position or size).
 // An image stamp: a TIFF (first page), JPEG, GIF or PNG file, width x height points
-// (0 x 0: a point per pixel, scaled by scalePercent when above 0).
+// (0 x 0: a point per pixel, scaled by scalePercent when above 0). Refused when the
+// file cannot be read or is none of those; one that cannot be loaded when the
+// stamps are drawn makes ConvCloseDocument answer 0 (the other stamps are written).
 int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, int marginY,
                       int width, int height, int scalePercent, int rotation);
 // A text stamp in a standard or installed font (null: Times-Roman) of `size` points

@@ -60,6 +60,8 @@ int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, i
                       int width, int height, int scalePercent, int rotation) try {
     ConvDocument* doc = StampDocument(handle);
     if (!doc || !path || !*path || width < 0 || height < 0) return 0;
+    // A file that is no image the stamps can show would be missing from every page.
+    if (ConvStampImageKind(path) == 0) return 0;
     ConvStampItem item;
     item.kind = ConvStampKind::kImage;
     if (!Position(item, x, y, marginX, marginY, rotation)) return 0;

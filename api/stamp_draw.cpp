@@ -123,9 +123,9 @@ void SetColour(PdfDocument* pdf, const char* which, int colour) {
                 static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 0);
 }
 
-// The engine's image kind of a file by its first bytes: 1 TIFF, 2 JPEG, 3 GIF,
-// 4 PNG; 0 for anything else.
-int ImageKind(const std::string& path) {
+}  // namespace
+
+int ConvStampImageKind(const std::string& path) {
     unsigned char h[10] = {};
     if (!ReadFileHead(path, h, sizeof h)) return 0;
     if ((h[0] == 'I' && h[1] == 'I' && h[2] == 42) || (h[0] == 'M' && h[1] == 'M' && h[3] == 42))
@@ -136,8 +136,10 @@ int ImageKind(const std::string& path) {
     return 0;
 }
 
+namespace {
+
 int OpenStampImage(PdfDocument* pdf, const std::string& path) {
-    const int kind = ImageKind(path);
+    const int kind = ConvStampImageKind(path);
     if (kind == 1) return PdfOpenImagePage(pdf, 1, path.c_str(), 1);
     return kind == 0 ? -1 : PdfOpenImageFile(pdf, kind, path.c_str());
 }
@@ -292,7 +294,11 @@ bool ConvDrawStamps(ConvDocument& doc) {
         if (doc.stamps[i].kind == ConvStampKind::kImage)
             images[i] = OpenStampImage(pdf, doc.stamps[i].text);
     ConvStampContext context = Context(doc, count);
+    // An image that cannot be read is missing from every page: the stamping failed,
+    // though the other stamps are drawn.
     bool ok = true;
+    for (size_t i = 0; i < doc.stamps.size(); ++i)
+        ok = ok && (doc.stamps[i].kind != ConvStampKind::kImage || images[i] >= 0);
     for (int p : ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count)) {
         if (PdfBeginImportedPage(pdf, p - 1) != 1) {
             ok = false;

@@ -1,5 +1,8 @@
 #pragma once
 // Drawing the stamps of a stamping document on the pages of its stamp range.
+#include <string>
+#include <vector>
+
 #include "api/conv_document.h"
 
 namespace tess::api {
@@ -7,8 +10,12 @@ namespace tess::api {
 // The pages (from 1) of the stamp range of code 131 in a document of `count` pages.
 std::vector<int> ConvStampPages(int first, int pageCount, int count);
 
+// The engine's image kind of a file by its first bytes: 1 TIFF, 2 JPEG, 3 GIF,
+// 4 PNG; 0 for anything else or a file that cannot be read.
+int ConvStampImageKind(const std::string& path);
+
 // Draws every stamp on every page of the range; false when a page could not be
-// written again.
+// written again or an image could not be loaded.
 bool ConvDrawStamps(ConvDocument& doc);
 
 }  // namespace tess::api

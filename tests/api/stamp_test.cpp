@@ -31,6 +31,7 @@ using tess::test::RenderPageAt72;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
 using tess::test::TestPdfPath;
+using tess::test::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kScript = std::string(TESSALINE_SOURCE_DIR) + "/tests/engine/append_fixtures.py";
@@ -300,6 +301,25 @@ TEST_F(Stamping, TextInABoxBreaksAtBlanks) {
         }
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+// An image stamp that could never show is refused when added; one whose file turns
+// out unreadable when drawn fails the close, and the other stamps are still written.
+TEST_F(Stamping, ImagesThatCannotBeShownAreNotTakenForDrawn) {
+    const std::string path = Copy("rotated.pdf");
+    const std::string notImage = dir_ / "notes.txt";
+    const std::string broken = dir_ / "broken.png";
+    WriteFile(notImage, "plain text, no picture");
+    WriteFile(broken, ReadFile(Fixture("red.png")).substr(0, 40));
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(h, 0);
+    for (const std::string& file : {dir_ / "missing.png", notImage, dir_.path()})
+        EXPECT_EQ(ConvAddImageStamp(h, file.c_str(), 0, 0, 0, 0, 0, 0, 0, 0), 0) << file;
+    ASSERT_EQ(ConvAddImageStamp(h, broken.c_str(), 0, 0, 0, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ConvAddTextStamp(h, "Kept", "Helvetica", 12, 0, -1, -1, 10, 10, 0, 0, 0, nullptr), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+    for (int page = 1; page <= 4; ++page) EXPECT_NE(Find(Words(path, page), "Kept"), nullptr);
 }
 
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
