@@ -128,8 +128,8 @@ void SetColour(PdfDocument* pdf, const char* which, int colour) {
 int ConvStampImageKind(const std::string& path) {
     unsigned char h[10] = {};
     if (!ReadFileHead(path, h, sizeof h)) return 0;
-    if ((h[0] == 'I' && h[1] == 'I' && h[2] == 42) || (h[0] == 'M' && h[1] == 'M' && h[3] == 42))
-        return 1;
+    // Byte order alone: classic TIFF and BigTIFF both go to the TIFF loader.
+    if ((h[0] == 'I' && h[1] == 'I') || (h[0] == 'M' && h[1] == 'M')) return 1;
     if (h[0] == 0xFF && h[1] == 0xD8) return 2;
     if (h[0] == 'G' && h[1] == 'I' && h[2] == 'F' && h[3] == '8') return 3;
     if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') return 4;

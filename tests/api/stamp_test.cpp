@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/conv.h"
+#include "api/fixtures.h"
 #include "api/stamp_draw.h"
 #include "api/stamp_macros.h"
 #include "support/page_render.h"
@@ -320,6 +321,37 @@ TEST_F(Stamping, ImagesThatCannotBeShownAreNotTakenForDrawn) {
     EXPECT_EQ(ConvCloseDocument(h), 0);
     EXPECT_TRUE(PdfIsClean(path));
     for (int page = 1; page <= 4; ++page) EXPECT_NE(Find(Words(path, page), "Kept"), nullptr);
+}
+
+// TIFF image stamps, classic and BigTIFF in either byte order, show their pixels.
+TEST_F(Stamping, TiffImagesOfEveryFormShow) {
+    tess::test::TiffPage picture;
+    picture.kind = tess::test::PageKind::kRgb;
+    picture.width = 40;
+    picture.height = 30;
+    const tess::test::Raster expected = tess::test::ExpectedPixels(picture);
+    for (const char* mode : {"w", "w8", "w8b"}) {
+        SCOPED_TRACE(mode);
+        const std::string tiff = dir_ / (std::string(mode) + ".tif");
+        ASSERT_TRUE(tess::test::WriteTiff(tiff, {picture}, mode));
+        const std::string path = Copy("rotated.pdf");
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
+        ASSERT_EQ(ConvAddImageStamp(h, tiff.c_str(), 50, 60, 0, 0, 0, 0, 0, 0), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(path));
+        const RenderedPage px = RenderPageAt72(path, 1);
+        int differing = 0;
+        for (int y = 2; y < picture.height - 2; ++y)
+            for (int x = 2; x < picture.width - 2; ++x) {
+                const unsigned char* got = px.At(50 + x, 60 + y);
+                const tess::test::Rgb8& want = expected.at(x, y);
+                differing += std::abs(got[0] - want.r) > 8 || std::abs(got[1] - want.g) > 8 ||
+                             std::abs(got[2] - want.b) > 8;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
