@@ -243,7 +243,12 @@ void DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
     EnterItem(pdf, item, w, h, page, rect);
     SetColour(pdf, "both", item.colour);
     PdfSetFont(pdf, font, size);
-    if (item.options & 1) PdfSetValue(pdf, "textrendering", 1);
+    // Bold fills the glyphs and strokes their outlines a twelfth of the size wide
+    // (never under a point): stroking alone leaves large glyphs hollow.
+    if (item.options & 1) {
+        PdfSetLineWidth(pdf, std::max(1.0f, size / 12));
+        PdfSetValue(pdf, "textrendering", 2);
+    }
     // Baselines a descender's depth above each line's bottom.
     const double descent = 0.21 * size;
     for (size_t i = 0; i < shown.size(); ++i) {

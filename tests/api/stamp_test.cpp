@@ -323,6 +323,33 @@ TEST_F(Stamping, ImagesThatCannotBeShownAreNotTakenForDrawn) {
     for (int page = 1; page <= 4; ++page) EXPECT_NE(Find(Words(path, page), "Kept"), nullptr);
 }
 
+// Bold text carries more ink than plain text of its size: filled and outlined,
+// never an outline alone.
+TEST_F(Stamping, BoldTextIsFilledAtEverySize) {
+    for (int size : {8, 12, 48, 96}) {
+        SCOPED_TRACE(size);
+        const std::string path = Copy("rotated.pdf");
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
+        ASSERT_EQ(
+            ConvAddTextStamp(h, "Bold", "Helvetica", size, 0xFF, 20, 20, 0, 0, 0, 0, 0, nullptr),
+            1);
+        ASSERT_EQ(ConvAddTextStamp(h, "Bold", "Helvetica", size, 0xFF, 20, 150, 0, 0, 0, 0,
+                                   CONV_STAMP_BOLD, nullptr),
+                  1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(path));
+        const RenderedPage px = RenderPageAt72(path, 1);
+        int plain = 0, bold = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if (px.At(x, y)[1] < 150) ++(y < 140 ? plain : bold);
+        EXPECT_GT(plain, 0);
+        EXPECT_GT(bold, plain * 11 / 10) << plain;
+    }
+}
+
 // TIFF image stamps, classic and BigTIFF in either byte order, show their pixels.
 TEST_F(Stamping, TiffImagesOfEveryFormShow) {
     tess::test::TiffPage picture;
