@@ -71,8 +71,8 @@ void PdfFreeColorSpaces(PdfDocument* document);
 // "/ColorSpace" entries of the page's resource dictionary.
 void PdfWriteColorSpaceResources(PdfDocument* document);
 // The colour spaces used on the page join the /ColorSpace entries of an existing
-// page's resources (a dictionary or a whole object text).
-void PdfMergeColorSpaceResources(PdfDocument* document, std::string& resources);
+// page's resources (a dictionary or a whole object text); false when they could not.
+bool PdfMergeColorSpaceResources(PdfDocument* document, std::string& resources);
 // The colour-space objects, at the end of the document.
 void PdfWriteColorSpaces(PdfDocument* document);
 

@@ -10,6 +10,15 @@ void PdfFreeExistingFile(PdfDocument* document) {
     document->existing = PdfExistingFile{};
 }
 
+int32_t PdfOldGeneration(const PdfDocument* document, int32_t number) {
+    auto it = document->existing.objects.find(number);
+    return it == document->existing.objects.end() ? 0 : it->second.generation;
+}
+
+std::string PdfOldReference(const PdfDocument* document, int32_t number) {
+    return std::to_string(number) + " " + std::to_string(PdfOldGeneration(document, number)) + " R";
+}
+
 int PdfTruncateAppend(PdfDocument* document) {
     if (!PdfIsValid(document) ||
         (document->openMode != PdfOpenMode::kAppend &&

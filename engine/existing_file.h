@@ -34,6 +34,9 @@ struct PdfExistingFile {
     int32_t rootNumber = 0, rootGeneration = 0;
     std::string rootText;  // the catalog object, "N G obj" to "endobj"
     int32_t infoNumber = 0, infoGeneration = 0;
+    // The old Info object is an information dictionary (no stream, no /Type), so an
+    // update may write the new one under its number.
+    bool infoIsDictionary = false;
     int32_t encryptNumber = 0, encryptGeneration = 0;
     int32_t pagesNumber = 0, pagesGeneration = 0;
     std::string pagesText;
@@ -66,6 +69,11 @@ struct PdfExistingFile {
     float pageBox[4] = {0, 0, 0, 0};
 };
 
+// The generation the newest cross-reference section gives old object `number` (0
+// when none lists it), and a reference to the object under that generation.
+int32_t PdfOldGeneration(const PdfDocument* document, int32_t number);
+std::string PdfOldReference(const PdfDocument* document, int32_t number);
+
 void PdfResetExistingFile(PdfDocument* document);
 void PdfFreeExistingFile(PdfDocument* document);
 // The incremental ends of an existing file (open modes 1 and 2).
@@ -80,10 +88,10 @@ void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber);
 // Old objects written again (update mode). The newest text of old object `number`:
 // as this update last wrote it, else as the old file holds it.
 bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text);
-// Writes `text` (an old object's whole text, "N G obj" to "endobj") as the new
-// version of object `number`, and lists it as replaced.
-void PdfWriteReplacedObject(PdfDocument* document, int32_t number, int32_t generation,
-                            const std::string& text);
+// Writes `text` (an old object's whole text, "N G obj" to "endobj", as
+// PdfLoadCurrentObjectText gave it) as the new version of object `number` under
+// its own generation, and lists it as replaced.
+void PdfWriteReplacedObject(PdfDocument* document, int32_t number, const std::string& text);
 // Adds `number` to the replaced list unless it is there; 1.
 int PdfAddReplacedObject(PdfDocument* document, int32_t number);
 

@@ -120,7 +120,8 @@ void PdfWriteFontsForUpdate(PdfDocument* document);
 // Resources of a page of an existing file (`resources`: a dictionary or a whole
 // object text): the fonts used on the page join its /Font entries, and their marks
 // are cleared. An indirect /Font dictionary is written again as a replaced object.
-void PdfMergeFontResources(PdfDocument* document, std::string& resources);
+// False when the fonts could not join (an indirect dictionary that cannot be read).
+bool PdfMergeFontResources(PdfDocument* document, std::string& resources);
 // The used fonts' entries added to a /Font dictionary (missing ones only).
 void PdfMergeFontNames(PdfDocument* document, std::string& fonts);
 // Parameter read-back of font `index`: what 1 cap height, 2 ascender, 3 descender, in

@@ -66,10 +66,9 @@ void PdfFreeImages(PdfDocument* document);
 void PdfWriteXObjectResources(PdfDocument* document);
 
 // Update mode: adds the XObjects drawn on an existing page to its resource dictionary
-// text (a direct /XObject dictionary, or a new one) and clears their marks. A
-// /XObject given by reference is reported and left as it is: rewriting that object
-// needs the existing file's object reader.
-void PdfMergeXObjectResources(PdfDocument* document, std::string& resources);
+// text (a direct /XObject dictionary, a new one, or an indirect one written again as
+// a replaced object) and clears their marks. False when they could not join it.
+bool PdfMergeXObjectResources(PdfDocument* document, std::string& resources);
 
 void PdfClearImage(PdfImage& image);
 // Appends a reference row; object number 0 begins a new object for it. Returns the row.

@@ -85,11 +85,16 @@ void RecordRewritten(PdfDocument* document, int32_t number, int32_t generation) 
     document->existing.rewritten.push_back(PdfRewrittenObject{number, generation, offset});
 }
 
-// An old object written again under its own number and generation.
+// An old object written again under its own number and generation. A text the
+// old file left without its "endobj" (the reader ends it at its value) is closed
+// here, or the object would run into the next one.
 void WriteOldObject(PdfDocument* document, int32_t number, int32_t generation,
                     const std::string& text) {
     RecordRewritten(document, number, generation);
     PdfWriteString(document, text);
+    constexpr std::string_view kEnd = "endobj";
+    if (text.size() < kEnd.size() || text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd))
+        PdfWriteString(document, " endobj");
     PdfWriteString(document, "\r\n");
 }
 
@@ -116,13 +121,29 @@ void WriteIdentifier(PdfDocument* document, int64_t xref) {
     PdfWriteString(document, ">] ");
 }
 
+// Whether the new information dictionary may take the old Info object's number:
+// the old object must be an information dictionary that nothing else of this
+// revision is written under. A file whose trailer names a page, a content stream
+// or the catalog as its Info would otherwise lose that object.
+bool InfoKeepsNumber(const PdfExistingFile& existing) {
+    const int32_t n = existing.infoNumber;
+    // One with a generation above 0 gives way to a new object too, whose strings
+    // are encrypted under generation 0 like all new ones.
+    if (n <= 0 || existing.infoGeneration != 0 || !existing.infoIsDictionary) return false;
+    if (n == existing.rootNumber || n == existing.pagesNumber || n == existing.encryptNumber)
+        return false;
+    const auto& pages = existing.pageNumbers;
+    if (std::find(pages.begin(), pages.end(), n) != pages.end()) return false;
+    for (const PdfRewrittenObject& o : existing.rewritten)
+        if (o.number == n) return false;
+    return true;
+}
+
 }  // namespace
 
 int32_t PdfWriteIncrementalInfo(PdfDocument* document) {
     PdfExistingFile& existing = document->existing;
-    // The old number is kept; one with a generation above 0 gives way to a new
-    // object, whose strings are encrypted under generation 0 like all new ones.
-    if (existing.infoNumber > 0 && existing.infoGeneration == 0) {
+    if (InfoKeepsNumber(existing)) {
         RecordRewritten(document, existing.infoNumber, 0);
         document->output.currentObject = existing.infoNumber;
         PdfPrintf(document, "%ld 0 obj ", existing.infoNumber);
@@ -133,12 +154,13 @@ int32_t PdfWriteIncrementalInfo(PdfDocument* document) {
     return PdfWrittenNumber(document, document->infoObject);
 }
 
-void PdfWriteReplacedObject(PdfDocument* document, int32_t number, int32_t generation,
-                            const std::string& text) {
+void PdfWriteReplacedObject(PdfDocument* document, int32_t number, const std::string& text) {
     PdfExistingFile& existing = document->existing;
     existing.replacedTexts[number] = text;
     PdfAddReplacedObject(document, number);
-    WriteOldObject(document, number, generation, text);
+    // The text was read under the generation the cross-reference gives the number,
+    // and begins with it.
+    WriteOldObject(document, number, PdfOldGeneration(document, number), text);
 }
 
 int PdfAddReplacedObject(PdfDocument* document, int32_t number) {

@@ -113,13 +113,15 @@ bool EditArray(PdfDocument* document, std::string& page, std::string_view key,
     return true;
 }
 
-// The merges of every kind of resource the new drawing uses.
-void MergeResources(PdfDocument* document, std::string& resources) {
+// The merges of every kind of resource the new drawing uses; false when one kind
+// could not join (the drawing would name a resource the page lacks). Every kind
+// is merged all the same, so that no mark of use is left for the next page.
+bool MergeResources(PdfDocument* document, std::string& resources) {
     PdfMergeProcSet(document, resources);
-    PdfMergeFontResources(document, resources);
-    PdfMergeColorSpaceResources(document, resources);
-    PdfMergePatternResources(document, resources);
-    PdfMergeXObjectResources(document, resources);
+    bool ok = PdfMergeFontResources(document, resources);
+    ok = PdfMergeColorSpaceResources(document, resources) && ok;
+    ok = PdfMergePatternResources(document, resources) && ok;
+    return PdfMergeXObjectResources(document, resources) && ok;
 }
 
 // The page text that this drawing starts from: as this update last wrote it, else
@@ -139,11 +141,6 @@ bool CurrentPageText(PdfDocument* document, int index, std::string* text) {
         PdfDictValue(existing.pageTexts[static_cast<size_t>(index)], "/Resources", &inherited))
         text->insert(end - 2, " /Resources " + std::string(inherited) + " ");
     return true;
-}
-
-int32_t Generation(PdfDocument* document, int32_t number) {
-    auto it = document->existing.objects.find(number);
-    return it == document->existing.objects.end() ? 0 : it->second.generation;
 }
 
 }  // namespace
@@ -243,10 +240,16 @@ int PdfEndImportedPage(PdfDocument* document, int index) try {
             // Resources that cannot be read are not replaced: the old content needs them.
             ok = PdfLoadCurrentObjectText(document, resourceNumber, &resources) &&
                  PdfObjectDictStart(resources) != kPdfNoPos;
+            ok = ok && MergeResources(document, resources);
+            // The object was read under the generation the file lists it with: a
+            // reference naming another one would name no object to a strict reader.
+            if (resourceGeneration != PdfOldGeneration(document, resourceNumber))
+                page.replace(entry.value, entry.valueEnd - entry.value,
+                             PdfOldReference(document, resourceNumber));
         } else {
             // A value that is no dictionary (null) holds nothing to keep.
             resources = value.substr(0, 2) == "<<" ? std::string(value) : std::string("<< >>");
-            MergeResources(document, resources);
+            ok = MergeResources(document, resources);
             if (found)
                 page.replace(entry.value, entry.valueEnd - entry.value, resources);
             else
@@ -257,11 +260,8 @@ int PdfEndImportedPage(PdfDocument* document, int index) try {
         PdfErrorHook(document, kPdfErrFile, "page %d cannot be written again", index);
         document->output.failed = true;
     } else {
-        PdfWriteReplacedObject(document, pageNumber, Generation(document, pageNumber), page);
-        if (resourceNumber != 0) {
-            MergeResources(document, resources);
-            PdfWriteReplacedObject(document, resourceNumber, resourceGeneration, resources);
-        }
+        PdfWriteReplacedObject(document, pageNumber, page);
+        if (resourceNumber != 0) PdfWriteReplacedObject(document, resourceNumber, resources);
         PdfWriteAnnotations(document);
     }
     PdfFreePageAnnotations(document);

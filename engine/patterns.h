@@ -25,6 +25,7 @@ void PdfResetPatterns(PdfDocument* document);
 void PdfFreePatterns(PdfDocument* document);
 // "/Pattern" entries of the page's resource dictionary.
 void PdfWritePatternResources(PdfDocument* document);
-// The same merged into an existing page's resources, and into a /Pattern dictionary.
-void PdfMergePatternResources(PdfDocument* document, std::string& resources);
+// The same merged into an existing page's resources (false when they could not
+// join), and into a /Pattern dictionary.
+bool PdfMergePatternResources(PdfDocument* document, std::string& resources);
 void PdfMergePatternNames(PdfDocument* document, std::string& patterns);

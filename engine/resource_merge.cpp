@@ -52,27 +52,28 @@ bool InsertMissing(std::string& text, size_t dict, const ResourceEntries& entrie
 }
 
 // Merges one category (`key` "/Font", ...) into the resource dictionary of
-// `resources` (a bare dictionary or an object text).
-void MergeCategory(PdfDocument* document, std::string& resources, std::string_view key,
+// `resources` (a bare dictionary or an object text). False when the entries could
+// not join it: the drawing would name resources the page does not have.
+bool MergeCategory(PdfDocument* document, std::string& resources, std::string_view key,
                    const ResourceEntries& entries) {
-    if (entries.empty()) return;
+    if (entries.empty()) return true;
     const size_t dict = PdfObjectDictStart(resources);
     if (dict == kPdfNoPos || PdfDictEnd(resources, dict) == kPdfNoPos) {
         PdfErrorHook(document, kPdfErrArgument, "resources without a dictionary");
-        return;
+        return false;
     }
     PdfDictEntry entry;
     if (!PdfFindDictEntry(resources, dict, key, &entry)) {
         resources.insert(dict + 2, std::string(key) + " << " + Joined(entries) + " >> ");
-        return;
+        return true;
     }
     const std::string_view value =
         std::string_view(resources).substr(entry.value, entry.valueEnd - entry.value);
     if (value.substr(0, 2) == "<<") {
-        if (!InsertMissing(resources, entry.value, entries))
-            PdfErrorHook(document, kPdfErrArgument, "unterminated %s dictionary",
-                         std::string(key).c_str());
-        return;
+        if (InsertMissing(resources, entry.value, entries)) return true;
+        PdfErrorHook(document, kPdfErrArgument, "unterminated %s dictionary",
+                     std::string(key).c_str());
+        return false;
     }
     int32_t number = 0, generation = 0;
     if (PdfParseReference(value, &number, &generation)) {
@@ -80,13 +81,19 @@ void MergeCategory(PdfDocument* document, std::string& resources, std::string_vi
         if (!PdfLoadCurrentObjectText(document, number, &object) ||
             !InsertMissing(object, PdfObjectDictStart(object), entries)) {
             PdfErrorHook(document, kPdfErrFile, "%s object %d", std::string(key).c_str(), number);
-            return;
+            return false;
         }
-        PdfWriteReplacedObject(document, number, generation, object);
-        return;
+        PdfWriteReplacedObject(document, number, object);
+        // A reference naming another generation than the object's would name no
+        // object to a strict reader.
+        if (generation != PdfOldGeneration(document, number))
+            resources.replace(entry.value, entry.valueEnd - entry.value,
+                              PdfOldReference(document, number));
+        return true;
     }
     // Any other value (null, a broken entry) names no resources: ours take its place.
     resources.replace(entry.value, entry.valueEnd - entry.value, "<< " + Joined(entries) + ">>");
+    return true;
 }
 
 // The entries of the rows that `take` finds used on the page (clearing the mark).
@@ -145,8 +152,8 @@ std::vector<std::string> ProcSetNames(const PdfDocument* document) {
 
 }  // namespace
 
-void PdfMergeFontResources(PdfDocument* document, std::string& resources) {
-    MergeCategory(document, resources, "/Font", UsedFonts(document));
+bool PdfMergeFontResources(PdfDocument* document, std::string& resources) {
+    return MergeCategory(document, resources, "/Font", UsedFonts(document));
 }
 
 void PdfMergeFontNames(PdfDocument* document, std::string& fonts) {
@@ -154,12 +161,12 @@ void PdfMergeFontNames(PdfDocument* document, std::string& fonts) {
         PdfErrorHook(document, kPdfErrArgument, "font dictionary");
 }
 
-void PdfMergeColorSpaceResources(PdfDocument* document, std::string& resources) {
-    MergeCategory(document, resources, "/ColorSpace", UsedColorSpaces(document));
+bool PdfMergeColorSpaceResources(PdfDocument* document, std::string& resources) {
+    return MergeCategory(document, resources, "/ColorSpace", UsedColorSpaces(document));
 }
 
-void PdfMergePatternResources(PdfDocument* document, std::string& resources) {
-    MergeCategory(document, resources, "/Pattern", UsedPatterns(document));
+bool PdfMergePatternResources(PdfDocument* document, std::string& resources) {
+    return MergeCategory(document, resources, "/Pattern", UsedPatterns(document));
 }
 
 void PdfMergePatternNames(PdfDocument* document, std::string& patterns) {
@@ -167,8 +174,8 @@ void PdfMergePatternNames(PdfDocument* document, std::string& patterns) {
         PdfErrorHook(document, kPdfErrArgument, "pattern dictionary");
 }
 
-void PdfMergeXObjectResources(PdfDocument* document, std::string& resources) {
-    MergeCategory(document, resources, "/XObject", UsedImages(document));
+bool PdfMergeXObjectResources(PdfDocument* document, std::string& resources) {
+    return MergeCategory(document, resources, "/XObject", UsedImages(document));
 }
 
 bool PdfMergeProcSetArray(PdfDocument* document, std::string& text) {
@@ -214,5 +221,5 @@ void PdfMergeProcSet(PdfDocument* document, std::string& resources) {
     // Names a viewer ignores today: a ProcSet object that is no array stays as it is.
     const std::string before = object;
     if (PdfMergeProcSetArray(document, object) && object != before)
-        PdfWriteReplacedObject(document, number, generation, object);
+        PdfWriteReplacedObject(document, number, object);
 }

@@ -142,7 +142,9 @@ void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex) {
     const int32_t toUnicode = PdfAllocObjectNumber(document);
     const int32_t cidToGid = PdfAllocObjectNumber(document);
     PdfBeginObject(document, row->objectNumber);
-    PdfPrintf(document, " <</Type /Font /Subtype /Type0 /Name /F%d /BaseFont /", fontIndex);
+    PdfWriteString(document, " <</Type /Font /Subtype /Type0 ");
+    PdfWriteFontNameEntry(document, fontIndex);
+    PdfWriteString(document, "/BaseFont /");
     PdfWriteFontName(document, name);
     PdfPrintf(document, " /DescendantFonts [%ld 0 R] /Encoding /Identity-H ",
               PdfWrittenNumber(document, descendant));

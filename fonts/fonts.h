@@ -94,6 +94,9 @@ void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
 // A TrueType or OpenType row at the end of an update of an existing file's pages.
 void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex);
+// "/Name /F<row> " of a font dictionary; nothing in an update, whose pages name
+// the font otherwise.
+void PdfWriteFontNameEntry(PdfDocument* document, int fontIndex);
 void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int32_t descriptor,
                             int32_t fontFile);
 void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,

@@ -17,7 +17,8 @@ void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) 
     PdfWriteString(document, " <</Type /Font ");
     PdfWriteString(document,
                    row->kind == kPdfFontOpenTypeCff ? "/Subtype /Type1 " : "/Subtype /TrueType ");
-    PdfPrintf(document, "/Name /F%d /BaseFont /", fontIndex);
+    PdfWriteFontNameEntry(document, fontIndex);
+    PdfWriteString(document, "/BaseFont /");
     PdfWriteFontName(document, row->name);
     PdfWriteString(document, "  /FirstChar 0 /LastChar 255 /Widths [ ");
     PdfWriteFontWidths(document, *row);

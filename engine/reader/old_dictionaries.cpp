@@ -95,6 +95,16 @@ void PdfReadInfo(PdfDocument* document) {
     std::string_view body = PdfObjectBody(text);
     std::vector<std::string_view> keys;
     if (!PdfDictKeys(body, 0, &keys)) return;
+    // A trailer may name any object as its Info. A stream, or an object typed as
+    // something else (a page, a font, the catalog), is no information dictionary:
+    // its entries are not taken, and an update must not write over it.
+    const size_t after =
+        PdfSkipBlank(text, static_cast<size_t>(body.data() - text.data()) + body.size());
+    std::string_view type;
+    if (text.compare(after, 6, "stream") == 0 ||
+        (PdfDictValue(body, "/Type", &type) && type != "/Info"))
+        return;
+    existing.infoIsDictionary = true;
     PdfInfoFields& info = document->info;
     std::vector<PdfInfoEntry> custom;
     for (std::string_view key : keys) {

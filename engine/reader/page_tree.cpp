@@ -74,11 +74,6 @@ void RaiseCounter(PdfDocument* document, const std::string& resources, std::stri
     }
 }
 
-int32_t Generation(const PdfDocument* document, int32_t number) {
-    auto it = document->existing.objects.find(number);
-    return it == document->existing.objects.end() ? 0 : it->second.generation;
-}
-
 // `value` with every string in it encrypted for object (number, generation) instead
 // of the node it was read from: a page that takes a direct value into its own text
 // must hold strings its own key decrypts. Unchanged when the file is not encrypted.
@@ -140,7 +135,7 @@ class TreeWalk {
             // A value whose reference cannot be read passes on the one from above.
             if (!PdfDictValue(text, key, &value) || !Resolved(document_, value, &resolved))
                 continue;
-            inherited.*member = {std::string(value), number, Generation(document_, number)};
+            inherited.*member = {std::string(value), number, PdfOldGeneration(document_, number)};
         }
         std::string_view ignored;
         if (!PdfDictValue(text, "/Kids", &ignored)) return Leaf(number, text, dict, inherited);
@@ -172,7 +167,7 @@ class TreeWalk {
         PdfExistingFile& existing = document_->existing;
         std::string page = text;
         std::string added;
-        const int32_t generation = Generation(document_, number);
+        const int32_t generation = PdfOldGeneration(document_, number);
         for (const auto& [key, member] : kInheritedKeys) {
             const InheritedValue& value = inherited.*member;
             std::string_view present;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,127 @@ TEST(PageDrawing, ReplacedObjectsKeepTheirGeneration) {
     EXPECT_NE(update.find("3 1\r\n"), std::string::npos);
     EXPECT_NE(update.find(" 00003 n"), std::string::npos);
     EXPECT_TRUE(e.objects.contains("obj:3 3 R"));
+}
+
+TEST(PageDrawing, IrregularOldFilesGetASoundUpdateOrNone) {
+    // Each file is irregular in a way an update must not make worse: the update is
+    // whole and clean, with the drawing, or it is refused and the file stays as it was.
+    struct Case {
+        const char* name;
+        std::function<void(HandPdf&)> edit;
+        std::function<void(std::string&)> bytes;  // edits of the built file, or none
+        bool drawn;
+    };
+    const std::string id =
+        " /ID [<00112233445566778899AABBCCDDEEFF> "
+        "<00112233445566778899AABBCCDDEEFF>]";
+    const Case cases[] = {
+        // The page refers to its resources (or its fonts) under a generation the
+        // object has not: the object is written again under its own, and named so.
+        {"reference-generation",
+         [](HandPdf& p) {
+             p.objects[2] =
+                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
+                 "/Resources 6 1 R /Contents 4 0 R>>";
+             p.objects.push_back("<</ProcSet [/PDF]>>");
+         },
+         nullptr, true},
+        {"font-reference-generation",
+         [](HandPdf& p) {
+             p.objects[2] =
+                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
+                 "/Resources <</Font 6 2 R>> /Contents 4 0 R>>";
+             p.objects.push_back("<<>>");
+         },
+         nullptr, true},
+        // The page object (the last one) has no "endobj": its new copy has one.
+        {"page-without-endobj",
+         [](HandPdf& p) {
+             p.objects[1] = "<</Type /Pages /Kids [6 0 R] /Count 1>>";
+             p.objects[2] = "null";
+             p.objects.push_back(
+                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
+                 "/Resources <<>> /Contents 4 0 R>>");
+         },
+         [](std::string& b) { b.replace(b.rfind("endobj"), 6, "      "); }, true},
+        // The trailer names the page's content stream, or the page itself, as its
+        // Info: the new information dictionary must not take their place.
+        {"info-is-the-content", [&](HandPdf& p) { p.trailer = "/Root 1 0 R /Info 4 0 R" + id; },
+         nullptr, true},
+        {"info-is-the-page", [&](HandPdf& p) { p.trailer = "/Root 1 0 R /Info 3 0 R" + id; },
+         nullptr, true},
+        // The fonts of the page are in an object that cannot be read: the new font
+        // could not join them, and a drawing without its font is no success.
+        {"unreadable-font-dictionary",
+         [](HandPdf& p) {
+             p.objects[2] =
+                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
+                 "/Resources <</Font 6 0 R>> /Contents 4 0 R>>";
+             p.objects.push_back("<</F9 7 0 R");
+         },
+         nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandPdf pdf = OnePagePdf();
+        c.edit(pdf);
+        std::string bytes = pdf.Build();
+        if (c.bytes) c.bytes(bytes);
+        const std::string path = TestPdfPath(std::string("update-irregular-") + c.name);
+        WriteFile(path, bytes);
+        int result = 0;
+        PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+        ASSERT_NE(document, nullptr) << result;
+        ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+        Draw(document, "HAND");
+        EXPECT_EQ(PdfEndImportedPage(document, 0), c.drawn ? 1 : 0);
+        EXPECT_EQ(PdfEndDocument(document), c.drawn ? 1 : 0);
+        const std::string after = ReadFile(path);
+        if (!c.drawn) {
+            EXPECT_TRUE(after == bytes) << "the refused update changed the file";
+            continue;
+        }
+        EXPECT_EQ(after.compare(0, bytes.size(), bytes), 0) << "the old file is not a prefix";
+        EXPECT_TRUE(PdfIsClean(path));
+        EXPECT_NE(PageText(path).find("HAND"), std::string::npos);
+        // The old content (a blue square) still shows beside the drawing.
+        const RenderedPage page = RenderPageAt72(path, 1);
+        ASSERT_EQ(page.width, 200);
+        const unsigned char* blue = page.At(40, 60);
+        EXPECT_TRUE(blue[0] == 0 && blue[1] == 0 && blue[2] == 255);
+    }
+}
+
+TEST(PageDrawing, UpdatedFontsNameNoOtherResource) {
+    // The old page already names a font /F0, so the new one is /F1 on the page; its
+    // dictionary must not claim another name.
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+        "/Resources <</Font <</F0 <</Type /Font /Subtype /Type1 /BaseFont /Courier>> >> >> >>";
+    const std::string path = TestPdfPath("update-truetype-name");
+    WriteFile(path, pdf.Build());
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr) << result;
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    const int font = PdfFindFont(document, "DejaVu Sans", "host", 0);
+    ASSERT_GE(font, 0);
+    PdfSetFont(document, font, 8);
+    PdfSetTextPos(document, 5, 5);
+    PdfShow(document, "Installed");
+    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_NE(PageText(path).find("Installed"), std::string::npos);
+    const json objects = QpdfObjects(path);
+    const json& fonts = Deref(objects, "3 0 R")["/Resources"]["/Font"];
+    ASSERT_TRUE(fonts.contains("/F1")) << fonts.dump();
+    const json& dictionary = Deref(objects, fonts["/F1"]);
+    EXPECT_EQ(dictionary["/Subtype"], "/TrueType");
+    if (dictionary.contains("/Name")) {
+        EXPECT_EQ(dictionary["/Name"], "/F1");
+    }
 }
 
 TEST(PageDrawing, MisuseIsRefused) {
