@@ -80,6 +80,13 @@ std::string References(const PdfDocument* document, const std::vector<int32_t>& 
     return text;
 }
 
+// The number and generation an object text begins with ("N G obj").
+bool ObjectIdentity(std::string_view text, int32_t* number, int32_t* generation) {
+    const size_t obj = text.find("obj");
+    return obj != std::string_view::npos &&
+           PdfParseReference(std::string(text.substr(0, obj)) + "R", number, generation);
+}
+
 // Sets the array of `key` ("/Contents", "/Annots") in the page dictionary to
 // `first` + its old elements + `last`. A single reference becomes an array, and a
 // reference to an array object is replaced by that array's elements; a page
@@ -102,9 +109,15 @@ bool EditArray(PdfDocument* document, std::string& page, std::string_view key,
     } else if (PdfParseReference(value, &number, &generation)) {
         std::string object;
         std::string_view body;
+        int32_t pageNumber = 0, pageGeneration = 0;
         if (PdfLoadCurrentObjectText(document, number, &object)) body = PdfObjectBody(object);
-        if (body.substr(0, 1) == "[" && PdfValueEnd(body, 0) == body.size())
-            elements = std::string(body.substr(1, body.size() - 2));
+        if (body.substr(0, 1) == "[" && PdfValueEnd(body, 0) == body.size() &&
+            ObjectIdentity(page, &pageNumber, &pageGeneration))
+            // Elements given directly (an annotation dictionary) carry strings that
+            // the array object's key encrypted; in the page they need the page's.
+            elements =
+                PdfRekeyStrings(document, std::string(body.substr(1, body.size() - 2)), number,
+                                PdfOldGeneration(document, number), pageNumber, pageGeneration);
         else
             elements = " " + std::string(value) + " ";
     }

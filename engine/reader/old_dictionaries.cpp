@@ -54,6 +54,50 @@ void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generati
     Rc4Crypt(&state, data, data, bytes->size());
 }
 
+std::string PdfRekeyStrings(PdfDocument* document, const std::string& t, int32_t fromNumber,
+                            int32_t fromGeneration, int32_t toNumber, int32_t toGeneration) {
+    if (!document->security.encrypt || (fromNumber == toNumber && fromGeneration == toGeneration))
+        return t;
+    std::string out;
+    size_t i = 0;
+    while (i < t.size()) {
+        const bool literal = t[i] == '(';
+        const bool hex = t[i] == '<' && (i + 1 >= t.size() || t[i + 1] != '<');
+        if (t[i] == '%') {
+            const size_t end = PdfSkipBlank(t, i);
+            out.append(t, i, end - i);
+            i = end;
+            continue;
+        }
+        if (t[i] == '<' && !hex) {
+            out += "<<";
+            i += 2;
+            continue;
+        }
+        if (!literal && !hex) {
+            out += t[i++];
+            continue;
+        }
+        const size_t end = PdfValueEnd(t, i);
+        std::string bytes;
+        if (end == kPdfNoPos || !PdfDecodeString(std::string_view(t).substr(i, end - i), &bytes))
+            return t;
+        // RC4 both ways: decrypting with the first object's key, then encrypting with
+        // the second's.
+        PdfDecryptOldString(document, fromNumber, fromGeneration, &bytes);
+        PdfDecryptOldString(document, toNumber, toGeneration, &bytes);
+        static const char kHex[] = "0123456789ABCDEF";
+        out += '<';
+        for (unsigned char c : bytes) {
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+        out += '>';
+        i = end;
+    }
+    return out;
+}
+
 int PdfReadEncryptDict(PdfDocument* document) {
     const PdfExistingFile& existing = document->existing;
     auto it = existing.objects.find(existing.encryptNumber);

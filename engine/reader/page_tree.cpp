@@ -58,6 +58,11 @@ bool ResolvedValue(PdfDocument* document, std::string_view text, std::string_vie
     return PdfDictValue(text, key, &value) && Resolved(document, value, out);
 }
 
+// Numbers of old resource names from here on are not counted. New names are the
+// counter plus a row of a table, which never holds this many rows; a counter
+// raised near the top of the integer range would overflow with the rows added.
+constexpr int64_t kCountedNames = int64_t{1} << 30;
+
 // Raises `counter` above every number of a resource name "/<prefix><digits>".
 void RaiseCounter(PdfDocument* document, const std::string& resources, std::string_view category,
                   std::string_view prefix, int32_t* counter) {
@@ -68,57 +73,10 @@ void RaiseCounter(PdfDocument* document, const std::string& resources, std::stri
     for (std::string_view key : keys) {
         if (key.size() <= prefix.size() + 1 || key.substr(1, prefix.size()) != prefix) continue;
         int64_t n = 0;
-        if (!PdfParseWholeInteger(key.substr(prefix.size() + 1), &n) || n < 0 || n >= INT32_MAX)
+        if (!PdfParseWholeInteger(key.substr(prefix.size() + 1), &n) || n < 0 || n >= kCountedNames)
             continue;
         if (n >= *counter) *counter = static_cast<int32_t>(n + 1);
     }
-}
-
-// `value` with every string in it encrypted for object (number, generation) instead
-// of the node it was read from: a page that takes a direct value into its own text
-// must hold strings its own key decrypts. Unchanged when the file is not encrypted.
-std::string RekeyedForPage(PdfDocument* document, const InheritedValue& value, int32_t number,
-                           int32_t generation) {
-    const std::string& t = value.text;
-    if (!document->security.encrypt || (value.number == number && value.generation == generation))
-        return t;
-    std::string out;
-    size_t i = 0;
-    while (i < t.size()) {
-        const bool literal = t[i] == '(';
-        const bool hex = t[i] == '<' && (i + 1 >= t.size() || t[i + 1] != '<');
-        if (t[i] == '%') {
-            const size_t end = PdfSkipBlank(t, i);
-            out.append(t, i, end - i);
-            i = end;
-            continue;
-        }
-        if (t[i] == '<' && !hex) {
-            out += "<<";
-            i += 2;
-            continue;
-        }
-        if (!literal && !hex) {
-            out += t[i++];
-            continue;
-        }
-        const size_t end = PdfValueEnd(t, i);
-        std::string bytes;
-        if (end == kPdfNoPos || !PdfDecodeString(std::string_view(t).substr(i, end - i), &bytes))
-            return t;
-        // RC4 both ways: decrypting with the node's key, then encrypting with the page's.
-        PdfDecryptOldString(document, value.number, value.generation, &bytes);
-        PdfDecryptOldString(document, number, generation, &bytes);
-        static const char kHex[] = "0123456789ABCDEF";
-        out += '<';
-        for (unsigned char c : bytes) {
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-        out += '>';
-        i = end;
-    }
-    return out;
 }
 
 class TreeWalk {
@@ -175,7 +133,8 @@ class TreeWalk {
             added += " ";
             added += key;
             added += " ";
-            added += RekeyedForPage(document_, value, number, generation);
+            added += PdfRekeyStrings(document_, value.text, value.number, value.generation, number,
+                                     generation);
         }
         if (!added.empty()) page.insert(PdfDictEnd(text, dict) - 2, added + " ");
 

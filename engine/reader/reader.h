@@ -31,3 +31,10 @@ void PdfFindLargestStream(PdfDocument* document, std::string_view pageText);
 // file is encrypted.
 void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generation,
                          std::string* bytes);
+// `text`, values read from old object (fromNumber, fromGeneration), with every
+// string in it encrypted for object (toNumber, toGeneration) instead: values moved
+// into another object's text must hold strings that object's key decrypts. The
+// text as it is when the file is not encrypted or the objects are the same, or
+// when a string in it cannot be read.
+std::string PdfRekeyStrings(PdfDocument* document, const std::string& text, int32_t fromNumber,
+                            int32_t fromGeneration, int32_t toNumber, int32_t toGeneration);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,44 @@ TEST(PageDrawing, InheritedResourcesKeepTheirStringsInAnEncryptedFile) {
     }
 }
 
+TEST(PageDrawing, AnInlinedAnnotationArrayKeepsItsStringsInAnEncryptedFile) {
+    // The page's /Annots is an array object holding a link dictionary directly. Put
+    // into the page beside the new link, the old link's strings must be encrypted
+    // with the page's key, not the array object's.
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources <<>> /Contents 4 0 R "
+        "/Annots 6 0 R>>";
+    pdf.objects.push_back(
+        "[<</Type /Annot /Subtype /Link /Rect [50 50 90 90] /Border [0 0 0] "
+        "/A <</S /URI /URI (https://old.example/\\(1\\))>> >>]");
+    ScratchDir dir;
+    WriteFile(dir / "plain.pdf", pdf.Build());
+    const std::string path = TestPdfPath("update-rc4-inlined-annots");
+    CommandResult made =
+        RunCommand({"qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", "",
+                    "owner", "128", "--use-aes=n", "--", dir / "plain.pdf", path});
+    ASSERT_EQ(made.status, 0) << made.err;
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr) << result;
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    Draw(document, "LINK");
+    PdfAddWebLink(document, 0, 0, 10, 10, "https://new.example/");
+    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    const json objects = QpdfObjects(path);
+    const json& root = Deref(objects, objects["trailer"]["value"]["/Root"]);
+    const json& page = Deref(objects, Deref(objects, root["/Pages"])["/Kids"][0]);
+    const json& annots = page["/Annots"];
+    ASSERT_TRUE(annots.is_array()) << page.dump();
+    ASSERT_EQ(annots.size(), 2u);
+    ASSERT_TRUE(annots[0].is_object()) << annots.dump();
+    EXPECT_EQ(annots[0]["/A"]["/URI"], "u:https://old.example/(1)");
+    EXPECT_EQ(Deref(objects, annots[1])["/A"]["/URI"], "u:https://new.example/");
+}
+
 TEST(PageDrawing, ReplacedObjectsKeepTheirGeneration) {
     HandPdf pdf = OnePagePdf();
     pdf.generations = {0, 0, 3};
@@ -450,6 +489,41 @@ TEST(PageDrawing, UpdatedFontsNameNoOtherResource) {
     if (dictionary.contains("/Name")) {
         EXPECT_EQ(dictionary["/Name"], "/F1");
     }
+}
+
+TEST(PageDrawing, HugeOldResourceNumbersLeaveRoomForNewNames) {
+    // Old names numbered at the top of the integer range: the new names must
+    // neither overflow past them nor clash with them.
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[2] =
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources "
+        "<</Font <</F2147483646 6 0 R /F2147483647 6 0 R>> /ProcSet [/PDF /Text]>> >>";
+    pdf.objects.push_back("<</Type /Font /Subtype /Type1 /BaseFont /Courier>>");
+    const std::string path = TestPdfPath("update-huge-resource-numbers");
+    WriteFile(path, pdf.Build());
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr) << result;
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    float x = 5;
+    for (const char* name : {"Helvetica", "Times-Roman", "Symbol"}) {
+        const int font = PdfFindFont(document, name, "host", 0);
+        ASSERT_GE(font, 0) << name;
+        PdfSetFont(document, font, 8);
+        PdfSetTextPos(document, x, 5);
+        PdfShow(document, "Aa");
+        x += 40;
+    }
+    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    const json objects = QpdfObjects(path);
+    const json& fonts = Deref(objects, "3 0 R")["/Resources"]["/Font"];
+    EXPECT_EQ(fonts.size(), 5u) << fonts.dump();
+    std::set<std::string> bases;
+    for (const auto& [name, reference] : fonts.items())
+        bases.insert(Deref(objects, reference)["/BaseFont"].get<std::string>());
+    EXPECT_EQ(bases, (std::set<std::string>{"/Courier", "/Helvetica", "/Times-Roman", "/Symbol"}));
 }
 
 TEST(PageDrawing, MisuseIsRefused) {
