@@ -327,8 +327,9 @@ void PdfDestroyDocument(PdfDocument* document) try {
         if (document->openMode == PdfOpenMode::kNew && document->outputFile &&
             !document->outputFile->is_stdout())
             partial = document->outputName;
-        // An append never ended: the pages already flushed go, the old file stays.
-        if (document->openMode == PdfOpenMode::kAppend) PdfTruncateAppend(document);
+        // An append or update never ended: what was already flushed goes, the old
+        // file stays as it was.
+        PdfTruncateAppend(document);
         PdfFreeDocumentTables(document);
         if (!partial.empty()) RemovePartialFile(partial);
     }

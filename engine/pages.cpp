@@ -61,6 +61,12 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
     if (!PdfIsValid(document)) return 0;
     // A page inside a page, or a page without an output, would corrupt the file.
     if (!PdfCheckScope(document, kPdfScopeDocument)) return 0;
+    // An update draws on the old pages and writes no page tree: a new page would
+    // be in none.
+    if (document->openMode == PdfOpenMode::kUpdate) {
+        PdfErrorHook(document, kPdfErrState, "no new pages in an update");
+        return 0;
+    }
     if (!ValidSize(width) || !ValidSize(height)) {
         PdfErrorHook(document, kPdfErrArgument, "%f", ValidSize(width) ? height : width);
         return 0;

@@ -5,6 +5,7 @@
 // already has is left as it is, so merging twice into a shared dictionary adds
 // nothing twice. A dictionary held in an object of its own is written again as a
 // replaced object; the page's text then keeps its reference.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,12 @@ bool InsertMissing(std::string& text, size_t dict, const ResourceEntries& entrie
     if (dict == kPdfNoPos) return false;
     const size_t end = PdfDictEnd(text, dict);
     if (end == kPdfNoPos) return false;
+    // Names are compared exactly: /f0 is another resource than /F0.
+    std::vector<std::string_view> keys;
+    if (!PdfDictKeys(text, dict, &keys)) return false;
     ResourceEntries missing;
-    for (const ResourceEntry& e : entries) {
-        PdfDictEntry found;
-        if (!PdfFindDictEntry(text, dict, e.name, &found)) missing.push_back(e);
-    }
+    for (const ResourceEntry& e : entries)
+        if (std::find(keys.begin(), keys.end(), e.name) == keys.end()) missing.push_back(e);
     text.insert(end - 2, Joined(missing));
     return true;
 }

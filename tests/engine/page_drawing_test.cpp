@@ -419,6 +419,16 @@ TEST(PageDrawing, IrregularOldFilesGetASoundUpdateOrNone) {
          nullptr, true},
         // The fonts of the page are in an object that cannot be read: the new font
         // could not join them, and a drawing without its font is no success.
+        // Old names differ from the new ones by letter case only: PDF names are
+        // case-sensitive, so both stand.
+        {"lower-case-resource-name",
+         [](HandPdf& p) {
+             p.objects[2] =
+                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
+                 "/Resources <</Font <</f0 6 0 R>> >> /Contents 4 0 R>>";
+             p.objects.push_back("<</Type /Font /Subtype /Type1 /BaseFont /Courier>>");
+         },
+         nullptr, true},
         {"unreadable-font-dictionary",
          [](HandPdf& p) {
              p.objects[2] =
@@ -547,6 +557,36 @@ TEST(PageDrawing, MisuseIsRefused) {
     EXPECT_EQ(PdfEndImportedPage(document, 0), 1);
     ASSERT_EQ(PdfEndDocument(document), 1);
     EXPECT_EQ(ReadFile(path).compare(0, before.size(), before), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+
+    // An update draws on old pages; a new page would be in no page tree.
+    const std::string drawn = ReadFile(path);
+    document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(PdfBeginPage(document, 100, 100), 0);
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_EQ(ReadFile(path).compare(0, drawn.size(), drawn), 0);
+    EXPECT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(tess::test::PdfPageCount(path), 1);
+}
+
+TEST(PageDrawing, AnUpdateNeverEndedLeavesTheFileAsItWas) {
+    // The page written at its end already reached the file; a document given up
+    // without its end must take it away again, or the file ends in loose objects.
+    HandPdf pdf = OnePagePdf();
+    const std::string path = TestPdfPath("update-never-ended");
+    const std::string before = pdf.Build();
+    WriteFile(path, before);
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr) << result;
+    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+    Draw(document, "LOST");
+    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    PdfDeleteDocument(document);
+    EXPECT_TRUE(ReadFile(path) == before) << "the file kept the abandoned update";
     EXPECT_TRUE(PdfIsClean(path));
 }
 
