@@ -216,7 +216,7 @@ int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, i
 // name of the file, \n line feed, \\ backslash. `link`, when given, makes the text a
 // link: "#n" to page n of this document, "file.pdf#n" to page n of another PDF, a
 // URL (with "://" or "mailto:"), or else a file to open. Refused when the font
-// cannot be found.
+// cannot be found or "#n" names no page of the document.
 int ConvAddTextStamp(int handle, const char* text, const char* fontName, int size, int colour,
                      int x, int y, int marginX, int marginY, int boxWidth, int rotation,
                      int options, const char* link);

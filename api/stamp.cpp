@@ -38,6 +38,18 @@ bool Position(ConvStampItem& item, int x, int y, int marginX, int marginY, int r
     return true;
 }
 
+// A link to a page of this document, "#n", must name one of its pages: anything
+// else would become a link to page 1 or to no page at all.
+bool LocalLinkFits(PdfDocument* pdf, const std::string& link) {
+    if (link.empty() || link[0] != '#') return true;
+    const std::string digits = link.substr(1);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int page = std::stoi(digits);
+    return page >= 1 && page <= PdfExistingPageCount(pdf);
+}
+
 }  // namespace
 
 int ConvOpenDocumentForStamp(const char* path) try {
@@ -94,6 +106,7 @@ int ConvAddTextStamp(int handle, const char* text, const char* fontName, int siz
     item.options = options;
     item.text = text;
     if (link) item.link = link;
+    if (!LocalLinkFits(doc->pdf.get(), item.link)) return 0;
     doc->stamps.push_back(std::move(item));
     return 1;
 } catch (...) {

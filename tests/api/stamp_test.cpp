@@ -398,6 +398,9 @@ TEST_F(Stamping, OpeningReportsWhyItFailed) {
     EXPECT_EQ(ConvAddLineStamp(h, -10, -10, 0, 0, 0, 1, 0, 0), 0);
     EXPECT_EQ(ConvAddImageStamp(h, "", 0, 0, 0, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(ConvAddTextStamp(0, "x", nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 0);
+    // Links to pages of this document name one of its four pages.
+    for (const char* link : {"#0", "#5", "#", "#abc", "#2x", "#-1", "#99999999999"})
+        EXPECT_EQ(ConvAddTextStamp(h, "x", nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, link), 0) << link;
     EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_EQ(ReadFile(path), before);
     // A document that is not a stamping one takes no stamps.
