@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/text_encoding.h"
+
 namespace tess::api {
 
 namespace {
@@ -129,9 +131,12 @@ std::string ConvTextStringToUtf8(const std::string& bytes) {
         }
         return out;
     }
-    // PDFDocEncoding agrees with Latin-1 for the characters a title mostly holds.
-    for (char c : bytes)
-        if (c != 0) AppendUtf8(out, static_cast<unsigned char>(c));
+    // PDFDocEncoding, which is Latin-1 but for its dashes, quotes, accents and the
+    // like at 0x18-0x1F and 0x80-0xA0.
+    for (char c : bytes) {
+        const char32_t u = PdfDocEncodingChar(static_cast<unsigned char>(c));
+        if (u != 0) AppendUtf8(out, u);
+    }
     return out;
 }
 

@@ -78,6 +78,12 @@ void PutUnit(std::string& out, char16_t u) {
 
 }  // namespace
 
+char32_t PdfDocEncodingChar(unsigned char code) {
+    if (code >= 0x18 && code <= 0x1F) return kLow[code - 0x18];
+    if (code >= 0x80 && code <= 0xA0) return kHigh[code - 0x80];
+    return code;
+}
+
 std::string PdfEncodeTextString(std::string_view utf8) {
     std::vector<char32_t> chars = DecodeUtf8(utf8);
     std::string doc;

@@ -11,3 +11,6 @@
 // A UTF-16BE result ends in one zero byte, so that its c_str() carries the
 // two-byte terminator by which the engine finds the end of such a text.
 std::string PdfEncodeTextString(std::string_view utf8);
+
+// The character of a PDFDocEncoding code, or 0 for a code with none (0x9F).
+char32_t PdfDocEncodingChar(unsigned char code);

@@ -200,7 +200,8 @@ TEST_F(Stamping, OwnFilesTakeStamps) {
     const std::string path = dir_ / "own.pdf";
     const int h = ConvCreateDocument(path.c_str());
     ASSERT_GT(h, 0);
-    ConvSetDocInfo(h, "A title", "The subject", "An author", nullptr, nullptr);
+    // The subject's quotes are PDFDocEncoding bytes 0x8F and 0x90 in the file.
+    ConvSetDocInfo(h, "A title", "The \u2018subject\u2019", "An author", nullptr, nullptr);
     for (int i = 0; i < 2; ++i) {
         ConvAddText(h, 100, 100, "Old page text", 0);
         ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr);
@@ -219,7 +220,7 @@ TEST_F(Stamping, OwnFilesTakeStamps) {
     EXPECT_EQ(Find(Words(path, 1), "title|An"), nullptr);  // page 1 is outside the range
     const std::vector<Word> words = Words(path, 2);
     EXPECT_NE(Find(words, "title|An"), nullptr);
-    EXPECT_NE(Find(words, "subject|own.pdf"), nullptr);
+    EXPECT_NE(Find(words, "\u2018subject\u2019|own.pdf"), nullptr);
 }
 
 // What pikepdf sees of the links of page `page`: subtype, action or destination.
@@ -462,6 +463,9 @@ TEST(StampMacros, Expand) {
     EXPECT_EQ(tess::api::ConvExpandStampMacros("\\T\\T", context).size(), 200000u);
     EXPECT_EQ(tess::api::ConvTextStringToUtf8(std::string("\xFE\xFF\x00\x41\x20\x13", 6)),
               "A\xE2\x80\x93");
+    // PDFDocEncoding: Latin-1 but for 0x18-0x1F and 0x80-0xA0.
+    EXPECT_EQ(tess::api::ConvTextStringToUtf8("a\x85\x90\x18\xA0\x9F\xE9"),
+              "a\u2013\u2019\u02D8\u20AC\u00E9");
 }
 
 }  // namespace
