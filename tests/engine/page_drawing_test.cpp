@@ -358,6 +358,62 @@ TEST(PageDrawing, AnInlinedAnnotationArrayKeepsItsStringsInAnEncryptedFile) {
     EXPECT_EQ(Deref(objects, annots[1])["/A"]["/URI"], "u:https://new.example/");
 }
 
+TEST(PageDrawing, TwoDrawingsOnOnePageInOneUpdateKeepEachOther) {
+    // The page inherits its box, crop and rotation, refers to its contents through
+    // an array object and to its resources through an object of their own; it is
+    // drawn on twice before the update ends.
+    HandPdf pdf = OnePagePdf();
+    pdf.objects[1] =
+        "<</Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 200] "
+        "/CropBox [10 20 210 120] /Rotate -270>>";
+    pdf.objects[2] = "<</Type /Page /Parent 2 0 R /Resources 6 0 R /Contents 7 0 R>>";
+    pdf.objects.push_back("<</ProcSet [/PDF]>>");
+    pdf.objects.push_back("[4 0 R]");
+    const std::string path = TestPdfPath("update-two-drawings");
+    WriteFile(path, pdf.Build());
+    int result = 0;
+    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+    ASSERT_NE(document, nullptr) << result;
+    for (const char* text : {"ONE", "TWO"}) {
+        ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+        float box[4];
+        int rotate = -1;
+        ASSERT_EQ(PdfGetImportedPageBox(document, box, &rotate), 1);
+        EXPECT_EQ(std::vector<float>(box, box + 4), (std::vector<float>{10, 20, 200, 100}));
+        EXPECT_EQ(rotate, 90);
+        const int font = PdfFindFont(document, text[0] == 'O' ? "Helvetica" : "Courier", "host", 0);
+        ASSERT_GE(font, 0);
+        PdfSetFont(document, font, 8);
+        PdfSetTextPos(document, text[0] == 'O' ? 100 : 150, 30);
+        PdfShow(document, text);
+        PdfAddWebLink(document, 100, 30, 120, 40, "https://example.org/");
+        ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+    }
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    const std::string text = PageText(path);
+    EXPECT_NE(text.find("ONE"), std::string::npos) << text;
+    EXPECT_NE(text.find("TWO"), std::string::npos) << text;
+    const json objects = QpdfObjects(path);
+    const json& page = Deref(objects, "3 0 R");
+    EXPECT_EQ(page["/Annots"].size(), 2u);
+    // The second drawing's "q" comes first and its drawing last; the first
+    // drawing's streams stand around the old content inside.
+    std::vector<std::string> c = Contents(objects, 3);
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[2], "4 0 R");
+    EXPECT_EQ(QpdfStreamData(path, std::stoi(c[0])), "q ");
+    EXPECT_EQ(QpdfStreamData(path, std::stoi(c[1])), "q ");
+    EXPECT_NE(QpdfStreamData(path, std::stoi(c[4])).find("(ONE)"), std::string::npos);
+    EXPECT_NE(QpdfStreamData(path, std::stoi(c[6])).find("(TWO)"), std::string::npos);
+    EXPECT_EQ(Deref(objects, "6 0 R")["/Font"].size(), 2u);
+    // Each rewritten object is listed once in the update.
+    const std::string bytes = ReadFile(path);
+    const std::string update = bytes.substr(bytes.rfind("\nxref\r\n"));
+    for (const char* entry : {"\n3 1\r\n", "\n6 1\r\n"})
+        EXPECT_EQ(CountOf(update, entry), 1) << entry;
+}
+
 TEST(PageDrawing, ReplacedObjectsKeepTheirGeneration) {
     HandPdf pdf = OnePagePdf();
     pdf.generations = {0, 0, 3};
@@ -382,33 +438,26 @@ TEST(PageDrawing, IrregularOldFilesGetASoundUpdateOrNone) {
     const std::string id =
         " /ID [<00112233445566778899AABBCCDDEEFF> "
         "<00112233445566778899AABBCCDDEEFF>]";
+    // The page with `resources` as its /Resources value, and object 6 when given.
+    const auto page = [](const std::string& resources, const std::string& object6) {
+        return [=](HandPdf& p) {
+            p.objects[2] = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " +
+                           resources + " /Contents 4 0 R>>";
+            if (!object6.empty()) p.objects.push_back(object6);
+        };
+    };
     const Case cases[] = {
         // The page refers to its resources (or its fonts) under a generation the
         // object has not: the object is written again under its own, and named so.
-        {"reference-generation",
-         [](HandPdf& p) {
-             p.objects[2] =
-                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
-                 "/Resources 6 1 R /Contents 4 0 R>>";
-             p.objects.push_back("<</ProcSet [/PDF]>>");
-         },
-         nullptr, true},
-        {"font-reference-generation",
-         [](HandPdf& p) {
-             p.objects[2] =
-                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
-                 "/Resources <</Font 6 2 R>> /Contents 4 0 R>>";
-             p.objects.push_back("<<>>");
-         },
-         nullptr, true},
+        {"reference-generation", page("6 1 R", "<</ProcSet [/PDF]>>"), nullptr, true},
+        {"font-reference-generation", page("<</Font 6 2 R>>", "<<>>"), nullptr, true},
         // The page object (the last one) has no "endobj": its new copy has one.
         {"page-without-endobj",
-         [](HandPdf& p) {
-             p.objects[1] = "<</Type /Pages /Kids [6 0 R] /Count 1>>";
+         [&](HandPdf& p) {
+             page("<<>>", "")(p);
+             p.objects.push_back(p.objects[2]);
              p.objects[2] = "null";
-             p.objects.push_back(
-                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
-                 "/Resources <<>> /Contents 4 0 R>>");
+             p.objects[1] = "<</Type /Pages /Kids [6 0 R] /Count 1>>";
          },
          [](std::string& b) { b.replace(b.rfind("endobj"), 6, "      "); }, true},
         // The trailer names the page's content stream, or the page itself, as its
@@ -417,26 +466,14 @@ TEST(PageDrawing, IrregularOldFilesGetASoundUpdateOrNone) {
          nullptr, true},
         {"info-is-the-page", [&](HandPdf& p) { p.trailer = "/Root 1 0 R /Info 3 0 R" + id; },
          nullptr, true},
-        // The fonts of the page are in an object that cannot be read: the new font
-        // could not join them, and a drawing without its font is no success.
         // Old names differ from the new ones by letter case only: PDF names are
         // case-sensitive, so both stand.
         {"lower-case-resource-name",
-         [](HandPdf& p) {
-             p.objects[2] =
-                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
-                 "/Resources <</Font <</f0 6 0 R>> >> /Contents 4 0 R>>";
-             p.objects.push_back("<</Type /Font /Subtype /Type1 /BaseFont /Courier>>");
-         },
+         page("<</Font <</f0 6 0 R>> >>", "<</Type /Font /Subtype /Type1 /BaseFont /Courier>>"),
          nullptr, true},
-        {"unreadable-font-dictionary",
-         [](HandPdf& p) {
-             p.objects[2] =
-                 "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
-                 "/Resources <</Font 6 0 R>> /Contents 4 0 R>>";
-             p.objects.push_back("<</F9 7 0 R");
-         },
-         nullptr, false},
+        // The fonts of the page are in an object that cannot be read: the new font
+        // could not join them, and a drawing without its font is no success.
+        {"unreadable-font-dictionary", page("<</Font 6 0 R>>", "<</F9 7 0 R"), nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
