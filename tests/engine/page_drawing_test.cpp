@@ -279,6 +279,23 @@ TEST(PageDrawing, ColourSpacesAndImagesJoinIndirectDictionaries) {
     EXPECT_TRUE(Deref(objects, "7 0 R").contains("/I1")) << Deref(objects, "7 0 R").dump();
 }
 
+// `pdf` written to `path` encrypted with RC4 (128 bits, empty user password).
+::testing::AssertionResult WriteEncrypted(const HandPdf& pdf, const std::string& path) {
+    ScratchDir dir;
+    WriteFile(dir / "plain.pdf", pdf.Build());
+    CommandResult made =
+        RunCommand({"qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", "",
+                    "owner", "128", "--use-aes=n", "--", dir / "plain.pdf", path});
+    if (made.status != 0) return ::testing::AssertionFailure() << made.err;
+    return ::testing::AssertionSuccess();
+}
+
+// The first page object of a file as qpdf gives its objects.
+const json& FirstPage(const json& objects) {
+    const json& root = Deref(objects, objects["trailer"]["value"]["/Root"]);
+    return Deref(objects, Deref(objects, root["/Pages"])["/Kids"][0]);
+}
+
 TEST(PageDrawing, InheritedResourcesKeepTheirStringsInAnEncryptedFile) {
     // The page takes its resources from its Pages node, directly or through a
     // reference. Written into the page, a direct value's strings must be encrypted
@@ -291,14 +308,9 @@ TEST(PageDrawing, InheritedResourcesKeepTheirStringsInAnEncryptedFile) {
                          std::string(direct ? resources : "6 0 R") + ">>";
         pdf.objects[2] = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R>>";
         if (!direct) pdf.objects.push_back(resources);
-        ScratchDir dir;
-        WriteFile(dir / "plain.pdf", pdf.Build());
         const std::string path =
             TestPdfPath(direct ? "update-rc4-inherited-direct" : "update-rc4-inherited-reference");
-        CommandResult made =
-            RunCommand({"qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", "",
-                        "owner", "128", "--use-aes=n", "--", dir / "plain.pdf", path});
-        ASSERT_EQ(made.status, 0) << made.err;
+        ASSERT_TRUE(WriteEncrypted(pdf, path));
         int result = 0;
         PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
         ASSERT_NE(document, nullptr) << result;
@@ -308,9 +320,7 @@ TEST(PageDrawing, InheritedResourcesKeepTheirStringsInAnEncryptedFile) {
         ASSERT_EQ(PdfEndDocument(document), 1);
         EXPECT_TRUE(PdfIsClean(path));
         const json objects = QpdfObjects(path);
-        const json& root = Deref(objects, objects["trailer"]["value"]["/Root"]);
-        const json& pages = Deref(objects, root["/Pages"]);
-        const json& page = Deref(objects, pages["/Kids"][0]);
+        const json& page = FirstPage(objects);
         const json& merged = page["/Resources"].is_string() ? Deref(objects, page["/Resources"])
                                                             : page["/Resources"];
         EXPECT_EQ(page["/Resources"].is_string(), !direct) << page.dump();
@@ -331,13 +341,8 @@ TEST(PageDrawing, AnInlinedAnnotationArrayKeepsItsStringsInAnEncryptedFile) {
     pdf.objects.push_back(
         "[<</Type /Annot /Subtype /Link /Rect [50 50 90 90] /Border [0 0 0] "
         "/A <</S /URI /URI (https://old.example/\\(1\\))>> >>]");
-    ScratchDir dir;
-    WriteFile(dir / "plain.pdf", pdf.Build());
     const std::string path = TestPdfPath("update-rc4-inlined-annots");
-    CommandResult made =
-        RunCommand({"qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", "",
-                    "owner", "128", "--use-aes=n", "--", dir / "plain.pdf", path});
-    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_TRUE(WriteEncrypted(pdf, path));
     int result = 0;
     PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
     ASSERT_NE(document, nullptr) << result;
@@ -348,8 +353,7 @@ TEST(PageDrawing, AnInlinedAnnotationArrayKeepsItsStringsInAnEncryptedFile) {
     ASSERT_EQ(PdfEndDocument(document), 1);
     EXPECT_TRUE(PdfIsClean(path));
     const json objects = QpdfObjects(path);
-    const json& root = Deref(objects, objects["trailer"]["value"]["/Root"]);
-    const json& page = Deref(objects, Deref(objects, root["/Pages"])["/Kids"][0]);
+    const json& page = FirstPage(objects);
     const json& annots = page["/Annots"];
     ASSERT_TRUE(annots.is_array()) << page.dump();
     ASSERT_EQ(annots.size(), 2u);
