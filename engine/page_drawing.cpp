@@ -21,14 +21,22 @@ std::string_view ValueAt(const std::string& text, const PdfDictEntry& entry) {
 }
 
 // The value of `key` on the page or, when the page lacks it, on the nearest
-// ancestor that has it (the attributes a page inherits).
+// ancestor that has it (the attributes a page inherits); a reference is replaced
+// by the value of the object it names.
 bool InheritedValue(PdfDocument* document, const std::string& page, std::string_view key,
                     std::string* value) {
     std::string node = page;
     for (int depth = 0; depth <= kPdfMaxTreeDepth; ++depth) {
         std::string_view found;
         if (PdfDictValue(node, key, &found)) {
-            *value = std::string(found);
+            int32_t number = 0, generation = 0;
+            if (!PdfParseReference(found, &number, &generation)) {
+                *value = std::string(found);
+                return true;
+            }
+            std::string object;
+            if (!PdfLoadObjectText(document, number, &object)) return false;
+            *value = std::string(PdfObjectBody(object));
             return true;
         }
         int32_t parent = 0, generation = 0;
@@ -45,13 +53,7 @@ bool InheritedValue(PdfDocument* document, const std::string& page, std::string_
 bool ReadBox(PdfDocument* document, const std::string& page, std::string_view key, float box[4]) {
     std::string value;
     if (!InheritedValue(document, page, key, &value)) return false;
-    int32_t number = 0, generation = 0;
-    std::string object;
-    std::string_view array = value;
-    if (PdfParseReference(value, &number, &generation)) {
-        if (!PdfLoadObjectText(document, number, &object)) return false;
-        array = PdfObjectBody(object);
-    }
+    const std::string_view array = value;
     std::vector<std::string_view> elements;
     double v[4];
     if (!PdfArrayElements(array, &elements) || elements.size() != 4) return false;

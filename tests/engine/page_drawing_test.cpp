@@ -362,6 +362,44 @@ TEST(PageDrawing, AnInlinedAnnotationArrayKeepsItsStringsInAnEncryptedFile) {
     EXPECT_EQ(Deref(objects, annots[1])["/A"]["/URI"], "u:https://new.example/");
 }
 
+TEST(PageDrawing, BoxesAndRotationGivenAsObjectsAreRead) {
+    // /Rotate and the boxes may be objects of their own, on the page or on the node
+    // it inherits from.
+    struct Case {
+        const char* node;
+        const char* page;
+    } cases[] = {
+        {"", " /Rotate 6 0 R /MediaBox 7 0 R"},
+        {" /Rotate 6 0 R /MediaBox 7 0 R", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        HandPdf pdf = OnePagePdf();
+        pdf.objects[1] = std::string("<</Type /Pages /Kids [3 0 R] /Count 1") + c.node + ">>";
+        pdf.objects[2] =
+            std::string("<</Type /Page /Parent 2 0 R /Resources <<>> /Contents 4 0 R") + c.page +
+            ">>";
+        pdf.objects.push_back("270");
+        pdf.objects.push_back("[0 0 300 200]");
+        ScratchDir dir;
+        const std::string path = dir / "indirect.pdf";
+        WriteFile(path, pdf.Build());
+        int result = 0;
+        PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
+        ASSERT_NE(document, nullptr) << result;
+        ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
+        float box[4];
+        int rotate = -1;
+        ASSERT_EQ(PdfGetImportedPageBox(document, box, &rotate), 1);
+        EXPECT_EQ(std::vector<float>(box, box + 4), (std::vector<float>{0, 0, 300, 200}));
+        EXPECT_EQ(rotate, 270);
+        Draw(document, "TURNED");
+        ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
+        ASSERT_EQ(PdfEndDocument(document), 1);
+        EXPECT_TRUE(PdfIsClean(path));
+    }
+}
+
 TEST(PageDrawing, TwoDrawingsOnOnePageInOneUpdateKeepEachOther) {
     // The page inherits its box, crop and rotation, refers to its contents through
     // an array object and to its resources through an object of their own; it is
