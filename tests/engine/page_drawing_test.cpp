@@ -59,17 +59,25 @@ void Draw(PdfDocument* document, const char* text) {
     PdfShow(document, text);
 }
 
-// Draws `text` on every page of the file; 1 when the update was written.
-int DrawOnEveryPage(const std::string& path, const char* text) {
+// Draws `text` on the first `pages` pages of the file (every page when -1), with a
+// link to `link` in the corner when given; 1 when the update was written.
+int DrawOnPages(const std::string& path, const char* text, int pages = -1,
+                const char* link = nullptr) {
     int result = 0;
     PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
-    if (!document) return result;
-    for (int i = 0; i < PdfExistingPageCount(document); ++i) {
+    if (!document) return result == 1 ? 0 : result;
+    if (pages < 0) pages = PdfExistingPageCount(document);
+    for (int i = 0; i < pages; ++i) {
         EXPECT_EQ(PdfBeginImportedPage(document, i), 1);
         Draw(document, text);
+        if (link) PdfAddWebLink(document, 0, 0, 10, 10, link);
         EXPECT_EQ(PdfEndImportedPage(document, i), 1);
     }
     return PdfEndDocument(document);
+}
+
+int DrawOnEveryPage(const std::string& path, const char* text) {
+    return DrawOnPages(path, text);
 }
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -166,17 +174,7 @@ Edited DrawOnHandFile(const HandPdf& pdf, const std::string& name, int pages, bo
     Edited e;
     e.path = TestPdfPath("update-" + name);
     WriteFile(e.path, pdf.Build());
-    int result = 0;
-    PdfDocument* document = PdfOpenUpdate(e.path.c_str(), &result);
-    EXPECT_NE(document, nullptr) << result;
-    if (!document) return e;
-    for (int i = 0; i < pages; ++i) {
-        EXPECT_EQ(PdfBeginImportedPage(document, i), 1);
-        Draw(document, "HAND");
-        if (link) PdfAddWebLink(document, 0, 0, 10, 10, "https://example.org/(a)");
-        EXPECT_EQ(PdfEndImportedPage(document, i), 1);
-    }
-    EXPECT_EQ(PdfEndDocument(document), 1);
+    EXPECT_EQ(DrawOnPages(e.path, "HAND", pages, link ? "https://example.org/(a)" : nullptr), 1);
     EXPECT_TRUE(PdfIsClean(e.path));
     e.objects = QpdfObjects(e.path);
     return e;
@@ -311,13 +309,7 @@ TEST(PageDrawing, InheritedResourcesKeepTheirStringsInAnEncryptedFile) {
         const std::string path =
             TestPdfPath(direct ? "update-rc4-inherited-direct" : "update-rc4-inherited-reference");
         ASSERT_TRUE(WriteEncrypted(pdf, path));
-        int result = 0;
-        PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
-        ASSERT_NE(document, nullptr) << result;
-        ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
-        Draw(document, "KEY");
-        ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
-        ASSERT_EQ(PdfEndDocument(document), 1);
+        ASSERT_EQ(DrawOnPages(path, "KEY"), 1);
         EXPECT_TRUE(PdfIsClean(path));
         const json objects = QpdfObjects(path);
         const json& page = FirstPage(objects);
@@ -343,14 +335,7 @@ TEST(PageDrawing, AnInlinedAnnotationArrayKeepsItsStringsInAnEncryptedFile) {
         "/A <</S /URI /URI (https://old.example/\\(1\\))>> >>]");
     const std::string path = TestPdfPath("update-rc4-inlined-annots");
     ASSERT_TRUE(WriteEncrypted(pdf, path));
-    int result = 0;
-    PdfDocument* document = PdfOpenUpdate(path.c_str(), &result);
-    ASSERT_NE(document, nullptr) << result;
-    ASSERT_EQ(PdfBeginImportedPage(document, 0), 1);
-    Draw(document, "LINK");
-    PdfAddWebLink(document, 0, 0, 10, 10, "https://new.example/");
-    ASSERT_EQ(PdfEndImportedPage(document, 0), 1);
-    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_EQ(DrawOnPages(path, "LINK", -1, "https://new.example/"), 1);
     EXPECT_TRUE(PdfIsClean(path));
     const json objects = QpdfObjects(path);
     const json& page = FirstPage(objects);
