@@ -109,9 +109,12 @@ int Split(ConvDocument& doc) {
     const int pageCount = PdfExistingPageCount(source);
     const std::vector<SplitOutput> outputs = PlanOutputs(copy, pageCount);
     if (outputs.empty()) return 0;
-    // An output that is the source itself would replace the file being split.
+    // An output that is the source itself would replace the file being split; one
+    // that an open document writes would be replaced under it, and that
+    // document's own close would then write into a file no longer there.
     for (const SplitOutput& out : outputs)
-        if (ConvSameFile(out.path, copy.path)) return 0;
+        if (ConvSameFile(out.path, copy.path) || !ConvIsPathFree(ConvCanonicalPath(out.path)))
+            return 0;
     int total = 0;
     for (const SplitOutput& out : outputs) total += static_cast<int>(out.pages.size());
     int done = 0;

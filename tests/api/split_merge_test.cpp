@@ -358,6 +358,17 @@ TEST_F(SplitMerge, AnOutputThatIsTheSourceIsRefusedBeforeAnythingIsWritten) {
                                  "\nInput File=" + source + "\nOutput File=" + out.path() +
                                  "/alias***.pdf\nResult=Error\nDetail=Parameter error.\n\n");
 
+    // An output that an open document writes: that document stays whole.
+    const std::string open = out / "busy2.pdf";
+    const int h = ConvCreateDocument(open.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(Split(source, 1, nullptr, out / "busy"), 0);
+    EXPECT_EQ(ConvSetParam(h, CONV_PAGE, 100, 100, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_EQ(tess::test::PdfInfoValue(open, "Page size"), "100 x 100 pts");
+    EXPECT_EQ(FolderNames(out.path()),
+              (std::vector<std::string>{"alias1.pdf", "busy2.pdf", "split.log"}));
+
     // A merge input that is the target.
     const std::string target = out / "target.pdf";
     fs::copy_file(dir / "qpdf.pdf", target);
