@@ -137,10 +137,12 @@ int ConvOpenMergeTarget(const char* path);
 // (the handle is released in both cases). A split source is split now: 1 when every
 // output was written (a cancel keeps the outputs written so far); 0 when one could
 // not be (those before it stay), or, with nothing written, when the split settings
-// are incomplete or an output would replace the source. A merge target is merged now: 1 when the
-// output was written; 0 when an input is the output file itself (then nothing is written), when no
-// page could be merged or the write failed. A source that cannot be merged (missing, unreadable,
-// encrypted: -1, -2, -3) is logged and left out.
+// are incomplete or an output would replace the source or a file an open document
+// writes. A merge target is merged now: 1 when the output was written; 0 when an
+// input is the output file itself (then nothing is written), when no page could be
+// merged or the write failed. A source that cannot be merged (missing, unreadable,
+// encrypted: -1, -2, -3) is logged and left out, and so is a page that cannot be
+// copied (its input logged as an error).
 int ConvCloseDocument(int handle);
 
 // a and b are integers, or addresses for the codes that take one.

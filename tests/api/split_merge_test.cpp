@@ -409,6 +409,7 @@ TEST_F(SplitMerge, CancelStopsBeforeTheNextPageOrInput) {
         ASSERT_EQ(Split(dir / "own.pdf", 2, "1-12", group / "g", "", &flag, stop), 1);
         EXPECT_EQ(FolderNames(group.path()), (std::vector<std::string>{"g01.pdf"}));
         EXPECT_EQ(PdfPageCount(group / "g01.pdf"), 10);
+        EXPECT_TRUE(PdfIsClean(group / "g01.pdf"));
 
         // Merge: the second input's call stops the merge after that input.
         flag = 0;
