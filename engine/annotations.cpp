@@ -93,9 +93,8 @@ int32_t WrittenPageNumber(PdfDocument* document, int32_t page) {
 // reference under another generation names no object.
 int32_t WrittenPageGeneration(const PdfDocument* document, int32_t page) {
     if (document->openMode != PdfOpenMode::kUpdate) return 0;
-    const PdfExistingFile& existing = document->existing;
-    const auto it = existing.objects.find(existing.pageNumbers[static_cast<size_t>(page - 1)]);
-    return it == existing.objects.end() ? 0 : it->second.generation;
+    return PdfOldGeneration(document,
+                            document->existing.pageNumbers[static_cast<size_t>(page - 1)]);
 }
 
 bool PageBegun(const PdfDocument* document, int32_t page) {

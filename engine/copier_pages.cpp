@@ -223,8 +223,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
         text.erase(parent.key, parent.valueEnd - parent.key);
     InlineAnnotsArray(s, &text, dict);
     const int32_t objectNumber = existing.pageNumbers[index];
-    auto it = existing.objects.find(objectNumber);
-    const int32_t generation = it == existing.objects.end() ? 0 : it->second.generation;
+    const int32_t generation = PdfOldGeneration(s.source, objectNumber);
     PdfObjectWalk walk;
     // A page whose dictionary does not close before its "endobj" would not be a page
     // of the output.

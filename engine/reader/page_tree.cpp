@@ -16,10 +16,12 @@ namespace {
 constexpr int64_t kLargeFile = 0xA00000;
 
 // One attribute as an ancestor holds it: its value text, a reference kept as it
-// stands, and the node it was read from, whose key encrypts the strings in it.
+// stands; the node it was read from, whose key encrypts the strings in it; and the
+// value with a reference resolved, read once for every page below.
 struct InheritedValue {
     std::string text;
     int32_t number = 0, generation = 0;
+    std::string resolved;
 };
 
 // The attributes a page takes from its ancestors when it has none of its own.
@@ -93,7 +95,8 @@ class TreeWalk {
             // A value whose reference cannot be read passes on the one from above.
             if (!PdfDictValue(text, key, &value) || !Resolved(document_, value, &resolved))
                 continue;
-            inherited.*member = {std::string(value), number, PdfOldGeneration(document_, number)};
+            inherited.*member = {std::string(value), number, PdfOldGeneration(document_, number),
+                                 std::move(resolved)};
         }
         std::string_view ignored;
         if (!PdfDictValue(text, "/Kids", &ignored)) return Leaf(number, text, dict, inherited);
@@ -138,9 +141,10 @@ class TreeWalk {
         }
         if (!added.empty()) page.insert(PdfDictEnd(text, dict) - 2, added + " ");
 
-        std::string r;
+        // A node's resources raise the counters once, not again for each page below.
+        const std::string& r = inherited.resources.resolved;
         if (!inherited.resources.text.empty() &&
-            Resolved(document_, inherited.resources.text, &r)) {
+            countedResources_.insert(inherited.resources.number).second) {
             RaiseCounter(document_, r, "/Font", "F", &existing.fontCounter);
             RaiseCounter(document_, r, "/ColorSpace", "CS", &existing.colorSpaceCounter);
             RaiseCounter(document_, r, "/Pattern", "P", &existing.patternCounter);
@@ -154,6 +158,7 @@ class TreeWalk {
 
     PdfDocument* document_;
     std::unordered_set<int32_t> visited_;
+    std::unordered_set<int32_t> countedResources_;
 };
 
 }  // namespace
