@@ -182,6 +182,7 @@ bool JobOutputDocument::Open() {
             int64_t old_length = platform::RegularFileSize(path_);
             if (old_length <= 0) return false;
             truncate_append_ = platform::ScopedCleanup::TruncateFile(path_, old_length);
+            append_length_ = old_length;
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;
@@ -220,6 +221,25 @@ std::string JobOutputDocument::Finish() {
     remove_partial_.Dismiss();
     remove_reserved_.Dismiss();
     return final_path_;
+}
+
+void JobOutputDocument::Abandon() {
+    if (!is_open()) return;
+    backend_.Close(handle_);
+    handle_ = 0;
+    if (!appending_) {
+        Discard();
+        return;
+    }
+    platform::CleanupHold hold;  // cut back and forgotten together
+    int fd = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool cut = fd >= 0 && ::ftruncate(fd, append_length_) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!cut) {
+        write_failed_ = true;  // a signal that ends the run still tries again
+        return;
+    }
+    truncate_append_.Dismiss();
 }
 
 void JobWrittenOutputs::Add(const std::string& path) {

@@ -93,6 +93,9 @@ class JobOutputDocument {
     // and it was written whole; otherwise it is removed (with a reserved name),
     // and an old file stays as it was. The path written, or empty.
     std::string Finish();
+    // Closes the document without keeping anything of it: a new file is removed
+    // and a file appended to is cut back to its old length.
+    void Abandon();
 
     // True when the document was opened but its file could not be written whole
     // (a full disk, the file-size limit, a failed rename).
@@ -118,6 +121,7 @@ class JobOutputDocument {
     bool write_failed_ = false;
     int handle_ = 0;
     int placed_pages_ = 0;
+    int64_t append_length_ = 0;                // the appended file's old length
     std::string write_path_;                   // where the backend writes
     std::string final_path_;                   // the name it has when kept
     platform::ScopedCleanup remove_partial_;   // the temporary file

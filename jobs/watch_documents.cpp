@@ -76,4 +76,12 @@ bool WatchJobDocuments::Close(int document) {
     return ok;
 }
 
+void WatchJobDocuments::Discard(int document) {
+    if (!document_ || document != id_) return;
+    auto lock = Lock();
+    builder_.FinishPage();
+    document_->Abandon();
+    document_.reset();
+}
+
 }  // namespace tess::jobs

@@ -27,6 +27,7 @@ class WatchJobDocuments : public WatchDocuments {
     int Open(const std::string& path) override;
     int AddImage(int document, const std::string& path) override;
     bool Close(int document) override;
+    void Discard(int document) override;
 
   private:
     std::unique_lock<std::mutex> Lock();

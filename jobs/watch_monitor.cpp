@@ -1,5 +1,7 @@
 #include "jobs/watch_monitor.h"
 
+#include <algorithm>
+
 namespace tess::jobs {
 
 bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
@@ -9,10 +11,11 @@ bool RunWatchMonitor(const WatchMonitorPlan& plan, WatchStopFlag& stop,
         pass();
         return !stop.requested();
     }
+    const int seconds = std::max(plan.interval_seconds, 1);
     for (;;) {
         if (stop.requested()) return false;
         pass();
-        for (int i = 0; i < plan.interval_seconds; ++i) {
+        for (int i = 0; i < seconds; ++i) {
             if (stop.requested() || wait()) return false;
         }
     }

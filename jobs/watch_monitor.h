@@ -1,6 +1,8 @@
 #pragma once
 // The folder monitor's loop: one pass, or passes again and again with a pause
-// of whole seconds between them, until a stop is requested.
+// of whole seconds between them, until a stop is requested. The pause is at
+// least one second: passes back to back would keep a processor busy scanning a
+// folder where nothing happens.
 #include <functional>
 
 #include "jobs/watch_stop.h"
@@ -9,7 +11,7 @@ namespace tess::jobs {
 
 struct WatchMonitorPlan {
     bool interval_mode = false;  // runsec
-    int interval_seconds = 0;    // 0 or less: passes back to back
+    int interval_seconds = 0;    // 0 or less (an empty or mistyped box) counts as 1
 };
 
 // Runs the passes; `pass` runs one. `pause` waits one second and answers true

@@ -7,6 +7,7 @@
 #include "jobs/file_list_job.h"
 #include "jobs/log.h"
 #include "jobs/watch_sources.h"
+#include "platform/open_writers.h"
 #include "platform/paths.h"
 
 namespace tess::jobs {
@@ -26,21 +27,27 @@ class Pass {
     void Run();
 
   private:
-    std::vector<std::string> TakeCompleteFiles();
+    // The complete files of the folder; with `only` not empty, of those only.
+    std::vector<std::string> TakeCompleteFiles(const std::set<std::string>& only);
+    void Convert(std::vector<std::string> files);
     void MergeAll(const std::vector<std::string>& files);
     void PerImage(const std::vector<std::string>& files);
     void PerFolder(std::vector<std::string> files);
 
-    // The files that went into the open document, with their results.
+    // The files that went into the open document, with their results and what
+    // they looked like before they were read.
     struct Entry {
         std::string path;
         int result;
+        WatchFileState before;
     };
+    // True when every source is still the file that was read, and complete.
+    static bool Unchanged(const std::vector<Entry>& entries);
     int OpenDocument(const std::string& path);
     void AddFile(int document, const std::string& path, std::vector<Entry>& entries);
     // Closes the document, then deals with every source that went into it.
     void CloseDocument(int document, const std::vector<Entry>& entries);
-    void Dispose(const std::string& path, bool succeeded);
+    void Dispose(const std::string& path, bool succeeded, const WatchFileState* before = nullptr);
 
     void Status(const std::string& text) {
         if (hooks_.status) hooks_.status(text);
@@ -54,11 +61,17 @@ class Pass {
     WatchFileTracker& tracker_;
     WatchStopFlag& stop_;
     const WatchPassHooks& hooks_;
+    // Sources whose document was discarded because one of them changed.
+    std::set<std::string> retry_;
 };
 
-std::vector<std::string> Pass::TakeCompleteFiles() {
-    auto scan = [this] {
-        return ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, s_.interval_mode);
+std::vector<std::string> Pass::TakeCompleteFiles(const std::set<std::string>& only) {
+    auto scan = [this, &only] {
+        std::vector<std::string> found =
+            ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, s_.interval_mode);
+        if (!only.empty())
+            std::erase_if(found, [&](const std::string& f) { return only.count(f) == 0; });
+        return found;
     };
     std::vector<std::string> taken = tracker_.TakeSettled(scan());
     // A file seen for the first time, or changed since the last scan, is looked
@@ -79,12 +92,24 @@ std::vector<std::string> Pass::TakeCompleteFiles() {
 
 void Pass::Run() {
     if (hooks_.files) hooks_.files({});
-    std::vector<std::string> files = TakeCompleteFiles();
-    if (stop_.requested()) return;
-    if (files.empty()) {
-        Status(kWatchNothingFound);
-        return;
+    std::set<std::string> only;
+    for (;;) {
+        std::vector<std::string> files = TakeCompleteFiles(only);
+        if (stop_.requested()) return;
+        if (files.empty()) {
+            if (only.empty()) Status(kWatchNothingFound);
+            return;
+        }
+        Convert(std::move(files));
+        // Interval mode converts what changed on a later pass; a single pass has
+        // none, so it waits for those files and converts them again now.
+        if (s_.interval_mode || retry_.empty() || stop_.requested()) return;
+        only = std::move(retry_);
+        retry_.clear();
     }
+}
+
+void Pass::Convert(std::vector<std::string> files) {
     // The files go in scan order (a folder's own files before its subfolders'),
     // whichever settle round found them complete.
     std::set<std::string> complete(files.begin(), files.end());
@@ -116,18 +141,39 @@ int Pass::OpenDocument(const std::string& path) {
 void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& entries) {
     Status(path);
     Log("[Input]", path);
+    WatchFileState before = StatWatchedFile(path);
     int result = docs_.AddImage(document, path);
     Log("[State]", result > 0 ? "Succeed" : "Failed");
-    entries.push_back({path, result});
+    entries.push_back({path, result, before});
+}
+
+bool Pass::Unchanged(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+        if (StatWatchedFile(e.path) != e.before ||
+            platform::FileWriterState(e.path) == platform::WriterState::kWriting)
+            return false;
+    }
+    return true;
 }
 
 void Pass::CloseDocument(int document, const std::vector<Entry>& entries) {
+    if (!Unchanged(entries)) {
+        // Its pages may hold half a file: nothing of it is kept, and no source
+        // of it is touched until it has been converted again.
+        docs_.Discard(document);
+        Log("[State]", kWatchSourceChanged);
+        for (const Entry& e : entries) retry_.insert(e.path);
+        return;
+    }
     bool written = docs_.Close(document);
-    for (const Entry& e : entries) Dispose(e.path, written && e.result > 0);
+    for (const Entry& e : entries) Dispose(e.path, written && e.result > 0, &e.before);
 }
 
-void Pass::Dispose(const std::string& path, bool succeeded) {
+void Pass::Dispose(const std::string& path, bool succeeded, const WatchFileState* before) {
     SourceFate fate = WatchSourceFate(succeeded, s_.del_success, s_.interval_mode);
+    // The last look before the file goes: one that changed after its PDF was
+    // closed stays and is found again.
+    if (fate != SourceFate::kKeep && before != nullptr && StatWatchedFile(path) != *before) return;
     // A source that cannot be moved away or deleted would be converted again on
     // every pass: it is left out until it changes.
     if (!WatchDisposeSource(path, fate)) tracker_.HoldBack(path);
@@ -163,9 +209,10 @@ void Pass::PerImage(const std::vector<std::string>& files) {
             Dispose(path, false);
             continue;
         }
+        WatchFileState before = StatWatchedFile(path);
         int result = docs_.AddImage(document, path);
         Log("[State]", result > 0 ? "Succeed" : "Failed");
-        CloseDocument(document, {{path, result}});
+        CloseDocument(document, {{path, result, before}});
     }
 }
 

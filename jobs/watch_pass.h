@@ -2,7 +2,9 @@
 // One pass over the watched folder: scan, wait for files still being copied in,
 // convert what is complete in the chosen output mode, and then deal with each
 // source. A source is deleted or moved only once the PDF holding it was closed
-// and written whole.
+// and written whole, and only when it is still the file that was read: one that
+// changed while it was converted (a writer that came back to it) has its PDF
+// discarded and is converted again, whole, once it is complete.
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ class WatchDocuments {
     virtual int AddImage(int document, const std::string& path) = 0;
     // Ends the document; true when its file was written whole.
     virtual bool Close(int document) = 0;
+    // Ends the document keeping nothing of it: the output is as it was before.
+    virtual void Discard(int document) = 0;
 };
 
 struct WatchPassSettings {
@@ -47,6 +51,9 @@ struct WatchPassHooks {
 };
 
 inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";
+// Logged when a PDF is discarded because a source in it changed while it was read.
+inline constexpr const char kWatchSourceChanged[] =
+    "Discarded: a source changed while it was converted; it is converted again once complete";
 
 // Runs one pass. `tracker` remembers files between scans and passes.
 void RunWatchPass(const WatchPassSettings& settings, WatchDocuments& documents,

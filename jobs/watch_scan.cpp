@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "common/edition.h"
+#include "platform/open_writers.h"
 #include "platform/paths.h"
 
 namespace tess::jobs {
@@ -68,7 +69,8 @@ std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::st
             continue;
         }
         auto before = seen_.find(path);
-        if (before != seen_.end() && before->second == state) {
+        if (before != seen_.end() && before->second == state &&
+            platform::FileWriterState(path) != platform::WriterState::kWriting) {
             settled.push_back(path);
         } else {
             ++unsettled_;

@@ -1,8 +1,8 @@
 #pragma once
 // Finding what lies in the watched folder, and telling which of those files are
-// complete: Linux has no sharing lock that says a file is still being copied in,
-// so a file is taken only when its size and modification time did not change
-// between two scans.
+// complete: a file is taken only when nobody has it open for writing (a scanner
+// that pauses between pages keeps it open) and its size, modification time and
+// inode did not change between two scans (a writer that closes and reopens it).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -38,8 +38,8 @@ WatchFileState StatWatchedFile(const std::string& path);
 class WatchFileTracker {
   public:
     // Of the files found by a scan, those that look as they did at the previous
-    // scan and are not held back (below), in the order found. Files not found
-    // are forgotten.
+    // scan, that no process has open for writing and that are not held back
+    // (below), in the order found. Files not found are forgotten.
     std::vector<std::string> TakeSettled(const std::vector<std::string>& found);
     // True when the last TakeSettled left out a file that may still be growing.
     bool has_unsettled() const { return unsettled_ > 0; }

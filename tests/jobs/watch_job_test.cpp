@@ -2,8 +2,13 @@
 // being written, the output modes and what becomes of the sources.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -43,7 +48,9 @@ class FakeDocuments : public WatchDocuments {
     }
     int AddImage(int document, const std::string& path) override {
         added.push_back(path);
-        if (ReadFile(path) == "bad") return 0;
+        read.push_back(ReadFile(path));
+        if (while_reading) while_reading(path);
+        if (read.back() == "bad") return 0;
         docs[document].second += path + "\n";
         return 1;
     }
@@ -53,8 +60,14 @@ class FakeDocuments : public WatchDocuments {
         WriteFile(docs[document].first, docs[document].second);
         return true;
     }
+    void Discard(int document) override { discarded.push_back(docs[document].first); }
     bool refuse_open = false;
     bool fail_close = false;
+    // Runs after an image was read and before the document closes: a writer
+    // coming back to the file meanwhile.
+    std::function<void(const std::string&)> while_reading;
+    std::vector<std::string> read;  // what each AddImage found in the file
+    std::vector<std::string> discarded;
     int last = 0;
     std::map<int, std::pair<std::string, std::string>> docs;
     std::vector<std::string> opened;
@@ -281,7 +294,7 @@ TEST(WatchMonitor, IntervalPassesRepeatUntilStopped) {
     struct Case {
         int interval;
         int pauses_between;
-    } cases[] = {{3, 3}, {0, 0}, {-4, 0}};
+    } cases[] = {{3, 3}, {0, 1}, {-4, 1}};  // never back to back
     for (const Case& c : cases) {
         WatchStopFlag stop;
         int passes = 0;
@@ -360,4 +373,177 @@ TEST_F(WatchFixture, TheQuestionOnAnExistingOutputIsAskedWithoutTheApiLock) {
     RunWatchPass(s, real, tracker, stop, hooks);
     EXPECT_TRUE(lock_was_free);
     EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
+}
+
+// A source that a writer changes while it is converted (it reopened the file by
+// name and went on) has its PDF discarded and is not touched; it is converted
+// again once complete, whole, and only then moved or deleted.
+TEST_F(WatchFixture, SourceChangedWhileConvertedIsConvertedAgainWhole) {
+    struct Case {
+        int out_mode;
+        bool interval_mode;
+        bool del_success;
+    } cases[] = {{0, false, true}, {1, false, false}, {0, true, false}, {2, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.out_mode << " interval "
+                                          << c.interval_mode << " delete " << c.del_success);
+        std::error_code ec;
+        std::filesystem::remove_all(in, ec);
+        std::filesystem::remove_all(out, ec);
+        tess::platform::CreateParentFolders(in);
+        tess::platform::CreateParentFolders(out);
+        docs = FakeDocuments();
+        tracker = WatchFileTracker();
+        log.clear();
+        s.out_mode = c.out_mode;
+        s.interval_mode = c.interval_mode;
+        s.del_success = c.del_success;
+        WriteFile(in + "a.tif", "page 1");
+        WriteFile(in + "b.tif", "whole");
+        docs.while_reading = [&](const std::string& path) {
+            if (path == in + "a.tif" && docs.read.size() == 1)
+                tess::platform::AppendToFile(path, ", pages 2 and 3");
+        };
+        Pass();
+        if (c.interval_mode) {
+            // Nothing of the first attempt is kept, and a.tif waits for the next pass.
+            EXPECT_TRUE(PathExists(in + "a.tif"));
+            EXPECT_FALSE(PathExists(in + "_failed/a.tif"));
+            EXPECT_FALSE(PathExists(in + "_converted/a.tif"));
+            Pass();
+        }
+        ASSERT_EQ(docs.discarded.size(), 1u);
+        EXPECT_NE(log.find(std::string("[State]: ") + kWatchSourceChanged), std::string::npos)
+            << log;
+        // The second attempt read the whole file; each source went into one kept PDF.
+        std::vector<std::string> reads_of_a;
+        for (size_t i = 0; i < docs.added.size(); ++i)
+            if (docs.added[i] == in + "a.tif") reads_of_a.push_back(docs.read[i]);
+        ASSERT_EQ(reads_of_a.size(), 2u);
+        EXPECT_EQ(reads_of_a[1], "page 1, pages 2 and 3");
+        std::string written;
+        for (const auto& e : tess::platform::ListFolder(out)) written += ReadFile(out + e.name);
+        EXPECT_EQ(written.find(in + "a.tif"), written.rfind(in + "a.tif")) << written;
+        EXPECT_NE(written.find(in + "a.tif"), std::string::npos) << written;
+        EXPECT_NE(written.find(in + "b.tif"), std::string::npos) << written;
+        if (c.del_success) {
+            EXPECT_FALSE(PathExists(in + "a.tif"));
+        } else if (c.interval_mode) {
+            EXPECT_EQ(ReadFile(in + "_converted/a.tif"), "page 1, pages 2 and 3");
+        } else {
+            EXPECT_EQ(ReadFile(in + "a.tif"), "page 1, pages 2 and 3");
+        }
+    }
+}
+
+// A scanner that writes one page, pauses four seconds holding the file open and
+// then writes two more: the file is not taken while it is open, the PDF gets all
+// three pages, and the source is deleted only after the writer closed it.
+TEST_F(WatchFixture, PausedWriterIsConvertedWholeAndDeletedOnlyAfter) {
+    const std::string scan = ReadFile(kScan);
+    const size_t first_page = 29456;  // page 1's image and directory, then page 2's
+    ASSERT_GT(scan.size(), first_page);
+    std::mutex api;
+    WatchJobDocuments real(ConvertSettings{}, 2, {}, &api);
+    s.del_success = true;
+    hooks.pause = [this] { return stop.WaitOneSecond(); };
+    std::atomic<bool> first_written{false};
+    bool source_there_at_close = false;
+    bool pdf_there_at_close = true;
+    std::thread writer([&] {
+        int fd = ::open((in + "scan.tif").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, scan.data(), first_page), ssize_t(first_page));
+        first_written = true;
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        size_t rest = scan.size() - first_page;
+        ASSERT_EQ(::write(fd, scan.data() + first_page, rest), ssize_t(rest));
+        source_there_at_close = PathExists(in + "scan.tif");
+        pdf_there_at_close = PathExists(out + "all.pdf");
+        ::close(fd);
+    });
+    while (!first_written) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RunWatchPass(s, real, tracker, stop, hooks);
+    writer.join();
+    EXPECT_TRUE(source_there_at_close);
+    EXPECT_FALSE(pdf_there_at_close);
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 3);
+    EXPECT_FALSE(PathExists(in + "scan.tif"));
+}
+
+namespace {
+
+// The real documents, with a writer that comes back between the first reading
+// and the closing: it reopens its file by name and adds `rest`.
+struct WriterReturns : WatchDocuments {
+    WriterReturns(WatchJobDocuments& r, std::string file, std::string rest)
+        : real(r), file(std::move(file)), rest(std::move(rest)) {}
+    int Open(const std::string& path) override { return real.Open(path); }
+    int AddImage(int document, const std::string& path) override {
+        int result = real.AddImage(document, path);
+        if (!rest.empty()) {
+            EXPECT_TRUE(tess::platform::AppendToFile(file, rest));
+            rest.clear();
+        }
+        return result;
+    }
+    bool Close(int document) override { return real.Close(document); }
+    void Discard(int document) override { real.Discard(document); }
+
+    WatchJobDocuments& real;
+    std::string file;
+    std::string rest;
+};
+
+}  // namespace
+
+// A writer that closes after page 1 and reopens the file by name to add the
+// rest while it is being converted: one PDF with every page, no second output.
+TEST_F(WatchFixture, WriterReopeningByNameIsConvertedOnceWhole) {
+    const std::string scan = ReadFile(kScan);
+    const size_t first_page = 29456;
+    std::mutex api;
+    WatchJobDocuments real(ConvertSettings{}, 2, {}, &api);
+    WriterReturns docs_with_writer(real, in + "stall.tif", scan.substr(first_page));
+    s.del_success = true;
+    s.out_mode = 1;
+    WriteFile(in + "stall.tif", scan.substr(0, first_page));
+    RunWatchPass(s, docs_with_writer, tracker, stop, hooks);
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "stall.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(out + "stall.pdf"), 3);
+    std::vector<std::string> outputs;
+    for (const auto& e : tess::platform::ListFolder(out)) outputs.push_back(e.name);
+    EXPECT_EQ(outputs, std::vector<std::string>{"stall.pdf"});
+    EXPECT_FALSE(PathExists(in + "stall.tif"));
+    std::vector<std::string> left;
+    for (const auto& e : tess::platform::ListFolder(in)) left.push_back(e.name);
+    EXPECT_TRUE(left.empty());
+}
+
+// With the rule "append", a discarded attempt leaves the existing PDF byte for
+// byte as it was; the later pass appends the whole file once.
+TEST_F(WatchFixture, DiscardedAppendLeavesTheOldPdfAsItWas) {
+    const std::string scan = ReadFile(kScan);
+    const size_t first_page = 29456;
+    std::mutex api;
+    {
+        WatchJobDocuments first(ConvertSettings{}, 2, {}, &api);
+        WriteFile(in + "old.tif", scan);
+        s.del_success = true;
+        RunWatchPass(s, first, tracker, stop, hooks);
+    }
+    ASSERT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 3);
+    const std::string old_pdf = ReadFile(out + "all.pdf");
+    WatchJobDocuments appending(ConvertSettings{}, 3, {}, &api);
+    WriterReturns docs_with_writer(appending, in + "new.tif", scan.substr(first_page));
+    s.interval_mode = true;
+    WriteFile(in + "new.tif", scan.substr(0, first_page));
+    RunWatchPass(s, docs_with_writer, tracker, stop, hooks);
+    EXPECT_TRUE(ReadFile(out + "all.pdf") == old_pdf) << "the old PDF was changed";
+    EXPECT_TRUE(PathExists(in + "new.tif"));
+    RunWatchPass(s, docs_with_writer, tracker, stop, hooks);
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 6);
+    EXPECT_FALSE(PathExists(in + "new.tif"));
 }

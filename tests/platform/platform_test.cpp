@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/open_writers.h"
 #include "platform/temp_dir.h"
 #include "support/run_command.h"
 
@@ -59,4 +64,41 @@ TEST(LocalTime, CarriesTheZoneOffset) {
     EXPECT_EQ(Now().utc_offset_minutes, 0);
     unsetenv("TZ");
     tzset();
+}
+
+// A file is being written while any process holds it open for writing; it is
+// complete once the last writer has closed it, whoever opened it for reading.
+TEST(OpenWriters, TellsAFileStillOpenForWriting) {
+    tess::test::ScratchDir dir;
+    std::string file = dir / "scan.tif";
+    tess::test::WriteFile(file, "page 1");
+    int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(FileWriterState(file), WriterState::kNone);
+    int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(FileWriterState(file), WriterState::kWriting);
+    ::close(writer);
+    EXPECT_EQ(FileWriterState(file), WriterState::kNone);
+    ::close(reader);
+    // A writer in another process counts the same.
+    pid_t child = ::fork();
+    if (child == 0) {
+        int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+        ::pause();
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen; ++i) {
+        seen = FileWriterState(file) == WriterState::kWriting;
+        if (!seen) ::usleep(1000);
+    }
+    EXPECT_TRUE(seen);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(FileWriterState(file), WriterState::kNone);
+    // What is not a regular file tells nothing.
+    EXPECT_EQ(FileWriterState(dir.path()), WriterState::kUnknown);
+    EXPECT_EQ(FileWriterState(dir / "missing.tif"), WriterState::kUnknown);
 }
