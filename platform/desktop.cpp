@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -19,24 +20,55 @@ bool HasDisplay() {
     return false;
 }
 
-bool RunProgram(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
+namespace {
+
+// Starts the program; its process id, or 0 when it could not be started.
+pid_t Spawn(const std::vector<std::string>& argv, bool own_session) {
+    if (argv.empty()) return 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (own_session) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    int rc = ::posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    return rc == 0 ? pid : 0;
+}
+
+// Waits for the child; its exit status, or -1 when it did not exit normally.
+int Reap(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+        if (errno != EINTR) return -1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool RunProgram(const std::vector<std::string>& argv) {
+    pid_t pid = Spawn(argv, false);
+    return pid > 0 && Reap(pid) == 0;
+}
+
+bool StartProgram(const std::vector<std::string>& argv) {
+    pid_t pid = Spawn(argv, true);
+    if (pid <= 0) return false;
+    // Nobody waits for the result; a thread of its own collects the child so it
+    // never lingers as a zombie.
+    std::thread([pid] { Reap(pid); }).detach();
+    return true;
+}
+
+bool StartWithDesktop(const std::string& path) {
+    return StartProgram({"xdg-open", path});
 }
 
 bool OpenWithDesktop(const std::string& path) {

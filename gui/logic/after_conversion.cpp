@@ -18,7 +18,8 @@ void SessionActions::LogOff() {
     platform::SessionLogOff();
 }
 void SessionActions::Open(const std::string& path) {
-    platform::OpenWithDesktop(path);
+    // Never waited for: a viewer run in the foreground must not hold the job.
+    platform::StartWithDesktop(path);
 }
 
 AfterConversionRunner::AfterConversionRunner(SystemActions& actions,

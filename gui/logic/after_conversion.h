@@ -27,7 +27,8 @@ class SystemActions {
     virtual void Open(const std::string& path) = 0;
 };
 
-// systemctl, loginctl and xdg-open, each run without a shell.
+// systemctl, loginctl and xdg-open, each run without a shell; xdg-open is
+// started and left to run, never waited for.
 class SessionActions : public SystemActions {
   public:
     void PowerOff() override;

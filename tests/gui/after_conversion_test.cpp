@@ -1,12 +1,25 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "fake_commands.h"
 #include "gui/logic/after_conversion.h"
 
 using namespace tess::gui;
+
+namespace {
+
+// The opener is never waited for: its record comes in its own time.
+std::string RecordOnceIn(const tess::test::FakeCommands& fakes, size_t size) {
+    for (int i = 0; i < 2000 && fakes.Record().size() < size; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fakes.Record();
+}
+
+}  // namespace
 
 TEST(AfterConversion, EachActionRunsItsCommandOnlyOnceTheLogsAreWritten) {
     tess::test::FakeCommands fakes;
@@ -37,7 +50,7 @@ TEST(AfterConversion, EachActionRunsItsCommandOnlyOnceTheLogsAreWritten) {
         runner.Arm(c.action, c.path);
         EXPECT_EQ(fakes.Record(), "") << "action " << c.action << " ran before the logs";
         runner.LogsWritten();
-        EXPECT_EQ(fakes.Record(), c.expected) << "action " << c.action;
+        EXPECT_EQ(RecordOnceIn(fakes, c.expected.size()), c.expected) << "action " << c.action;
         EXPECT_EQ(quits, c.quits) << "action " << c.action;
         runner.LogsWritten();  // once only
         EXPECT_EQ(fakes.Record(), c.expected) << "action " << c.action;
@@ -52,4 +65,20 @@ TEST(AfterConversion, LogOffWithoutASessionRunsNothing) {
     runner.Arm(4, "");
     runner.LogsWritten();
     EXPECT_EQ(fakes.Record(), "");
+}
+
+// A desktop that runs the viewer in the foreground (here one that takes ten
+// seconds unless released) never holds the finished job: the action returns
+// while the viewer still runs.
+TEST(AfterConversion, OpenOutputNeverWaitsForTheViewer) {
+    tess::test::FakeCommands fakes("", "", "xdg-open");
+    SessionActions session;
+    AfterConversionRunner runner(session, nullptr);
+    runner.Arm(6, "/out/a.pdf");
+    runner.LogsWritten();
+    EXPECT_EQ(RecordOnceIn(fakes, 1), "xdg-open /out/a.pdf\n");
+    EXPECT_EQ(fakes.Record().find("done"), std::string::npos) << "the action waited for the viewer";
+    fakes.Release();
+    const std::string ended = "xdg-open /out/a.pdf\nxdg-open done\n";
+    EXPECT_EQ(RecordOnceIn(fakes, ended.size()), ended);
 }

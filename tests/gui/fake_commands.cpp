@@ -13,7 +13,8 @@ bool Named(const std::string& list, const char* name) {
 }
 }  // namespace
 
-FakeCommands::FakeCommands(const std::string& failing, const std::string& missing) {
+FakeCommands::FakeCommands(const std::string& failing, const std::string& missing,
+                           const std::string& slow) {
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
     for (const char* name : {"systemctl", "loginctl", "xdg-open", "sensible-browser"}) {
@@ -21,8 +22,13 @@ FakeCommands::FakeCommands(const std::string& failing, const std::string& missin
         bool fails = Named(failing, name);
         std::string script = "#!/bin/sh\nprintf '%s' \"" + std::string(name) + "\" >> '" +
                              (dir_ / "record") + "'\nfor a in \"$@\"; do printf ' %s' \"$a\" >> '" +
-                             (dir_ / "record") + "'; done\necho >> '" + (dir_ / "record") + "'\n" +
-                             (fails ? "exit 1\n" : "exit 0\n");
+                             (dir_ / "record") + "'; done\necho >> '" + (dir_ / "record") + "'\n";
+        if (Named(slow, name)) {
+            script += "i=0\nwhile [ ! -e '" + (dir_ / "release") + "' ] && [ $i -lt 100 ]; do\n" +
+                      "  sleep 0.1; i=$((i+1))\ndone\necho '" + name + " done' >> '" +
+                      (dir_ / "record") + "'\n";
+        }
+        script += fails ? "exit 1\n" : "exit 0\n";
         WriteFile(dir_ / name, script);
         chmod((dir_ / name).c_str(), 0700);
     }
@@ -31,6 +37,7 @@ FakeCommands::FakeCommands(const std::string& failing, const std::string& missin
 }
 
 FakeCommands::~FakeCommands() {
+    Release();  // no slow command outlives its folder for long
     setenv("PATH", saved_path_.c_str(), 1);
 }
 
@@ -38,6 +45,10 @@ std::string FakeCommands::Record() const {
     std::error_code ec;
     if (!std::filesystem::exists(dir_ / "record", ec)) return "";
     return ReadFile(dir_ / "record");
+}
+
+void FakeCommands::Release() const {
+    WriteFile(dir_ / "release", "");
 }
 
 void FakeCommands::Clear() const {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "fake_commands.h"
 #include "file_list_fixture.h"
 #include "gui/main_dialog.h"
 #include "gui_test_util.h"
@@ -301,4 +302,23 @@ TEST_F(ConvertFixture, ScreenshotsBeforeDuringAndAfter) {
     EXPECT_EQ(list_page->files().row(2).status, "Failed");
     EXPECT_EQ(told, QStringList{"The image could not be read"});
     tess::test::SaveScreenshot(&window, "file-list-after.png");
+}
+
+// "Open Output" through the desktop, whose viewer here runs in the foreground
+// for ten seconds unless released: the job ends, and the window takes the next
+// Convert, while the viewer is still open.
+TEST_F(ConvertFixture, OpeningTheOutputNeverHoldsTheJob) {
+    tess::test::FakeCommands fakes("", "", "xdg-open");
+    SessionActions session;
+    page->SetSystemActions(session);
+    UseSettings("outMode=0\r\nexists=1\r\nafter=6\r\n");
+    Add({"one.tif"});
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(Button(1040)->text(), "Convert");
+    EXPECT_TRUE(WaitFor([&] { return !fakes.Record().empty(); }));
+    EXPECT_EQ(fakes.Record(), "xdg-open " + dir / "out/all.pdf" + "\n");
+    ASSERT_TRUE(ConvertAndWait()) << "a second job waits for nothing";
+    EXPECT_EQ(fakes.Record().find("done"), std::string::npos) << "the job waited for the viewer";
+    fakes.Release();
+    EXPECT_TRUE(WaitFor([&] { return fakes.Record().find("xdg-open done") != std::string::npos; }));
 }
