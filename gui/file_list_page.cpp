@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "common/edition.h"
+#include "gui/existing_output_dialog.h"
 #include "gui/folder_picker.h"
 #include "gui/link_opener.h"
 #include "gui/logic/app_helper.h"
@@ -102,18 +103,7 @@ FileListPrompts DesktopPrompts(const std::string& extensions) {
         return QMessageBox::information(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    p.ask_existing_output = [](QWidget* parent, const QString& existing) {
-        // A save dialog that takes only an existing file, which is then replaced
-        // without a second question.
-        QFileDialog dialog(parent, kTitle, existing, "PDF File(*.pdf)");
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.selectFile(existing);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
-    };
+    p.ask_existing_output = AskExistingOutputFile;
     return p;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "common/edition.h"
+#include "gui/existing_output_dialog.h"
 #include "gui/logic/after_conversion.h"
 #include "gui/logic/api_lock.h"
 #include "gui/logic/app_helper.h"
@@ -46,16 +47,14 @@ WatchPrompts DesktopPrompts(CWatchPage* page) {
     p.choose_output_file = [](QWidget* parent, const QString& start) {
         return QFileDialog::getSaveFileName(parent, kTitle, start, "PDF File(*.pdf)");
     };
-    p.choose_existing = [](QWidget* parent, const QString& existing) {
-        return QFileDialog::getSaveFileName(parent, kTitle, existing, "PDF File(*.pdf)");
-    };
+    p.choose_existing = AskExistingOutputFile;
     p.error = [](QWidget* parent, const QString& message) {
         QMessageBox::critical(parent, kTitle, message);
     };
     p.settings_sheet = [](QWidget* parent, const ConvertSettings& settings) {
         return RunSettingsSheet(settings, kWatchSheetPages, parent);
     };
-    p.open = [](const std::string& path) { platform::OpenWithDesktop(path); };
+    p.open = [](const std::string& path) { platform::StartWithDesktop(path); };
     p.after_conversion = [page](int action, const std::string& target) {
         static SessionActions session;
         AfterConversionRunner runner(session, [page] {
@@ -115,7 +114,7 @@ CWatchPage::CWatchPage(QWidget* parent)
     keepsub_ = CheckBox(this, "Keep original subfolder", kIdKeepSub, 75, 106);
 
     Place(new QGroupBox("Settings"), kIdSettingsGroup, 10, 125, 275, 65);
-    winstart_ = CheckBox(this, "Start with windows", kIdWinStart, 20, 141);
+    winstart_ = CheckBox(this, "Start at login", kIdWinStart, 20, 141);
     autorun_ = CheckBox(this, "Auto run at next", kIdAutoRun, 20, 155);
     runsec_ = CheckBox(this, "Monitoring interval", kIdInterval, 20, 171);
     seconds_ = Place(DigitsEdit(3), kIdSeconds, 100, 170, 30, 12);

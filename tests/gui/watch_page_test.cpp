@@ -3,12 +3,18 @@
 // the next PDF. Everything lives in a scratch home and config folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
+#include "fake_commands.h"
+#include "gui/file_list_page.h"
 #include "gui/link_opener.h"
 #include "gui/logic/settings_file.h"
 #include "gui/main_dialog.h"
@@ -182,6 +188,7 @@ TEST_F(WatchPageFixture, StartWithWindowsWritesAndRemovesTheEntry) {
     page->ShowPage();
     auto* box = page->findChild<QCheckBox*>("id1149");
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Start at login");  // what it does on this system
     std::string entry = dir / "config/autostart/tessaline.desktop";
     box->click();
     EXPECT_EQ(ReadFile(entry), tess::platform::AutostartEntryText(tess::platform::ProgramFile()));
@@ -240,4 +247,54 @@ TEST_F(WatchPageFixture, ScreenshotsIdleAndWatching) {
     page->OnStartStop();
     ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
     EXPECT_FALSE(window.converting());
+}
+
+// The two "..." buttons hand the folder to the desktop and never wait: here its
+// viewer runs in the foreground for ten seconds unless released.
+TEST_F(WatchPageFixture, OpenButtonsNeverWaitForTheDesktop) {
+    tess::test::FakeCommands fakes("", "", "xdg-open");
+    auto page = std::make_unique<CWatchPage>(nullptr);  // the desktop's own opener
+    page->ShowPage();
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->Control(CWatchPage::kIdOpenInput)),
+                      Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->Control(CWatchPage::kIdOpenOutput)),
+                      Qt::LeftButton);
+    const std::string both = "xdg-open " + in + "\nxdg-open " + out + "\n";
+    ASSERT_TRUE(WaitFor([&] { return fakes.Record().size() >= both.size(); }));
+    std::string record = fakes.Record();
+    EXPECT_NE(record.find("xdg-open " + in + "\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("xdg-open " + out + "\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find("done"), std::string::npos) << "a click waited for the viewer";
+    fakes.Release();
+}
+
+// "Ask always" asks the same question on both pages: a save dialog over the
+// existing PDF that takes only a file that exists and asks nothing more.
+TEST_F(WatchPageFixture, AskAlwaysIsTheFileListsQuestion) {
+    tess::test::WriteFile(out + "all.pdf", "old");
+    auto watch = std::make_unique<CWatchPage>(nullptr);
+    DesktopLinkOpener opener;
+    CFileListPage list(opener, nullptr);
+    std::vector<std::function<QString(QWidget*, const QString&)>> questions = {
+        watch->prompts().choose_existing, list.prompts().ask_existing_output};
+    for (auto& ask : questions) {
+        QFileDialog* seen = nullptr;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (dialog == nullptr || !dialog->isVisible()) continue;
+                seen = dialog;
+                EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+                EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+                EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+                EXPECT_EQ(dialog->windowTitle(), "Tessaline Converter");
+                dialog->reject();
+            }
+        });
+        poll.start(20);
+        EXPECT_EQ(ask(watch.get(), QString::fromStdString(out + "all.pdf")), QString());
+        poll.stop();
+        EXPECT_NE(seen, nullptr);
+    }
 }
