@@ -80,6 +80,20 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, int form, const QString& title,
     setMinimumSize(kSide + kCheckWidth + 8 + kListWidth + kRightGap, 300);
     resize(360, 420);
     if (!initial_.empty()) SelectFolder(initial_);
+
+    // The tree reads folders in the background: rows that arrive above the start
+    // folder would push it out of sight. The view follows it until the user picks
+    // another folder.
+    following_start_ = tree_->currentIndex().isValid();
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, start = QPersistentModelIndex(tree_->currentIndex())](const QModelIndex& now) {
+                if (now != start) following_start_ = false;
+            });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (following_start_)
+            QMetaObject::invokeMethod(this, &CFolderBrowser::FollowStartFolder,
+                                      Qt::QueuedConnection);
+    });
 }
 
 void CFolderBrowser::SetFilterSet(int set) {
@@ -125,8 +139,14 @@ void CFolderBrowser::done(int result) {
 
 void CFolderBrowser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (tree_->currentIndex().isValid())
-        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    // The list's width is known only now that the style and font apply.
+    PlaceControls();
+    FollowStartFolder();
+}
+
+void CFolderBrowser::FollowStartFolder() {
+    if (!following_start_ || !tree_->currentIndex().isValid()) return;
+    tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void CFolderBrowser::resizeEvent(QResizeEvent* event) {

@@ -60,6 +60,7 @@ class CFolderBrowser : public QDialog {
 
   private:
     void PlaceControls();
+    void FollowStartFolder();
     std::string CurrentFolder() const;
 
     int form_;
@@ -68,6 +69,7 @@ class CFolderBrowser : public QDialog {
     std::string path_;
     bool include_subfolders_;
     int filter_index_;
+    bool following_start_ = false;  // the view keeps the start folder in sight
     QLabel* title_;
     QTreeView* tree_;
     QFileSystemModel* model_;

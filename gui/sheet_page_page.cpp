@@ -42,7 +42,12 @@ QComboBox* DpiList() {
     auto* list = DropList(items);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is what is stored: no item completes it ("30" is not 300).
+    list->setCompleter(nullptr);
     list->lineEdit()->setMaxLength(int(kSheetTextLimit));
+    // A chosen item reads from its start ("Remain unchanged"), not its end.
+    QObject::connect(list, &QComboBox::currentIndexChanged, list,
+                     [list] { list->lineEdit()->setCursorPosition(0); });
     return list;
 }
 
@@ -72,9 +77,9 @@ CPage2::CPage2(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
 
     Place(new QGroupBox("DPI"), 0, 199, 4, 124, 66);
     PlaceText("X-DPI", 0, 206, 19);
-    xdpi_ = Place(DpiList(), kIdXDpi, 232, 16, 84, 14);
+    xdpi_ = Place(DpiList(), kIdXDpi, 229, 16, 89, 14);
     PlaceText("Y-DPI", 0, 206, 35);
-    ydpi_ = Place(DpiList(), kIdYDpi, 232, 32, 84, 14);
+    ydpi_ = Place(DpiList(), kIdYDpi, 229, 32, 89, 14);
 
     Place(new QGroupBox("Margin (pixel)"), 0, 7, 74, 186, 50);
     struct M {
@@ -127,6 +132,7 @@ CPage2::CPage2(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     Check(fit_, s_.imgFit);
     ShowDpi(xdpi_, s_.xdpi);
     ShowDpi(ydpi_, s_.ydpi);
+    for (QComboBox* list : {xdpi_, ydpi_}) list->lineEdit()->setCursorPosition(0);
     layout_->setCurrentIndex(FindItemByPrefix(Items(layout_), std::to_string(s_.layout)));
     SelectIndex(rotate_, s_.pageRotate);
     SelectIndex(page_size_, s_.pageSize);

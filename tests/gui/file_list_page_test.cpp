@@ -6,12 +6,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -24,11 +29,13 @@
 #include "gui/link_opener.h"
 #include "gui/logic/settings_file.h"
 #include "gui_test_util.h"
+#include "platform/paths.h"
 
 using namespace tess::gui;
 using tess::test::PageFixture;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
+using tess::test::WaitFor;
 using tess::test::WriteFile;
 
 TEST_F(PageFixture, StartsEmptyWithItsColumnsAndButtons) {
@@ -301,4 +308,52 @@ TEST(FolderPicker, InputsFollowTheEdgesAndResultsComeBackOnOk) {
     QTimer::singleShot(0, &again, [&] { again.reject(); });
     EXPECT_FALSE(again.Run());
     EXPECT_TRUE(again.GetPath().empty());
+}
+
+namespace {
+
+// True when `list` shows its current entry whole.
+bool ShowsWholeText(QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                QStyle::SC_ComboBoxEditField, list);
+    return list->fontMetrics().horizontalAdvance(list->currentText()) <= field.width();
+}
+
+}  // namespace
+
+// Opened as the file list opens it (no resize first), the picker shows the
+// whole format entry and scrolls its start folder into view, even one deep in a
+// long folder that the tree is still reading.
+TEST(FolderPicker, FirstShowFitsTheFormatsAndShowsTheStartFolder) {
+    ScratchDir dir;
+    for (int i = 0; i < 80; ++i) ::mkdir((dir / ("f" + std::to_string(100 + i))).c_str(), 0700);
+    tess::platform::CreateParentFolders(dir / "zz-start/inner/");
+    QWidget owner;
+    CFolderBrowser picker(&owner, 1, "Please Select Folder", dir / "zz-start/inner", true, 0);
+    picker.SetFilterSet(1);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    EXPECT_TRUE(ShowsWholeText(picker.format_list()))
+        << picker.format_list()->width() << " wide for "
+        << picker.format_list()->sizeHint().width();
+    QTreeView* tree = picker.tree();
+    // Once the folders above the start folder have been read in.
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    QModelIndex folder = model->index(QString::fromStdString(dir.path()));
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(folder) == 81; }));
+    QString parent = QFileInfo(QString::fromStdString(dir.path())).path();
+    int siblings = QDir(parent).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size();
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(model->index(parent)) >= siblings; }));
+    QTest::qWait(50);
+    auto start_shown = [&] {
+        QRect row = tree->visualRect(tree->currentIndex());
+        return row.isValid() && tree->viewport()->rect().contains(row);
+    };
+    EXPECT_TRUE(WaitFor(start_shown, 10000));
+    EXPECT_EQ(tree->model()->data(tree->currentIndex()).toString(), "inner");
+    tess::test::SaveScreenshot(&picker, "folder-picker-start.png");
 }

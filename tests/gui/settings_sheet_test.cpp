@@ -245,6 +245,34 @@ TEST_F(SheetFixture, OkWritesOnlyThePagesThatWereShown) {
     }
 }
 
+// The resolution boxes store what was typed, under the page's rules (below 72
+// is 72, above 1200 is 1200, empty is "Remain unchanged"), never an item that
+// merely begins with it.
+TEST_F(SheetFixture, TypedResolutionsAreStoredAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"30", "72"},   {"12", "72"},     {"15", "72"},     {"60", "72"}, {"250", "250"},
+                 {"120", "120"}, {"1200", "1200"}, {"9999", "1200"}, {"", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string file = Render({});
+        size_t size = file.find("pageSize=07\r\n");
+        ASSERT_NE(size, std::string::npos);
+        Open(file.replace(size, 13, "pageSize=0\r\n"));  // image-size pages use them
+        auto* xdpi = Get<QComboBox>(Visit(kSheetPage), CPage2::kIdXDpi);
+        ASSERT_TRUE(xdpi->isEnabled());
+        xdpi->setFocus();
+        QTest::keyClick(xdpi->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(xdpi->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(xdpi->lineEdit(), c.typed);
+        EXPECT_EQ(xdpi->currentText().toStdString(), c.typed);
+        Ok();
+        EXPECT_EQ(LoadConvertSettings().xdpi, std::atoi(c.stored));
+        EXPECT_NE(ReadFile(ini).find(std::string("xdpi=") + c.stored + "\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(SheetFixture, UnchangedPagesWriteBackWhatTheyRead) {
     Open(Render({1, 2, 3, 4, 5, 6, 7}));
     for (int page = 1; page <= 7; ++page) Visit(page);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -20,7 +21,7 @@ TEST(SheetScreenshots, EveryPage) {
     tess::test::WriteFile(
         dir / "Settings.ini",
         "[Settings]\nbSkew=1\nquality=80\npageSize=7\npage_W=1240\npage_H=1754\nlayout=4\n"
-        "mTop=20\nmLeft=20\nmRight=20\nmBottom=20\nborder=1\npageRotate=1\n"
+        "xdpi=0\nydpi=300\nmTop=20\nmLeft=20\nmRight=20\nmBottom=20\nborder=1\npageRotate=1\n"
         "header=1\nhWatermark=%Title% - %LocalDate(YY-MM-DD)%\nhcolor=8388608\nhpos=1\n"
         "footer=1\nfWatermark=Page footer\nfcolor=32768\nfpos=2\ntext=1\ntWatermark=CONFIDENTIAL\n"
         "tcolor=255\ntsize=36\nimage=1\nimgWatermark=/home/user/Pictures/logo.tif\n"
@@ -47,4 +48,10 @@ TEST(SheetScreenshots, EveryPage) {
     qobject_cast<QComboBox*>(sheet.page(kSheetPage)->Control(CPage2::kIdPageSize))
         ->setCurrentIndex(0);
     tess::test::SaveScreenshot(&sheet, "settings-2-page-image-size.png");
+    // The resolution boxes show their whole text, "Remain unchanged" too.
+    for (int id : {CPage2::kIdXDpi, CPage2::kIdYDpi}) {
+        QLineEdit* edit = qobject_cast<QComboBox*>(sheet.page(kSheetPage)->Control(id))->lineEdit();
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width() - 4)
+            << edit->text().toStdString();
+    }
 }
