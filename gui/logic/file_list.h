@@ -38,7 +38,9 @@ std::string FileSizeText(int64_t bytes);
 std::string FileTypeText(std::string_view path);
 // The PDF a row with the image `path` is written to under `out`.
 std::string MakeOutputName(std::string_view path, const OutputPaths& out);
-// The first column's heading for `rows` rows.
+// The first column's heading for `rows` rows, "Image Files (3)": the column
+// lists the images, so the count keeps its name ("PDF Files" heads the column of
+// the outputs).
 std::string CountHeading(size_t rows);
 // The folder part of `path` with its trailing '/' ("" when it has none).
 std::string FolderOf(std::string_view path);
