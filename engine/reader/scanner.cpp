@@ -1,6 +1,7 @@
 // Text scanners and the small lexer the reader uses on object texts.
 #include "engine/reader/scanner.h"
 
+#include <bitset>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -163,6 +164,9 @@ size_t PdfSkipBlank(std::string_view t, size_t pos) {
 size_t PdfValueEnd(std::string_view t, size_t pos) {
     if (pos >= t.size()) return kPdfNoPos;
     int depth = 0;
+    // What each open level is, so that "]" closes only an array and ">>" only a
+    // dictionary: "[>>" read as one value would end a dictionary somewhere else.
+    std::bitset<kPdfMaxNesting + 1> isArray;
     size_t i = pos;
     while (i < t.size()) {
         unsigned char c = static_cast<unsigned char>(t[i]);
@@ -171,18 +175,20 @@ size_t PdfValueEnd(std::string_view t, size_t pos) {
             next = LiteralEnd(t, i);
         } else if (c == '<' && i + 1 < t.size() && t[i + 1] == '<') {
             if (++depth > kPdfMaxNesting) return kPdfNoPos;
+            isArray[static_cast<size_t>(depth)] = false;
             next = i + 2;
         } else if (c == '<') {
             next = HexEnd(t, i);
         } else if (c == '>' && i + 1 < t.size() && t[i + 1] == '>') {
-            if (depth == 0) return kPdfNoPos;
+            if (depth == 0 || isArray[static_cast<size_t>(depth)]) return kPdfNoPos;
             --depth;
             next = i + 2;
         } else if (c == '[') {
             if (++depth > kPdfMaxNesting) return kPdfNoPos;
+            isArray[static_cast<size_t>(depth)] = true;
             next = i + 1;
         } else if (c == ']') {
-            if (depth == 0) return kPdfNoPos;
+            if (depth == 0 || !isArray[static_cast<size_t>(depth)]) return kPdfNoPos;
             --depth;
             next = i + 1;
         } else if (c == '/') {

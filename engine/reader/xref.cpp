@@ -35,7 +35,10 @@ bool ReadDictAt(PdfDocument* document, int64_t offset, std::string* out) {
         size_t end = PdfValueEnd(*out, 0);
         if (end != kPdfNoPos && out->substr(0, 2) == "<<") {
             out->resize(end);
-            return true;
+            // Every entry a key and one whole value: a trailer read any looser
+            // would take values that other readers do not see.
+            std::vector<std::string_view> keys;
+            return PdfDictKeys(*out, 0, &keys);
         }
         if (static_cast<int64_t>(n) >= available || size >= kMaxTrailer) return false;
         size *= 4;

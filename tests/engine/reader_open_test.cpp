@@ -192,6 +192,9 @@ TEST(ReaderOpen, HostileFilesAreRefusedAndLeftAsTheyWere) {
         {"no startxref", edit(good, "startxref", "startxxef")},
         {"Prev loop", variant([](HandPdf& p) { p.trailer += " /Prev @XREF@"; })},
         {"XRefStm", variant([](HandPdf& p) { p.trailer += " /XRefStm 9"; })},
+        // Read loosely, "[" and ">>" would pair up and the dictionary end elsewhere.
+        {"trailer that does not parse", variant([](HandPdf& p) { p.trailer += " /Something[>>"; })},
+        {"trailer key without a value", variant([](HandPdf& p) { p.trailer += " /Something"; })},
         {"Kids loop", variant([](HandPdf& p) {
              p.objects[1] = "<</Type /Pages /Kids [3 0 R 2 0 R] /Count 2>>";
          })},
@@ -228,7 +231,8 @@ TEST(ReaderOpen, HostileFilesAreRefusedAndLeftAsTheyWere) {
         size_t third = bytes.find(" 00000 n \n", bytes.find("xref\n0 6"));
         for (int i = 0; i < 2; ++i) third = bytes.find(" 00000 n \n", third + 1);
         bytes.replace(third, 10, " 00000 f \n");
-        cases[9].bytes = bytes;
+        for (Case& c : cases)
+            if (std::string(c.name) == "kid is free") c.bytes = bytes;
     }
     for (const Case& c : cases) {
         std::string path = WritePdf(dir, c.bytes);

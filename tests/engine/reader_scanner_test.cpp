@@ -100,7 +100,9 @@ TEST(ReaderScanner, MatchingCloseNeverPointsPastTheText) {
     const char* arrays = "[1 [2 3] (]) ] x";
     ASSERT_EQ(PdfFindMatchingClose(arrays, "[", "]", &end), 1);
     EXPECT_STREQ(end, " x");
-    for (const char* bad : {"<</A 1", "no group", "[1 2", "", "<</A (>>"}) {
+    // A group closes with its own kind of bracket only.
+    for (const char* bad :
+         {"<</A 1", "no group", "[1 2", "", "<</A (>>", "<</A [>> >>", "[<</A 1] >>]"}) {
         end = nullptr;
         EXPECT_EQ(
             PdfFindMatchingClose(bad, bad[0] == '[' ? "[" : "<<", bad[0] == '[' ? "]" : ">>", &end),
