@@ -122,7 +122,10 @@ inline constexpr std::array<const char*, 4> CONV_GREY_COLOUR_COMPRESSIONS = {"lz
                                                                              "packbits", "jpeg"};
 
 int ConvCreateDocument(const char* path);
-// Appending to an existing PDF needs the engine's reader; until then it returns 0.
+// Opens an existing PDF (1.2 to 1.4, or 1.5 written by this program, with classic
+// cross-reference tables) whose new pages are appended as an incremental update
+// when the handle is closed; a handle closed without a page leaves the file
+// untouched. A handle, or 0 when the file cannot be opened or is refused.
 int ConvOpenDocumentForAppend(const char* path);
 // Opens an existing PDF to split it when its handle is closed (codes 170 to 176 set
 // the split). A handle, or 0 for a missing path or a path in use, -1 when the file

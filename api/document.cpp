@@ -105,6 +105,12 @@ int ConvCloseDocument(int handle) try {
         PdfDeleteDocument(owned->pdf.release());
         return 1;
     }
+    if (stamping && PdfExistingPageCount(owned->pdf.get()) <= 0) {
+        // Stamps with no page to go on: an update would hold nothing but a new Info.
+        PdfDeleteDocument(owned->pdf.release());
+        ConvRecordFailure("the file has no pages to stamp");
+        return 0;
+    }
     const bool stamped = !stamping || ConvDrawStamps(*owned);
     return PdfEndDocument(owned->pdf.release()) > 0 && stamped ? 1 : 0;
 } catch (...) {

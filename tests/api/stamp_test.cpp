@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "api/conv.h"
+#include "api/entry_guard.h"
 #include "api/fixtures.h"
 #include "api/stamp_draw.h"
 #include "api/stamp_macros.h"
+#include "support/hand_pdf.h"
 #include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
@@ -408,6 +410,20 @@ TEST_F(Stamping, OpeningReportsWhyItFailed) {
     const int n = ConvCreateDocument((dir_ / "new.pdf").c_str());
     EXPECT_EQ(ConvAddLineStamp(n, 0, 0, 0, 0, 0, 1, 0, 0), 0);
     ConvCloseDocument(n);
+}
+
+TEST_F(Stamping, AFileWithoutPagesFailsAndStaysUntouched) {
+    tess::test::HandPdf pdf = tess::test::OnePagePdf();
+    pdf.objects[1] = "<</Type /Pages /Kids [] /Count 0>>";
+    const std::string path = dir_ / "empty.pdf";
+    const std::string bytes = pdf.Build();
+    WriteFile(path, bytes);
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvAddLineStamp(h, -6, -6, 0, 10, 50, 4, 0xFF0000, 0), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 0);
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(tess::api::ConvLastFailure(), "the file has no pages to stamp");
 }
 
 TEST(StampPages, RangesOfCode131) {
