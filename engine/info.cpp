@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view kDelimiters = " %()<>[]{}/#";
 
-std::string* StandardField(PdfInfoFields& info, std::string_view key) {
+// The field of a standard key, const or not with the fields; null for another key.
+template <class Fields>
+auto StandardField(Fields& info, std::string_view key) -> decltype(&info.title) {
     if (key == "Keywords") return &info.keywords;
     if (key == "Subject") return &info.subject;
     if (key == "Title") return &info.title;
@@ -55,6 +57,7 @@ void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) try {
     std::string v = TextBytes(value);
     if (std::string* field = StandardField(doc->info, k)) {
         *field = std::move(v);
+        std::erase_if(doc->info.custom, [&](const PdfInfoEntry& e) { return e.key == k; });
         return;
     }
     if (k == "Trapped" && v != "True" && v != "False" && v != "Unknown")
@@ -78,13 +81,30 @@ void PdfSetProducer(PdfDocument* doc, const char* value) try {
     PdfThrown(doc);
 }
 
-void PdfWriteInfoDates(PdfDocument* doc, const char* date, int which) {
-    if (!PdfIsValid(doc)) return;
-    const std::string text = date != nullptr ? std::string(date) : PdfCurrentDateText();
+namespace {
+
+// One date entry; a date read back from a file is written as its bytes (a UTF-16
+// one holds NULs), escaped like any other string.
+void WriteDate(PdfDocument* doc, const std::string* date, int which) {
+    const std::string text = date != nullptr ? *date : PdfCurrentDateText();
     PdfWriteString(doc, which == 0 ? "/CreationDate " : "/ModDate ");
-    // A date read back from a file is escaped like any other string.
     PdfWriteObjectString(doc, text.data(), text.size());
     PdfWriteString(doc, " ");
+}
+
+// Keys the dictionary writes from their own fields, never from a custom entry.
+bool WrittenApart(const PdfInfoFields& info, std::string_view key) {
+    if (key == "Producer" || key == "CreationDate" || key == "ModDate") return true;
+    const std::string* field = StandardField(info, key);
+    return field != nullptr && !field->empty();
+}
+
+}  // namespace
+
+void PdfWriteInfoDates(PdfDocument* doc, const char* date, int which) {
+    if (!PdfIsValid(doc)) return;
+    const std::string text = date != nullptr ? std::string(date) : std::string();
+    WriteDate(doc, date != nullptr ? &text : nullptr, which);
 }
 
 void PdfWriteInfo(PdfDocument* doc) {
@@ -107,6 +127,8 @@ void PdfWriteInfoDictionary(PdfDocument* doc) {
         PdfWriteString(doc, " ");
     }
     for (const PdfInfoEntry& e : info.custom) {
+        // A dictionary holds each key once: the value set or written apart wins.
+        if (WrittenApart(info, e.key)) continue;
         PdfWriteString(doc, "/");
         PdfWriteNameChars(doc, e.key.data(), e.key.size());
         PdfWriteString(doc, " ");
@@ -128,8 +150,8 @@ void PdfWriteInfoDictionary(PdfDocument* doc) {
     // keeps its creation date.
     if (doc->openMode != PdfOpenMode::kRead) {
         const bool keep = !info.oldCreationDate.empty();
-        PdfWriteInfoDates(doc, keep ? info.oldCreationDate.c_str() : nullptr, 0);
-        PdfWriteInfoDates(doc, nullptr, 1);
+        WriteDate(doc, keep ? &info.oldCreationDate : nullptr, 0);
+        WriteDate(doc, nullptr, 1);
     }
     PdfWriteString(doc, ">> endobj ");
 }

@@ -155,16 +155,28 @@ void PdfReadInfo(PdfDocument* document) {
         std::string_view value;
         if (!PdfDictValue(body, key, &value)) continue;
         std::string name = NameChars(key);
+        // A value in an object of its own is read there, and its strings are
+        // encrypted with that object's key.
+        int32_t number = existing.infoNumber, generation = existing.infoGeneration;
+        std::string object;
+        std::string_view direct = value;
+        int32_t n = 0, g = 0;
+        if (PdfParseReference(value, &n, &g) && PdfOldGeneration(document, n) == g &&
+            PdfLoadObjectText(document, n, &object) && !PdfObjectBody(object).empty()) {
+            direct = PdfObjectBody(object);
+            number = n;
+            generation = g;
+        }
         std::string bytes;
-        if (!PdfDecodeString(value, &bytes)) {
+        if (!PdfDecodeString(direct, &bytes)) {
             // Names, numbers and the like stand as they are; Trapped is a name.
-            if (name == "Trapped" && !value.empty() && value[0] == '/')
-                custom.push_back(PdfInfoEntry{name, NameChars(value)});
+            if (name == "Trapped" && !direct.empty() && direct[0] == '/')
+                custom.push_back(PdfInfoEntry{name, NameChars(direct)});
             else if (name != "Producer" && name != "CreationDate" && name != "ModDate")
                 custom.push_back(PdfInfoEntry{name, std::string(value), true});
             continue;
         }
-        PdfDecryptOldString(document, existing.infoNumber, existing.infoGeneration, &bytes);
+        PdfDecryptOldString(document, number, generation, &bytes);
         if (name == "Title") {
             info.title = bytes;
         } else if (name == "Author") {

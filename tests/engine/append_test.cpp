@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -251,6 +252,62 @@ TEST(Append, HandMadeFilesKeepEveryPageAndTheirGenerations) {
     EXPECT_EQ(facts["info"]["/Author"], "\u00c4\u00f6");
     EXPECT_EQ(facts["info"]["/Custom"], "kept");
     EXPECT_EQ(facts["info"]["/Count"], "3");
+}
+
+// The old information as the update writes it again: values in objects of their
+// own are read there, a UTF-16 date keeps its bytes, and a title set over an old
+// one is the only /Title of the dictionary. Both incremental ends write it.
+TEST(Append, OldInformationIsKeptAndEachKeyWrittenOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> info;  // the Info object and the objects after it
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {"indirect",
+         {"<</Title 6 0 R /Producer 7 0 R /CreationDate 8 0 R /Author (kept)>>", "(Old title)",
+          "(Old producer)", "(D:20200102030405Z)"},
+         {{"/Title", "New title"},
+          {"/Producer", "Old producer"},
+          {"/CreationDate", "D:20200102030405Z"},
+          {"/Author", "kept"}}},
+        {"utf-16 date",
+         {"<</Title (Old) /CreationDate "
+          "<FEFF0044003A00320030003200300030003100300032003000330030003400300035005A>>>"},
+         {{"/Title", "New title"}, {"/CreationDate", "D:20200102030405Z"}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool update : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (update ? " update" : " append"));
+            HandPdf pdf = OnePagePdf();
+            pdf.objects.resize(4);
+            pdf.objects.insert(pdf.objects.end(), c.info.begin(), c.info.end());
+            pdf.trailer = "/Root 1 0 R /Info 5 0 R";
+            ScratchDir dir;
+            const std::string path = dir / "info.pdf";
+            WriteFile(path, pdf.Build());
+            PdfDocument* document = nullptr;
+            int result = 0;
+            document = update ? PdfOpenUpdate(path.c_str(), &result) : PdfOpenAppend(path.c_str());
+            ASSERT_NE(document, nullptr);
+            PdfSetInfo(document, "Title", "New title");
+            if (!update) ASSERT_TRUE(AddSamplePages(document, 1));
+            ASSERT_EQ(PdfEndDocument(document), 1);
+            const std::string kept =
+                TestPdfPath(std::string("append-info-") + (update ? "update-" : "") +
+                            std::to_string(&c - cases));
+            fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+            EXPECT_TRUE(PdfIsClean(kept));
+            const json info = Facts(path)["info"];
+            for (const auto& [key, value] : c.expected)
+                EXPECT_EQ(info.value(key, std::string("(missing)")), value) << key;
+            // The newest Info object holds one /Title.
+            const std::string bytes = ReadFile(path);
+            const std::string last = bytes.substr(bytes.rfind("5 0 obj"));
+            const std::string dict = last.substr(0, last.find("endobj"));
+            EXPECT_EQ(dict.find("/Title"), dict.rfind("/Title")) << dict;
+        }
+    }
 }
 
 // A failed append leaves the file exactly as it was: a write error, and offsets
