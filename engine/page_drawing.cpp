@@ -20,39 +20,29 @@ std::string_view ValueAt(const std::string& text, const PdfDictEntry& entry) {
     return std::string_view(text).substr(entry.value, entry.valueEnd - entry.value);
 }
 
-// The value of `key` on the page or, when the page lacks it, on the nearest
-// ancestor that has it (the attributes a page inherits); a reference is replaced
-// by the value of the object it names.
-bool InheritedValue(PdfDocument* document, const std::string& page, std::string_view key,
-                    std::string* value) {
-    std::string node = page;
-    for (int depth = 0; depth <= kPdfMaxTreeDepth; ++depth) {
-        std::string_view found;
-        if (PdfDictValue(node, key, &found)) {
-            int32_t number = 0, generation = 0;
-            if (!PdfParseReference(found, &number, &generation)) {
-                *value = std::string(found);
-                return true;
-            }
-            std::string object;
-            if (!PdfLoadObjectText(document, number, &object)) return false;
-            *value = std::string(PdfObjectBody(object));
-            return true;
-        }
-        int32_t parent = 0, generation = 0;
-        if (!PdfDictValue(node, "/Parent", &found) ||
-            !PdfParseReference(found, &parent, &generation) ||
-            !PdfLoadObjectText(document, parent, &node))
-            return false;
+// The value of `key` in the page's text as the page-tree walk completed it (what
+// the page inherits is written in); a reference is replaced by the value of the
+// object it names.
+bool PageValue(PdfDocument* document, int index, std::string_view key, std::string* value) {
+    const std::string& page = document->existing.pageTexts[static_cast<size_t>(index)];
+    std::string_view found;
+    if (!PdfDictValue(page, key, &found)) return false;
+    int32_t number = 0, generation = 0;
+    if (!PdfParseReference(found, &number, &generation)) {
+        *value = std::string(found);
+        return true;
     }
-    return false;
+    std::string object;
+    if (!PdfLoadObjectText(document, number, &object)) return false;
+    *value = std::string(PdfObjectBody(object));
+    return true;
 }
 
 // A box array (direct or in an object of its own) as lower-left x and y, width and
 // height; false unless it holds four numbers that span an area.
-bool ReadBox(PdfDocument* document, const std::string& page, std::string_view key, float box[4]) {
+bool ReadBox(PdfDocument* document, int index, std::string_view key, float box[4]) {
     std::string value;
-    if (!InheritedValue(document, page, key, &value)) return false;
+    if (!PageValue(document, index, key, &value)) return false;
     const std::string_view array = value;
     std::vector<std::string_view> elements;
     double v[4];
@@ -67,11 +57,24 @@ bool ReadBox(PdfDocument* document, const std::string& page, std::string_view ke
     return box[2] > 0 && box[3] > 0;
 }
 
-int32_t ReadRotate(PdfDocument* document, const std::string& page) {
+// The page as viewers show it: the crop box within the media box (a crop box
+// reaching beyond the media shows only their overlap).
+void VisibleBox(PdfDocument* document, int index, float box[4]) {
+    ReadBox(document, index, "/MediaBox", box);
+    float crop[4];
+    if (!ReadBox(document, index, "/CropBox", crop)) return;
+    const float left = std::max(box[0], crop[0]), bottom = std::max(box[1], crop[1]);
+    const float right = std::min(box[0] + box[2], crop[0] + crop[2]);
+    const float top = std::min(box[1] + box[3], crop[1] + crop[3]);
+    if (right <= left || top <= bottom) return;
+    box[0] = left, box[1] = bottom, box[2] = right - left, box[3] = top - bottom;
+}
+
+int32_t ReadRotate(PdfDocument* document, int index) {
     std::string value;
     int64_t degrees = 0;
-    if (!InheritedValue(document, page, "/Rotate", &value) ||
-        !PdfParseWholeInteger(value, &degrees) || degrees % 90 != 0)
+    if (!PageValue(document, index, "/Rotate", &value) || !PdfParseWholeInteger(value, &degrees) ||
+        degrees % 90 != 0)
         return 0;
     return static_cast<int32_t>(((degrees % 360) + 360) % 360);
 }
@@ -195,9 +198,9 @@ int PdfBeginImportedPage(PdfDocument* document, int index) try {
         return 0;
     }
     float box[4] = {0, 0, 612, 792};
-    if (!ReadBox(document, text, "/CropBox", box)) ReadBox(document, text, "/MediaBox", box);
+    VisibleBox(document, index, box);
     std::copy(box, box + 4, existing.pageBox);
-    existing.pageRotate = ReadRotate(document, text);
+    existing.pageRotate = ReadRotate(document, index);
 
     PdfPageTables& pages = document->pages;
     ++pages.pageCount;

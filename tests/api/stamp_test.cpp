@@ -412,6 +412,40 @@ TEST_F(Stamping, OpeningReportsWhyItFailed) {
     ConvCloseDocument(n);
 }
 
+// A crop box reaching past the media box shows only their overlap: the stamps go
+// on that visible page, not on the crop box's larger rectangle.
+TEST_F(Stamping, StampsGoOnTheVisiblePartOfACropBox) {
+    const std::string path = Copy("cropped.pdf");
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvAddTextStamp(h, "MID", "Helvetica", 12, 0, -9, -9, 0, 0, 0, 0, 0, nullptr), 1);
+    ASSERT_EQ(ConvAddLineStamp(h, -6, -6, 0, 10, 50, 4, 0xFF0000, 0), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    const std::string kept = TestPdfPath("stamp-cropped");
+    fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const RenderedPage px = RenderPageAt72(path, page);
+        const double W = px.width, H = px.height;
+        // The text's ink, the only dark pixels of the page, is centred on it.
+        int left = px.width, right = -1, top = px.height, bottom = -1;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                const unsigned char* p = px.At(x, y);
+                if (p[0] > 100 || p[1] > 100 || p[2] > 100) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, 0);
+        EXPECT_TRUE(Near((left + right) / 2.0, W / 2)) << left << "-" << right << " of " << W;
+        EXPECT_TRUE(Near((top + bottom) / 2.0, H / 2)) << top << "-" << bottom << " of " << H;
+        const unsigned char* blue = px.At(static_cast<int>(W / 2), static_cast<int>(H - 12));
+        EXPECT_LT(blue[0], 10);
+        EXPECT_EQ(blue[2], 255);
+    }
+}
+
 TEST_F(Stamping, AFileWithoutPagesFailsAndStaysUntouched) {
     tess::test::HandPdf pdf = tess::test::OnePagePdf();
     pdf.objects[1] = "<</Type /Pages /Kids [] /Count 0>>";

@@ -71,6 +71,14 @@ def stamp(folder):
     qpdf("--force-version=1.7", f"{folder}/rotated.pdf", f"{folder}/v17.pdf")
     with open(f"{folder}/red.png", "wb") as out:
         out.write(picture(20, 10, (255, 0, 0)))
+    # Crop boxes larger than the media box, reaching past it on every side, on a
+    # page of its own and inherited from the tree's root; then one inside it.
+    with pikepdf.open(f"{folder}/img2pdf.pdf") as pdf:
+        pdf.pages[0].CropBox = [-100, -80, 600, 450]
+        pdf.Root.Pages.CropBox = pikepdf.Array([-50, -50, 500, 500])
+        pdf.pages[3].CropBox = [50, 50, 250, 350]
+        pdf.save(f"{folder}/cropped.pdf", force_version="1.4",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
 
 
 def facts(path):
