@@ -60,7 +60,10 @@ using ConvProgressProc = void (*)(intptr_t data, int count, int value, const cha
 
 // Page lists of split (code 170) and merge (code 175): "1,3,5-8" pages and ranges
 // ("5-" or "5-0": to the last page), ";" starts the next output of a split, "per 3"
-// three pages to each output; pages beyond the file are skipped.
+// three pages to each output; pages beyond the file are skipped. A range whose
+// start is above its end ("5-3") is an error of the list: the split or merge is
+// refused with nothing written (ConvCloseDocument answers 0) and the log names it
+// "Parameter error.".
 
 // Query codes of ConvGetInfo.
 enum : int {
@@ -141,8 +144,10 @@ int ConvOpenMergeTarget(const char* path);
 // output was written (a cancel keeps the outputs written so far); 0 when one could
 // not be (those before it stay), or, with nothing written, when the split settings
 // are incomplete or an output would replace the source or a file an open document
-// writes. A merge target is merged now: 1 when the output was written; 0 when an
-// input is the output file itself (then nothing is written), when no page could be
+// writes, or its page list has a range that runs backwards. A merge target is
+// merged now: 1 when the output was written; 0 when an input is the output file
+// itself or its page list has a range that runs backwards (then nothing is
+// written), when no page could be
 // merged or the write failed. A source that cannot be merged (missing, unreadable,
 // encrypted: -1, -2, -3) is logged and left out, and so is a page that cannot be
 // copied (its input logged as an error).

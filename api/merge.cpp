@@ -56,11 +56,13 @@ int MergeInput(PdfDocument* output, const ConvMergeInput& input) {
 int Merge(ConvDocument& doc, const MergeLog& log) {
     const ConvCopySettings& copy = doc.copy;
     const std::string& target = copy.path;
-    // An input that is the output file itself would be destroyed by the merge: the
-    // whole merge is refused before anything is written.
+    // An input that is the output file itself would be destroyed by the merge, and
+    // a page list with a range that runs backwards would merge other pages than
+    // asked for: the whole merge is refused before anything is written.
     bool refused = false;
     for (const ConvMergeInput& input : copy.inputs) {
-        if (!ConvSameFile(input.path, target)) continue;
+        if (!ConvSameFile(input.path, target) && !ConvPageListRunsBackwards(input.pageList))
+            continue;
         log.Write("Input File=" + input.path + " ...Error:" + ConvResultText(0) + "\n");
         refused = true;
     }

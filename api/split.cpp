@@ -106,6 +106,7 @@ int Split(ConvDocument& doc) {
     const ConvCopySettings& copy = doc.copy;
     PdfDocument* source = doc.pdf.get();
     if (copy.splitMode != 1 || (copy.splitKind != 1 && copy.splitKind != 2)) return 0;
+    if (copy.splitKind == 2 && ConvPageListRunsBackwards(copy.pageList)) return 0;
     const int pageCount = PdfExistingPageCount(source);
     const std::vector<SplitOutput> outputs = PlanOutputs(copy, pageCount);
     if (outputs.empty()) return 0;

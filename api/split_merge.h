@@ -12,8 +12,14 @@ namespace tess::api {
 // Page list: page numbers in order, -1 where a new output file starts. "per N"
 // makes groups of N pages; otherwise "," separates pages, "a-b" is a range (b
 // missing or 0: the last page), ";" starts a new file and anything else before a
-// number is skipped. A list of one page gets a -1 after it.
-std::vector<int> ConvParsePageList(const std::string& text, int pageCount);
+// number is skipped. A list of one page gets a -1 after it. A range whose start
+// is above its end ("5-3") selects nothing and sets `*backwards`: the caller
+// refuses such a list.
+std::vector<int> ConvParsePageList(const std::string& text, int pageCount,
+                                   bool* backwards = nullptr);
+// True when the page list holds a range whose start is above its end; the reason
+// is recorded as the API's last failure.
+bool ConvPageListRunsBackwards(const std::string& text);
 
 // Appends `text` to the log file, or to "Error.log" in the program folder (the
 // state folder of the logs when that is not writable) when no log is given.

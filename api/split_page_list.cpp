@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "api/split_merge.h"
 
 namespace tess::api {
@@ -45,7 +46,8 @@ std::vector<int> Groups(int64_t size, int pageCount) {
 
 }  // namespace
 
-std::vector<int> ConvParsePageList(const std::string& text, int pageCount) {
+std::vector<int> ConvParsePageList(const std::string& text, int pageCount, bool* backwards) {
+    if (backwards) *backwards = false;
     size_t pos = SkipBlanks(text, 0);
     if (text.size() - pos >= 4 && strncasecmp(text.c_str() + pos, "per ", 4) == 0) {
         pos += 4;
@@ -69,6 +71,8 @@ std::vector<int> ConvParsePageList(const std::string& text, int pageCount) {
         if (dash < text.size() && text[dash] == '-') {
             pos = SkipBlanks(text, dash + 1);
             int64_t last = ReadNumber(text, &pos);
+            // "5-3" is no range at all: most likely a typing error, never nothing.
+            if (last != 0 && first > last && backwards) *backwards = true;
             if (last == 0) last = pageCount;
             // Pages beyond the file are skipped anyway: a range never runs past it,
             // so "1-999999999" costs no more than the file's pages.
@@ -81,6 +85,15 @@ std::vector<int> ConvParsePageList(const std::string& text, int pageCount) {
     }
     if (list.size() == 1) list.push_back(-1);
     return list;
+}
+
+bool ConvPageListRunsBackwards(const std::string& text) {
+    bool backwards = false;
+    ConvParsePageList(text, 0, &backwards);
+    if (backwards)
+        ConvRecordFailure(
+            ("the page list \"" + text + "\" has a range that runs backwards").c_str());
+    return backwards;
 }
 
 }  // namespace tess::api

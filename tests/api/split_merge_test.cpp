@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/conv.h"
+#include "api/entry_guard.h"
 #include "api/split_merge.h"
 #include "api_test_util.h"
 #include "platform/paths.h"
@@ -502,8 +503,31 @@ TEST(PageList, Syntax) {
         {"0,2", 9, {2, -1}},
         {"", 9, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tess::api::ConvParsePageList(c.text, c.pages), c.list) << c.text;
+    for (const Case& c : cases) {
+        bool backwards = true;
+        EXPECT_EQ(tess::api::ConvParsePageList(c.text, c.pages, &backwards), c.list) << c.text;
+        EXPECT_EQ(backwards, std::string(c.text) == "5-3") << c.text;
+    }
+}
+
+// A range whose start is above its end is an error of the list, not a list of no
+// page: split and merge are refused with nothing written, and the logs say so.
+TEST_F(SplitMerge, ARangeThatRunsBackwardsIsRefused) {
+    ScratchDir out;
+    const std::string log = out / "split.log";
+    EXPECT_EQ(Split(dir / "own.pdf", 2, "1;5-3", out / "p", log), 0);
+    EXPECT_EQ(ReadFile(log), std::string("[Split Convert]\nTime=") + kTime + "\nInput File=" +
+                                 (dir / "own.pdf") + "\nOutput File=" + out.path() +
+                                 "/p***.pdf\nResult=Error\nDetail=Parameter error.\n\n");
+    EXPECT_EQ(tess::api::ConvLastFailure(),
+              "the page list \"1;5-3\" has a range that runs backwards");
+    const std::string mergeLog = out / "merge.log";
+    EXPECT_EQ(Merge(out / "m.pdf", {{dir / "own.pdf", "1"}, {dir / "qpdf.pdf", "4-2"}}, mergeLog),
+              0);
+    EXPECT_EQ(ReadFile(mergeLog),
+              std::string("[Merge Convert]\nTime=") + kTime + "\nInput File=" + (dir / "qpdf.pdf") +
+                  " ...Error:Parameter error.\nOutput File=" + out.path() + "/m.pdf\nFinish.\n\n");
+    EXPECT_EQ(FolderNames(out.path()), (std::vector<std::string>{"merge.log", "split.log"}));
 }
 
 TEST(ErrorLog, GoesToTheProgramFolderWithoutALogPath) {
