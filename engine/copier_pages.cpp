@@ -1,31 +1,16 @@
 // Copying pages of a source file into a new file: the number map keyed by each
 // source object's number and generation, a worklist instead of recursion, and the
 // rewriting of every reference of a copied text to its new number or to null.
-#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/copier.h"
+#include "engine/copier_session.h"
 #include "engine/copier_source.h"
 #include "engine/document.h"
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
-
-struct PdfCopySession {
-    PdfDocument* source = nullptr;
-    PdfCopierSource* bytes = nullptr;  // the source's own
-    // (number << 32 | generation) of a source object -> its number in the output.
-    std::unordered_map<uint64_t, int32_t> map;
-    // Object numbers of every page of the source.
-    std::unordered_set<int32_t> sourcePages;
-    std::vector<size_t> planPages;     // 0-based page indexes of the source
-    std::vector<int32_t> planNumbers;  // their page objects in the output
-    size_t next = 0;
-    std::deque<std::pair<int32_t, int32_t>> work;  // source objects still to write
-};
 
 PdfObjectCopier::PdfObjectCopier() = default;
 PdfObjectCopier::~PdfObjectCopier() = default;
@@ -33,6 +18,7 @@ PdfObjectCopier::~PdfObjectCopier() = default;
 void PdfResetObjectCopier(PdfDocument* document) {
     document->copier.session.reset();
     document->copier.sourceBytes.reset();
+    document->copier.form = PdfCopiedForm{};
 }
 
 void PdfFreeObjectCopier(PdfDocument* document) {
@@ -44,20 +30,16 @@ namespace {
 // Writes past this many buffered bytes are handed on before a copied object goes in.
 constexpr size_t kFlushBefore = 1u << 20;
 
-uint64_t Key(int32_t number, int32_t generation) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) |
-           static_cast<uint32_t>(generation);
-}
-
 // The output's text for one reference: its new number, or null for an object the
 // output does not get (missing, free, a page not copied, a back-pointer to an
 // object not copied).
-std::string Replacement(PdfDocument* output, PdfCopySession& s, const PdfCopiedReference& ref) {
-    const uint64_t key = Key(ref.number, ref.generation);
+std::string Replacement(PdfDocument* output, PdfCopySession& s, const PdfCopiedReference& ref,
+                        bool follow) {
+    const uint64_t key = PdfCopyKey(ref.number, ref.generation);
     auto mapped = s.map.find(key);
     if (mapped != s.map.end())
         return std::to_string(PdfWrittenNumber(output, mapped->second)) + " 0 R";
-    if (ref.parentKey || s.sourcePages.count(ref.number)) return "null";
+    if ((ref.parentKey && !follow) || s.bytes->IsPage(ref.number)) return "null";
     const auto& objects = s.source->existing.objects;
     auto it = objects.find(ref.number);
     if (it == objects.end() || it->second.free || it->second.generation != ref.generation ||
@@ -70,23 +52,6 @@ std::string Replacement(PdfDocument* output, PdfCopySession& s, const PdfCopiedR
     return std::to_string(PdfWrittenNumber(output, number)) + " 0 R";
 }
 
-// The text after "obj" up to and including "endobj", every reference rewritten;
-// the references `dropped` marks are left out.
-std::string RewrittenBody(PdfDocument* output, PdfCopySession& s, std::string_view text,
-                          const PdfObjectWalk& walk, const std::vector<bool>& dropped = {}) {
-    std::string body;
-    body.reserve(walk.end - walk.bodyStart + 16);
-    size_t from = walk.bodyStart;
-    for (size_t i = 0; i < walk.references.size(); ++i) {
-        const PdfCopiedReference& ref = walk.references[i];
-        body.append(text.substr(from, ref.at - from));
-        if (i >= dropped.size() || !dropped[i]) body += Replacement(output, s, ref);
-        from = ref.end;
-    }
-    body.append(text.substr(from, walk.end - from));
-    return body;
-}
-
 void WriteObject(PdfDocument* output, int32_t number, const std::string& body) {
     if (output->output.used > kFlushBefore) PdfFlushOutput(output);
     PdfBeginObject(output, number);
@@ -94,12 +59,62 @@ void WriteObject(PdfDocument* output, int32_t number, const std::string& body) {
     PdfWriteString(output, "\r\n");
 }
 
-// Writes every object the worklist holds, and those they refer to in turn.
-void DrainWork(PdfDocument* output, PdfCopySession& s) {
+// Whether the object may be a link or a go-to action whose destination is a name.
+bool NamesDestination(std::string_view text) {
+    const size_t dict = PdfObjectDictStart(text);
+    PdfDictEntry entry;
+    return dict != kPdfNoPos && (PdfFindDictEntry(text, dict, "/Dest", &entry) ||
+                                 PdfFindDictEntry(text, dict, "/A", &entry) ||
+                                 PdfFindDictEntry(text, dict, "/D", &entry));
+}
+
+}  // namespace
+
+uint64_t PdfCopyKey(int32_t number, int32_t generation) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) |
+           static_cast<uint32_t>(generation);
+}
+
+bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation) {
+    return s.bytes->IsPage(number) && !s.map.count(PdfCopyKey(number, generation));
+}
+
+std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
+                            const PdfObjectWalk& walk, size_t from, size_t to,
+                            const PdfReferenceMarks& marks) {
+    std::string out;
+    out.reserve(to - from + 16);
+    for (size_t i = 0; i < walk.references.size(); ++i) {
+        const PdfCopiedReference& ref = walk.references[i];
+        if (ref.at < from || ref.end > to) continue;
+        const PdfReferenceMark mark = i < marks.size() ? marks[i] : PdfReferenceMark::kRewrite;
+        out.append(text.substr(from, ref.at - from));
+        if (mark != PdfReferenceMark::kDrop)
+            out += Replacement(output, s, ref, mark == PdfReferenceMark::kFollow);
+        from = ref.end;
+    }
+    out.append(text.substr(from, to - from));
+    return out;
+}
+
+bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out) {
+    int32_t number = 0, generation = 0;
+    if (!PdfParseReference(value, &number, &generation)) {
+        *out = std::string(value);
+        return true;
+    }
+    std::string_view text;
+    PdfObjectWalk walk;
+    if (!s.bytes->Load(number, generation, &text, &walk)) return false;
+    *out = std::string(PdfObjectBody(text));
+    return !out->empty();
+}
+
+void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
     while (!s.work.empty() && !output->output.failed) {
         auto [number, generation] = s.work.front();
         s.work.pop_front();
-        const int32_t target = s.map[Key(number, generation)];
+        const int32_t target = s.map[PdfCopyKey(number, generation)];
         std::string_view text;
         PdfObjectWalk walk;
         if (!s.bytes->Load(number, generation, &text, &walk) || PdfObjectBody(text).empty()) {
@@ -108,35 +123,41 @@ void DrainWork(PdfDocument* output, PdfCopySession& s) {
             WriteObject(output, target, " null endobj");
             continue;
         }
-        WriteObject(output, target, RewrittenBody(output, s, text, walk));
+        // Marking reads other objects, which may move the source's window: the
+        // text is kept apart first.
+        std::string own;
+        PdfReferenceMarks marks;
+        if (NamesDestination(text) || PdfFormMarksNeeded(text, walk)) {
+            own = std::string(text);
+            if (PdfInlineNamedDestination(s, &own) &&
+                !s.bytes->WalkText(own, number, generation, &walk)) {
+                WriteObject(output, target, " null endobj");
+                continue;
+            }
+            text = own;
+            PdfMarkFormReferences(s, text, walk, &marks);
+        }
+        PdfNoteCopiedField(output, text, target);
+        WriteObject(output, target,
+                    PdfRewriteRange(output, s, text, walk, walk.bodyStart, walk.end, marks));
     }
 }
 
-// True when the annotation (number, generation) points at a page of the source
-// that the output does not get: a link that would lead nowhere.
-bool LinksToPageLeftOut(PdfCopySession& s, const PdfCopiedReference& annotation) {
-    std::string_view text;
-    PdfObjectWalk walk;
-    if (!s.bytes->Load(annotation.number, annotation.generation, &text, &walk)) return false;
-    for (const PdfCopiedReference& ref : walk.references)
-        if (s.sourcePages.count(ref.number) && !s.map.count(Key(ref.number, ref.generation)))
-            return true;
-    return false;
-}
+namespace {
 
 // Marks the references of the page's own /Annots array whose annotations link to
 // pages left out: they are left out of the output's page too.
-std::vector<bool> AnnotationsLeftOut(PdfCopySession& s, const std::string& page, size_t dict,
-                                     const PdfObjectWalk& walk) {
-    std::vector<bool> dropped(walk.references.size(), false);
+void MarkAnnotationsLeftOut(PdfCopySession& s, const std::string& page, size_t dict,
+                            const PdfObjectWalk& walk, PdfReferenceMarks* marks) {
+    marks->resize(walk.references.size(), PdfReferenceMark::kRewrite);
     PdfDictEntry annots;
-    if (!PdfFindDictEntry(page, dict, "/Annots", &annots)) return dropped;
+    if (!PdfFindDictEntry(page, dict, "/Annots", &annots)) return;
     for (size_t i = 0; i < walk.references.size(); ++i) {
         const PdfCopiedReference& ref = walk.references[i];
-        if (ref.at >= annots.value && ref.end <= annots.valueEnd && page[annots.value] == '[')
-            dropped[i] = LinksToPageLeftOut(s, ref);
+        if (ref.at >= annots.value && ref.end <= annots.valueEnd && page[annots.value] == '[' &&
+            PdfLinkLeadsToPageLeftOut(s, ref))
+            (*marks)[i] = PdfReferenceMark::kDrop;
     }
-    return dropped;
 }
 
 // A page's /Annots held in an object of its own is written into the page, so that
@@ -175,7 +196,6 @@ int PdfBeginPageCopy(PdfDocument* output, PdfDocument* source, const int32_t* pa
     }
     session->bytes = source->copier.sourceBytes.get();
     const PdfExistingFile& existing = source->existing;
-    for (int32_t number : existing.pageNumbers) session->sourcePages.insert(number);
     for (int32_t i = 0; i < count; ++i) {
         int32_t page = pages[i];
         if (page < 1 || static_cast<size_t>(page) > existing.pageTexts.size()) continue;
@@ -186,7 +206,7 @@ int PdfBeginPageCopy(PdfDocument* output, PdfDocument* source, const int32_t* pa
         int32_t number = PdfAllocObjectNumber(output);
         if (number <= 0) return 0;
         // A page taken twice is a second page object over the same contents.
-        session->map.emplace(Key(objectNumber, generation), number);
+        session->map.emplace(PdfCopyKey(objectNumber, generation), number);
         session->planPages.push_back(index);
         session->planNumbers.push_back(number);
     }
@@ -230,8 +250,10 @@ int PdfCopyNextPage(PdfDocument* output) try {
     if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) ||
         PdfObjectBody(std::string_view(text).substr(0, walk.end)).empty())
         return -1;
-    std::string body =
-        RewrittenBody(output, s, text, walk, AnnotationsLeftOut(s, text, dict, walk));
+    PdfReferenceMarks marks;
+    PdfMarkFormReferences(s, text, walk, &marks);
+    MarkAnnotationsLeftOut(s, text, dict, walk, &marks);
+    std::string body = PdfRewriteRange(output, s, text, walk, walk.bodyStart, walk.end, marks);
 
     PdfPageTables& pages = output->pages;
     const int32_t leaf = PdfNextPagesLeaf(output);
@@ -243,7 +265,9 @@ int PdfCopyNextPage(PdfDocument* output) try {
     body.insert(dict - walk.bodyStart + 2,
                 "/Parent " + std::to_string(PdfWrittenNumber(output, leaf)) + " 0 R ");
     WriteObject(output, number, body);
-    DrainWork(output, s);
+    PdfDrainCopyWork(output, s);
+    PdfTakeFormResources(output, s);
+    PdfDrainCopyWork(output, s);
     return PdfFlushOutput(output) && !output->output.failed ? 1 : 0;
 } catch (...) {
     return PdfThrown(output, 0);

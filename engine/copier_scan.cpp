@@ -109,7 +109,8 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
     walk->bodyStart = pos;
     ConvReferenceScan scan;
     int parentKey = 0;  // stands for the value of the last key read
-    int depth = 0;      // of dictionaries
+    bool parent = false;
+    int depth = 0;  // of dictionaries
     while (pos < t.size()) {
         char c = t[pos];
         if (c == '<' && pos + 1 < t.size() && t[pos + 1] == '<') {
@@ -144,14 +145,16 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
             ConvScanParentKey(t, pos, &parentKey, 1);
             // /B holds article beads only as a key of a page: elsewhere it is a name
             // like any other (an XObject or a font may well be called B).
-            if (parentKey && !PdfStartsWithNoCase(t, pos, "/Parent") && (!pageObject || depth != 1))
-                parentKey = 0;
+            parent = parentKey && PdfStartsWithNoCase(t, pos, "/Parent");
+            if (parentKey && !parent && (!pageObject || depth != 1)) parentKey = 0;
             // The whole name is passed over: one that begins like a keyword
             // ("/Stream1", "/Endobj") is still a name.
             size_t end = pos + 1;
             while (end < t.size() && !IsBlank(t[end]) &&
                    !PdfIsPdfDelimiter(static_cast<unsigned char>(t[end])))
                 ++end;
+            // Only the key /Parent itself names a form field's parent.
+            parent = parent && end - pos == 7;
             pos = end;
             scan = ConvReferenceScan{};
             continue;
@@ -174,6 +177,7 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
             ref.number = static_cast<int32_t>(scan.number);
             ref.generation = static_cast<int32_t>(scan.generation);
             ref.parentKey = parentKey != 0;
+            ref.parent = parentKey != 0 && parent;
             walk->references.push_back(ref);
             scan = ConvReferenceScan{};
         } else if (!IsDigit(c) && !IsBlank(c)) {

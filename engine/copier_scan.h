@@ -8,13 +8,15 @@
 #include <vector>
 
 // One "N G R" of an object text: its bytes [at, end) and whether it is the value of
-// a /Parent or /B key (a back-pointer the copier does not follow).
+// a /Parent or /B key (a back-pointer the copier does not follow, but for a form
+// field's /Parent), and which of the two.
 struct PdfCopiedReference {
     size_t at = 0;
     size_t end = 0;
     int32_t number = 0;
     int32_t generation = 0;
     bool parentKey = false;
+    bool parent = false;  // the value of /Parent
 };
 
 struct PdfObjectWalk {

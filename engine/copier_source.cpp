@@ -10,6 +10,8 @@
 bool PdfCopierSource::Open(PdfDocument* source) {
     source_ = source;
     fileLength_ = source->existing.oldLength;
+    pages_.clear();
+    pages_.insert(source->existing.pageNumbers.begin(), source->existing.pageNumbers.end());
     if (!source->outputFile || fileLength_ <= 0) return false;
     windowed_ = fileLength_ > kPdfCopierWholeFileLimit;
     if (!windowed_) return Fill(0, static_cast<size_t>(fileLength_));
@@ -45,12 +47,27 @@ int64_t PdfCopierSource::StreamLength(int32_t number, int32_t generation) {
     return length;
 }
 
+namespace {
+
+bool WalkWhole(std::string_view text, bool page, int32_t number, int32_t generation,
+               const PdfStreamLengthLookup& lengthOf, PdfObjectWalk* walk) {
+    size_t needed = 0;
+    return PdfWalkObjectText(text, true, page, number, generation, lengthOf, walk, &needed) ==
+           PdfWalkResult::kComplete;
+}
+
+}  // namespace
+
 bool PdfCopierSource::WalkPage(std::string_view text, int32_t number, int32_t generation,
                                PdfObjectWalk* walk) {
-    size_t needed = 0;
     auto lengthOf = [this](int32_t n, int32_t g) { return StreamLength(n, g); };
-    return PdfWalkObjectText(text, true, true, number, generation, lengthOf, walk, &needed) ==
-           PdfWalkResult::kComplete;
+    return WalkWhole(text, true, number, generation, lengthOf, walk);
+}
+
+bool PdfCopierSource::WalkText(std::string_view text, int32_t number, int32_t generation,
+                               PdfObjectWalk* walk) {
+    auto lengthOf = [this](int32_t n, int32_t g) { return StreamLength(n, g); };
+    return WalkWhole(text, false, number, generation, lengthOf, walk);
 }
 
 bool PdfCopierSource::Load(int32_t number, int32_t generation, std::string_view* text,

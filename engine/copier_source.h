@@ -4,6 +4,7 @@
 // stream the reader saw and grown for any object longer than that.
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/copier_scan.h"
@@ -24,6 +25,10 @@ class PdfCopierSource {
     bool Load(int32_t number, int32_t generation, std::string_view* text, PdfObjectWalk* walk);
     // Walks a page text held elsewhere (the reader keeps them) the same way.
     bool WalkPage(std::string_view text, int32_t number, int32_t generation, PdfObjectWalk* walk);
+    // Walks another whole object text held elsewhere (the catalog).
+    bool WalkText(std::string_view text, int32_t number, int32_t generation, PdfObjectWalk* walk);
+    // Whether `number` is the object of one of the source's pages.
+    bool IsPage(int32_t number) const { return pages_.count(number) != 0; }
     bool windowed() const { return windowed_; }
     size_t window_size() const { return windowSize_; }
 
@@ -32,6 +37,8 @@ class PdfCopierSource {
     int64_t StreamLength(int32_t number, int32_t generation);
 
     PdfDocument* source_ = nullptr;
+    // Object numbers of every page, made once for every output the source feeds.
+    std::unordered_set<int32_t> pages_;
     int64_t fileLength_ = 0;
     bool windowed_ = false;
     size_t windowSize_ = 0;

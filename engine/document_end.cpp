@@ -102,6 +102,7 @@ void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
     }
     PdfPrintf(document, "/Pages %ld 0 R ", PdfWrittenNumber(document, pagesRoot));
     PdfWriteOutlinesRef(document);
+    PdfWriteCopiedForm(document);
     PdfWriteString(document, ">> endobj ");
 }
 
@@ -276,8 +277,8 @@ int PdfFinishDocument(PdfDocument* document) try {
         !document->outputFile->is_stdout())
         partial = document->outputName;
     // A failed append leaves the old file exactly as it was.
-    if (!ok && (document->openMode == PdfOpenMode::kAppend ||
-                document->openMode == PdfOpenMode::kUpdate))
+    if (!ok &&
+        (document->openMode == PdfOpenMode::kAppend || document->openMode == PdfOpenMode::kUpdate))
         PdfTruncateAppend(document);
     ok = PdfCloseOutputFile(document) && ok;
     PdfFreeDocumentTables(document);

@@ -54,6 +54,96 @@ def make(folder):
             outline.root.append(pikepdf.OutlineItem("Third", 2))
         pdf.save(f"{folder}/linked.pdf", force_version="1.4",
                  object_stream_mode=pikepdf.ObjectStreamMode.disable)
+    form(folder)
+    links(folder)
+
+
+def appearance(pdf, width, height, content, resources=None):
+    stream = pikepdf.Stream(pdf, content.encode())
+    stream.Type = pikepdf.Name.XObject
+    stream.Subtype = pikepdf.Name.Form
+    stream.BBox = [0, 0, width, height]
+    if resources is not None:
+        stream.Resources = resources
+    return pdf.make_indirect(stream)
+
+
+def form(folder):
+    """Two pages: a text field whose widget is a kid of its field on page 1, and
+    a radio group of two buttons, the second selected, on page 2."""
+    with pikepdf.open(f"{folder}/qpdf.pdf") as pdf:
+        del pdf.pages[2:]
+        first, second = pdf.pages[0].obj, pdf.pages[1].obj
+        helv = pdf.make_indirect(pikepdf.Dictionary(
+            Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1, BaseFont=pikepdf.Name.Helvetica,
+            Encoding=pikepdf.Name.WinAnsiEncoding))
+        fonts = pikepdf.Dictionary(Font=pikepdf.Dictionary(Helv=helv))
+        text = pdf.make_indirect(pikepdf.Dictionary(
+            FT=pikepdf.Name.Tx, T=pikepdf.String("name"), V=pikepdf.String("Alice"),
+            DA=pikepdf.String("/Helv 8 Tf 0 g")))
+        shown = appearance(pdf, 40, 12,
+                           "1 1 0 rg 0 0 40 12 re f BT /Helv 8 Tf 0 g 2 3 Td (Alice) Tj ET", fonts)
+        widget = pdf.make_indirect(pikepdf.Dictionary(
+            Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Widget, Rect=[4, 4, 44, 16], F=4,
+            P=first, Parent=text, AP=pikepdf.Dictionary(N=shown)))
+        text.Kids = [widget]
+        first.Annots = pdf.make_indirect(pikepdf.Array([widget]))
+
+        dot = ("0 0 1 rg 6 6 m 6 9.3 3.3 12 0 12 c -3.3 12 -6 9.3 -6 6 c "
+               "-6 2.7 -3.3 0 0 0 c 3.3 0 6 2.7 6 6 c f")
+        radio = pdf.make_indirect(pikepdf.Dictionary(
+            FT=pikepdf.Name.Btn, Ff=49152, T=pikepdf.String("choice"), V=pikepdf.Name.B))
+        buttons = []
+        for i, state in enumerate(("A", "B")):
+            on = appearance(pdf, 12, 12, "q 1 0 0 1 6 0 cm " + dot + " Q")
+            off = appearance(pdf, 12, 12, "0 0 0 RG 0.5 0.5 11 11 re S")
+            buttons.append(pdf.make_indirect(pikepdf.Dictionary(
+                Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Widget, F=4,
+                Rect=[4 + 16 * i, 4, 16 + 16 * i, 16], P=second, Parent=radio,
+                AS=pikepdf.Name("/B" if state == "B" else "/Off"),
+                AP=pikepdf.Dictionary(N=pikepdf.Dictionary({f"/{state}": on, "/Off": off})))))
+        radio.Kids = buttons
+        second.Annots = pikepdf.Array(buttons)
+        pdf.Root.AcroForm = pdf.make_indirect(pikepdf.Dictionary(
+            Fields=[text, radio], DR=fonts, DA=pikepdf.String("/Helv 0 Tf 0 g"),
+            NeedAppearances=False))
+        pdf.save(f"{folder}/form.pdf", force_version="1.4",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
+
+
+def links(folder):
+    """Page 1 links to page 3 in every way a destination can be named, and to
+    page 1 and a web address; each link is told by its /Contents."""
+    with pikepdf.open(f"{folder}/qpdf.pdf") as pdf:
+        first, third = pdf.pages[0].obj, pdf.pages[2].obj
+        pdf.Root.Dests = pikepdf.Dictionary(Third=pikepdf.Array([third, pikepdf.Name.Fit]))
+        leaf = pdf.make_indirect(pikepdf.Dictionary(
+            Limits=[pikepdf.String("third"), pikepdf.String("third")],
+            Names=[pikepdf.String("third"), pdf.make_indirect(pikepdf.Dictionary(
+                D=[third, pikepdf.Name.Fit]))]))
+        pdf.Root.Names = pikepdf.Dictionary(
+            Dests=pdf.make_indirect(pikepdf.Dictionary(Kids=[leaf])))
+
+        def link(label, **target):
+            return pdf.make_indirect(pikepdf.Dictionary(
+                Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Link, Rect=[0, 0, 10, 10],
+                Border=[0, 0, 0], Contents=pikepdf.String(label), **target))
+
+        def goto(page):
+            return pdf.make_indirect(pikepdf.Dictionary(
+                S=pikepdf.Name.GoTo, D=[page, pikepdf.Name.Fit]))
+
+        first.Annots = pikepdf.Array([
+            link("action", A=goto(third)),
+            link("string", Dest=pikepdf.String("third")),
+            link("name", Dest=pikepdf.Name.Third),
+            link("array", Dest=pdf.make_indirect(pikepdf.Array([third, pikepdf.Name.Fit]))),
+            link("own page", A=goto(first)),
+            link("web", A=pikepdf.Dictionary(S=pikepdf.Name.URI,
+                                              URI=pikepdf.String("https://example.org/"))),
+        ])
+        pdf.save(f"{folder}/links.pdf", force_version="1.4",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
 
 
 def big(folder):

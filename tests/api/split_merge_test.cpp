@@ -481,6 +481,91 @@ TEST_F(SplitMerge, SettingsByDocumentType) {
     EXPECT_TRUE(FolderNames(out.path()).empty());
 }
 
+// What pikepdf reads of a file's form: each page's widgets as "name=value/state"
+// (the name and value from the field chain), then the catalog's form with its
+// fields' names and its /DA, /NeedAppearances and font resource names.
+std::string FormFacts(const std::string& path) {
+    CommandResult r = RunCommand(
+        {"/usr/bin/python3", "-c",
+         "import pikepdf,sys\n"
+         "p=pikepdf.open(sys.argv[1])\n"
+         "def up(a,k):\n"
+         "  while a is not None:\n"
+         "    if k in a: return a[k]\n"
+         "    a=a.get('/Parent')\n"
+         "def name(a):\n"
+         "  n=[]\n"
+         "  while a is not None:\n"
+         "    if '/T' in a: n.insert(0,str(a.T))\n"
+         "    a=a.get('/Parent')\n"
+         "  return '.'.join(n)\n"
+         "for i,pg in enumerate(p.pages):\n"
+         "  w=[a for a in pg.obj.get('/Annots',[]) if a.get('/Subtype')=='/Widget']\n"
+         "  print(i+1, ' '.join('%s=%s/%s'%(name(a),up(a,'/V'),a.get('/AS','')) for a in w))\n"
+         "f=p.Root.get('/AcroForm')\n"
+         "if f is not None:\n"
+         "  print('form', [name(x) for x in f.Fields], f.get('/DA'), f.get('/NeedAppearances'),\n"
+         "        sorted(f.DR.Font.keys()))\n",
+         path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// A form split and merged: each widget keeps its field (name, value, the radio
+// group's choice), the output's catalog has a form listing the copied fields with
+// the source's resources, and the pages look as the source's.
+TEST_F(SplitMerge, FormsKeepTheirFields) {
+    const std::string source = dir / "form.pdf";
+    const std::string form = " ['name', 'choice'] /Helv 0 Tf 0 g False ['/Helv']\n";
+    ASSERT_EQ(FormFacts(source), "1 name=Alice/\n2 choice=/B//Off choice=/B//B\nform" + form);
+    std::vector<std::string> renders = Renders(source);
+    ScratchDir out;
+    ASSERT_EQ(Split(source, 1, nullptr, out / "p"), 1);
+    ExpectPages(out / "p1.pdf", renders, {1});
+    ExpectPages(out / "p2.pdf", renders, {2});
+    EXPECT_EQ(FormFacts(out / "p1.pdf"),
+              "1 name=Alice/\nform ['name'] /Helv 0 Tf 0 g False ['/Helv']\n");
+    EXPECT_EQ(FormFacts(out / "p2.pdf"),
+              "1 choice=/B//Off choice=/B//B\nform ['choice'] /Helv 0 Tf 0 g False ['/Helv']\n");
+    const std::string merged = out / "m.pdf";
+    ASSERT_EQ(Merge(merged, {{source, "2,1"}, {dir / "qpdf.pdf", "1"}}), 1);
+    renders.push_back(Renders(dir / "qpdf.pdf")[0]);
+    ExpectPages(merged, renders, {2, 1, 3});
+    EXPECT_EQ(FormFacts(merged),
+              "1 choice=/B//Off choice=/B//B\n2 name=Alice/\n3 \nform"
+              " ['choice', 'name'] /Helv 0 Tf 0 g False ['/Helv']\n");
+}
+
+// The /Contents of the links on page `page`, in order.
+std::string LinkLabels(const std::string& path, int page) {
+    CommandResult r = RunCommand({"/usr/bin/python3", "-c",
+                                  "import pikepdf,sys\n"
+                                  "p=pikepdf.open(sys.argv[1])\n"
+                                  "a=p.pages[int(sys.argv[2])].obj.get('/Annots',[])\n"
+                                  "print(','.join(str(x.Contents) for x in a))\n",
+                                  path, std::to_string(page - 1)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// A link to a page left out of the output is left out too, however its
+// destination names that page; links to pages the output has, and to the web,
+// stay.
+TEST_F(SplitMerge, LinksToPagesLeftOutAreLeftOut) {
+    const std::string source = dir / "links.pdf";
+    const std::string all = "action,string,name,array,own page,web\n";
+    ASSERT_EQ(LinkLabels(source, 1), all);
+    ScratchDir out;
+    ASSERT_EQ(Split(source, 2, "1,2;1,3", out / "p"), 1);
+    EXPECT_TRUE(PdfIsClean(out / "p1.pdf"));
+    EXPECT_TRUE(PdfIsClean(out / "p2.pdf"));
+    EXPECT_EQ(LinkLabels(out / "p1.pdf", 1), "own page,web\n");
+    EXPECT_EQ(LinkLabels(out / "p2.pdf", 1), all);
+    ASSERT_EQ(Merge(out / "m.pdf", {{source, "1"}, {source, "3"}}), 1);
+    EXPECT_TRUE(PdfIsClean(out / "m.pdf"));
+    EXPECT_EQ(LinkLabels(out / "m.pdf", 1), "own page,web\n");
+}
+
 TEST(PageList, Syntax) {
     struct Case {
         const char* text;

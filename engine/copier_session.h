@@ -1,0 +1,72 @@
+#pragma once
+// One copy session of the object copier, shared by its files: the number map, the
+// pages planned, the objects still to write, and how each reference of a copied
+// text is rewritten.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/copier_scan.h"
+
+struct PdfDocument;
+class PdfCopierSource;
+
+struct PdfCopySession {
+    PdfDocument* source = nullptr;
+    PdfCopierSource* bytes = nullptr;  // the source's own
+    // (number << 32 | generation) of a source object -> its number in the output.
+    std::unordered_map<uint64_t, int32_t> map;
+    std::vector<size_t> planPages;     // 0-based page indexes of the source
+    std::vector<int32_t> planNumbers;  // their page objects in the output
+    size_t next = 0;
+    std::deque<std::pair<int32_t, int32_t>> work;  // source objects still to write
+};
+
+uint64_t PdfCopyKey(int32_t number, int32_t generation);
+
+// What becomes of one reference of a copied text.
+enum class PdfReferenceMark : uint8_t {
+    kRewrite,  // its new number, or null for an object the output does not get
+    kDrop,     // left out of the text
+    kFollow,   // a /Parent the output gets after all: a form field's
+};
+using PdfReferenceMarks = std::vector<PdfReferenceMark>;
+
+// True when (number, generation) is a page of the source that the output does not get.
+bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation);
+// `value` itself, or the value of the object it refers to. False when that object
+// cannot be read.
+bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out);
+// The text [from, to) of `text` with every reference in it rewritten.
+std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
+                            const PdfObjectWalk& walk, size_t from, size_t to,
+                            const PdfReferenceMarks& marks = {});
+// Writes every object the worklist holds, and those they refer to in turn.
+void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s);
+
+// Links (copier_links.cpp): true when the annotation leads to a page of the
+// source that the output does not get, directly, through an action of its own
+// object or through a named destination.
+bool PdfLinkLeadsToPageLeftOut(PdfCopySession& s, const PdfCopiedReference& annotation);
+// A link or go-to action whose destination is a name puts the destination array
+// the source's catalog gives it in its place, since the output has no names of
+// its own; true when `text` (a whole object text) was changed.
+bool PdfInlineNamedDestination(PdfCopySession& s, std::string* text);
+
+// Forms (copier_forms.cpp).
+// Marks the references of a copied text (its copy is the caller's, since the
+// marking reads other objects): a /Parent that names a form field is followed,
+// and a field's /Kids lose the widgets that live on pages left out.
+void PdfMarkFormReferences(PdfCopySession& s, std::string_view text, const PdfObjectWalk& walk,
+                           PdfReferenceMarks* marks);
+// True when the marking may read other objects for this text.
+bool PdfFormMarksNeeded(std::string_view text, const PdfObjectWalk& walk);
+// Notes a copied object that is a form field of its own (no /Parent) in the
+// output's form.
+void PdfNoteCopiedField(PdfDocument* output, std::string_view text, int32_t number);
+// Once the output has fields: the source form's /DR, /DA and /NeedAppearances.
+void PdfTakeFormResources(PdfDocument* output, PdfCopySession& s);
