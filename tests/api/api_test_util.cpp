@@ -1,5 +1,6 @@
 #include "api/api_test_util.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -30,6 +31,16 @@ std::string PdfInfoValue(const std::string& pdf, const std::string& key) {
         return v == std::string::npos ? "" : line.substr(v);
     }
     return "";
+}
+
+std::string PikepdfPageFacts(const std::string& script, const std::string& pdf, int page) {
+    CommandResult r = RunCommand({"/usr/bin/python3", "-c",
+                                  "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\n"
+                                  "i=int(sys.argv[2])\n" +
+                                      script,
+                                  pdf, std::to_string(page - 1)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
 }
 
 std::vector<std::string> OutlineTitles(const std::string& pdf) {

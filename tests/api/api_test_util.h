@@ -19,6 +19,11 @@ std::string QdfText(const std::string& pdf, const std::string& password = "");
 // A value of `pdfinfo` (UTF-8), or "" when the key is absent.
 std::string PdfInfoValue(const std::string& pdf, const std::string& key);
 
+// What a pikepdf script prints about page `page` (1-based) of a file: the script
+// finds the open file as `p` and the page's 0-based index as `i`. The script's
+// failure is reported.
+std::string PikepdfPageFacts(const std::string& script, const std::string& pdf, int page);
+
 // Titles of the outline's top level, decoded to UTF-8 (qpdf --json).
 std::vector<std::string> OutlineTitles(const std::string& pdf);
 

@@ -485,30 +485,25 @@ TEST_F(SplitMerge, SettingsByDocumentType) {
 // (the name and value from the field chain), then the catalog's form with its
 // fields' names and its /DA, /NeedAppearances and font resource names.
 std::string FormFacts(const std::string& path) {
-    CommandResult r = RunCommand(
-        {"/usr/bin/python3", "-c",
-         "import pikepdf,sys\n"
-         "p=pikepdf.open(sys.argv[1])\n"
-         "def up(a,k):\n"
-         "  while a is not None:\n"
-         "    if k in a: return a[k]\n"
-         "    a=a.get('/Parent')\n"
-         "def name(a):\n"
-         "  n=[]\n"
-         "  while a is not None:\n"
-         "    if '/T' in a: n.insert(0,str(a.T))\n"
-         "    a=a.get('/Parent')\n"
-         "  return '.'.join(n)\n"
-         "for i,pg in enumerate(p.pages):\n"
-         "  w=[a for a in pg.obj.get('/Annots',[]) if a.get('/Subtype')=='/Widget']\n"
-         "  print(i+1, ' '.join('%s=%s/%s'%(name(a),up(a,'/V'),a.get('/AS','')) for a in w))\n"
-         "f=p.Root.get('/AcroForm')\n"
-         "if f is not None:\n"
-         "  print('form', [name(x) for x in f.Fields], f.get('/DA'), f.get('/NeedAppearances'),\n"
-         "        sorted(f.DR.Font.keys()))\n",
-         path});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
+    return tess::test::PikepdfPageFacts(
+        "def up(a,k):\n"
+        "  while a is not None:\n"
+        "    if k in a: return a[k]\n"
+        "    a=a.get('/Parent')\n"
+        "def name(a):\n"
+        "  n=[]\n"
+        "  while a is not None:\n"
+        "    if '/T' in a: n.insert(0,str(a.T))\n"
+        "    a=a.get('/Parent')\n"
+        "  return '.'.join(n)\n"
+        "for i,pg in enumerate(p.pages):\n"
+        "  w=[a for a in pg.obj.get('/Annots',[]) if a.get('/Subtype')=='/Widget']\n"
+        "  print(i+1, ' '.join('%s=%s/%s'%(name(a),up(a,'/V'),a.get('/AS','')) for a in w))\n"
+        "f=p.Root.get('/AcroForm')\n"
+        "if f is not None:\n"
+        "  print('form', [name(x) for x in f.Fields], f.get('/DA'), f.get('/NeedAppearances'),\n"
+        "        sorted(f.DR.Font.keys()))\n",
+        path, 1);
 }
 
 // A form split and merged: each widget keeps its field (name, value, the radio
@@ -538,14 +533,8 @@ TEST_F(SplitMerge, FormsKeepTheirFields) {
 
 // The /Contents of the links on page `page`, in order.
 std::string LinkLabels(const std::string& path, int page) {
-    CommandResult r = RunCommand({"/usr/bin/python3", "-c",
-                                  "import pikepdf,sys\n"
-                                  "p=pikepdf.open(sys.argv[1])\n"
-                                  "a=p.pages[int(sys.argv[2])].obj.get('/Annots',[])\n"
-                                  "print(','.join(str(x.Contents) for x in a))\n",
-                                  path, std::to_string(page - 1)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
+    return tess::test::PikepdfPageFacts(
+        "print(','.join(str(x.Contents) for x in p.pages[i].obj.get('/Annots',[])))\n", path, page);
 }
 
 // A link to a page left out of the output is left out too, however its

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api_test_util.h"
 #include "api/conv.h"
 #include "api/entry_guard.h"
 #include "api/fixtures.h"
@@ -227,19 +228,13 @@ TEST_F(Stamping, OwnFilesTakeStamps) {
 
 // What pikepdf sees of the links of page `page`: subtype, action or destination.
 std::string Links(const std::string& path, int page) {
-    CommandResult r = RunCommand(
-        {"/usr/bin/python3", "-c",
-         "import pikepdf,sys\n"
-         "p=pikepdf.open(sys.argv[1])\n"
-         "pg=p.pages[int(sys.argv[2])]\n"
-         "for a in pg.obj.get('/Annots', []):\n"
-         "  d=a.get('/Dest')\n"
-         "  t=str(a.A.URI) if '/A' in a else ('page%d' % p.pages.index(pikepdf.Page(d[0])) "
-         "if d is not None else '')\n"
-         "  print(str(a.Subtype), t, list(a.get('/Border', [])))\n",
-         path, std::to_string(page - 1)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
+    return tess::test::PikepdfPageFacts(
+        "for a in p.pages[i].obj.get('/Annots', []):\n"
+        "  d=a.get('/Dest')\n"
+        "  t=str(a.A.URI) if '/A' in a else ('page%d' % p.pages.index(pikepdf.Page(d[0])) "
+        "if d is not None else '')\n"
+        "  print(str(a.Subtype), t, list(a.get('/Border', [])))\n",
+        path, page);
 }
 
 TEST_F(Stamping, LinksAndTurnedStamps) {
