@@ -147,10 +147,11 @@ int ConvOpenMergeTarget(const char* path);
 // writes, or its page list has a range that runs backwards. A merge target is
 // merged now: 1 when the output was written; 0 when an input is the output file
 // itself or its page list has a range that runs backwards (then nothing is
-// written), when no page could be
-// merged or the write failed. A source that cannot be merged (missing, unreadable,
-// encrypted: -1, -2, -3) is logged and left out, and so is a page that cannot be
-// copied (its input logged as an error).
+// written), when no page could be merged or the write failed. A source that
+// cannot be merged (missing, unreadable, encrypted: -1, -2, -3) is logged and left
+// out, and so is a page that cannot be copied (its input logged as an error). A
+// stamping document with stamps but no page to draw them on answers 0 and leaves
+// the file untouched.
 int ConvCloseDocument(int handle);
 
 // a and b are integers, or addresses for the codes that take one.
