@@ -58,14 +58,14 @@ int32_t Destination(PdfDocument* document, const char* name, int32_t fallback) {
     if (!name) return fallback;
     int found = Lookup(kDestinationInputs, name);
     if (found >= 0) return found;
-    PdfErrorHook(document, kPdfErrArgument, "%s", name);
+    PdfErrorHook(document, kPdfErrArgument, "unknown destination %s", name);
     return fallback;
 }
 
 // A target page below 1 or beyond any possible file is reported and read as page 1.
 int32_t TargetPage(PdfDocument* document, int page) {
     if (page >= 1 && page <= kMaxPage) return page;
-    PdfErrorHook(document, kPdfErrArgument, "%d", page);
+    PdfErrorHook(document, kPdfErrArgument, "link to page %d: read as page 1", page);
     return 1;
 }
 
@@ -197,7 +197,7 @@ PdfAnnotation LinkTo(PdfDocument* document, PdfAnnotationKind kind, const char* 
                      float lly, float urx, float ury) {
     PdfAnnotation a = NewAnnotation(document, kind, llx, lly, urx, ury);
     if (!file || (kind == PdfAnnotationKind::kWebLink && !*file))
-        PdfErrorHook(document, kPdfErrArgument, " ");
+        PdfErrorHook(document, kPdfErrArgument, "link without a file or URL");
     a.file = PdfStrDup(file);
     return a;
 }
@@ -216,11 +216,12 @@ void PdfAddNote(PdfDocument* document, float llx, float lly, float urx, float ur
     if (icon && *icon) {
         int found = Lookup(kIconInputs, icon);
         if (found < 0)
-            PdfErrorHook(document, kPdfErrArgument, "%s", icon);
+            PdfErrorHook(document, kPdfErrArgument, "unknown note icon %s", icon);
         else
             a.icon = kFirstNamedIcon + found;
         // Icons other than the default are newer than PDF 1.2.
-        if (document->compatibility <= 12) PdfErrorHook(document, kPdfErrWarning, "%s", icon);
+        if (document->compatibility <= 12)
+            PdfErrorHook(document, kPdfErrWarning, "note icon %s needs PDF 1.3", icon);
     }
     a.contents = PdfStrDup(contents);
     a.hasTitle = title != nullptr;
@@ -273,9 +274,10 @@ void PdfSetBorderStyle(PdfDocument* document, const char* style, float width) {
     } else if (std::strcmp(style, "dashed") == 0) {
         border.style = 1;
     } else {
-        PdfErrorHook(document, kPdfErrArgument, "%s", style);
+        PdfErrorHook(document, kPdfErrArgument, "unknown border style %s: solid or dashed", style);
     }
-    if (width < 0) PdfErrorHook(document, kPdfErrArgument, "%f", double(width));
+    if (width < 0)
+        PdfErrorHook(document, kPdfErrArgument, "border width %f below 0", double(width));
     border.width = width;
 }
 
@@ -335,7 +337,9 @@ void PdfWriteHeldLinks(PdfDocument* document) {
     auto held = std::move(document->annotations.held);
     document->annotations.held = {};
     for (const PdfAnnotation& a : held) {
-        if (!PageBegun(document, a.page)) PdfErrorHook(document, kPdfErrArgument, "%d", a.page);
+        if (!PageBegun(document, a.page))
+            PdfErrorHook(document, kPdfErrArgument, "link to page %d, which was never begun",
+                         a.page);
         WriteAnnotation(document, a);
     }
 }

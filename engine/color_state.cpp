@@ -106,7 +106,8 @@ int PdfParseWhich(PdfDocument* doc, const char* which) {
         if (std::strcmp(which, "stroke") == 0) return kStroke;
         if (std::strcmp(which, "both") == 0) return kFill | kStroke;
     }
-    PdfErrorHook(doc, kPdfErrArgument, "%s", which ? which : "");
+    PdfErrorHook(doc, kPdfErrArgument, "colour side '%s' refused: fill, stroke or both",
+                 which ? which : "");
     return 0;
 }
 
@@ -114,7 +115,7 @@ void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c
                  float c3, float c4) try {
     if (!PdfIsValid(doc)) return;
     if (space == nullptr || *space == '\0') {
-        PdfErrorHook(doc, kPdfErrArgument, " ");
+        PdfErrorHook(doc, kPdfErrArgument, "colour without a colour space name");
         return;
     }
     if (std::strcmp(space, "gray") == 0) {
@@ -128,7 +129,7 @@ void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c
     } else if (std::strcmp(space, "pattern") == 0) {
         PdfSetPatternColor(doc, which, PdfTruncateToInt(c1));
     } else {
-        PdfErrorHook(doc, kPdfErrArgument, "%s", space);
+        PdfErrorHook(doc, kPdfErrArgument, "unknown colour space %s", space);
     }
 } catch (...) {
     PdfThrown(doc);
@@ -137,7 +138,7 @@ void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c
 void PdfSetGray(PdfDocument* doc, const char* which, float value) {
     if (!PdfIsValid(doc)) return;
     if (!InRange(value)) {
-        PdfErrorHook(doc, kPdfErrArgument, "%f", value);
+        PdfErrorHook(doc, kPdfErrArgument, "grey value %f outside 0 to 1", value);
         return;
     }
     SetDeviceColor(doc, which, kPdfColorGray, &value, 1, "g ", "G ");
@@ -169,10 +170,10 @@ void PdfSetSpotColor(PdfDocument* doc, const char* which, int index, float tint)
     auto& spaces = doc->colorSpaces.entries;
     if (index < 0 || index >= static_cast<int>(spaces.size()) ||
         spaces[index].kind != kPdfSpaceSeparation) {
-        PdfErrorHook(doc, kPdfErrArgument, "%d", index);
+        PdfErrorHook(doc, kPdfErrArgument, "colour space %d is no spot colour", index);
         return;
     }
-    if (!InRange(tint)) PdfErrorHook(doc, kPdfErrArgument, "%f", tint);
+    if (!InRange(tint)) PdfErrorHook(doc, kPdfErrArgument, "spot tint %f outside 0 to 1", tint);
     const int sides = PdfParseWhich(doc, which);
     if (sides == 0) return;
     const Where where = ColorScope(doc);
@@ -202,7 +203,7 @@ void PdfResetColorState(PdfDocument* doc) {
 int PdfAddColorSpace(PdfDocument* doc, int kind, const char* name) {
     if (!PdfIsValid(doc)) return -1;
     if (kind != kPdfSpacePattern && kind != kPdfSpaceSeparation) {
-        PdfErrorHook(doc, kPdfErrInternal, "%d", kind);
+        PdfErrorHook(doc, kPdfErrInternal, "colour space kind %d cannot be added", kind);
         return -1;
     }
     PdfColorSpace cs;
@@ -250,7 +251,8 @@ void PdfWriteColorSpaces(PdfDocument* doc) {
             WriteSeparationArray(doc, doc->colorSpaces.entries[cs.baseIndex]);
             PdfWriteString(doc, "] ");
         } else {
-            PdfErrorHook(doc, kPdfErrInternal, " ");
+            PdfErrorHook(doc, kPdfErrInternal,
+                         "pattern colour space with a base that is no separation: written as null");
             PdfWriteString(doc, "null ");
         }
         PdfWriteString(doc, "endobj ");
@@ -273,7 +275,7 @@ int32_t PdfColorSpaceCount(PdfDocument* doc) {
 int32_t PdfUseColorSpace(PdfDocument* doc, int32_t index) {
     if (!PdfIsValid(doc)) return 0;
     if (index < 0 || index >= PdfColorSpaceCount(doc)) {
-        PdfErrorHook(doc, kPdfErrArgument, "%d", index);
+        PdfErrorHook(doc, kPdfErrArgument, "colour space %d does not exist", index);
         return 0;
     }
     return doc->colorSpaces.entries[static_cast<size_t>(index)].objectNumber;

@@ -1,4 +1,5 @@
 // A file attached late to a new document that was opened without one.
+#include <cstring>
 #include <memory>
 
 #include "engine/copier.h"
@@ -11,7 +12,8 @@ int PdfAttachOutputFile(PdfDocument* document, const char* name) try {
         return 0;
     auto file = std::make_unique<tess::platform::OutputFile>();
     if (!file->Open(name)) {
-        PdfErrorHook(document, kPdfErrFile, "%s", name);
+        PdfErrorHook(document, kPdfErrFile, "cannot create %s: %s", name,
+                     std::strerror(file->error()));
         return -1;
     }
     document->outputFile = std::move(file);

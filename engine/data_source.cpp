@@ -1,6 +1,8 @@
 #include "engine/data_source.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/document.h"
 
@@ -32,12 +34,14 @@ void PdfFileSourceInit(PdfDocument* doc, PdfDataSource* src) {
     src->failed = false;
     src->file.reset(std::fopen(src->fileName.c_str(), "rb"));
     if (!src->file) {
-        PdfErrorHook(doc, kPdfErrFile, "%s", src->fileName.c_str());
+        PdfErrorHook(doc, kPdfErrFile, "cannot open %s: %s", src->fileName.c_str(),
+                     std::strerror(errno));
         src->failed = true;
         return;
     }
     if (src->startOffset > 0 && fseeko(src->file.get(), src->startOffset, SEEK_SET) != 0) {
-        PdfErrorHook(doc, kPdfErrFile, "%s", src->fileName.c_str());
+        PdfErrorHook(doc, kPdfErrFile, "cannot seek in %s: %s", src->fileName.c_str(),
+                     std::strerror(errno));
         src->failed = true;
         src->file.reset();
     }
@@ -52,7 +56,8 @@ int PdfFileSourceFill(PdfDocument* doc, PdfDataSource* src) {
     size_t got = std::fread(src->readBuffer.data(), 1, static_cast<size_t>(want), src->file.get());
     if (got == 0) {
         if (std::ferror(src->file.get())) {
-            PdfErrorHook(doc, kPdfErrFile, "%s", src->fileName.c_str());
+            PdfErrorHook(doc, kPdfErrFile, "cannot read %s: %s", src->fileName.c_str(),
+                         std::strerror(errno));
             src->failed = true;
         }
         return 0;
@@ -68,7 +73,9 @@ void PdfFileSourceTerm(PdfDocument* doc, PdfDataSource* src) {
     src->readBuffer.shrink_to_fit();
     src->file.reset();
     if (src->expectedLength > 0 && src->expectedLength != src->bytesRead) {
-        PdfErrorHook(doc, kPdfErrFile, "%s", src->fileName.c_str());
+        PdfErrorHook(doc, kPdfErrFile, "%s ends early: %lld of %lld bytes read",
+                     src->fileName.c_str(), static_cast<long long>(src->bytesRead),
+                     static_cast<long long>(src->expectedLength));
         src->failed = true;
     }
 }

@@ -1,6 +1,7 @@
 // The document context: creation, the output file, the scope stack, destruction.
 #include "engine/document.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,7 @@ void PdfDefaultErrorHandler(PdfDocument*, int, const char*) {}
 void* PdfDefaultAlloc(PdfDocument* document, size_t size, const char*) {
     if (size == 0) {
         size = 1;
-        if (document) PdfErrorHook(document, kPdfErrWarning, " ");
+        if (document) PdfErrorHook(document, kPdfErrWarning, "allocation of 0 bytes made 1");
     }
     return document ? std::calloc(1, size) : std::malloc(size);
 }
@@ -86,11 +87,12 @@ void* PdfDefaultAlloc(PdfDocument* document, size_t size, const char*) {
 void* PdfAllocZeroed(PdfDocument* document, size_t size, const char* tag) {
     if (size == 0) {
         size = 1;
-        PdfErrorHook(document, kPdfErrWarning, " ");
+        PdfErrorHook(document, kPdfErrWarning, "allocation of 0 bytes made 1");
     }
     void* block = document->allocProc(document, size, tag);
     if (!block) {
-        PdfErrorHook(document, kPdfErrMemory, " ");
+        PdfErrorHook(document, kPdfErrMemory, "out of memory: %zu bytes asked of the allocator",
+                     size);
         return nullptr;
     }
     std::memset(block, 0, size);
@@ -99,13 +101,14 @@ void* PdfAllocZeroed(PdfDocument* document, size_t size, const char* tag) {
 
 void* PdfDefaultRealloc(PdfDocument* document, void* block, size_t size, const char*) {
     void* moved = std::realloc(block, size == 0 ? 1 : size);
-    if (!moved) PdfErrorHook(document, kPdfErrMemory, " ");
+    if (!moved)
+        PdfErrorHook(document, kPdfErrMemory, "out of memory: reallocation to %zu bytes", size);
     return moved;
 }
 
 void PdfDefaultFree(PdfDocument* document, void* block) {
     if (!block) {
-        PdfErrorHook(document, kPdfErrWarning, " ");
+        PdfErrorHook(document, kPdfErrWarning, "free of a null block ignored");
         return;
     }
     std::free(block);
@@ -130,7 +133,7 @@ void PdfSetScope(PdfDocument* document, int scope) {
 
 bool PdfPushScope(PdfDocument* document, int scope) {
     if (document->scopeDepth >= 3) {
-        PdfErrorHook(document, kPdfErrInternal, " ");
+        PdfErrorHook(document, kPdfErrInternal, "scope stack full: scope %d not entered", scope);
         return false;
     }
     document->scopeStack[++document->scopeDepth] = scope;
@@ -139,7 +142,7 @@ bool PdfPushScope(PdfDocument* document, int scope) {
 
 bool PdfPopScope(PdfDocument* document) {
     if (document->scopeDepth <= 0) {
-        PdfErrorHook(document, kPdfErrInternal, " ");
+        PdfErrorHook(document, kPdfErrInternal, "scope stack empty: nothing to leave");
         return false;
     }
     document->scopeStack[document->scopeDepth--] = 0;
@@ -163,7 +166,9 @@ PdfDocument* PdfNewDocumentEx(PdfErrorHandler errorHandler, PdfAllocProc alloc,
         PdfDocument temporary;
         temporary.magic = kPdfMagic;
         temporary.opaque = opaque;
-        errorHandler(&temporary, kPdfErrMemory, " ");
+        errorHandler(&temporary, kPdfErrMemory,
+                     free ? "out of memory: the document record cannot be allocated"
+                          : "no free callback given with the allocator: document refused");
         temporary.magic = 0;
         return nullptr;
     }
@@ -216,7 +221,7 @@ int PdfOpenOutputFile(PdfDocument* document, const char* name) try {
     if (name && *name) {
         auto file = std::make_unique<tess::platform::OutputFile>();
         if (!file->Open(name)) {
-            PdfErrorHook(document, kPdfErrFile, "%s", name);
+            PdfErrorHook(document, kPdfErrFile, "cannot create: %s", std::strerror(file->error()));
             PdfSetScope(document, kPdfScopeObject);
             return -1;
         }
@@ -244,14 +249,19 @@ PdfDocument* PdfCreateDocument(const char* name) try {
 
 bool PdfCloseOutputFile(PdfDocument* document) {
     bool ok = true;
+    int error = 0;
     if (document->outputFile) {
         ok = document->outputFile->Close();
+        error = document->outputFile->error();
         document->outputFile.reset();
     }
     document->outputName.clear();
     document->writeProc = nullptr;
     if (!ok) {
-        PdfErrorHook(document, kPdfErrFile, " ");
+        // A failed write already said why; a failed close loses the last bytes alike.
+        if (!document->output.failed)
+            PdfErrorHook(document, kPdfErrFile, "cannot write: %s",
+                         std::strerror(error != 0 ? error : EIO));
         document->output.failed = true;
     }
     return ok;
@@ -320,7 +330,8 @@ void PdfDestroyDocument(PdfDocument* document) try {
     if (!PdfIsValid(document) || !document->errorHandler) return;
     PdfCheckScope(document, kPdfScopeObject | kPdfScopeError);
     if (PdfCurrentScope(document) != kPdfScopeError && PdfOutputPending(document))
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(document, kPdfErrState,
+                     "document destroyed with output still in its buffer and nowhere to write it");
     if (PdfCurrentScope(document) != kPdfScopeObject) {
         // Never ended: what was written is no PDF file, so a new file goes away.
         std::string partial;

@@ -129,7 +129,8 @@ void WriteFileIdentifier(PdfDocument* document, int64_t xrefOffset) {
 
 bool PdfXrefOffsetFits(PdfDocument* document, int64_t offset) {
     if (offset <= kMaxXrefOffset) return true;
-    PdfErrorHook(document, kPdfErrFile, " ");
+    PdfErrorHook(document, kPdfErrFile,
+                 "cannot write: the file passes 10 GB, the limit of a cross-reference table");
     document->output.failed = true;
     return false;
 }
@@ -140,7 +141,8 @@ void PdfWriteNullObjects(PdfDocument* document) {
     PdfObjectTable& objects = document->objects;
     for (int32_t n = 1; n <= objects.last; ++n) {
         if (objects.offsets[static_cast<size_t>(n)] != -1) continue;
-        PdfErrorHook(document, kPdfErrWarning, "%d", n);
+        PdfErrorHook(document, kPdfErrWarning,
+                     "object %d was given a number but never written: written as null", n);
         PdfBeginObject(document, n);
         PdfWriteString(document, "null endobj ");
     }
@@ -254,7 +256,8 @@ int PdfFinishDocument(PdfDocument* document) try {
     }
     if (!PdfCheckScope(document, kPdfScopeDocument | kPdfScopeError)) return 0;
     if (scope != kPdfScopeError) {
-        if (document->pages.pageCount == 0) PdfErrorHook(document, kPdfErrState, " ");
+        if (document->pages.pageCount == 0)
+            PdfErrorHook(document, kPdfErrState, "document ended without a page");
         switch (document->openMode) {
             case PdfOpenMode::kAppend:
                 PdfWriteAppendEnd(document);

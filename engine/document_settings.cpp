@@ -9,7 +9,9 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility) try {
         PdfHeaderVersionDigit(compatibility) < '4') {
         // 128-bit keys came with PDF 1.4: a lower level would name a version that
         // cannot hold this file's encryption.
-        PdfErrorHook(document, kPdfErrWarning, "%d", compatibility);
+        PdfErrorHook(document, kPdfErrWarning,
+                     "PDF version level %d too low for 128-bit security: 1.4 written",
+                     compatibility);
         compatibility = 14;
     }
     PdfOutputStream& out = document->output;
@@ -20,7 +22,9 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility) try {
             out.buffer[7] = static_cast<unsigned char>(PdfHeaderVersionDigit(compatibility));
         } else if (PdfHeaderVersionDigit(compatibility) !=
                    PdfHeaderVersionDigit(document->compatibility)) {
-            PdfErrorHook(document, kPdfErrState, "%d", compatibility);
+            PdfErrorHook(document, kPdfErrState,
+                         "PDF version level %d comes too late: the header is already written",
+                         compatibility);
             return 0;
         }
     }
@@ -33,7 +37,7 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility) try {
 int PdfSetCompressLevel(PdfDocument* document, int level) try {
     if (!PdfIsValid(document)) return 0;
     if (level < 0 || level > 9) {
-        PdfErrorHook(document, kPdfErrArgument, "%d", level);
+        PdfErrorHook(document, kPdfErrArgument, "compression level %d refused: 0 to 9", level);
         return 0;
     }
     if (level == document->compressLevel) return 1;
@@ -41,7 +45,8 @@ int PdfSetCompressLevel(PdfDocument* document, int level) try {
     if (PdfCurrentScope(document) == kPdfScopePage && page.contentState != PdfContentState::kNone) {
         if (page.contentState == PdfContentState::kPath) {
             // A path cannot be split across two streams.
-            PdfErrorHook(document, kPdfErrState, " ");
+            PdfErrorHook(document, kPdfErrState,
+                         "compression level cannot change inside an open path");
             return 0;
         }
         PdfEndContentStream(document);

@@ -47,7 +47,7 @@ void PdfFormatReal(PdfDocument* document, std::string& out, double x) {
     int decimals = document ? document->floatDigits : 4;
     if (decimals < 1 || decimals > 9) decimals = 4;
     if (!std::isfinite(x)) {
-        PdfErrorHook(document, kPdfErrArgument, "%f", x);
+        PdfErrorHook(document, kPdfErrArgument, "number %f is not finite: written as 0", x);
         out += '0';
         return;
     }
@@ -59,7 +59,8 @@ void PdfFormatReal(PdfDocument* document, std::string& out, double x) {
     if (negative) x = -x;
     if (x >= 32768) {
         double rounded = std::floor(x + 0.5);
-        if (rounded > 2147483647.0) PdfErrorHook(document, kPdfErrArgument, "%f", x);
+        if (rounded > 2147483647.0)
+            PdfErrorHook(document, kPdfErrArgument, "number %f too large for a PDF integer", x);
         // Beyond what a 64-bit integer holds no PDF number makes sense; keep it finite.
         if (rounded > 9.0e18) rounded = 9.0e18;
         if (negative) out += '-';
@@ -142,10 +143,11 @@ size_t PdfFormatText(PdfDocument* document, std::string& out, const char* format
                 out += '%';
                 break;
             case '\0':
-                PdfErrorHook(document, kPdfErrInternal, " ");
+                PdfErrorHook(document, kPdfErrInternal, "format text ends in a lone %%");
                 return out.size() - start;
             default:
-                PdfErrorHook(document, kPdfErrInternal, " ");
+                PdfErrorHook(document, kPdfErrInternal, "unknown directive %%%c in a format text",
+                             *p);
                 if (longs == 2)
                     (void)va_arg(args, long long);
                 else if (longs == 1)

@@ -13,7 +13,8 @@ bool PdfContentOpen(PdfDocument* document) {
     // only path operators: anything else would corrupt the page.
     if (!PdfCheckScope(document, kPdfScopePage)) return false;
     if (document->page.contentState == PdfContentState::kNone) {
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(document, kPdfErrState,
+                     "drawing refused: the page has no open content stream");
         return false;
     }
     return true;
@@ -38,7 +39,8 @@ void PdfSave(PdfDocument* document) try {
     const int level = document->graphics.level;
     // There is no eleventh level; refusing keeps "q" and "Q" balanced.
     if (level >= kPdfStateLevels - 1) {
-        PdfErrorHook(document, kPdfErrState, "%d", level);
+        PdfErrorHook(document, kPdfErrState, "graphics state not saved: %d levels already saved",
+                     level);
         return;
     }
     PdfEndText(document);
@@ -55,7 +57,7 @@ int PdfRestore(PdfDocument* document) try {
     if (!PdfIsValid(document)) return 0;
     if (!PdfContentOpen(document)) return document->graphics.level;
     if (document->graphics.level == 0) {
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(document, kPdfErrState, "restore without a matching save");
         return 0;
     }
     PdfEndText(document);
@@ -72,7 +74,8 @@ int PdfConcat(PdfDocument* document, const float m[6]) try {
     // the one tracked, often a singular one.
     for (int i = 0; i < 6; ++i) {
         if (!std::isfinite(m[i])) {
-            PdfErrorHook(document, kPdfErrArgument, " ");
+            PdfErrorHook(document, kPdfErrArgument,
+                         "matrix refused: a value is not a finite number");
             return 0;
         }
     }
@@ -96,7 +99,8 @@ void PdfTranslate(PdfDocument* document, float tx, float ty) try {
 
 void PdfScale(PdfDocument* document, float sx, float sy) try {
     if (!PdfIsValid(document)) return;
-    if (sx == 0 || sy == 0) PdfErrorHook(document, kPdfErrArgument, " ");
+    if (sx == 0 || sy == 0)
+        PdfErrorHook(document, kPdfErrArgument, "scale by 0 makes everything after it invisible");
     if (sx == 1 && sy == 1) return;
     const float m[6] = {sx, 0, 0, sy, 0, 0};
     PdfConcat(document, m);

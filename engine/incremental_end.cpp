@@ -213,7 +213,8 @@ void PdfWriteAppendEnd(PdfDocument* document) {
         catalog.openPage > 1) {
         std::string text = existing.rootText;
         if (!EditCatalog(document, text)) {
-            PdfErrorHook(document, kPdfErrState, " ");
+            PdfErrorHook(document, kPdfErrState,
+                         "cannot update the existing catalog: its text could not be edited");
             document->output.failed = true;
             return;
         }
@@ -224,7 +225,8 @@ void PdfWriteAppendEnd(PdfDocument* document) {
 
     std::string pagesText = existing.pagesText;
     if (!EditPages(document, pagesText, newRoot)) {
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(document, kPdfErrState,
+                     "cannot update the existing page tree: its root could not be edited");
         document->output.failed = true;
         return;
     }

@@ -49,7 +49,7 @@ void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) try {
     if (!PdfIsValid(doc)) return;
     PdfCheckScope(doc, kPdfScopeDocument | kPdfScopePage | kPdfScopePath);
     if (key == nullptr || *key == '\0' || value == nullptr || *value == '\0') {
-        PdfErrorHook(doc, kPdfErrWarning, " ");
+        PdfErrorHook(doc, kPdfErrWarning, "document information key or value empty: nothing set");
         return;
     }
     const std::string_view k = key;
@@ -61,9 +61,9 @@ void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) try {
         return;
     }
     if (k == "Trapped" && v != "True" && v != "False" && v != "Unknown")
-        PdfErrorHook(doc, kPdfErrState, "%s", value);
+        PdfErrorHook(doc, kPdfErrState, "Trapped value %s refused: True, False or Unknown", value);
     if (k.find_first_of(kDelimiters) != std::string_view::npos) {
-        PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+        PdfErrorHook(doc, kPdfErrArgument, "information key %s holds a PDF delimiter", key);
         return;
     }
     // One dictionary never holds a key twice: a key set again replaces its value.

@@ -6,7 +6,7 @@
 int32_t PdfAllocObjectNumber(PdfDocument* document) {
     PdfObjectTable& objects = document->objects;
     if (objects.last >= std::numeric_limits<int32_t>::max() - document->objectNumberOffset - 1) {
-        PdfErrorHook(document, kPdfErrArgument, " ");
+        PdfErrorHook(document, kPdfErrArgument, "object numbers exhausted: no object added");
         return 0;
     }
     objects.offsets.push_back(-1);
@@ -16,7 +16,7 @@ int32_t PdfAllocObjectNumber(PdfDocument* document) {
 int32_t PdfBeginObject(PdfDocument* document, int32_t objectNumber) {
     if (objectNumber == 0) objectNumber = PdfAllocObjectNumber(document);
     if (objectNumber <= 0 || objectNumber > document->objects.last) {
-        PdfErrorHook(document, kPdfErrArgument, "%d", objectNumber);
+        PdfErrorHook(document, kPdfErrArgument, "object %d was never given out", objectNumber);
         return 0;
     }
     document->objects.offsets[static_cast<size_t>(objectNumber)] = PdfOutputPosition(document);

@@ -16,17 +16,18 @@ size_t TerminatorSize(const char* text) {
 
 int PdfAddBookmark(PdfDocument* doc, const char* title, int parent, int open) try {
     if (!PdfIsValid(doc)) return 0;
-    if (title == nullptr || *title == '\0') PdfErrorHook(doc, kPdfErrArgument, " ");
+    if (title == nullptr || *title == '\0')
+        PdfErrorHook(doc, kPdfErrArgument, "bookmark without a title");
     PdfCheckScope(doc, kPdfScopePage | kPdfScopePath);
     auto& items = doc->outlines.items;
     // A parent beyond the table would be read and linked past its end.
     if (parent < 0 || parent > doc->outlines.count()) {
-        PdfErrorHook(doc, kPdfErrArgument, "%d", parent);
+        PdfErrorHook(doc, kPdfErrArgument, "bookmark parent %d does not exist", parent);
         return 0;
     }
     // Without a page there is no page object for the destination to name.
     if (doc->pages.pageCount < 1) {
-        PdfErrorHook(doc, kPdfErrState, " ");
+        PdfErrorHook(doc, kPdfErrState, "bookmark refused: no page written or begun yet");
         return 0;
     }
     if (items.empty()) {
@@ -115,7 +116,7 @@ void PdfWriteOutlineItem(PdfDocument* doc, int index) {
             PdfPrintf(doc, "/Dest[%ld 0 R /FitB]  ", page);
             break;
         default:
-            PdfErrorHook(doc, kPdfErrInternal, "%d", it.destKind);
+            PdfErrorHook(doc, kPdfErrInternal, "unknown bookmark destination kind %d", it.destKind);
             break;
     }
     PdfWriteString(doc, "/Title");

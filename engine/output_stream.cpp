@@ -10,8 +10,8 @@
 
 namespace {
 
-void Fail(PdfDocument* document, int errorClass) {
-    PdfErrorHook(document, errorClass, " ");
+void Fail(PdfDocument* document, int errorClass, const char* message) {
+    PdfErrorHook(document, errorClass, "%s", message);
     PdfOutputStream& out = document->output;
     out.failed = true;
     out.used = 0;
@@ -101,7 +101,11 @@ bool PdfFlushOutput(PdfDocument* document) {
     if (!document->writeProc || out.inStream || out.used == 0) return true;
     int64_t written = document->writeProc(document, out.buffer.data(), out.used);
     if (written != static_cast<int64_t>(out.used)) {
-        Fail(document, kPdfErrFile);
+        const tess::platform::OutputFile* file = document->outputFile.get();
+        const std::string why = file && file->error() != 0
+                                    ? std::string("cannot write: ") + std::strerror(file->error())
+                                    : "cannot write: the output took fewer bytes than given";
+        Fail(document, kPdfErrFile, why.c_str());
         return false;
     }
     out.flushed += written;
@@ -131,17 +135,17 @@ bool PdfEnsureOutputRoom(PdfDocument* document, size_t count) {
         size_t capacity = out.buffer.size();
         if (count > std::numeric_limits<size_t>::max() - out.used ||
             capacity > std::numeric_limits<size_t>::max() / 2) {
-            Fail(document, kPdfErrArgument);
+            Fail(document, kPdfErrArgument, "output buffer would grow past the address space");
             return false;
         }
         size_t wanted = std::max(capacity * 2, out.used + count);
         try {
             out.buffer.resize(wanted);
         } catch (const std::bad_alloc&) {
-            Fail(document, kPdfErrMemory);
+            Fail(document, kPdfErrMemory, "out of memory growing the output buffer");
             return false;
         } catch (const std::length_error&) {
-            Fail(document, kPdfErrMemory);
+            Fail(document, kPdfErrMemory, "out of memory growing the output buffer");
             return false;
         }
     }
@@ -172,7 +176,7 @@ void PdfWriteBytes(PdfDocument* document, const void* bytes, size_t count) {
             out.deflate.avail_out = static_cast<uInt>(room);
             int result = deflate(&out.deflate, Z_NO_FLUSH);
             if (result != Z_OK && result != Z_BUF_ERROR) {
-                Fail(document, kPdfErrInternal);
+                Fail(document, kPdfErrInternal, "zlib deflate failed while compressing a stream");
                 return;
             }
             size_t produced = room - out.deflate.avail_out;
@@ -206,7 +210,7 @@ void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t gen
     PdfOutputStream& out = document->output;
     if (out.inStream) {
         // Streams do not nest; the open one would lose its end.
-        PdfErrorHook(document, kPdfErrInternal, " ");
+        PdfErrorHook(document, kPdfErrInternal, "stream begun while another is still open");
         return;
     }
     out.inStream = true;
@@ -214,7 +218,7 @@ void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t gen
     out.encrypting = false;
     if (level > 0) {
         if (!PrepareDeflate(document, std::min(level, 9))) {
-            Fail(document, kPdfErrInternal);
+            Fail(document, kPdfErrInternal, "zlib deflate could not be set up for a stream");
             return;
         }
         out.compressing = true;
@@ -244,7 +248,7 @@ void PdfEndCompression(PdfDocument* document) {
             out.used += produced;
             if (result == Z_STREAM_END) break;
             if (result != Z_OK && result != Z_BUF_ERROR) {
-                Fail(document, kPdfErrInternal);
+                Fail(document, kPdfErrInternal, "zlib deflate failed while ending a stream");
                 break;
             }
         }

@@ -14,7 +14,10 @@ bool ValidSize(float value) {
 
 void WriteBox(PdfDocument* document, const char* name, const float box[4]) {
     if (box[0] == 0 && box[1] == 0 && box[2] == 0 && box[3] == 0) return;
-    if (box[2] <= box[0] || box[3] <= box[1]) PdfErrorHook(document, kPdfErrArgument, " ");
+    if (box[2] <= box[0] || box[3] <= box[1])
+        PdfErrorHook(document, kPdfErrArgument,
+                     "page box %s has its upper right corner not above and right of its lower left",
+                     name);
     PdfPrintf(document, "/%s[%f %f %f %f] ", name, double(box[0]), double(box[1]), double(box[2]),
               double(box[3]));
 }
@@ -68,18 +71,22 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
         return 0;
     }
     if (!ValidSize(width) || !ValidSize(height)) {
-        PdfErrorHook(document, kPdfErrArgument, "%f", ValidSize(width) ? height : width);
+        PdfErrorHook(document, kPdfErrArgument,
+                     "page size %fx%f refused: both sides must be above 0", width, height);
         return 0;
     }
     if (document->compatibility >= 13) {
         if (width < 3 || height < 3 || width > 14400 || height > 14400)
-            PdfErrorHook(document, kPdfErrWarning, "%fx%f", width, height);
+            PdfErrorHook(document, kPdfErrWarning, "page size %fx%f outside 3 to 14400 points",
+                         width, height);
     } else if (width < 72 || height < 72 || width > 3240 || height > 3240) {
-        PdfErrorHook(document, kPdfErrState, "%fx%f", width, height);
+        PdfErrorHook(document, kPdfErrState,
+                     "page size %fx%f outside 72 to 3240 points, the PDF 1.2 limits", width,
+                     height);
     }
     PdfPageTables& pages = document->pages;
     if (pages.pageCount >= std::numeric_limits<int32_t>::max() - 1) {
-        PdfErrorHook(document, kPdfErrArgument, " ");
+        PdfErrorHook(document, kPdfErrArgument, "page count at its limit: no page added");
         return 0;
     }
     ++pages.pageCount;
@@ -117,13 +124,16 @@ bool PdfFinishPageContent(PdfDocument* document) {
     // A path left open is ended without painting ("n") and its scope popped, so
     // the content stream stays valid and the page itself can still end.
     if (PdfCurrentScope(document) == kPdfScopePath) {
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(document, kPdfErrState,
+                     "page ended inside a path: the path was closed unpainted");
         PdfEndOpenPath(document);
     }
     if (!PdfCheckScope(document, kPdfScopePage)) return false;
     if (document->graphics.level > 0) {
         // Each "q" left open gets its "Q", so the page's content stays balanced.
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(document, kPdfErrState,
+                     "page ended with %d graphics states saved and not restored",
+                     document->graphics.level);
         while (document->graphics.level > 0) PdfRestore(document);
     }
 

@@ -49,7 +49,7 @@ bool Empty(const char* key) {
 void SetCompress(PdfDocument* doc, int level) {
     // zlib knows levels 0 to 9 only; another level would fail every later stream.
     if (level < 0 || level > 9) {
-        PdfErrorHook(doc, kPdfErrArgument, "%d", level);
+        PdfErrorHook(doc, kPdfErrArgument, "compression level %d refused: 0 to 9", level);
         return;
     }
     // Inside a path the level waits for the next stream, so the path is not cut.
@@ -61,9 +61,11 @@ void SetCompress(PdfDocument* doc, int level) {
 
 void SetPageSize(PdfDocument* doc, const PdfParamKey& row, float value) {
     if (doc->compatibility >= 13) {
-        if (value < 3 || value > 14400) PdfErrorHook(doc, kPdfErrWarning, "%f", value);
+        if (value < 3 || value > 14400)
+            PdfErrorHook(doc, kPdfErrWarning, "page side %f outside 3 to 14400 points", value);
     } else if (value < 72 || value > 3240) {
-        PdfErrorHook(doc, kPdfErrState, "%f", value);
+        PdfErrorHook(doc, kPdfErrState,
+                     "page side %f outside 72 to 3240 points, the PDF 1.2 limits", value);
     }
     value = PdfCheckBoxValue(doc, row.name, value, 12);
     // A MediaBox without area is no page at all, and an infinite size cannot be
@@ -76,20 +78,21 @@ void SetPageSize(PdfDocument* doc, const PdfParamKey& row, float value) {
 
 float PdfCheckBoxValue(PdfDocument* doc, const char* key, float value, int minCompatibility) {
     if (!PdfIsValid(doc)) return value;
-    if (doc->compatibility < minCompatibility) PdfErrorHook(doc, kPdfErrState, "%s", key);
-    if (!(value > 0)) PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+    if (doc->compatibility < minCompatibility)
+        PdfErrorHook(doc, kPdfErrState, "%s needs a higher PDF version", key);
+    if (!(value > 0)) PdfErrorHook(doc, kPdfErrArgument, "%s refused: not above 0", key);
     return value;
 }
 
 void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
     if (!PdfIsValid(doc)) return;
     if (Empty(key)) {
-        PdfErrorHook(doc, kPdfErrArgument, " ");
+        PdfErrorHook(doc, kPdfErrArgument, "parameter set with an empty key");
         return;
     }
     const int at = PdfFindParamKey(key);
     if (at < 0) {
-        PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+        PdfErrorHook(doc, kPdfErrArgument, "unknown parameter key %s", key);
         return;
     }
     const PdfParamKey& row = PdfParamKeys()[at];
@@ -103,7 +106,7 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
             if (n >= 3 && n <= 6)
                 doc->floatDigits = n;
             else
-                PdfErrorHook(doc, kPdfErrArgument, "%d", n);
+                PdfErrorHook(doc, kPdfErrArgument, "floatdigits %d refused: 3 to 6", n);
             break;
         case PdfParamId::kPageWidth:
         case PdfParamId::kPageHeight:
@@ -115,7 +118,7 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
             if (std::isfinite(value))
                 doc->page.boxes[row.box][row.coord] = value;
             else
-                PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+                PdfErrorHook(doc, kPdfErrArgument, "%s refused: not a finite number", key);
             break;
         case PdfParamId::kLeading:
             PdfSetLeading(doc, value);
@@ -149,7 +152,7 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
             doc->text.strikeout = n != 0;
             break;
         default:
-            PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+            PdfErrorHook(doc, kPdfErrArgument, "parameter %s cannot be set", key);
             break;
     }
 } catch (...) {
@@ -162,12 +165,12 @@ float PdfGetValue(PdfDocument* doc, const char* key, float modifier) try {
         return 0;
     if (!PdfIsValid(doc)) return 0;
     if (Empty(key)) {
-        PdfErrorHook(doc, kPdfErrArgument, " ");
+        PdfErrorHook(doc, kPdfErrArgument, "parameter read with an empty key");
         return 0;
     }
     const int at = PdfFindParamKey(key);
     if (at < 0) {
-        PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+        PdfErrorHook(doc, kPdfErrArgument, "unknown parameter key %s", key);
         return 0;
     }
     const PdfParamKey& row = PdfParamKeys()[at];
@@ -222,7 +225,7 @@ float PdfGetValue(PdfDocument* doc, const char* key, float modifier) try {
             return static_cast<float>(metric) * 0.001f;
         }
         default:
-            PdfErrorHook(doc, kPdfErrArgument, "%s", key);
+            PdfErrorHook(doc, kPdfErrArgument, "parameter %s cannot be read", key);
             return 0;
     }
 } catch (...) {

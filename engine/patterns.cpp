@@ -12,7 +12,9 @@ constexpr int kStroke = 2;
 void SetSide(PdfDocument* doc, PdfPaint& paint, int index, bool fill) {
     const PdfPattern& pattern = doc->patterns.entries[index];
     if (pattern.paintType == 2) {
-        if (paint.baseKind == kPdfColorSpot) PdfErrorHook(doc, kPdfErrInternal, " ");
+        if (paint.baseKind == kPdfColorSpot)
+            PdfErrorHook(doc, kPdfErrInternal,
+                         "uncoloured pattern cannot take a spot colour as its base");
         // The Pattern space takes its base from the fill colour, which is the
         // colour whose components follow it.
         PdfColorState& c = PdfCurrentColorState(doc);
@@ -39,7 +41,7 @@ void PdfSetPatternColor(PdfDocument* doc, const char* which, int index) {
     if (!PdfIsValid(doc)) return;
     const int sides = PdfParseWhich(doc, which);
     if (index < 0 || index >= static_cast<int>(doc->patterns.entries.size())) {
-        PdfErrorHook(doc, kPdfErrArgument, "%d", index);
+        PdfErrorHook(doc, kPdfErrArgument, "pattern %d does not exist", index);
         return;
     }
     if (sides == 0) return;
@@ -85,7 +87,8 @@ void PdfWriteColorComponents(PdfDocument* doc, int fill) {
             PdfPrintf(doc, "%f %f %f %f", v[0], v[1], v[2], v[3]);
             break;
         default:
-            PdfErrorHook(doc, kPdfErrInternal, " ");
+            PdfErrorHook(doc, kPdfErrInternal,
+                         "uncoloured pattern has a base colour of unknown kind");
             break;
     }
 }

@@ -12,7 +12,7 @@ struct PdfDocument;
 
 inline constexpr uint32_t kPdfMagic = 0x126960A1;
 
-// Error classes passed to the error hook.
+// Error classes of the reports kept on a document (see PdfGetErrorMessage).
 enum PdfErrorClass : int {
     kPdfErrMemory = 1,
     kPdfErrFile = 2,
@@ -48,6 +48,10 @@ using PdfTellProc = int64_t (*)(PdfDocument* document);
 // --- Document context ---------------------------------------------------------------
 PdfDocument* PdfNewDocument();
 PdfDocument* PdfNewDefaultDocument();
+// `errorHandler` is called once, and only when the record itself cannot be
+// allocated (with a stand-in record that holds the magic and `opaque`). Every other
+// failure or warning is kept on the document with its class and a message:
+// PdfGetErrorMessage reads the last one.
 PdfDocument* PdfNewDocumentEx(PdfErrorHandler errorHandler, PdfAllocProc alloc,
                               PdfReallocProc realloc, PdfFreeProc free, int opaque);
 // Opens the output: a file name, "-" for standard output, or null/"" to keep the

@@ -161,7 +161,9 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
     // Objects already written would stay in clear text inside an encrypted file (or,
     // switching off, encrypted inside a plain one).
     if (document->objects.last > 0 || document->openMode != PdfOpenMode::kNew) {
-        PdfErrorHook(document, kPdfErrState, " ");
+        PdfErrorHook(
+            document, kPdfErrState,
+            "security must be set before the first object is written, and only on a new file");
         return 0;
     }
     PdfSecurity& s = document->security;
@@ -170,7 +172,8 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
         return 1;
     }
     if (!ValidKeyLength(keyLength)) {
-        PdfErrorHook(document, kPdfErrArgument, "%d", keyLength);
+        PdfErrorHook(document, kPdfErrArgument,
+                     "key length %d refused: 5 (40-bit) or 16 (128-bit) bytes", keyLength);
         return 0;
     }
     s = PdfSecurity{};

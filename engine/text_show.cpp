@@ -17,7 +17,9 @@ const PdfFontRecord* FontAt(PdfDocument* document, int font) {
 // The font of the current level, or null (reported) when none is usable.
 const PdfFontRecord* CurrentFont(PdfDocument* document) {
     const PdfFontRecord* row = FontAt(document, PdfCurrentTextState(document).font);
-    if (row == nullptr) PdfErrorHook(document, kPdfErrState, " ");
+    if (row == nullptr)
+        PdfErrorHook(document, kPdfErrState,
+                     "text shown without a font: select one with PdfSetFont first");
     return row;
 }
 
@@ -93,10 +95,10 @@ float PdfMeasureText(PdfDocument* document, const char* text, size_t length, int
 float PdfStringWidth(PdfDocument* document, const char* text, int font, float size) try {
     if (!PdfIsValid(document)) return 0;
     if (FontAt(document, font) == nullptr) {
-        PdfErrorHook(document, kPdfErrArgument, "%d", font);
+        PdfErrorHook(document, kPdfErrArgument, "font %d does not exist", font);
         return 0;
     }
-    if (size == 0) PdfErrorHook(document, kPdfErrArgument, " ");
+    if (size == 0) PdfErrorHook(document, kPdfErrArgument, "text measured at size 0");
     const size_t length = Length(text, 0);
     if (length == 0) return 0;
     return PdfMeasureText(document, text, length, font, size);
@@ -108,10 +110,11 @@ void PdfSetFont(PdfDocument* document, int font, float size) try {
     if (!PdfIsValid(document)) return;
     PdfCheckScope(document, kPdfScopePage);
     if (FontAt(document, font) == nullptr || !std::isfinite(size)) {
-        PdfErrorHook(document, kPdfErrArgument, "%d", font);
+        PdfErrorHook(document, kPdfErrArgument,
+                     "font %d does not exist, or the size is not a finite number", font);
         return;
     }
-    if (size == 0) PdfErrorHook(document, kPdfErrArgument, " ");
+    if (size == 0) PdfErrorHook(document, kPdfErrArgument, "text measured at size 0");
     if (!PdfContentOpen(document)) return;
     document->fonts.rows[static_cast<size_t>(font)].usedOnPage = 1;
     PdfTextState& t = PdfCurrentTextState(document);

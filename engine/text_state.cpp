@@ -20,7 +20,7 @@ Where SetterScope(PdfDocument* document) {
 // differ from the tracked value); such a value is reported and ignored.
 bool Finite(PdfDocument* document, float value) {
     if (std::isfinite(value)) return true;
-    PdfErrorHook(document, kPdfErrArgument, " ");
+    PdfErrorHook(document, kPdfErrArgument, "text setting ignored: value is not a finite number");
     return false;
 }
 
@@ -103,7 +103,8 @@ void PdfSetWordSpacing(PdfDocument* document, float value) {
 
 void PdfSetHorizScaling(PdfDocument* document, float percent) {
     if (!PdfIsValid(document) || !Finite(document, percent)) return;
-    if (percent == 0) PdfErrorHook(document, kPdfErrArgument, " ");
+    if (percent == 0)
+        PdfErrorHook(document, kPdfErrArgument, "horizontal scaling of 0%% makes text invisible");
     const Where where = SetterScope(document);
     if (where == Where::kRefused) return;
     PdfTextState& t = PdfCurrentTextState(document);
@@ -125,7 +126,7 @@ void PdfSetLeading(PdfDocument* document, float value) {
 void PdfSetTextRendering(PdfDocument* document, int mode) {
     if (!PdfIsValid(document)) return;
     if (mode < 0 || mode > 7) {
-        PdfErrorHook(document, kPdfErrArgument, "%d", mode);
+        PdfErrorHook(document, kPdfErrArgument, "text rendering mode %d refused: 0 to 7", mode);
         return;
     }
     const Where where = SetterScope(document);

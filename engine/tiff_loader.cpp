@@ -66,8 +66,9 @@ int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, con
     const bool paged = std::strcmp(options, "page") == 0;
     if (paged && parameter < 1) return Fail(document, fileName, "no such page");
     // Usually the handle the page-size query and the probe left at this page.
-    BorrowedTiffFile file = BorrowTiffFile(fileName, paged ? parameter - 1 : 0);
-    if (!file) return Fail(document, fileName, "not a TIFF file or no such page");
+    std::string why;
+    BorrowedTiffFile file = BorrowTiffFile(fileName, paged ? parameter - 1 : 0, &why);
+    if (!file) return Fail(document, fileName, why);
 
     const TiffPageTags info = ReadTiffPageTags(file->get());
     TiffPlan plan = PlanTiffPage(info);

@@ -15,7 +15,8 @@ void PdfSetDuration(PdfDocument* document, float seconds) {
     if (!PdfIsValid(document)) return;
     // An infinite duration cannot be written as a number.
     if (!std::isfinite(seconds)) {
-        PdfErrorHook(document, kPdfErrArgument, " ");
+        PdfErrorHook(document, kPdfErrArgument,
+                     "page duration refused: not a finite number of seconds");
         return;
     }
     document->transition.duration = seconds;

@@ -12,13 +12,16 @@ int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontNa
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
     if (!file) return 0;
     if (!AfmParseFile(document, file.get(), row)) {
-        PdfErrorHook(document, kPdfErrState, "%s", path);
+        PdfErrorHook(document, kPdfErrState, "AFM metrics file %s cannot be read", path);
         return 0;
     }
-    if (row->afmMetrics.empty()) PdfErrorHook(document, kPdfErrState, "%s", path);
+    if (row->afmMetrics.empty())
+        PdfErrorHook(document, kPdfErrState, "AFM metrics file %s has no character metrics", path);
     // A file without a FontName is known by the name it was asked for.
     if (row->name.empty()) row->name = fontName;
-    if (row->name != fontName) PdfErrorHook(document, kPdfErrWarning, "%s", path);
+    if (row->name != fontName)
+        PdfErrorHook(document, kPdfErrWarning,
+                     "AFM file %s names another font than the one asked for", path);
     row->encodingIndex = encodingIndex;
     AfmApplyWidths(row, encodingIndex == kPdfEncodingBuiltin
                             ? nullptr

@@ -98,7 +98,8 @@ void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int)
                 }
                 [[fallthrough]];
             default:
-                PdfErrorHook(document, kPdfErrInternal, "%d", i);
+                PdfErrorHook(document, kPdfErrInternal,
+                             "font %d of an unknown kind: no font object written", i);
                 return;
         }
     }
@@ -139,7 +140,8 @@ void PdfWriteType1Font(PdfDocument* document, int fontIndex) {
     else if (row->kind == kPdfFontMultipleMaster)
         PdfWriteString(document, "/Subtype /MMType1 ");
     else
-        PdfErrorHook(document, kPdfErrInternal, "%d", fontIndex);
+        PdfErrorHook(document, kPdfErrInternal, "font %d has no subtype this engine writes",
+                     fontIndex);
     PdfWriteString(document, "/FirstChar 0 /LastChar 255 /Widths[ ");
     WriteWidths(document, *row);
     PdfWriteString(document, "]  ");
@@ -171,7 +173,8 @@ void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex) {
     PdfPrintf(document, " /FontDescriptor %ld 0 R ", PdfWrittenNumber(document, descriptor));
     const char* ordering = PdfCidOrderingName(row->ordering);
     if (ordering == nullptr || row->ordering >= kPdfOrderingIdentity)
-        PdfErrorHook(document, kPdfErrInternal, "%d", row->ordering);
+        PdfErrorHook(document, kPdfErrInternal, "CJK font with unknown character collection %d",
+                     row->ordering);
     if (ordering == nullptr) ordering = "Identity";
     // In an encrypted document both strings are written encrypted, as hex.
     PdfWriteString(document, "/CIDSystemInfo<</Registry");
@@ -210,7 +213,8 @@ void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int
                 PdfPrintf(document, "/FontFile3 %ld 0 R ", n);
                 break;
             default:
-                PdfErrorHook(document, kPdfErrInternal, "%d", row->kind);
+                PdfErrorHook(document, kPdfErrInternal,
+                             "font program of kind %d cannot be embedded", row->kind);
         }
     }
     PdfWriteString(document, ">> endobj ");

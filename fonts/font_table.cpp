@@ -108,7 +108,8 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
     PdfFontRecord row;
     if (!PdfLoadCoreFont(document, &row, working.c_str(), encodingIndex) &&
         !LoadFromOtherSources(document, &row, working, encodingIndex, embed)) {
-        if (document->fontWarning) PdfErrorHook(document, kPdfErrState, "%s", fontName);
+        if (document->fontWarning)
+            PdfErrorHook(document, kPdfErrState, "font %s not found", fontName);
         return -1;
     }
     if (cut) row.name = fontName;
@@ -213,13 +214,15 @@ bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value) 
 int PdfGetCurrentFont(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;
     const int font = PdfCurrentTextState(document).font;
-    if (document->fonts.rows.empty() || font == -1) PdfErrorHook(document, kPdfErrState, " ");
+    if (document->fonts.rows.empty() || font == -1)
+        PdfErrorHook(document, kPdfErrState, "no font selected: text needs PdfSetFont first");
     return font;
 }
 
 float PdfGetCurrentFontSize(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;
     const PdfTextState& t = PdfCurrentTextState(document);
-    if (document->fonts.rows.empty() || t.font == -1) PdfErrorHook(document, kPdfErrState, " ");
+    if (document->fonts.rows.empty() || t.font == -1)
+        PdfErrorHook(document, kPdfErrState, "no font selected: text needs PdfSetFont first");
     return t.fontSize;
 }

@@ -30,7 +30,8 @@ int TtfLoadHostFont(PdfDocument* document, const char* faceName, PdfFontRecord* 
                     int substitute) {
     if (!PdfIsValid(document) || faceName == nullptr || row == nullptr) return 0;
     if (std::strlen(faceName) > kMaxFaceName) {
-        if (document->fontWarning) PdfErrorHook(document, kPdfErrArgument, "%s", faceName);
+        if (document->fontWarning)
+            PdfErrorHook(document, kPdfErrArgument, "installed font name too long: %s", faceName);
         return 0;
     }
     const int style = document->fonts.hostStyle;

@@ -133,16 +133,22 @@ int PdfLoadPfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontNa
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file) return 0;
     if (!PfmParseFile(document, file.get(), row)) {
-        PdfErrorHook(document, kPdfErrState, "%s", path);
+        PdfErrorHook(document, kPdfErrState, "PFM metrics file %s cannot be read", path);
         return 0;
     }
     // A file without a font name is known by the name it was asked for.
     if (row->name.empty()) row->name = fontName;
     if (encodingIndex != 0 && row->encodingIndex == 0)
-        PdfErrorHook(document, kPdfErrWarning, "%s", row->name.c_str());
+        PdfErrorHook(document, kPdfErrWarning,
+                     "font %s: its PFM file has its own encoding, the one asked for is ignored",
+                     row->name.c_str());
     if (encodingIndex != kPdfEncodingBuiltin && row->encodingIndex == kPdfEncodingBuiltin)
-        PdfErrorHook(document, kPdfErrWarning, "%s", row->name.c_str());
-    if (row->name != fontName) PdfErrorHook(document, kPdfErrWarning, "%s", path);
+        PdfErrorHook(document, kPdfErrWarning,
+                     "font %s: its PFM file takes no other encoding than its own",
+                     row->name.c_str());
+    if (row->name != fontName)
+        PdfErrorHook(document, kPdfErrWarning,
+                     "PFM file %s names another font than the one asked for", path);
     PdfSetFontFlags(document, row);
     return 1;
 }

@@ -111,7 +111,8 @@ void PdfLoadResourceFile(PdfDocument* document) {
     const std::string name = ResourceFileName();
     File file(std::fopen(name.c_str(), "r"), std::fclose);
     if (!file) {
-        if (document->fontWarning) PdfErrorHook(document, kPdfErrFile, "%s", name.c_str());
+        if (document->fontWarning)
+            PdfErrorHook(document, kPdfErrFile, "resource file %s cannot be opened", name.c_str());
         return;
     }
     // The preamble runs up to and including the first line that begins with ".".

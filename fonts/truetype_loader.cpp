@@ -130,7 +130,8 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
     PdfInitFontRecord(document, row);
     if (path != nullptr) {
         if (!PdfReadFontFile(document, path, &row->programBytes)) {
-            if (Warn(document)) PdfErrorHook(document, kPdfErrFile, "%s", path);
+            if (Warn(document))
+                PdfErrorHook(document, kPdfErrFile, "font file %s cannot be read", path);
             return 0;
         }
     } else if (!TtfLoadHostFont(document, faceName, row, substitute)) {

@@ -52,7 +52,11 @@ void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex) {
         if (row->embed && row->kind == kPdfFontTrueType) {
             PdfWriteIdentityType0Font(document, fontIndex);
         } else {
-            if (row->embed) PdfErrorHook(document, kPdfErrWarning, "%s", row->name.c_str());
+            if (row->embed)
+                PdfErrorHook(
+                    document, kPdfErrWarning,
+                    "font %s is written without its program: only TrueType fonts are embedded here",
+                    row->name.c_str());
             PdfWriteCjkType0Font(document, fontIndex);
         }
     } else if (row->embed) {

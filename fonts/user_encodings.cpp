@@ -98,12 +98,14 @@ int PdfLoadEncodingFile(PdfDocument* document, const char* path, const char* nam
         }
     }
     if (slot < 0) {
-        PdfErrorHook(document, kPdfErrState, "%s", name);
+        PdfErrorHook(document, kPdfErrState, "encoding %s not added: every encoding slot is taken",
+                     name);
         return -3;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
     if (!file) {
-        if (document->fontWarning) PdfErrorHook(document, kPdfErrFile, "%s", path);
+        if (document->fontWarning)
+            PdfErrorHook(document, kPdfErrFile, "encoding file %s cannot be opened", path);
         return -3;
     }
     auto encoding = std::make_unique<PdfEncoding>();

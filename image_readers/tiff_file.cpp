@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace tess::engine {
 namespace {
 
 // Keeps "module: message", as libtiff's own handler would print it.
-int OnError(TIFF*, void* sink, const char* module, const char* fmt, va_list ap) {
+int OnError(TIFF* tif, void* sink, const char* module, const char* fmt, va_list ap) {
     try {
         va_list copy;
         va_copy(copy, ap);
@@ -21,7 +22,14 @@ int OnError(TIFF*, void* sink, const char* module, const char* fmt, va_list ap) 
         va_end(copy);
         std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
         if (length > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
-        if (module && *module) text = std::string(module) + ": " + text;
+        // The module is the function that failed, or the file's own name, which
+        // the caller knows better (it may be a temporary copy); some messages
+        // already begin with it.
+        const bool names_file = module && (std::strchr(module, '/') != nullptr ||
+                                           (tif && std::strcmp(module, TIFFFileName(tif)) == 0));
+        if (module && *module && !names_file &&
+            text.compare(0, std::strlen(module) + 1, std::string(module) + ":") != 0)
+            text = std::string(module) + ": " + text;
         *static_cast<std::string*>(sink) = std::move(text);
     } catch (const std::bad_alloc&) {
         static_cast<std::string*>(sink)->clear();  // the failure itself still shows
@@ -44,13 +52,26 @@ TiffOptionsPtr MakeTiffOpenOptions(std::string* errors) {
     return options;
 }
 
-std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page) {
+std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page, std::string* why) {
     int64_t size = platform::RegularFileSize(path);
-    if (size <= 0) return nullptr;
+    if (size <= 0) {
+        if (why) *why = size == 0 ? "empty file" : platform::FileReadFailure(path);
+        return nullptr;
+    }
     std::unique_ptr<TiffFile> file(new TiffFile());
     file->file_size_ = size;
     file->path_ = path;
-    if (!file->OpenAt(page)) return nullptr;
+    if (!file->OpenAt(page)) {
+        if (why) {
+            if (!file->last_error_.empty())
+                *why = file->last_error_;
+            else if (page > 0)
+                *why = "no page " + std::to_string(page + 1);
+            else
+                *why = "not a TIFF file";
+        }
+        return nullptr;
+    }
     return file;
 }
 

@@ -29,8 +29,10 @@ TiffOptionsPtr MakeTiffOpenOptions(std::string* errors);
 class TiffFile {
   public:
     // nullptr when the file is missing, is not a TIFF file or has no page `page`
-    // (0-based), which is current on the handle returned.
-    static std::unique_ptr<TiffFile> Open(const std::string& path, int page = 0);
+    // (0-based), which is current on the handle returned. `why`, when given, then
+    // says which: the system's reason, libtiff's message or that the page is missing.
+    static std::unique_ptr<TiffFile> Open(const std::string& path, int page = 0,
+                                          std::string* why = nullptr);
     ~TiffFile();
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;

@@ -40,7 +40,7 @@ void TiffFileReturn::operator()(TiffFile* file) const {
     k.file = std::move(owned);
 }
 
-BorrowedTiffFile BorrowTiffFile(const std::string& path, int page) {
+BorrowedTiffFile BorrowTiffFile(const std::string& path, int page, std::string* why) {
     if (std::unique_ptr<TiffFile> kept = TakeKept(path)) {
         // A rewritten or replaced file shows in its identity; the kept handle then
         // reads a file that is no longer there.
@@ -53,7 +53,7 @@ BorrowedTiffFile BorrowTiffFile(const std::string& path, int page) {
         std::lock_guard<std::mutex> hold(keep.lock);
         ++keep.opens;
     }
-    return BorrowedTiffFile(TiffFile::Open(path, page).release(), TiffFileReturn{path});
+    return BorrowedTiffFile(TiffFile::Open(path, page, why).release(), TiffFileReturn{path});
 }
 
 int64_t TiffKeepOpenCount() {

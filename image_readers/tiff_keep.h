@@ -25,7 +25,7 @@ using BorrowedTiffFile = std::unique_ptr<TiffFile, TiffFileReturn>;
 
 // Page `page` (0-based) of `path` current on a handle: the kept one when it belongs to
 // the file as it is now, else a new one (TiffFile::Open). nullptr as TiffFile::Open.
-BorrowedTiffFile BorrowTiffFile(const std::string& path, int page = 0);
+BorrowedTiffFile BorrowTiffFile(const std::string& path, int page = 0, std::string* why = nullptr);
 
 // Handles opened by BorrowTiffFile so far (not taken from the keep), for tests that
 // prove a file read page by page is opened once.

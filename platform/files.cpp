@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tess::platform {
 
@@ -16,6 +17,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path) {
     if (fd_ >= 0) return false;
     failed_ = false;
+    error_ = 0;
     written_ = 0;
     path_ = path;
     if (path == "-") {
@@ -26,24 +28,27 @@ bool OutputFile::Open(const std::string& path) {
         return true;
     }
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) failed_ = true;
+    if (fd_ < 0) Fail(errno);
     return fd_ >= 0;
 }
 
 bool OutputFile::OpenExisting(const std::string& path, bool writable) {
     if (fd_ >= 0) return false;
     failed_ = false;
+    error_ = 0;
     written_ = 0;
     path_ = path;
     int flags = (writable ? O_RDWR | O_APPEND : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     fd_ = ::open(path.c_str(), flags);
+    int error = fd_ < 0 ? errno : 0;
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd_);
         fd_ = -1;
     }
     if (fd_ < 0) {
-        failed_ = true;
+        Fail(error);
         return false;
     }
     // O_NONBLOCK only kept the open from waiting on a FIFO.
@@ -75,9 +80,11 @@ bool OutputFile::TruncateTo(int64_t length) {
 
 bool OutputFile::Write(const void* data, size_t size) {
     if (fd_ < 0 || failed_) return false;
+    errno = 0;
     size_t done = WriteToDescriptor(fd_, data, size);
     written_ += static_cast<int64_t>(done);
-    if (done != size) failed_ = true;
+    // write(2) answering 0 without an errno leaves no reason: the device is full.
+    if (done != size) Fail(errno != 0 ? errno : ENOSPC);
     return !failed_;
 }
 
@@ -96,11 +103,25 @@ size_t WriteToDescriptor(int fd, const void* data, size_t size) {
 bool OutputFile::Close() {
     if (fd_ < 0) return !failed_;
     bool ok = !failed_;
-    if (!is_stdout_ && ::close(fd_) != 0) ok = false;
+    if (!is_stdout_ && ::close(fd_) != 0) {
+        Fail(errno);
+        ok = false;
+    }
     fd_ = -1;
     is_stdout_ = false;
     failed_ = !ok;
     return ok;
+}
+
+std::string FileReadFailure(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "is a folder";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

@@ -9,7 +9,7 @@
 namespace tess::platform {
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile();  // closes without reporting; call Close() to learn the outcome
     OutputFile(const OutputFile&) = delete;
@@ -36,13 +36,21 @@ public:
 
     bool is_open() const { return fd_ >= 0; }
     bool failed() const { return failed_; }
+    // The errno of the first failure (0 when none, or when it had none).
+    int error() const { return error_; }
     bool is_stdout() const { return is_stdout_; }
     int64_t bytes_written() const { return written_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
+    void Fail(int error) {
+        if (!failed_) error_ = error;
+        failed_ = true;
+    }
+
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     bool is_stdout_ = false;
     int64_t written_ = 0;
     std::string path_;
@@ -57,6 +65,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Size of a regular file, or -1.
 int64_t RegularFileSize(const std::string& path);
+// Why `path` cannot be read as a regular file, in a few words ("No such file or
+// directory", "is a folder", "Permission denied"); empty when it can.
+std::string FileReadFailure(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool PathExists(const std::string& path);  // lstat: a dangling link exists too

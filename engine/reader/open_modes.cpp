@@ -1,6 +1,7 @@
 // Opening an existing PDF: to append pages (mode 1), to draw on its pages
 // (mode 2), or to read it (mode 3).
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/document.h"
@@ -55,9 +56,17 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     auto file = std::make_unique<tess::platform::OutputFile>();
     // Nothing about the file changes while it is read: not its bytes, not its
     // permissions. Only appending and updating need it writable.
-    if (!file->OpenExisting(path, mode != 3)) return -1;
+    if (!file->OpenExisting(path, mode != 3)) {
+        PdfErrorHook(document, kPdfErrFile, "cannot open: %s", std::strerror(file->error()));
+        return -1;
+    }
     int32_t headerOffset = 16;
-    if (!HeaderAccepted(*file, mode, &headerOffset)) return refused;
+    if (!HeaderAccepted(*file, mode, &headerOffset)) {
+        PdfErrorHook(document, kPdfErrState,
+                     mode == 1 ? "not a PDF 1.2 to 1.4 file: pages are appended to those only"
+                               : "not a PDF 1.1 to 1.6 file");
+        return refused;
+    }
     if (mode != 3 && !PdfCheckScope(document, kPdfScopeObject)) return -1;
     PdfResetDocumentTables(document);
     document->openMode = static_cast<PdfOpenMode>(mode);
@@ -69,7 +78,12 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     PdfExistingFile& existing = document->existing;
     existing.headerOffset = headerOffset;
     existing.oldLength = document->outputFile->Size();
+    const int32_t reports = document->diagnostics.reports;
     if (existing.oldLength <= 0 || !PdfParseXref(document)) {
+        // The parser names what it met where it can; anything else is this.
+        if (document->diagnostics.reports == reports)
+            PdfErrorHook(document, kPdfErrFile,
+                         "damaged: its cross-reference table, trailer or catalog cannot be read");
         Detach(document);
         return -1;
     }

@@ -86,6 +86,14 @@ bool ReadSection(PdfDocument* document, PdfReadWindow& w, int64_t offset, bool s
     return ReadDictAt(document, PdfWindowPosition(w), &trailer->text);
 }
 
+constexpr const char* kCrossReferenceStream =
+    "has cross-reference streams: only classic cross-reference tables are read";
+
+int Refuse(PdfDocument* document, const char* why) {
+    PdfErrorHook(document, kPdfErrFile, "%s", why);
+    return 0;
+}
+
 // The offset after the last "startxref" of the file's tail, or -1.
 int64_t FindStartxref(PdfDocument* document) {
     const int64_t length = document->existing.oldLength;
@@ -163,7 +171,7 @@ void PdfStoreXrefEntry(PdfDocument* document, int32_t number, int64_t offset, in
 int PdfParseXref(PdfDocument* document) {
     PdfExistingFile& existing = document->existing;
     int64_t start = FindStartxref(document);
-    if (start < 0) return 0;
+    if (start < 0) return Refuse(document, "not a whole PDF file: no startxref at its end");
     existing.startxref = start;
 
     PdfReadWindow window;
@@ -175,10 +183,16 @@ int PdfParseXref(PdfDocument* document) {
     for (int64_t offset = start; offset >= 0;) {
         if (!seen.insert(offset).second || trailers.size() >= kPdfMaxXrefSections) return 0;
         Trailer trailer;
-        if (!ReadSection(document, window, offset, true, &highest, &trailer)) return 0;
+        if (!ReadSection(document, window, offset, true, &highest, &trailer)) {
+            if (!PdfWindowSeek(document, window, offset) ||
+                !PdfWindowStartsWith(document, window, "xref"))
+                return Refuse(document, kCrossReferenceStream);
+            return 0;
+        }
         std::string_view value;
         // A hybrid file hides objects in a cross-reference stream we do not read.
-        if (PdfDictValue(trailer.text, "/XRefStm", &value)) return 0;
+        if (PdfDictValue(trailer.text, "/XRefStm", &value))
+            return Refuse(document, kCrossReferenceStream);
         offset = -1;
         if (PdfDictValue(trailer.text, "/Prev", &value)) {
             int64_t prev = 0;
@@ -242,7 +256,10 @@ int PdfParseXref(PdfDocument* document) {
         if (!ReadId(document, t.text)) return 0;
         break;
     }
-    if (haveEncrypt && (!PdfReadEncryptDict(document) || !PdfAuthenticate(document))) return 0;
+    if (haveEncrypt && !PdfReadEncryptDict(document))
+        return Refuse(document, "encrypted in a way this program does not read");
+    if (haveEncrypt && !PdfAuthenticate(document))
+        return Refuse(document, "encrypted with a password");
 
     PdfReadInfo(document);
     if (!LoadCatalog(document)) return 0;

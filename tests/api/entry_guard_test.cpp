@@ -78,7 +78,8 @@ TEST(EntryGuard, EngineAnswersFailureAndKeepsTheReason) {
     EXPECT_STREQ(PdfGetErrorMessage(document), "out of memory");
     // Reports made by the engine itself keep their text too.
     EXPECT_EQ(PdfBeginPage(document, -5, 200), 0);
-    EXPECT_STREQ(PdfGetErrorMessage(document), "-5.000000");
+    EXPECT_STREQ(PdfGetErrorMessage(document),
+                 "page size -5.000000x200.000000 refused: both sides must be above 0");
     PdfDeleteDocument(document);
 }
 
