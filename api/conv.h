@@ -180,6 +180,14 @@ int ConvAddText(int handle, int x, int y, const char* text, int colour);
 
 int ConvDetectImageFormat(const char* path);
 
+// Why the last call on a document or a file that failed did not succeed, in a few
+// words for a person: "page 3: LZW data ends early", "cannot create: Permission
+// denied", "encrypted with a password". ConvCreateDocument,
+// ConvOpenDocumentForAppend, ConvCloseDocument, ConvAddImageFile and the file
+// queries of ConvGetInfo clear it when they begin and set it when they fail; ""
+// when the last of them succeeded or no reason is known. Valid until the next call.
+const char* ConvGetLastFailure();
+
 // Stamping: an existing PDF whose pages receive stamps. The stamps are drawn, in the
 // order added, on every page of the stamp range (CONV_STAMP_PAGE_RANGE: first page
 // and count, all pages by default; -1,-1 the even pages, -2,-2 the odd pages, -3,-3

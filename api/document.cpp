@@ -50,15 +50,46 @@ using namespace tess::api;
 
 namespace {
 
-// A handle for the document `open` makes of `path`. The refusals come first, so
-// that the engine neither creates nor touches a file it would not keep.
-int OpenDocumentHandle(const char* path, PdfDocument* (*open)(const char*), ConvDocumentType type) {
+// A handle for a new document that `open` attaches to `path`. The refusals come
+// first, so that the engine neither creates nor touches a file it would not keep.
+// The engine's reason for a refusal is kept as the last failure.
+int OpenDocumentHandle(const char* path, int (*open)(PdfDocument*, const char*),
+                       ConvDocumentType type) {
+    ConvRecordFailure("");
     if (!path || !*path) return 0;
     std::string canonical = ConvCanonicalPath(path);
-    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
-    PdfDocument* pdf = open(path);
-    if (!pdf) return 0;
+    if (!ConvIsPathFree(canonical)) {
+        ConvRecordFailure("already the output of an open document");
+        return 0;
+    }
+    if (ConvHandleTableFull()) {
+        ConvRecordFailure("too many documents open at once");
+        return 0;
+    }
+    PdfDocument* pdf = PdfNewDocument();
+    if (!pdf) {
+        ConvRecordFailure("out of memory");
+        return 0;
+    }
+    if (open(pdf, path) != 1) {
+        ConvRecordFailure(PdfGetErrorMessage(pdf));
+        PdfDeleteDocument(pdf);
+        return 0;
+    }
     return ConvAdoptDocument(pdf, type, std::move(canonical));
+}
+
+// Ends the engine document; 1 when its file was written whole, else 0 with the
+// engine's reason kept as the last failure.
+int EndDocument(PdfDocument* pdf) {
+    // Finished first, so that the reason can be read before the record goes.
+    if (PdfFinishDocument(pdf) == 1) {
+        PdfEndDocument(pdf);
+        return 1;
+    }
+    ConvRecordFailure(PdfGetErrorMessage(pdf));
+    PdfEndDocument(pdf);
+    return 0;
 }
 
 }  // namespace
@@ -73,13 +104,13 @@ int tess::api::ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::s
 }
 
 int ConvCreateDocument(const char* path) try {
-    return OpenDocumentHandle(path, PdfCreateDocument, ConvDocumentType::kDocNew);
+    return OpenDocumentHandle(path, PdfOpenOutputFile, ConvDocumentType::kDocNew);
 } catch (...) {
     return ConvThrown(0);
 }
 
 int ConvOpenDocumentForAppend(const char* path) try {
-    return OpenDocumentHandle(path, PdfOpenAppend, ConvDocumentType::kDocAppend);
+    return OpenDocumentHandle(path, PdfAttachAppend, ConvDocumentType::kDocAppend);
 } catch (...) {
     return ConvThrown(0);
 }
@@ -87,6 +118,7 @@ int ConvOpenDocumentForAppend(const char* path) try {
 int ConvCloseDocument(int handle) try {
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc) return 0;
+    ConvRecordFailure("");
     ConvEndPage(*doc);
     ConvResetPageState(*doc, true);
     std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
@@ -112,7 +144,7 @@ int ConvCloseDocument(int handle) try {
         return 0;
     }
     const bool stamped = !stamping || ConvDrawStamps(*owned);
-    return PdfEndDocument(owned->pdf.release()) > 0 && stamped ? 1 : 0;
+    return EndDocument(owned->pdf.release()) == 1 && stamped ? 1 : 0;
 } catch (...) {
     return ConvThrown(0);
 }

@@ -13,6 +13,8 @@
 #include "api/image_info.h"
 #include "api/text_measure.h"
 #include "engine/pdf.h"
+#include "imaging/image_library.h"
+#include "platform/files.h"
 
 namespace tess::api {
 
@@ -38,14 +40,33 @@ int PageFromText(const char* t) {
     return static_cast<int>(v);
 }
 
+// Why a file query answers nothing for a file of `format`.
+void RecordUnreadable(const char* path, int format) {
+    if (format == CONV_FORMAT_PSD) {
+        ConvRecordFailure("a Photoshop file: only the outside converter reads it");
+        return;
+    }
+    const std::string why = tess::platform::FileReadFailure(path);
+    ConvRecordFailure(!why.empty() ? why.c_str() : "not an image file this program reads");
+}
+
 int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char* t) {
+    ConvRecordFailure("");
     if (!s || !*s) return 0;
     int format = DetectImageFormat(s);
     // PSD files are read by the plug-in alone: no query answers for them.
-    if (format < CONV_FORMAT_BMP || format >= CONV_FORMAT_PSD) return 0;
+    if (format < CONV_FORMAT_BMP || format >= CONV_FORMAT_PSD) {
+        RecordUnreadable(s, format);
+        return 0;
+    }
     ImageFacts facts;
     if (format == CONV_FORMAT_TIFF) {
-        bool ok = ReadTiffFacts(s, code == CONV_INFO_PAGE_COUNT ? 1 : PageFromText(t), facts);
+        const int page = code == CONV_INFO_PAGE_COUNT ? 1 : PageFromText(t);
+        bool ok = ReadTiffFacts(s, page, facts);
+        if (!ok && facts.pages > 0 && (page < 1 || page > facts.pages))
+            ConvRecordFailure(("no page " + std::to_string(page)).c_str());
+        else if (!ok)
+            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
         if (code == CONV_INFO_PAGE_COUNT) return facts.pages;
         if (!ok) {
             // The file was read, but the page is not there: both outputs become 0.
@@ -56,7 +77,8 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
             return 0;
         }
     } else {
-        ReadLibraryFacts(s, format, facts);
+        if (!ReadLibraryFacts(s, format, facts))
+            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
         if (code == CONV_INFO_PAGE_COUNT) return facts.pages > 0 ? facts.pages : 1;
         if (facts.xdpi < 1) facts.xdpi = 72;
         if (facts.ydpi < 1) facts.ydpi = 72;

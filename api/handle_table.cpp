@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
 #include "platform/entry_guard.h"
@@ -89,6 +90,10 @@ void ConvRecordFailure(const char* reason) noexcept {
 }
 
 }  // namespace tess::api
+
+const char* ConvGetLastFailure() {
+    return tess::api::ConvLastFailure().c_str();
+}
 
 void ConvThrown() noexcept {
     tess::api::ConvRecordFailure(tess::platform::ThrownReason());

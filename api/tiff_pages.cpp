@@ -18,6 +18,7 @@
 
 #include "api/conv.h"
 #include "api/deskew/deskew.h"
+#include "api/entry_guard.h"
 #include "api/place_image.h"
 #include "api/tiff_probe.h"
 #include "imaging/image_library.h"
@@ -160,6 +161,16 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std
     return ConvPlaceImageFile(doc, temp, 1);
 }
 
+// Keeps why page `page` of `count` was not placed: the decoder's words when it was
+// decoded and said why, else what placing it recorded.
+void RecordPageFailure(int page, int count, bool decoded) {
+    std::string why = decoded ? tess::imaging::LastImageFailure() : std::string();
+    if (why.empty()) why = ConvLastFailure();
+    if (why.empty()) why = "the page could not be placed";
+    if (count > 1) why = "page " + std::to_string(page) + ": " + why;
+    ConvRecordFailure(why.c_str());
+}
+
 }  // namespace
 
 int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, const FileHead* head) {
@@ -192,11 +203,16 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
             // The engine refused it after all (a damaged page): try the decoder.
             if (placed != 1) placed = -1;
         }
+        bool decoded = false;
         if (placed < 0) {
             if (!temp) temp.emplace(std::to_string(handle) + "abp");
-            placed = temp->ok() ? ReencodePage(doc, path, page, temp->path(), names) : 0;
+            decoded = temp->ok();
+            placed = decoded ? ReencodePage(doc, path, page, temp->path(), names) : 0;
         }
-        if (placed != 1) result = 0;
+        if (placed != 1) {
+            result = 0;
+            RecordPageFailure(page, count, decoded);
+        }
     }
     return result;
 }

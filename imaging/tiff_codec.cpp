@@ -31,9 +31,10 @@ void SilenceGlobalHandlers() {
 // directories along their links).
 std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
-    std::unique_ptr<TiffFile> file = TiffFile::Open(path, page);
+    std::string why;
+    std::unique_ptr<TiffFile> file = TiffFile::Open(path, page, &why);
     if (!file || page >= file->index().chained) {
-        Failed("not a TIFF file, or no such page");
+        Failed(file ? "no page " + std::to_string(page + 1) : why);
         return nullptr;
     }
     return file;
@@ -43,9 +44,10 @@ std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
 // only, so that asking for each page of a long file reads each directory once.
 BorrowedTiffFile BorrowTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
-    BorrowedTiffFile file = engine::BorrowTiffFile(path, page);
+    std::string why;
+    BorrowedTiffFile file = engine::BorrowTiffFile(path, page, &why);
     if (!file || page >= file->index().chained) {
-        Failed("not a TIFF file, or no such page");
+        Failed(file ? "no page " + std::to_string(page + 1) : why);
         return nullptr;
     }
     return file;

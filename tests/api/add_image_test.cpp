@@ -403,9 +403,9 @@ TEST(AddImage, ARefusedFileKeepsTheReason) {
         std::string file;
         const char* reason;  // a part of the reason kept
     } cases[] = {
-        {truncatedJpeg, "cut.jpg"},  // the engine names the file it refused
-        {lzw, "damaged.tif: "},      // libtiff's decoder, naming the file
-        {truncatedPng, ""},          // GraphicsMagick's words, whatever they are
+        {truncatedJpeg, "truncated"},  // the engine's words
+        {lzw, ""},                     // libtiff's decoder, whatever it says
+        {truncatedPng, ""},            // GraphicsMagick's words, whatever they are
         {gif, "plug-in"},
     };
     const std::string pdf = TestPdfPath("api_add_reasons");
@@ -416,12 +416,15 @@ TEST(AddImage, ARefusedFileKeepsTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_LE(ConvAddImageFile(h, c.file.c_str()), 0);
-        const std::string reason = tess::api::ConvLastFailure();
+        const std::string reason = ConvGetLastFailure();
         EXPECT_FALSE(reason.empty());
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        // The caller names the file: the reason does not, not even a temporary one.
+        EXPECT_EQ(reason.find(dir.path()), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("/tmp"), std::string::npos) << reason;
     }
     EXPECT_EQ(ConvAddImageFile(h, png.c_str()), 1);
-    EXPECT_EQ(tess::api::ConvLastFailure(), "");
+    EXPECT_STREQ(ConvGetLastFailure(), "");
     ASSERT_EQ(ConvCloseDocument(h), 1);
 }
 
