@@ -9,6 +9,20 @@ namespace tess::cli {
 
 namespace {
 
+// The failure line of an output that was refused, not opened or not written.
+void OutputFailure(const CliOutputDocument& out, int rule, CliBatchResult& result) {
+    if (out.failure().empty()) return;
+    std::string why = out.failure();
+    if (rule == kCliSkip && why == jobs::kJobLeftAsItIs) why += " (-# 3)";
+    result.failure_lines.push_back(out.final_path() + ": " + why);
+}
+
+// The failure line of an input that was not converted whole for a reason of its own.
+void InputFailure(const CliInput& input, const CliInputOutcome& outcome, CliBatchResult& result) {
+    if (!outcome.completed() && !outcome.failure.empty())
+        result.failure_lines.push_back(input.path + ": " + outcome.failure);
+}
+
 // Closes `out` and counts what it left: the path written, or empty.
 std::string FinishOutput(CliOutputDocument& out, CliBatchResult& result) {
     std::string written = out.Finish();
@@ -37,6 +51,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
         // No document at all: every input is lost, not just one.
         log.Line("Status=False");
         result.failures = result.inputs;
+        OutputFailure(out, options.existing_rule, result);
         return;
     }
     log.Line("Output=" + options.output_path);
@@ -47,6 +62,8 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
     bool any_placed = out.placed_pages() > 0;
     std::string written = FinishOutput(out, result);
     bool lost = any_placed && written.empty();
+    for (size_t i = 0; i < inputs.size(); ++i) InputFailure(inputs[i], outcomes[i], result);
+    OutputFailure(out, options.existing_rule, result);
     for (size_t i = 0; i < inputs.size(); ++i) {
         log.Line(IndexRecord(i));
         log.Line("Input=" + inputs[i].path);
@@ -85,7 +102,9 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
             std::string written = FinishOutput(out, result);
             if (!written.empty()) outputs.Add(written);
             completed = outcome.completed() && !written.empty();
+            InputFailure(input, outcome, result);
         }
+        OutputFailure(out, rule, result);
         if (completed) {
             log.Line("Status=Completed");
         } else {

@@ -21,6 +21,10 @@ struct CliBatchResult {
     // Outputs whose file could not be written whole (a full disk, the file-size
     // limit): nothing was left under their names.
     std::vector<std::string> unwritten;
+    // One line for each input or output that failed: the file and why, such as
+    // "/scans/a.tif: page 3: LZW data ends early" or "/out/x.pdf: cannot create:
+    // Permission denied".
+    std::vector<std::string> failure_lines;
 };
 
 // Runs the batch over `inputs`. `options.output_path` is checked and rewritten

@@ -42,12 +42,7 @@ void ShowHelp() {
 // another kind is not met with silence.
 std::string NoInputMessage(std::string_view extensions) {
     if (extensions.empty()) return "No input file found: this edition takes none";
-    std::string list;
-    for (char c : extensions) {
-        if (c == '.' && !list.empty()) list += ' ';
-        list += c;
-    }
-    return "No input file found (accepted: " + list + ")";
+    return "No input file found (accepted: " + CliAcceptedList(extensions) + ")";
 }
 
 }  // namespace
@@ -76,9 +71,13 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
 
     // Folders are expanded only now, so -% counts wherever it stands.
     std::vector<CliInput> inputs;
+    std::vector<std::string> refused;
     std::string_view extensions = CliEditionExtensions(CliEditionKey());
     for (const auto& value : options.input_values)
-        CliExpandInput(value, options.include_subfolders, extensions, inputs);
+        CliExpandInput(value, options.include_subfolders, extensions, inputs, &refused);
+    // Each named input that is left out, with its reason.
+    for (const auto& line : refused) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
     if (inputs.empty()) {
         // -? alone asked for the help only.
         if (parsed.help_requested && options.input_values.empty()) return 0;
@@ -94,7 +93,9 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
         return 2;
     }
 
-    for (const auto& path : result.unwritten) Say(true, "Could not write " + path);
+    // Each input or output that failed, with its reason, before the summary.
+    for (const auto& line : result.failure_lines) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
     bool failed = CliFinalMessageIsFailure(result);
     if (failed || options.show_message) Say(failed, CliFinalMessage(result));
     int status = CliExitCode(result);

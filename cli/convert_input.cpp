@@ -8,12 +8,34 @@
 
 namespace tess::cli {
 
+namespace {
+
+// Why page `j` (from 0) of `pages` got no box: its size could not be read, or the
+// margins leave no room for it.
+std::string PageFailure(int j, int pages, int pixel_width) {
+    std::string why = "no room for the image inside the margins";
+    if (pixel_width < 1) {
+        const char* read = ConvGetLastFailure();
+        why = *read ? read : "its pixel size cannot be read";
+    }
+    // A multi-page file's reason from the API already names its page.
+    if (pages > 1 && why.compare(0, 5, "page ") != 0)
+        why = "page " + std::to_string(j + 1) + ": " + why;
+    return why;
+}
+
+}  // namespace
+
 CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
                                 const CliOptions& options, int& page_counter) {
     CliInputOutcome outcome;
     std::string path = input.path;
     int pages = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
-    if (pages < 1) return outcome;
+    if (pages < 1) {
+        const char* why = ConvGetLastFailure();
+        outcome.failure = *why ? why : "no page can be read";
+        return outcome;
+    }
     outcome.pages = pages;
 
     int watermark_w = 0, watermark_h = 0;
@@ -35,7 +57,10 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
         }
         // A page whose image has no readable size cannot be placed: it is left out
         // rather than written blank, and the input is not complete.
-        if (!CliImageBox(options, page.width, page.height, pw, ph, page.box)) continue;
+        if (!CliImageBox(options, page.width, page.height, pw, ph, page.box)) {
+            if (outcome.failure.empty()) outcome.failure = PageFailure(j, pages, pw);
+            continue;
+        }
         if (!out.Open()) break;
         CliPageResult r = CliConvertPage(out.handle(), options, input.path, page, page_counter,
                                          watermark_w, watermark_h);
@@ -43,6 +68,7 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
         ++page_counter;
         if (r.image == 1) out.CountPlacedPage();
         if (r.complete()) ++outcome.placed;
+        if (!r.complete() && outcome.failure.empty()) outcome.failure = r.failure;
     }
     return outcome;
 }

@@ -2,6 +2,7 @@
 // The conversion of one input file into an output document.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "cli/inputs.h"
 #include "cli/options.h"
@@ -12,6 +13,9 @@ namespace tess::cli {
 struct CliInputOutcome {
     int pages = 0;   // pages the input has
     int placed = 0;  // pages placed into the document
+    // Why the input is not complete (the first reason met), such as "page 3:
+    // LZW data ends early"; empty when it is, or when only its output failed.
+    std::string failure = {};
     // An input is complete only when it had pages and every one was placed.
     bool completed() const { return pages > 0 && placed == pages; }
 };

@@ -56,7 +56,13 @@ CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string&
     jobs::JobSetImageBox(handle, page.box);
     jobs::JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, page.index + 1, 1);
     result.image = ConvAddImageFile(handle, input_path.c_str());
+    if (result.image != 1) {
+        const char* why = ConvGetLastFailure();
+        result.failure = *why ? why : "the image could not be placed";
+    }
     result.decorations = AddTextWatermark(handle, o, page.width, page.height);
+    if (!result.decorations && result.failure.empty())
+        result.failure = "the text watermark could not be drawn (no font for it)";
     AddImageWatermark(handle, o, page.width, page.height, watermark_w, watermark_h);
     jobs::JobSetParam(handle, CONV_PAGE, 0, 0);
     return result;

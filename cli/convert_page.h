@@ -27,6 +27,7 @@ struct CliPage {
 struct CliPageResult {
     int image = 0;            // ConvAddImageFile's result for the page's image
     bool decorations = true;  // false when a watermark the user asked for is missing
+    std::string failure;      // why the page is not complete; empty when it is
     bool complete() const { return image == 1 && decorations; }
 };
 

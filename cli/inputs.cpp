@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/edition.h"
 #include "platform/paths.h"
 
@@ -53,16 +56,36 @@ void CliScanFolderTree(const std::string& folder, const std::string& root,
     }
 }
 
+std::string CliAcceptedList(std::string_view extensions) {
+    std::string list;
+    for (char c : extensions) {
+        if (c == '.' && !list.empty()) list += ' ';
+        list += c;
+    }
+    return list;
+}
+
 void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
-                    std::vector<CliInput>& out) {
+                    std::vector<CliInput>& out, std::vector<std::string>* refused) {
     std::string path = platform::MakeAbsolute(value);
     if (path.empty()) return;
+    auto refuse = [&](const std::string& why) {
+        if (refused) refused->push_back(path + ": " + why);
+    };
     // The named path itself may be a link: the user chose it explicitly.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return;
+    if (::stat(path.c_str(), &st) != 0) {
+        refuse(std::strerror(errno));
+        return;
+    }
     if (S_ISREG(st.st_mode)) {
-        if (CliMatchesInputFilter(path, extensions)) out.push_back({path, ""});
-    } else if (S_ISDIR(st.st_mode)) {
+        if (CliMatchesInputFilter(path, extensions))
+            out.push_back({path, ""});
+        else
+            refuse("not a file this edition takes (accepted: " + CliAcceptedList(extensions) + ")");
+    } else if (!S_ISDIR(st.st_mode)) {
+        refuse("not a regular file or folder");
+    } else {
         std::string root = WithSlash(path);
         if (include_subfolders) {
             CliScanFolderTree(root, root, extensions, out);

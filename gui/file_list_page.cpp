@@ -52,6 +52,9 @@ const Column kColumns[] = {
 void ShowRowTexts(QTreeWidgetItem* item, const FileListRow& row) {
     const std::string* texts[] = {&row.path, &row.size_text, &row.type, &row.output, &row.status};
     for (int c = 0; c < 5; ++c) item->setText(c, FromUtf8(*texts[c]));
+    // The status word stays as it is; a failed row tells why when pointed at.
+    const QString reason = FromUtf8(row.reason);
+    for (int c : {0, 4}) item->setToolTip(c, reason);
 }
 
 // The open dialog's filter: the edition's formats, then every file.
@@ -229,6 +232,11 @@ void CFileListPage::ShowAllRows() {
         else
             AppendRowItem(files_.row(i));
     }
+}
+
+void CFileListPage::ShowRow(size_t row) {
+    if (QTreeWidgetItem* item = list_->topLevelItem(static_cast<int>(row)))
+        ShowRowTexts(item, files_.row(row));
 }
 
 void CFileListPage::RefreshOutputColumn() {

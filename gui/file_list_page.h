@@ -162,6 +162,7 @@ class CFileListPage : public CPage {
     void SaveOutputs();
     void AppendRowItem(const FileListRow& row);
     void ShowAllRows();
+    void ShowRow(size_t row);  // its texts and tooltips from the file list
     void RefreshOutputColumn();
     void UpdateCountHeader();
     void EnableRowButtons(int count);
@@ -192,7 +193,9 @@ class CFileListPage : public CPage {
     std::atomic<bool> stop_{false};
     std::atomic<bool> closing_{false};
     jobs::JobClock job_clock_;
-    std::string job_message_;  // written by the worker, read after it was joined
+    std::string job_message_;          // written by the worker, read after it was joined
+    std::string job_output_failure_;   // likewise: the output that failed, and why
+    bool job_output_written_ = false;  // likewise: mode 0's document was written
     SessionActions session_actions_;
     SystemActions* system_actions_ = &session_actions_;
 

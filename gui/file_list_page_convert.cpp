@@ -20,6 +20,9 @@ namespace tess::gui {
 
 namespace {
 
+// Heads the message of an output that could not be created or written.
+constexpr const char* kOutputFailedMessage = "The PDF file could not be written:\n";
+
 // Runs `call` on the page's own thread as soon as its event loop gets to it;
 // dropped when the page is gone or closing by then.
 template <class Call>
@@ -98,11 +101,11 @@ void CFileListPage::RunJob() {
             if (!closing_) SelectRow(static_cast<int>(row));
         });
     };
-    events.row_status = [this](size_t row, const std::string& status) {
-        OnPageThread(this, [this, row, status] {
+    events.row_status = [this](size_t row, const std::string& status, const std::string& reason) {
+        OnPageThread(this, [this, row, status, reason] {
             if (closing_ || row >= files_.size()) return;
-            files_.SetStatus(row, status);
-            list_->topLevelItem(static_cast<int>(row))->setText(4, FromUtf8(status));
+            files_.SetStatus(row, status, reason);
+            ShowRow(row);
         });
     };
     events.output_opened = [this](const std::string& final_path) {
@@ -124,7 +127,10 @@ void CFileListPage::RunJob() {
         // The Conversion API serves one thread at a time; nothing on the page's
         // thread calls it while a job runs (its controls are off).
         ConvApiLock lock;
-        job_message_ = jobs::JobRunFileList(*job_, events).message;
+        const jobs::FileListJobResult result = jobs::JobRunFileList(*job_, events);
+        job_message_ = result.message;
+        job_output_failure_ = result.output_failure;
+        job_output_written_ = result.final_output_written;
     }
     OnPageThread(this, [this] { JobEnded(); });
 }
@@ -161,9 +167,18 @@ void CFileListPage::JobEnded() {
     if (!files_.empty()) SelectRow(0);
     ShowConvertButton(false);
     EnableControls(true);
-    // Rows only say "Failed"; the first reason met tells the user what to change
-    // (margins that leave no room, an image that cannot be read).
-    if (!job_message_.empty() && prompts_.error) prompts_.error(this, FromUtf8(job_message_));
+    // A numbered name shown while the job ran is gone again when nothing was
+    // written under it.
+    if (out_.mode == jobs::kJobOnePdf && !job_output_written_)
+        output_box_->setText(FromUtf8(out_.path0));
+    // One message per job. An output that could not be made or written comes
+    // first: every row behind it failed for that one reason. Otherwise the first
+    // reason met tells the user what to change (margins that leave no room, an
+    // image that cannot be read); each failed row shows its own as a tooltip.
+    if (!job_output_failure_.empty() && prompts_.error)
+        prompts_.error(this, FromUtf8(kOutputFailedMessage + job_output_failure_));
+    else if (!job_message_.empty() && prompts_.error)
+        prompts_.error(this, FromUtf8(job_message_));
 }
 
 void CFileListPage::Join() {

@@ -24,6 +24,10 @@ bool JobApiBackend::Close(int handle) {
     return ConvCloseDocument(handle) == 1;
 }
 
+std::string JobApiBackend::LastFailure() const {
+    return ConvGetLastFailure();
+}
+
 bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph) {
     pw = ph = 0;
     std::string file = path;

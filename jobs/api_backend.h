@@ -17,6 +17,7 @@ class JobApiBackend final : public JobDocumentBackend {
     int Create(const std::string& path) override;
     int Append(const std::string& path) override;
     bool Close(int handle) override;
+    std::string LastFailure() const override;
 
   private:
     int Opened(int handle);

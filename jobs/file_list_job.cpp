@@ -28,6 +28,13 @@ std::string LastFolderName(const std::string& folder) {
     return name.empty() ? std::string("root") : name;
 }
 
+// Why a frame did not go in: the Conversion API's reason for its image, else
+// the page builder's.
+std::string JobFrameFailure(const JobFrameResult& r, const std::string& builder_error) {
+    if (r.placed && !r.reason.empty()) return r.reason;
+    return builder_error.empty() ? std::string("the image could not be placed") : builder_error;
+}
+
 // A folder of the settings file may have lost its trailing '/': the outputs
 // still go inside it, not beside it.
 std::string AsFolder(const std::string& folder) {
@@ -60,6 +67,7 @@ bool JobNeedsResumeQuestion(const std::vector<JobRow>& rows, int mode) {
 void JobResetRows(std::vector<JobRow>& rows) {
     for (auto& r : rows) {
         r.status = kJobStatusNone;
+        r.reason.clear();
         r.done = false;
     }
 }
@@ -112,21 +120,29 @@ class FileListRun {
         ++handled_;
         Tell(cb_.progress, handled_, job_.rows.size());
     }
-    void SetStatus(size_t row, bool ok) {
+    void SetStatus(size_t row, bool ok, const std::string& reason) {
         const std::string status = ok ? kJobStatusSucceed : kJobStatusFailed;
+        const std::string why = ok ? std::string() : reason.empty() ? "not converted" : reason;
         job_.rows[row].status = status;
+        job_.rows[row].reason = why;
         ok ? ++result_.succeeded : ++result_.failed;
-        Tell(cb_.row_status, row, status);
+        Tell(cb_.row_status, row, status, why);
+    }
+    // Keeps the first output that failed, for the one message of the job.
+    void OutputFailed(const std::string& path, const std::string& why) {
+        if (result_.output_failure.empty() && !why.empty())
+            result_.output_failure = path + ": " + why;
     }
 
     // Opens the output at `path`, or returns false. A name this job has already
     // written takes a numbered name, whatever the rule.
     bool OpenDocument(const std::string& path);
     // Every frame of the row into the open document; true when it had frames and
-    // every one was placed.
-    bool ConvertRow(size_t row);
-    // Ends the open document; true when it was written whole with a page in it.
-    bool FinishDocument();
+    // every one was placed, else false with `why` set.
+    bool ConvertRow(size_t row, std::string& why);
+    // Ends the open document; true when it was written whole with a page in it,
+    // else false with `why` set when the file itself failed.
+    bool FinishDocument(std::string& why);
     // Ends the open document and gives the rows converted into it their status
     // and "[Input]" and "[State]" records: "Succeed" only once it was written.
     void CloseDocument();
@@ -142,7 +158,13 @@ class FileListRun {
     JobPageBuilder builder_;
     JobWrittenOutputs written_;
     std::unique_ptr<JobOutputDocument> doc_;
-    std::vector<std::pair<size_t, bool>> pending_;  // rows in the open document
+    struct Pending {
+        size_t row;
+        bool ok;
+        std::string why;
+    };
+    std::vector<Pending> pending_;  // rows in the open document
+    std::string open_failure_;      // why the last OpenDocument failed
     JobLog log_;
     size_t handled_ = 0;
     FileListJobResult result_;
@@ -162,6 +184,8 @@ bool FileListRun::OpenDocument(const std::string& path) {
     doc_ = std::make_unique<JobOutputDocument>(backend_, path, rule, JobNumberStyle::kPlain,
                                                std::move(ask));
     if (!doc_->Open()) {
+        open_failure_ = doc_->failure();
+        OutputFailed(doc_->final_path(), open_failure_);
         doc_.reset();
         return false;
     }
@@ -171,14 +195,14 @@ bool FileListRun::OpenDocument(const std::string& path) {
     return true;
 }
 
-bool FileListRun::ConvertRow(size_t row) {
+bool FileListRun::ConvertRow(size_t row, std::string& why) {
     std::string path = job_.rows[row].path;
     // Only a regular file (or a link to one): a FIFO or a device in the list
     // would block the job or read something that is no image.
-    int frames = platform::IsRegularFile(path)
-                     ? ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr)
-                     : 0;
+    why = platform::FileReadFailure(path);
+    int frames = why.empty() ? ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr) : 0;
     if (frames < 1) {
+        if (why.empty()) why = ConvGetLastFailure();
         if (result_.message.empty()) result_.message = "The image could not be read";
         return false;
     }
@@ -187,6 +211,7 @@ bool FileListRun::ConvertRow(size_t row) {
         JobFrameResult r = builder_.BuildFrame(path, j, frames);
         if (r.placed && r.image == 1) doc_->CountPlacedPage();
         if (!r.placed || r.image != 1) {
+            if (all) why = JobFrameFailure(r, builder_.last_error());
             all = false;
             if (result_.message.empty()) result_.message = builder_.last_error();
         }
@@ -194,24 +219,28 @@ bool FileListRun::ConvertRow(size_t row) {
     return all;
 }
 
-bool FileListRun::FinishDocument() {
+bool FileListRun::FinishDocument(std::string& why) {
     if (!doc_) return false;
     // A page with empty cells is finished like a full one before the close.
     builder_.FinishPage();
     std::string written = doc_->Finish();
     if (!written.empty()) written_.Add(written);
+    why = doc_->failure();
+    OutputFailed(doc_->final_path(), why);
+    result_.final_output_written = !written.empty();
     doc_.reset();
     return !written.empty();
 }
 
 void FileListRun::CloseDocument() {
     if (!doc_) return;
-    const bool written = FinishDocument();
-    for (const auto& [row, ok] : pending_) {
-        Log("[Input]", job_.rows[row].path);
-        const bool succeeded = ok && written;
+    std::string file_failure;
+    const bool written = FinishDocument(file_failure);
+    for (const auto& p : pending_) {
+        Log("[Input]", job_.rows[p.row].path);
+        const bool succeeded = p.ok && written;
         Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
-        SetStatus(row, succeeded);
+        SetStatus(p.row, succeeded, p.ok ? file_failure : p.why);
     }
     pending_.clear();
 }
@@ -223,12 +252,14 @@ void FileListRun::RunOnePdf() {
     if (!opened) {
         Log("[State]", "Create Failed");
         // Nothing was converted: every row failed.
-        for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false);
+        for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false, open_failure_);
         return;
     }
     for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
         Started(i);
-        pending_.push_back({i, ConvertRow(i)});
+        std::string why;
+        const bool ok = ConvertRow(i, why);
+        pending_.push_back({i, ok, why});
         Handled();
     }
     CloseDocument();
@@ -249,12 +280,17 @@ void FileListRun::RunPerImage() {
         Log("[Input]", row.path);
         Log("[Output]", output);
         bool succeeded = false;
+        std::string why;
         if (OpenDocument(output)) {
-            const bool ok = ConvertRow(i);
-            succeeded = FinishDocument() && ok;
+            const bool ok = ConvertRow(i, why);
+            std::string file_failure;
+            succeeded = FinishDocument(file_failure) && ok;
+            if (ok) why = file_failure;
+        } else {
+            why = open_failure_;
         }
         Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
-        SetStatus(i, succeeded);
+        SetStatus(i, succeeded, why);
         Handled();
     }
 }
@@ -288,9 +324,11 @@ void FileListRun::RunPerFolder() {
             if (!opened) Log("[State]", "Create Failed");
         }
         if (opened) {
-            pending_.push_back({i, ConvertRow(i)});
+            std::string why;
+            const bool ok = ConvertRow(i, why);
+            pending_.push_back({i, ok, why});
         } else {
-            SetStatus(i, false);
+            SetStatus(i, false, open_failure_);
         }
         Handled();
     }

@@ -46,6 +46,9 @@ struct JobRow {
     std::string path;                     // the image file
     bool done = false;                    // mode 1: converted by an earlier job (resume)
     std::string status = kJobStatusNone;  // written by the job
+    // Why the row failed ("TIFFReadDirectory: ...", "cannot create: Permission
+    // denied"); empty unless its status is "Failed".
+    std::string reason = {};
 };
 
 // Column 3 of a row: the output the row goes to in `mode` (a folder ends in '/').
@@ -73,8 +76,9 @@ struct FileListJobCallbacks {
     // The row being converted now (the page selects it and shows it).
     std::function<void(size_t row)> row_started;
     // A row's status: "Succeed" once its document was closed and written,
-    // "Failed" otherwise. Rows of a document that could not be opened get none.
-    std::function<void(size_t row, const std::string& status)> row_status;
+    // "Failed" otherwise, with the reason the row keeps (empty for "Succeed").
+    std::function<void(size_t row, const std::string& status, const std::string& reason)>
+        row_status;
     // Rows handled so far, of `total`.
     std::function<void(size_t handled, size_t total)> progress;
     // One log record as it goes into the log text ("[Input]: /a/b.tif\r\n").
@@ -116,12 +120,16 @@ struct FileListJob {
 
 struct FileListJobResult {
     bool stopped = false;
-    int succeeded = 0;         // rows "Succeed"
-    int failed = 0;            // rows "Failed"
-    std::string final_output;  // mode 0: the document last opened, after the rule
-    std::string log_text;      // the job's whole log text
-    std::string log_file;      // where it was appended; empty when not written
-    std::string message;       // why a frame was not placed (the first reason met), for the user
+    int succeeded = 0;                  // rows "Succeed"
+    int failed = 0;                     // rows "Failed"
+    std::string final_output;           // mode 0: the document last opened, after the rule
+    bool final_output_written = false;  // true when that document was written
+    std::string log_text;               // the job's whole log text
+    std::string log_file;               // where it was appended; empty when not written
+    std::string message;  // why a frame was not placed (the first reason met), for the user
+    // The first output that could not be created or written, and why:
+    // "/out/a.pdf: cannot create: Permission denied". Empty when none failed.
+    std::string output_failure;
 };
 
 // Runs the job to its end (or to the stop flag). Rows' `status` and `done` are

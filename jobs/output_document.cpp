@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "jobs/path_parts.h"
 #include "platform/files.h"
@@ -21,6 +22,11 @@ constexpr int kMaxNumberedName = 999999;
 
 bool LstatOk(const std::string& path, struct stat& st) {
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// "cannot create: " and the reason of the errno just set.
+std::string CreateFailure() {
+    return std::string("cannot create: ") + std::strerror(errno);
 }
 
 }  // namespace
@@ -67,16 +73,23 @@ JobOutputDocument::~JobOutputDocument() {
     if (is_open()) Finish();
 }
 
+bool JobOutputDocument::Fail(std::string why) const {
+    failure_ = std::move(why);
+    return false;
+}
+
 bool JobOutputDocument::Refused() const {
     struct stat lst {};
     if (!LstatOk(path_, lst)) return false;  // nothing there: always created
-    if (S_ISDIR(lst.st_mode)) return true;
+    if (S_ISDIR(lst.st_mode)) return !Fail("is a folder");
     switch (rule_) {
         case JobExistingRule::kSkip:
-            return true;
+            return !Fail(kJobLeftAsItIs);
         case JobExistingRule::kAppend: {
             struct stat st {};
-            return ::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+            if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                return !Fail("not a regular file to append to");
+            return false;
         }
         default:
             return false;
@@ -112,8 +125,9 @@ bool JobOutputDocument::OpenNew() {
         platform::CleanupHold hold;
         int fd = ::mkstemp(tmpl.data());
         if (fd < 0) {
+            const int error = errno;
             Discard();
-            return false;
+            return Fail(std::string("cannot create: ") + std::strerror(error));
         }
         remove_partial_ = platform::ScopedCleanup::RemoveFile(tmpl);
         // mkstemp makes 0600; an output gets the usual mode.
@@ -127,7 +141,7 @@ bool JobOutputDocument::OpenNew() {
     if (handle_ <= 0) {
         handle_ = 0;
         Discard();
-        return false;
+        return Fail(BackendFailure("cannot create"));
     }
     return true;
 }
@@ -135,9 +149,9 @@ bool JobOutputDocument::OpenNew() {
 bool JobOutputDocument::OpenNumbered() {
     for (int n = 1; n <= kMaxNumberedName; ++n) {
         if (Claim(JobNumberedName(path_, n, style_))) return OpenNew();
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST) return Fail(CreateFailure());
     }
-    return false;
+    return Fail("exists, and so do all its numbered names");
 }
 
 void JobOutputDocument::Discard() {
@@ -152,10 +166,11 @@ bool JobOutputDocument::Open() {
     if (tried_) return is_open();
     tried_ = true;
     if (Refused()) return false;
-    if (!platform::CreateParentFolders(path_)) return false;
+    if (!platform::CreateParentFolders(path_))
+        return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
 
     if (Claim(path_)) return OpenNew();
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return Fail(CreateFailure());
 
     switch (rule_) {
         case JobExistingRule::kNumbered:
@@ -169,10 +184,11 @@ bool JobOutputDocument::Open() {
             if (!ask_ || !ask_(path_, chosen) || chosen.empty()) return OpenNumbered();
             // A name that is free now is reserved like any new output; one that is
             // taken (a folder is never replaced) is replaced once complete.
-            if (platform::IsDirectory(chosen) || !platform::CreateParentFolders(chosen))
-                return false;
+            if (platform::IsDirectory(chosen)) return Fail("is a folder");
+            if (!platform::CreateParentFolders(chosen))
+                return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
             if (Claim(chosen)) return OpenNew();
-            if (errno != EEXIST) return false;
+            if (errno != EEXIST) return Fail(CreateFailure());
             final_path_ = chosen;
             return OpenNew();
         }
@@ -180,14 +196,14 @@ bool JobOutputDocument::Open() {
             if (Refused()) return false;
             // Pages already flushed into the file go again if a signal ends the run.
             int64_t old_length = platform::RegularFileSize(path_);
-            if (old_length <= 0) return false;
+            if (old_length <= 0) return Fail("empty: no PDF to append to");
             truncate_append_ = platform::ScopedCleanup::TruncateFile(path_, old_length);
             append_length_ = old_length;
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;
                 truncate_append_.Dismiss();
-                return false;
+                return Fail(BackendFailure("cannot append to it"));
             }
             appending_ = true;
             write_path_ = final_path_ = path_;
@@ -202,7 +218,10 @@ std::string JobOutputDocument::Finish() {
     if (!is_open()) return {};
     bool written = backend_.Close(handle_);
     handle_ = 0;
-    if (!written) write_failed_ = true;
+    if (!written) {
+        write_failed_ = true;
+        Fail(BackendFailure("cannot write"));
+    }
     if (appending_) {
         // Written whole, or already cut back by the engine.
         truncate_append_.Dismiss();
@@ -215,6 +234,7 @@ std::string JobOutputDocument::Finish() {
     platform::CleanupHold hold;  // renamed and forgotten together
     if (std::rename(write_path_.c_str(), final_path_.c_str()) != 0) {
         write_failed_ = true;
+        Fail(std::string("cannot put it in place: ") + std::strerror(errno));
         Discard();
         return {};
     }

@@ -23,7 +23,14 @@ class JobDocumentBackend {
     virtual int Append(const std::string& path) = 0;
     // Ends the document; true when the whole file was written.
     virtual bool Close(int handle) = 0;
+    // Why the last Create, Append or Close failed ("cannot create: Permission
+    // denied"); empty when unknown.
+    virtual std::string LastFailure() const { return {}; }
 };
+
+// The reason kept by JobOutputDocument::failure() for an output that the skip
+// rule leaves alone.
+inline constexpr const char* kJobLeftAsItIs = "exists, left as it is";
 
 // What is done with an output that already exists. The two programs number
 // these differently: see JobRuleFromCli and JobRuleFromExists.
@@ -64,7 +71,8 @@ class JobOutputDocument {
 
     // True when the rule already says no document will be opened at this path:
     // kSkip with anything there, a folder there, or kAppend without a regular
-    // file to append to. A FIFO or device is never opened.
+    // file to append to. A FIFO or device is never opened. The reason is kept
+    // as failure().
     bool Refused() const;
 
     // Opens the document the first time it is needed; later calls give the same
@@ -100,6 +108,11 @@ class JobOutputDocument {
     // True when the document was opened but its file could not be written whole
     // (a full disk, the file-size limit, a failed rename).
     bool write_failed() const { return write_failed_; }
+    // Why the document was refused, could not be opened or was not written, in a
+    // few words for the user: "exists, left as it is", "is a folder", "cannot
+    // create: Permission denied", "cannot write: No space left on device". Empty
+    // while nothing failed.
+    const std::string& failure() const { return failure_; }
     // The name the document has, or would have had, once written.
     const std::string& final_path() const { return final_path_.empty() ? path_ : final_path_; }
 
@@ -107,7 +120,13 @@ class JobOutputDocument {
 
   private:
     bool Claim(const std::string& candidate);  // reserves it by creating it exclusively
-    bool OpenNew();                            // a new document under a temporary name
+    bool Fail(std::string why) const;          // keeps the reason; false
+    // The backend's reason for its last failure, or `fallback` when it gave none.
+    std::string BackendFailure(const char* fallback) const {
+        std::string why = backend_.LastFailure();
+        return why.empty() ? std::string(fallback) : why;
+    }
+    bool OpenNew();  // a new document under a temporary name
     bool OpenNumbered();
     void Discard();  // removes the temporary file and the reserved name
 
@@ -122,6 +141,7 @@ class JobOutputDocument {
     int handle_ = 0;
     int placed_pages_ = 0;
     int64_t append_length_ = 0;                // the appended file's old length
+    mutable std::string failure_;
     std::string write_path_;                   // where the backend writes
     std::string final_path_;                   // the name it has when kept
     platform::ScopedCleanup remove_partial_;   // the temporary file

@@ -107,6 +107,12 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     const ConvertSettings& s = settings_;
     last_error_.clear();
     JobFrameResult result;
+    // The image into the box set; the first refusal's reason is kept.
+    auto add_image = [&] {
+        const int r = ConvAddImageFile(handle_, path.c_str());
+        if (r != 1 && result.reason.empty()) result.reason = ConvGetLastFailure();
+        return r;
+    };
     // Each frame from its own pixels: the pages of one scan need not match.
     int pw = 0, ph = 0;
     if (!JobFramePixelSize(path, frame + 1, pw, ph)) {
@@ -128,7 +134,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
         if (!BeginPage(w, h, path, frame, frame_count)) return result;
         JobSetImageBox(handle_, *content);
         JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
-        result.image = ConvAddImageFile(handle_, path.c_str());
+        result.image = add_image();
         result.placed = true;
         ++page_counter_;
         EndPage(false);
@@ -165,7 +171,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
             box.x = cell.x + (cell.width - box.width) / 2;
             box.y = cell.y + (cell.height - box.height) / 2;
             JobSetImageBox(handle_, box);
-            int r = ConvAddImageFile(handle_, path.c_str());
+            int r = add_image();
             if (r != 1) result.image = r;
         }
         result.placed = true;
@@ -186,7 +192,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     }
     JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
     JobSetImageBox(handle_, *box);
-    result.image = ConvAddImageFile(handle_, path.c_str());
+    result.image = add_image();
     result.placed = true;
     ++page_counter_;
     if (++cell_counter_ >= grid.layout) EndPage(true);

@@ -13,8 +13,9 @@ namespace tess::jobs {
 
 // What one frame gave.
 struct JobFrameResult {
-    int image = 0;        // ConvAddImageFile's result for the frame's image (1 placed)
-    bool placed = false;  // the frame's image went onto a page
+    int image = 0;            // ConvAddImageFile's result for the frame's image (1 placed)
+    bool placed = false;      // the frame's image went onto a page
+    std::string reason = {};  // why the image was not placed, as the Conversion API said
 };
 
 class JobPageBuilder {

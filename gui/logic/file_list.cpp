@@ -119,14 +119,17 @@ void FileList::RefreshOutputs(const OutputPaths& out) {
     for (FileListRow& row : rows_) row.output = MakeOutputName(row.path, out);
 }
 
-void FileList::SetStatus(size_t row, std::string status) {
-    if (row < rows_.size()) rows_[row].status = std::move(status);
+void FileList::SetStatus(size_t row, std::string status, std::string reason) {
+    if (row >= rows_.size()) return;
+    rows_[row].status = std::move(status);
+    rows_[row].reason = std::move(reason);
 }
 
 std::vector<jobs::JobRow> FileList::JobRows() const {
     std::vector<jobs::JobRow> out;
     out.reserve(rows_.size());
-    for (const FileListRow& row : rows_) out.push_back({row.path, row.done != 0, row.status});
+    for (const FileListRow& row : rows_)
+        out.push_back({row.path, row.done != 0, row.status, row.reason});
     return out;
 }
 
@@ -134,6 +137,7 @@ void FileList::TakeJobRows(const std::vector<jobs::JobRow>& rows) {
     for (size_t i = 0; i < rows.size() && i < rows_.size(); ++i) {
         rows_[i].done = rows[i].done ? 1 : 0;
         rows_[i].status = rows[i].status;
+        rows_[i].reason = rows[i].reason;
     }
 }
 

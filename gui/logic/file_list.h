@@ -29,6 +29,7 @@ struct FileListRow {
     std::string type;
     std::string output;
     std::string status = "-";
+    std::string reason;  // why the row "Failed", shown as the status's tooltip
     int done = 0;
 };
 
@@ -73,7 +74,7 @@ class FileList {
     void Clear() { rows_.clear(); }
 
     void RefreshOutputs(const OutputPaths& out);
-    void SetStatus(size_t row, std::string status);
+    void SetStatus(size_t row, std::string status, std::string reason = {});
 
     // The rows as the conversion job takes them (path, done flag, status), and
     // their done flags and statuses taken back from the job's copy.

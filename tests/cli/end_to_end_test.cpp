@@ -517,7 +517,10 @@ TEST_F(CliEndToEnd, LogExitCodeAndMessageOfAMixedRun) {
     CommandResult r = RunCli({"-i", in, "-o", dir / "all.pdf", "-L", dir / "one.log"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Tessaline Command Line: One or more file false\n");
+    // The broken file's line, with libtiff's words, then the summary.
+    EXPECT_EQ(r.err.rfind(in + "/b.tif: TIFFReadDirectory: ", 0), 0u) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTessaline Command Line: One or more file false\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     EXPECT_EQ(ReadFile(dir / "one.log"),
               "[alder]\r\nCount=3\r\nOutput=" + (dir / "all.pdf") + "\r\n[0000]\r\nInput=" + in +
                   "/a.tif\r\nStatus=Completed.\r\n[0001]\r\nInput=" + in +
@@ -694,7 +697,9 @@ TEST_F(CliEndToEnd, AnInputIsCompleteOnlyWhenEveryPageWentIn) {
     CommandResult r = RunCli({"-i", dir / "scan.tif", "-o", pdf, "-L", dir / "run.log"});
     // A PDF was written with a page left out: 1, not the 2 of "no PDF written".
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "Tessaline Command Line: False\n");
+    EXPECT_EQ(r.err,
+              (dir / "scan.tif") +
+                  ": page 3: page larger than its stored data\nTessaline Command Line: False\n");
     EXPECT_NE(ReadFile(dir / "run.log").find("\r\nStatus=False\r\n"), std::string::npos);
     // The two good pages are kept: a partial result is not thrown away.
     ASSERT_TRUE(fs::exists(pdf));

@@ -210,7 +210,7 @@ TEST_F(CliInterruptedRun, TheFileSizeLimitIsAWriteErrorNotADeath) {
         EXPECT_EQ(r.status, 2) << r.err;  // not killed by SIGXFSZ; no PDF written
         // Rule 2 appends to all.pdf, and cuts it back when a write fails.
         const std::string named = std::string(rule) == "0" ? "all001.pdf" : "all.pdf";
-        EXPECT_NE(r.err.find("Could not write " + (dir / ("out/" + named)) + "\n"),
+        EXPECT_NE(r.err.find((dir / ("out/" + named)) + ": cannot write: File too large\n"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"all.pdf"});

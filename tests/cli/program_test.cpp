@@ -70,6 +70,9 @@ TEST(TessalineCli, ExitCodesAndMessages) {
     const std::string log = dir / "log/run.log";
     const std::string no_input =
         "Tessaline Command Line: No input file found (accepted: .tif .tiff .bmp)\n";
+    // Each named input that is left out has its line first.
+    const std::string missing = (dir / "none.tif") + ": No such file or directory\n";
+    const std::string bad = (dir / "bad.tif") + ": not an image file this program reads\n";
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -79,10 +82,26 @@ TEST(TessalineCli, ExitCodesAndMessages) {
     };
     const Row rows[] = {
         {"help only", {"-?", "-L", log}, 0, "", "", false},
-        {"missing input", {"-i", dir / "none.tif", "-L", log}, 2, "", no_input, false},
-        {"unsupported extension", {"-i", dir / "photo.jpg", "-L", log}, 2, "", no_input, false},
-        {"fifo input", {"-i", dir / "pipe.tif", "-L", log}, 2, "", no_input, false},
-        {"help and a missing input", {"-?", "-i", dir / "none.tif"}, 2, "", no_input, false},
+        {"missing input", {"-i", dir / "none.tif", "-L", log}, 2, "", missing + no_input, false},
+        {"unsupported extension",
+         {"-i", dir / "photo.jpg", "-L", log},
+         2,
+         "",
+         (dir / "photo.jpg") + ": not a file this edition takes (accepted: .tif .tiff .bmp)\n" +
+             no_input,
+         false},
+        {"fifo input",
+         {"-i", dir / "pipe.tif", "-L", log},
+         2,
+         "",
+         (dir / "pipe.tif") + ": not a regular file or folder\n" + no_input,
+         false},
+        {"help and a missing input",
+         {"-?", "-i", dir / "none.tif"},
+         2,
+         "",
+         missing + no_input,
+         false},
         {"page size refused",
          {"-s", "5x8", "-i", dir / "bad.tif", "-L", log},
          2,
@@ -105,7 +124,7 @@ TEST(TessalineCli, ExitCodesAndMessages) {
          {"-M", "-i", dir / "bad.tif", "-o", dir / "out", "-L", log},
          2,
          "",
-         "Tessaline Command Line: False\n",
+         bad + "Tessaline Command Line: False\n",
          true},
     };
     for (const auto& row : rows) {
@@ -209,7 +228,8 @@ TEST(TessalineCli, ALogThatCannotBeWrittenIsReportedWithoutHanging) {
         // Nothing written stays 2.
         CommandResult bad = RunCli({"-i", dir / "bad.tif", "-o", dir / "out", "-L", log});
         EXPECT_EQ(bad.status, 2);
-        EXPECT_EQ(bad.err, "Tessaline Command Line: False\n" + told);
+        EXPECT_EQ(bad.err, (dir / "bad.tif") + ": not an image file this program reads\n" +
+                               "Tessaline Command Line: False\n" + told);
     }
     EXPECT_TRUE(fs::is_empty(dir / "folder.log"));
 }
@@ -225,10 +245,10 @@ TEST(TessalineCli, ALogThatRunsOutOfRoomIsCutBackAndReported) {
         RunCommand({"prlimit", "--fsize=4010", "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
                     kProgram, "-i", dir / "bad.tif", "-o", dir / "out", "-L", dir / "run.log"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "Tessaline Command Line: False\nTessaline Command Line: Could not write the "
-              "log file " +
-                  (dir / "run.log") + "\n");
+    EXPECT_EQ(r.err, (dir / "bad.tif") +
+                         ": not an image file this program reads\nTessaline Command Line: False\n"
+                         "Tessaline Command Line: Could not write the log file " +
+                         (dir / "run.log") + "\n");
     EXPECT_EQ(ReadFile(dir / "run.log"), earlier);
 }
 

@@ -104,7 +104,10 @@ class FileListJobTest : public ::testing::Test {
     // Runs the job, remembering what the callbacks said.
     FileListJobResult Run(FileListJob& job) {
         FileListJobCallbacks cb;
-        cb.row_status = [this](size_t row, const std::string& s) { statuses_[row] = s; };
+        cb.row_status = [this](size_t row, const std::string& s, const std::string& why) {
+            statuses_[row] = s;
+            reasons_[row] = why;
+        };
         cb.log_record = [this](const std::string& r) { records_ += r; };
         cb.output_opened = [this](const std::string& p) { opened_.push_back(p); };
         cb.row_started = [this](size_t row) {
@@ -131,6 +134,7 @@ class FileListJobTest : public ::testing::Test {
     ScratchDir dir_;
     std::atomic<bool> stop_{false};
     std::map<size_t, std::string> statuses_;
+    std::map<size_t, std::string> reasons_;
     std::string records_;
     std::vector<std::string> opened_;
     std::vector<size_t> started_;

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Damaged and refused inputs and outputs for the failure-reason tests.
+
+  failure_fixtures.py FOLDER    writes the fixtures into FOLDER
+"""
+import struct
+import subprocess
+import sys
+import zlib
+
+
+def run(*args):
+    subprocess.run(args, check=True)
+
+
+def ifd_entries(data, big):
+    """(tag, type, count, value offset in the file) of the first directory."""
+    order = "<" if data[:2] == b"II" else ">"
+    if big:
+        ifd = struct.unpack_from(order + "Q", data, 8)[0]
+        count = struct.unpack_from(order + "Q", data, ifd)[0]
+        for i in range(count):
+            at = ifd + 8 + 20 * i
+            tag, kind, n = struct.unpack_from(order + "HHQ", data, at)
+            yield tag, kind, n, at + 12
+    else:
+        ifd = struct.unpack_from(order + "I", data, 4)[0]
+        count = struct.unpack_from(order + "H", data, ifd)[0]
+        for i in range(count):
+            at = ifd + 2 + 12 * i
+            tag, kind, n = struct.unpack_from(order + "HHI", data, at)
+            yield tag, kind, n, at + 8
+
+
+def patch_strip(data, big, offset=None, count=None):
+    """Sets the first page's single strip offset and/or byte count."""
+    data = bytearray(data)
+    order = "<" if data[:2] == b"II" else ">"
+    for tag, kind, n, at in ifd_entries(bytes(data), big):
+        if n != 1 or tag not in (273, 279):
+            continue
+        value = offset if tag == 273 else count if tag == 279 else None
+        if value is None:
+            continue
+        fmt = {3: "H", 4: "I", 16: "Q"}[kind]
+        struct.pack_into(order + fmt, data, at, value)
+    return bytes(data)
+
+
+def strip_of(data, big):
+    offset = count = None
+    order = "<" if data[:2] == b"II" else ">"
+    for tag, kind, n, at in ifd_entries(data, big):
+        if tag not in (273, 279):
+            continue
+        fmt = {3: "H", 4: "I", 16: "Q"}[kind]
+        if tag == 273:
+            offset = struct.unpack_from(order + fmt, data, at)[0]
+        if tag == 279:
+            count = struct.unpack_from(order + fmt, data, at)[0]
+    return offset, count
+
+
+def png(width, height, rows):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def main(folder):
+    gm = ["gm", "convert", "-size", "200x120", "gradient:white-black", "-type", "Grayscale"]
+    # One LZW strip per page: the damage below hits the data, not the layout.
+    run(*gm, "-compress", "LZW", "-define", "tiff:rows-per-strip=120", f"{folder}/lzw.tif")
+    with open(f"{folder}/lzw.tif", "rb") as f:
+        lzw = f.read()
+    offset, count = strip_of(lzw, False)
+
+    # The file cut in the middle of its strip, directory and all.
+    with open(f"{folder}/truncated.tif", "wb") as f:
+        f.write(lzw[: offset + count // 2])
+
+    # The strip's code stream cut short: its byte count says less than it holds.
+    run("tiffcp", "-c", "lzw", f"{folder}/lzw.tif", f"{folder}/lzw.tif", f"{folder}/lzw.tif",
+        f"{folder}/three.tif")
+    with open(f"{folder}/three.tif", "rb") as f:
+        three = bytearray(f.read())
+    # Page 3's strip: garbage after its first bytes, so that its codes run out.
+    order = "<" if three[:2] == b"II" else ">"
+    ifd = struct.unpack_from(order + "I", three, 4)[0]
+    for _ in range(2):
+        n = struct.unpack_from(order + "H", three, ifd)[0]
+        ifd = struct.unpack_from(order + "I", three, ifd + 2 + 12 * n)[0]
+    n = struct.unpack_from(order + "H", three, ifd)[0]
+    strip = size = None
+    for i in range(n):
+        at = ifd + 2 + 12 * i
+        tag, kind, cnt = struct.unpack_from(order + "HHI", three, at)
+        if tag in (273, 279):
+            fmt = "H" if kind == 3 else "I"
+            value = struct.unpack_from(order + fmt, three, at + 8)[0]
+            if tag == 273:
+                strip = value
+            else:
+                size = value
+                struct.pack_into(order + fmt, three, at + 8, 16)
+    with open(f"{folder}/damaged.tif", "wb") as f:
+        f.write(bytes(three))
+
+    # BigTIFF whose strip lies past the end of the file.
+    run("tiffcp", "-8", f"{folder}/lzw.tif", f"{folder}/big.tif")
+    with open(f"{folder}/big.tif", "rb") as f:
+        big = f.read()
+    with open(f"{folder}/bigtiff.tif", "wb") as f:
+        f.write(patch_strip(big, True, offset=len(big) + 4096))
+
+    # A PNG (under a name this edition takes) whose header claims far more rows
+    # than its data holds.
+    with open(f"{folder}/lying.tif", "wb") as f:
+        f.write(png(4000, 3000, b"\x00" + b"\x80" * 4000))
+
+    # A black-and-white page whose Group 4 data goes into the PDF as it is, far
+    # larger than the file-size limit the full-disk case sets.
+    run("gm", "convert", "-size", "800x800", "xc:gray", "+noise", "Random", "-monochrome",
+        "-compress", "Group4", f"{folder}/noise.tif")
+
+    # Existing PDFs that cannot take more pages.
+    run(*gm, f"{folder}/page.pdf")
+    run("qpdf", "--object-streams=generate", f"{folder}/page.pdf", f"{folder}/xref-streams.pdf")
+    # Marked 1.4 (one byte, no offset moves), so that only its cross-reference
+    # streams stand in the way.
+    with open(f"{folder}/xref-streams.pdf", "r+b") as f:
+        assert f.read(8) == b"%PDF-1.5"
+        f.seek(7)
+        f.write(b"4")
+    run("qpdf", "--allow-weak-crypto", "--force-version=1.4", "--object-streams=disable",
+        "--encrypt", "user", "owner", "128", "--use-aes=n", "--", f"{folder}/page.pdf",
+        f"{folder}/locked.pdf")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
