@@ -2,12 +2,21 @@
 // real Conversion API, the rows show what it reports, Stop ends it after the
 // current row, the questions come from the page's thread, and the
 // after-conversion action runs only once the log is written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <cerrno>
+#include <cstring>
 
 #include "fake_commands.h"
 #include "file_list_fixture.h"
@@ -321,4 +330,121 @@ TEST_F(ConvertFixture, OpeningTheOutputNeverHoldsTheJob) {
     EXPECT_EQ(fakes.Record().find("done"), std::string::npos) << "the job waited for the viewer";
     fakes.Release();
     EXPECT_TRUE(WaitFor([&] { return fakes.Record().find("xdg-open done") != std::string::npos; }));
+}
+
+// A failed row keeps its word and tells why as its tooltip; a numbered name
+// that was never written leaves the output box again.
+TEST_F(ConvertFixture, AFailedRowTellsWhyAndAnUnwrittenNameIsNotShown) {
+    WriteFile(dir / "out/all.pdf", "old");
+    UseSettings("outMode=0\r\nexists=2\r\n");
+    Add({"bad.tif"});
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(Statuses(), "Failed");
+    const std::string reason = page->files().row(0).reason;
+    // libtiff's own words on the file, not a generic "could not be read".
+    EXPECT_NE(reason.find("TIFF"), std::string::npos) << reason;
+    EXPECT_EQ(Cell(0, 4), "Failed");
+    EXPECT_EQ(List()->topLevelItem(0)->toolTip(4).toStdString(), reason);
+    EXPECT_EQ(errors, QStringList{"The image could not be read"});
+    // all001.pdf was opened, shown, and removed with nothing in it.
+    EXPECT_FALSE(Exists(dir / "out/all001.pdf"));
+    EXPECT_EQ(OutputBox()->text().toStdString(), dir / "out/all.pdf");
+
+    // A good row afterwards clears the reason.
+    page->OnClearAll();
+    Add({"one.tif"});
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(Statuses(), "Succeed");
+    EXPECT_EQ(List()->topLevelItem(0)->toolTip(4), "");
+    EXPECT_EQ(OutputBox()->text().toStdString(), dir / "out/all001.pdf");
+}
+
+namespace {
+
+// Why this process cannot create `path` (empty when it can).
+std::string CreateFailure(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+    return {};
+}
+
+// The window with the tooltip of `item`'s status drawn where it shows.
+QImage WithStatusTooltip(QWidget& window, QTreeWidget* list, QTreeWidgetItem* item) {
+    const QRect cell = list->visualRect(list->indexFromItem(item, 0));
+    QToolTip::showText(list->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(20, 4)),
+                       item->toolTip(4), list->viewport());
+    QWidget* tip = nullptr;
+    WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+        return tip != nullptr;
+    });
+    QImage shot = window.grab().toImage();
+    if (tip) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window.mapFromGlobal(tip->mapToGlobal(QPoint(0, 0))), tip->grab());
+    }
+    QToolTip::hideText();
+    return shot;
+}
+
+}  // namespace
+
+// The window as a user meets it: each row that failed shows why when pointed
+// at, and an output folder that cannot be written to is named once, in one
+// message box with the system's reason, whatever the number of rows.
+TEST_F(ConvertFixture, ScreenshotsOfARowsReasonAndAnUnwritableOutputFolder) {
+    WriteFile(dir / "Settings.ini",
+              "[Settings]\r\noutMode=1\r\noutPath1=" + dir / "out/" + "\r\nexists=1\r\n");
+    DesktopLinkOpener desktop;
+    CMainDialog window(desktop, "birch");
+    auto* list_page = static_cast<CFileListPage*>(window.page(1));
+    const auto message_box = list_page->prompts().error;
+    QStringList told;
+    list_page->prompts().error = [&](QWidget*, const QString& m) { told << m; };
+    list_page->AddFiles({dir / "in/one.tif", dir / "in/bad.tif", dir / "in/photo.bmp"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list_page->OnConvert();
+    ASSERT_TRUE(WaitFor([&] { return !list_page->running(); }, 120000));
+    QTreeWidgetItem* bad = list_page->list()->topLevelItem(1);
+    ASSERT_EQ(bad->text(4), "Failed");
+    EXPECT_EQ(told, QStringList{"The image could not be read"});
+    EXPECT_FALSE(bad->toolTip(4).isEmpty());
+    QImage shot = WithStatusTooltip(window, list_page->list(), bad);
+    EXPECT_TRUE(
+        shot.save(QString::fromStdString(tess::test::ScreenshotPath("file-list-row-reason.png"))));
+
+    // Every row's output would go into a folder nobody may write (not even root).
+    const std::string folder = "/sys/";
+    const std::string why = CreateFailure(folder + "one.pdf");
+    if (why.empty()) GTEST_SKIP() << folder << " can be written here";
+    WriteFile(dir / "Settings.ini",
+              "[Settings]\r\noutMode=1\r\noutPath1=" + folder + "\r\nexists=1\r\n");
+    list_page->ShowPage();
+    list_page->prompts().error = message_box;  // the real one this time
+    QStringList boxes;
+    QTimer catcher;
+    QObject::connect(&catcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        boxes << box->text();
+        if (boxes.size() == 1) tess::test::SaveScreenshot(box, "file-list-output-failed.png");
+        box->accept();
+    });
+    catcher.start(50);
+    list_page->OnConvert();
+    ASSERT_TRUE(WaitFor([&] { return !list_page->running() && !boxes.isEmpty(); }, 120000));
+    WaitFor([] { return false; }, 300);  // no second box follows
+    catcher.stop();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+    EXPECT_EQ(boxes[0].toStdString(),
+              "The PDF file could not be written:\n" + folder + "one.pdf: cannot create: " + why);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(list_page->files().row(r).status, "Failed");
+        EXPECT_EQ(list_page->files().row(r).reason.rfind("cannot create: ", 0), 0u)
+            << list_page->files().row(r).reason;
+    }
 }
