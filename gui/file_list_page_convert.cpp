@@ -131,6 +131,7 @@ void CFileListPage::RunJob() {
         job_message_ = result.message;
         job_output_failure_ = result.output_failure;
         job_output_written_ = result.final_output_written;
+        job_log_notice_ = result.log_notice;
     }
     OnPageThread(this, [this] { JobEnded(); });
 }
@@ -179,6 +180,7 @@ void CFileListPage::JobEnded() {
         prompts_.error(this, FromUtf8(kOutputFailedMessage + job_output_failure_));
     else if (!job_message_.empty() && prompts_.error)
         prompts_.error(this, FromUtf8(job_message_));
+    if (!job_log_notice_.empty() && prompts_.error) prompts_.error(this, FromUtf8(job_log_notice_));
 }
 
 void CFileListPage::Join() {

@@ -477,8 +477,9 @@ void CWatchPage::EnableControls(bool enable) {
 
 void CWatchPage::WriteLogFile() {
     if (log_on_ == 1 && !log_.text().empty()) {
-        std::string file = jobs::JobDialogLogFile(log_path_, jobs::JobNow({}));
-        if (!file.empty()) jobs::JobWriteLogFile(file, log_.text());
+        const std::string notice =
+            jobs::JobLogNotice(jobs::JobWriteDialogLog(log_path_, jobs::JobNow({}), log_.text()));
+        if (!notice.empty() && prompts_.error) prompts_.error(this, FromUtf8(notice));
     }
     log_.Clear();
 }

@@ -355,8 +355,10 @@ FileListJobResult FileListRun::Run() {
     result_.log_text = log_.text();
     // The log first: an after-conversion action may end the session.
     if (job_.log == 1) {
-        std::string file = JobDialogLogFile(job_.log_path, JobNow(job_.clock));
-        if (JobWriteLogFile(file, log_.text())) result_.log_file = file;
+        const JobLogOutcome written =
+            JobWriteDialogLog(job_.log_path, JobNow(job_.clock), log_.text());
+        result_.log_file = written.file;
+        result_.log_notice = JobLogNotice(written);
     }
     if (!result_.stopped && cb_.after_conversion) {
         const std::string target = job_.mode == kJobOnePdf        ? result_.final_output

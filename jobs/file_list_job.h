@@ -126,6 +126,8 @@ struct FileListJobResult {
     bool final_output_written = false;  // true when that document was written
     std::string log_text;               // the job's whole log text
     std::string log_file;               // where it was appended; empty when not written
+    // What the user is told about the log (JobLogNotice); empty when all is well.
+    std::string log_notice;
     std::string message;  // why a frame was not placed (the first reason met), for the user
     // The first output that could not be created or written, and why:
     // "/out/a.pdf: cannot create: Permission denied". Empty when none failed.

@@ -1,7 +1,10 @@
 #include "jobs/log.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -49,22 +52,54 @@ std::string JobDefaultLogFolder() {
     return platform::ProgramLogFolder();
 }
 
-std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date) {
-    std::string folder;
-    if (!log_path.empty()) {
-        folder = platform::MakeAbsolute(log_path);
-        if (folder.empty()) return {};
-        if (folder.back() != '/') folder += '/';
-    } else {
-        folder = JobDefaultLogFolder();
-        if (folder.empty()) return {};
-    }
-    return folder + JobDailyLogName(date);
-}
-
 bool JobWriteLogFile(const std::string& file, const std::string& text) {
     if (file.empty() || !platform::CreateParentFolders(file)) return false;
     return platform::AppendToFile(file, text);
+}
+
+JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::LocalTime& date,
+                                const std::string& text, const std::string& program_folder,
+                                const char* xdg_state_home, const char* home) {
+    JobLogOutcome out;
+    const std::string name = JobDailyLogName(date);
+    auto write_into = [&](const std::string& folder) {
+        errno = 0;
+        if (!folder.empty() && JobWriteLogFile(folder + name, text)) {
+            out.file = folder + name;
+            return true;
+        }
+        out.reason = folder.empty() ? "no folder for it" : std::strerror(errno ? errno : EIO);
+        return false;
+    };
+    std::string folder = log_path.empty() ? program_folder : platform::MakeAbsolute(log_path);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (write_into(folder)) return out;
+    out.unwritable = folder;
+    const std::string why = out.reason;
+    const std::string fallback = platform::LogFolder({}, false, xdg_state_home, home);
+    if (fallback != folder && write_into(fallback)) out.reason = why;
+    return out;
+}
+
+JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::LocalTime& date,
+                                const std::string& text) {
+    return JobWriteDialogLog(log_path, date, text, platform::ProgramFolder(),
+                             std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+std::string JobLogNotice(const JobLogOutcome& outcome) {
+    if (outcome.file.empty()) {
+        return "The conversion log could not be written to " +
+               (outcome.unwritable.empty() ? std::string("any folder") : outcome.unwritable) +
+               ": " + outcome.reason;
+    }
+    if (outcome.unwritable.empty()) return {};
+    // Said once a run: every later log goes the same way for the same reason.
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) return {};
+    const size_t slash = outcome.file.rfind('/');
+    return "The log folder " + outcome.unwritable + " cannot be written (" + outcome.reason +
+           "); logs are written to " + outcome.file.substr(0, slash + 1) + " instead.";
 }
 
 }  // namespace tess::jobs

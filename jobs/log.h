@@ -46,13 +46,32 @@ std::string JobDailyLogFolder(const std::string& program_folder, bool program_fo
 // JobDailyLogFolder for this program and the environment it runs in.
 std::string JobDefaultLogFolder();
 
-// The dialog program's log file: `log_path` (the "logpath" setting, made
-// absolute, '/' appended) or, when empty, the default folder above; then the
-// daily name of `date`. Empty when no folder can be named.
-std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date);
-
 // Appends the whole text to `file` in one write, creating the folders on the way.
 // False (and nothing reported) when it cannot be written.
 bool JobWriteLogFile(const std::string& file, const std::string& text);
+
+// What became of a dialog job's log.
+struct JobLogOutcome {
+    std::string file;        // where it was appended; empty when it could not be anywhere
+    std::string unwritable;  // the folder it was meant for, when that could not be written
+    std::string reason;      // why not (the system's words)
+};
+
+// Appends `text` to the dialog program's daily log of `date` in its folder:
+// `log_path` (the "logpath" setting, made absolute) or, when that is empty,
+// `program_folder`. When that folder cannot be written the log goes to the one
+// tessaline-cli falls back to, $XDG_STATE_HOME/tessaline/ (or
+// ~/.local/state/tessaline/).
+JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::LocalTime& date,
+                                const std::string& text, const std::string& program_folder,
+                                const char* xdg_state_home, const char* home);
+// The same for this program and the environment it runs in.
+JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::LocalTime& date,
+                                const std::string& text);
+
+// What the user is told about a log: that it could not be written anywhere, or
+// (the first time in a run only) that it went to the fallback folder; empty
+// otherwise.
+std::string JobLogNotice(const JobLogOutcome& outcome);
 
 }  // namespace tess::jobs

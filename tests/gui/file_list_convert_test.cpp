@@ -448,3 +448,29 @@ TEST_F(ConvertFixture, ScreenshotsOfARowsReasonAndAnUnwritableOutputFolder) {
             << list_page->files().row(r).reason;
     }
 }
+
+// A log folder that cannot be written: the log goes where tessaline-cli's goes,
+// the user is told so once, and the records are there byte for byte.
+TEST_F(ConvertFixture, ALogFolderThatCannotBeWrittenFallsBackAndSaysSoOnce) {
+    const char* xdg = getenv("XDG_STATE_HOME");
+    const std::string old_xdg = xdg ? xdg : "";
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    WriteFile(dir / "Settings.ini",
+              "[Settings]\r\noutMode=1\r\noutPath1=" + dir / "out/" +
+                  "\r\nexists=1\r\nlog=1\r\nlogpath=" + dir / "in/one.tif/logs" + "\r\n");
+    page->ShowPage();
+    Add({"one.tif"});
+    ASSERT_TRUE(ConvertAndWait());
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(errors, QStringList{QString::fromStdString(
+                          "The log folder " + dir / "in/one.tif/logs/" +
+                          " cannot be written (Not a directory); logs are written to " +
+                          dir / "state/tessaline/" + " instead.")});
+    const std::string once = "[Time]: 2026/03/07 9:05:07\r\n[Input]: " + dir / "in/one.tif" +
+                             "\r\n[Output]: " + dir / "out/one.pdf" + "\r\n[State]: Succeed\r\n";
+    EXPECT_EQ(ReadFile(dir / "state/tessaline/2026_03_07.log"), once + once);
+    if (xdg)
+        setenv("XDG_STATE_HOME", old_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}
