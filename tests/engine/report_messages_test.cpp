@@ -1,0 +1,113 @@
+// What the engine keeps when it refuses something: a message that says what and
+// why, read back with PdfGetErrorMessage, and the caller's handler used only for
+// the record that cannot be made.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine_test_util.h"
+#include "support/hand_pdf.h"
+#include "support/run_command.h"
+
+namespace {
+
+using tess::test::ScratchDir;
+using tess::test::WriteFile;
+
+TEST(ReportMessages, EachRefusalSaysWhatAndWhy) {
+    ScratchDir dir;
+    WriteFile(dir / "text.pdf", "not a PDF at all, just words");
+    tess::test::HandPdf xrefStream = tess::test::OnePagePdf();
+    std::string streamed = xrefStream.Build();
+    // The section at startxref is an object, as a cross-reference stream is.
+    const size_t table = streamed.rfind("\nxref\n") + 1;
+    streamed.replace(table, 4, "9 0 ");
+    WriteFile(dir / "stream.pdf", streamed);
+    struct Row {
+        const char* name;
+        std::function<void(PdfDocument*)> act;
+        std::string message;  // kept exactly
+        int errorClass;
+    };
+    const Row rows[] = {
+        {"output cannot be created",
+         [&](PdfDocument* d) { PdfOpenOutputFile(d, (dir / "none/x.pdf").c_str()); },
+         std::string("cannot create: ") + std::strerror(ENOENT), kPdfErrFile},
+        {"existing file missing",
+         [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "none.pdf").c_str()); },
+         std::string("cannot open: ") + std::strerror(ENOENT), kPdfErrFile},
+        {"not a PDF", [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "text.pdf").c_str()); },
+         "not a PDF 1.2 to 1.4 file: pages are appended to those only", kPdfErrState},
+        {"cross-reference stream",
+         [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "stream.pdf").c_str()); },
+         "has cross-reference streams: only classic cross-reference tables are read", kPdfErrFile},
+        {"compression level", [](PdfDocument* d) { PdfSetCompressLevel(d, 12); },
+         "compression level 12 refused: 0 to 9", kPdfErrArgument},
+        {"page size",
+         [](PdfDocument* d) {
+             PdfOpenOutputFile(d, nullptr);
+             PdfBeginPage(d, 0, 100);
+         },
+         "page size 0.000000x100.000000 refused: both sides must be above 0", kPdfErrArgument},
+        {"restore without save",
+         [](PdfDocument* d) {
+             PdfOpenOutputFile(d, nullptr);
+             PdfBeginPage(d, 100, 100);
+             PdfRestore(d);
+             PdfEndPage(d);
+         },
+         "restore without a matching save", kPdfErrState},
+        {"bookmark before any page",
+         [](PdfDocument* d) {
+             PdfOpenOutputFile(d, nullptr);
+             PdfAddBookmark(d, "x", 0, 1);
+         },
+         "bookmark refused: no page written or begun yet", kPdfErrState},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PdfDocument* document = PdfNewDocument();
+        ASSERT_NE(document, nullptr);
+        row.act(document);
+        EXPECT_EQ(PdfGetErrorMessage(document), row.message);
+        EXPECT_EQ(document->diagnostics.lastClass, row.errorClass);
+        PdfDeleteDocument(document);
+    }
+}
+
+TEST(ReportMessages, AFullDiskKeepsTheSystemsReason) {
+    PdfDocument* document = PdfCreateDocument("/dev/full");
+    ASSERT_NE(document, nullptr);
+    tess::test::AddSamplePages(document, 2);
+    EXPECT_EQ(PdfGetErrorMessage(document), std::string("cannot write: ") + std::strerror(ENOSPC));
+    EXPECT_EQ(PdfFinishDocument(document), 0);
+    EXPECT_EQ(PdfGetErrorMessage(document), std::string("cannot write: ") + std::strerror(ENOSPC));
+    PdfDeleteDocument(document);
+}
+
+std::string g_handled;
+int g_handlerCalls = 0;
+void Handler(PdfDocument*, int, const char* message) {
+    ++g_handlerCalls;
+    g_handled = message ? message : "";
+}
+
+// The handler hears of the record it could not get, with a message; reports on a
+// live document stay on the document and never reach it.
+TEST(ReportMessages, TheHandlerIsCalledOnlyForARecordThatCannotBeMade) {
+    auto failing = [](PdfDocument*, size_t, const char*) -> void* { return nullptr; };
+    EXPECT_EQ(PdfNewDocumentEx(Handler, failing, nullptr, PdfDefaultFree, 1), nullptr);
+    EXPECT_EQ(g_handlerCalls, 1);
+    EXPECT_EQ(g_handled, "out of memory: the document record cannot be allocated");
+    PdfDocument* document = PdfNewDocumentEx(Handler, nullptr, nullptr, nullptr, 2);
+    ASSERT_NE(document, nullptr);
+    PdfSetCompressLevel(document, 12);
+    EXPECT_EQ(g_handlerCalls, 1);
+    EXPECT_STRNE(PdfGetErrorMessage(document), "");
+    PdfDeleteDocument(document);
+}
+
+}  // namespace
