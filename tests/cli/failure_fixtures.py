@@ -81,30 +81,22 @@ def main(folder):
     with open(f"{folder}/truncated.tif", "wb") as f:
         f.write(lzw[: offset + count // 2])
 
-    # The strip's code stream cut short: its byte count says less than it holds.
+    # Three pages, the third damaged below.
     run("tiffcp", "-c", "lzw", f"{folder}/lzw.tif", f"{folder}/lzw.tif", f"{folder}/lzw.tif",
         f"{folder}/three.tif")
     with open(f"{folder}/three.tif", "rb") as f:
         three = bytearray(f.read())
-    # Page 3's strip: garbage after its first bytes, so that its codes run out.
+    # Page 3's strip byte count cut to 16: its LZW codes end before its rows do.
     order = "<" if three[:2] == b"II" else ">"
     ifd = struct.unpack_from(order + "I", three, 4)[0]
     for _ in range(2):
         n = struct.unpack_from(order + "H", three, ifd)[0]
         ifd = struct.unpack_from(order + "I", three, ifd + 2 + 12 * n)[0]
-    n = struct.unpack_from(order + "H", three, ifd)[0]
-    strip = size = None
-    for i in range(n):
+    for i in range(struct.unpack_from(order + "H", three, ifd)[0]):
         at = ifd + 2 + 12 * i
-        tag, kind, cnt = struct.unpack_from(order + "HHI", three, at)
-        if tag in (273, 279):
-            fmt = "H" if kind == 3 else "I"
-            value = struct.unpack_from(order + fmt, three, at + 8)[0]
-            if tag == 273:
-                strip = value
-            else:
-                size = value
-                struct.pack_into(order + fmt, three, at + 8, 16)
+        tag, kind = struct.unpack_from(order + "HH", three, at)
+        if tag == 279:
+            struct.pack_into(order + ("H" if kind == 3 else "I"), three, at + 8, 16)
     with open(f"{folder}/damaged.tif", "wb") as f:
         f.write(bytes(three))
 

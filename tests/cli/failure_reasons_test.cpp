@@ -1,12 +1,8 @@
 // Every refused input or output of the built tessaline-cli gets one line on
 // standard error that names the file and the cause, while the log keeps its
 // records exactly as they always were.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -17,6 +13,7 @@
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
+using tess::test::CreateFailure;
 using tess::test::PdfIsClean;
 using tess::test::ReadFile;
 using tess::test::RunCommand;
@@ -43,15 +40,6 @@ std::vector<std::string> FileLines(const std::string& err) {
 std::string OneInputLog(const std::string& input, const std::string& output) {
     return "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + input + "\r\nOutput=" + output +
            "\r\nStatus=False\r\n";
-}
-
-// Why creating `path` fails for this process, or empty when it does not.
-std::string CreateFailure(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    ::unlink(path.c_str());
-    return {};
 }
 
 class CliFailureReasons : public ::testing::Test {

@@ -2,10 +2,8 @@
 // real Conversion API, the rows show what it reports, Stop ends it after the
 // current row, the questions come from the page's thread, and the
 // after-conversion action runs only once the log is written.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,8 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
-#include <cerrno>
-#include <cstring>
 
 #include "fake_commands.h"
 #include "file_list_fixture.h"
@@ -361,15 +357,6 @@ TEST_F(ConvertFixture, AFailedRowTellsWhyAndAnUnwrittenNameIsNotShown) {
 
 namespace {
 
-// Why this process cannot create `path` (empty when it can).
-std::string CreateFailure(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    ::unlink(path.c_str());
-    return {};
-}
-
 // The window with the tooltip of `item`'s status drawn where it shows.
 QImage WithStatusTooltip(QWidget& window, QTreeWidget* list, QTreeWidgetItem* item) {
     const QRect cell = list->visualRect(list->indexFromItem(item, 0));
@@ -419,7 +406,7 @@ TEST_F(ConvertFixture, ScreenshotsOfARowsReasonAndAnUnwritableOutputFolder) {
 
     // Every row's output would go into a folder nobody may write (not even root).
     const std::string folder = "/sys/";
-    const std::string why = CreateFailure(folder + "one.pdf");
+    const std::string why = tess::test::CreateFailure(folder + "one.pdf");
     if (why.empty()) GTEST_SKIP() << folder << " can be written here";
     WriteFile(dir / "Settings.ini",
               "[Settings]\r\noutMode=1\r\noutPath1=" + folder + "\r\nexists=1\r\n");

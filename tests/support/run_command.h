@@ -16,7 +16,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 
 // A fresh empty folder for one test, removed by the caller's ScratchDir destructor.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -24,11 +24,14 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 std::string ReadFile(const std::string& path);
+// Why this process cannot create the file `path` (the system's words), or empty
+// when it can (the file made to find out is removed again).
+std::string CreateFailure(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tess::test
