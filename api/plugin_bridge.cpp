@@ -43,8 +43,15 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     tess::platform::RemoveFile(made->tiff.path());
     made->result = ConvPluginConvertToTiff(source, made->tiff.path());
     if (made->result < 0) {
-        ConvRecordFailure(
-            ("the conversion plug-in answered " + std::to_string(made->result)).c_str());
+        // -1 is also the answer when no plug-in is there to ask.
+        const std::string why =
+            made->result == -1
+                ? std::string(
+                      "not a format read here, and the conversion plug-in is missing or "
+                      "refused it")
+                : "the conversion plug-in could not convert it (it answered " +
+                      std::to_string(made->result) + ")";
+        ConvRecordFailure(why.c_str());
         return made->result;
     }
     tiff = made->tiff.path();
