@@ -22,8 +22,8 @@ struct CliBatchResult {
     // limit): nothing was left under their names.
     std::vector<std::string> unwritten;
     // One line for each input or output that failed: the file and why, such as
-    // "/scans/a.tif: page 3: LZW data ends early" or "/out/x.pdf: cannot create:
-    // Permission denied".
+    // "/scans/a.tif: page 3: LZWDecode: Strip 0 not terminated with EOI code" or
+    // "/out/x.pdf: cannot create: Permission denied".
     std::vector<std::string> failure_lines;
 };
 

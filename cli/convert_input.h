@@ -14,7 +14,8 @@ struct CliInputOutcome {
     int pages = 0;   // pages the input has
     int placed = 0;  // pages placed into the document
     // Why the input is not complete (the first reason met), such as "page 3:
-    // LZW data ends early"; empty when it is, or when only its output failed.
+    // page larger than its stored data"; empty when it is, or when only its output
+    // failed.
     std::string failure = {};
     // An input is complete only when it had pages and every one was placed.
     bool completed() const { return pages > 0 && placed == pages; }

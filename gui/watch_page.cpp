@@ -479,7 +479,9 @@ void CWatchPage::WriteLogFile() {
     if (log_on_ == 1 && !log_.text().empty()) {
         const std::string notice =
             jobs::JobLogNotice(jobs::JobWriteDialogLog(log_path_, jobs::JobNow({}), log_.text()));
-        if (!notice.empty() && prompts_.error) prompts_.error(this, FromUtf8(notice));
+        // Not while the window goes away: no message box outlives its page.
+        if (!notice.empty() && prompts_.error && isVisible())
+            prompts_.error(this, FromUtf8(notice));
     }
     log_.Clear();
 }
