@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,36 @@ TEST_F(TiffFileTest, CountsPagesAndRejectsOtherFiles) {
     test::WriteFile(dir / "text.tif", "II*\0 this is not a TIFF file");
     EXPECT_FALSE(TiffFile::Open(dir / "text.tif"));
     EXPECT_FALSE(TiffFile::Open(dir / "missing.tif"));
+}
+
+// A file that cannot be opened says why: the system, libtiff, or the page count.
+TEST_F(TiffFileTest, ARefusedOpenKeepsItsReason) {
+    std::string path = dir / "one.tif";
+    ASSERT_TRUE(test::WriteTiff(path, {TiffSpec{}}));
+    test::WriteFile(dir / "text.tif", "II*\0 this is not a TIFF file");
+    test::WriteFile(dir / "empty.tif", "");
+    struct Row {
+        std::string file;
+        int page;
+        std::string reason;  // kept exactly, or (ending in "...") a part of it
+    } rows[] = {
+        {dir / "missing.tif", 0, std::strerror(ENOENT)},
+        {dir.path(), 0, "is a folder"},
+        {dir / "empty.tif", 0, "empty file"},
+        {dir / "text.tif", 0, "TIFF..."},  // libtiff's words, without the file's name
+        {path, 4, "no page 5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::string why;
+        EXPECT_FALSE(TiffFile::Open(row.file, row.page, &why));
+        if (row.reason.ends_with("..."))
+            EXPECT_NE(why.find(row.reason.substr(0, row.reason.size() - 3)), std::string::npos)
+                << why;
+        else
+            EXPECT_EQ(why, row.reason);
+        EXPECT_EQ(why.find(dir.path()), std::string::npos) << why;
+    }
 }
 
 TEST_F(TiffFileTest, CountStopsAtTheFirstDirectoryThatCannotBeRead) {
