@@ -16,20 +16,14 @@ def run(*args):
 def ifd_entries(data, big):
     """(tag, type, count, value offset in the file) of the first directory."""
     order = "<" if data[:2] == b"II" else ">"
-    if big:
-        ifd = struct.unpack_from(order + "Q", data, 8)[0]
-        count = struct.unpack_from(order + "Q", data, ifd)[0]
-        for i in range(count):
-            at = ifd + 8 + 20 * i
-            tag, kind, n = struct.unpack_from(order + "HHQ", data, at)
-            yield tag, kind, n, at + 12
-    else:
-        ifd = struct.unpack_from(order + "I", data, 4)[0]
-        count = struct.unpack_from(order + "H", data, ifd)[0]
-        for i in range(count):
-            at = ifd + 2 + 12 * i
-            tag, kind, n = struct.unpack_from(order + "HHI", data, at)
-            yield tag, kind, n, at + 8
+    # BigTIFF widens offsets and counts to 8 bytes, and entries to 20.
+    offset, count, entry, value = ("Q", "Q", 20, 12) if big else ("I", "H", 12, 8)
+    ifd = struct.unpack_from(order + offset, data, 8 if big else 4)[0]
+    first = ifd + struct.calcsize(count)
+    for i in range(struct.unpack_from(order + count, data, ifd)[0]):
+        at = first + entry * i
+        tag, kind, n = struct.unpack_from(order + "HH" + offset, data, at)
+        yield tag, kind, n, at + value
 
 
 def patch_strip(data, big, offset=None, count=None):
