@@ -4,12 +4,13 @@
 
 #include "engine/document.h"
 #include "fonts/afm_parser.h"
+#include "fonts/font_file_bytes.h"
 #include "fonts/fonts.h"
 
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
+    PdfFontFile file = PdfOpenRegularFile(path);
     if (!file) return 0;
     if (!AfmParseFile(document, file.get(), row)) {
         PdfErrorHook(document, kPdfErrState, "AFM metrics file %s cannot be read", path);

@@ -1,5 +1,25 @@
 #include "fonts/font_file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PdfFontFile PdfOpenRegularFile(const char* path) {
+    if (path == nullptr) return nullptr;
+    // Not blocking: opening a FIFO must not wait for a writer before it is refused.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    PdfFontFile file(::fdopen(fd, "rb"));
+    if (!file) ::close(fd);
+    return file;
+}
+
 bool PdfReadFontFileBytes(std::FILE* file, int64_t limit, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (file == nullptr) return false;

@@ -1,8 +1,21 @@
 #pragma once
-// Font files are read whole into memory, up to a size no font of their kind reaches.
+// Font, metrics, encoding and configuration files are read only when they are
+// regular files (a device such as /dev/zero never ends, a folder reads as
+// nothing, a FIFO blocks), and font files whole into memory, up to a size no font
+// of their kind reaches.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+struct PdfFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using PdfFontFile = std::unique_ptr<std::FILE, PdfFileCloser>;
+
+// The file opened for reading when it is a regular file; null otherwise (missing,
+// unreadable, a folder, a device, a FIFO).
+PdfFontFile PdfOpenRegularFile(const char* path);
 
 // Reads the rest of `file` into `bytes`; false when it cannot be read or holds more
 // than `limit` bytes.

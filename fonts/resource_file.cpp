@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "engine/document.h"
+#include "fonts/font_file_bytes.h"
 
 namespace {
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 bool IsKnownCategory(const char* name) {
     for (const char* known :
@@ -18,15 +17,40 @@ bool IsKnownCategory(const char* name) {
     return false;
 }
 
-// One physical line with its line end, of any length; false at the end of the file.
-bool ReadPhysicalLine(std::FILE* file, std::string& line) {
+// Physical lines hold at most this many bytes with their line end. A longer one
+// is passed over whole rather than cut, so that no piece of it is read as a line
+// (or a path) of its own; a longer value is written over continued lines.
+constexpr size_t kMaxPhysicalLine = 1024;
+
+// One physical line with its line end; false at the end of the file. A line
+// beyond the bound comes back empty, with `tooLong` set.
+bool ReadPhysicalLine(std::FILE* file, std::string& line, bool* tooLong = nullptr) {
     line.clear();
-    int c;
+    if (tooLong != nullptr) *tooLong = false;
+    int c = EOF;
     while ((c = std::getc(file)) != EOF) {
+        if (line.size() == kMaxPhysicalLine) {
+            // The rest of the line is read and dropped with it.
+            while (c != EOF && c != '\n') c = std::getc(file);
+            line.assign(1, '\n');
+            if (tooLong != nullptr) *tooLong = true;
+            return true;
+        }
         line += static_cast<char>(c);
         if (c == '\n') break;
     }
     return !line.empty();
+}
+
+// The next physical line, stripped; an over-long one is reported and read as empty.
+bool ReadStrippedLine(PdfDocument* document, std::FILE* file, std::string& line) {
+    bool tooLong = false;
+    if (!ReadPhysicalLine(file, line, &tooLong)) return false;
+    if (tooLong && PdfIsValid(document))
+        PdfErrorHook(document, kPdfErrFile, "line longer than %d bytes passed over",
+                     static_cast<int>(kMaxPhysicalLine));
+    PdfStripComment(line);
+    return true;
 }
 
 const char* Find(const PdfResourceConfig& config, const char* category, const char* key) {
@@ -55,26 +79,27 @@ size_t Separator(const std::string& line) {
 
 void PdfStripComment(std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && (i == 0 || text[i - 1] != '\\')) {
+        if (text[i] != '%') continue;
+        if (i == 0 || text[i - 1] != '\\') {
             text.resize(i);
             break;
         }
+        // "\%" is a percent sign of the value (a path may hold one): the escape goes.
+        text.erase(i - 1, 1);
+        --i;
     }
     while (!text.empty() && std::strchr(" \t\r\n", text.back()) != nullptr) text.pop_back();
 }
 
-bool PdfReadResourceLine(PdfDocument*, std::FILE* file, std::string& line) {
+bool PdfReadResourceLine(PdfDocument* document, std::FILE* file, std::string& line) {
     line.clear();
     std::string physical;
-    while (ReadPhysicalLine(file, physical)) {
-        PdfStripComment(physical);
+    while (ReadStrippedLine(document, file, physical)) {
         if (physical.empty()) continue;
         line = std::move(physical);
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
-            if (!ReadPhysicalLine(file, physical)) break;
-            PdfStripComment(physical);
-            if (physical.empty()) break;
+            if (!ReadStrippedLine(document, file, physical) || physical.empty()) break;
             line += physical;
         }
         return true;
@@ -109,7 +134,7 @@ void PdfLoadResourceFile(PdfDocument* document) {
     if (!PdfIsValid(document) || document->resourceConfig.loaded) return;
     document->resourceConfig.loaded = true;
     const std::string name = ResourceFileName();
-    File file(std::fopen(name.c_str(), "r"), std::fclose);
+    PdfFontFile file = PdfOpenRegularFile(name.c_str());
     if (!file) {
         if (document->fontWarning)
             PdfErrorHook(document, kPdfErrFile, "resource file %s cannot be opened", name.c_str());

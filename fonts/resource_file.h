@@ -8,7 +8,8 @@
 // follow (the leading "/" is dropped, so "//usr/share/fonts" is an absolute
 // folder), any other line names a category, whose entries "key=value" follow up
 // to a line beginning with ".". "key==value" takes the value as it is. "%" starts
-// a comment ("\%" does not), and a line ending in "\" goes on on the next one.
+// a comment ("\%" is a percent sign), and a line ending in "\" goes on on the next
+// one. Only a regular file is read: a device or a folder counts as no file.
 #include <cstdio>
 #include <string>
 
@@ -30,10 +31,10 @@ void PdfAddResource(PdfDocument* document, const char* category, const char* key
 // Reads the file into the list, once: a file that is missing is not tried again.
 void PdfLoadResourceFile(PdfDocument* document);
 // The next logical line (comments cut, continued lines joined, empty lines
-// skipped); false at the end of the file.
+// skipped) from physical lines of at most 1024 bytes; false at the end of the file.
 bool PdfReadResourceLine(PdfDocument* document, std::FILE* file, std::string& line);
-// Cuts the text at its first "%" not preceded by a backslash and trims trailing
-// blanks, tabs, CR and LF.
+// Cuts the text at its first "%" not preceded by a backslash, makes each "\%"
+// before it a plain "%", and trims trailing blanks, tabs, CR and LF.
 void PdfStripComment(std::string& text);
 
 // Loads an encoding file into the first free encoding slot under `name`: the slot,

@@ -15,8 +15,7 @@ namespace {
 constexpr int64_t kMaxProgram = 64LL << 20;
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         std::fclose);
+    PdfFontFile file = PdfOpenRegularFile(path.c_str());
     if (!file) {
         error = "cannot open";
         return false;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/document.h"
+#include "fonts/font_file_bytes.h"
 #include "fonts/fonts.h"
 #include "fonts/resource_file.h"
 
@@ -102,7 +103,7 @@ int PdfLoadEncodingFile(PdfDocument* document, const char* path, const char* nam
                      name);
         return -3;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
+    PdfFontFile file = PdfOpenRegularFile(path);
     if (!file) {
         if (document->fontWarning)
             PdfErrorHook(document, kPdfErrFile, "encoding file %s cannot be opened", path);

@@ -1,6 +1,8 @@
 // The resource configuration file and the user encodings it names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/state_fixture.h"
 #include "fonts/font_files_support.h"
 #include "fonts/fonts.h"
+#include "fonts/pfm_reader.h"
 #include "fonts/resource_file.h"
 #include "support/run_command.h"
 
@@ -59,7 +62,7 @@ TEST(ResourceFile, FileSyntax) {
          {"FontAFM:A=/usr/share/a.afm", "FontAFM:B=rel/b.afm"}},
         {"comments, escaped %, trailing blanks",
          ".\nFontOutline\nA=a.pfb %comment\nB=b\\%c.pfb\t \r\n% whole line\n\nC=c.pfa\n.\n",
-         {"FontOutline:A=a.pfb", "FontOutline:B=b\\%c.pfb", "FontOutline:C=c.pfa"}},
+         {"FontOutline:A=a.pfb", "FontOutline:B=b%c.pfb", "FontOutline:C=c.pfa"}},
         {"a line ending in a backslash goes on",
          ".\nFontAFM\nLong=dir/\\\nname.afm\n.\n",
          {"FontAFM:Long=dir/name.afm"}},
@@ -76,7 +79,13 @@ TEST(ResourceFile, FileSyntax) {
         {"categories keep their order and gather their entries",
          ".\nFontPFM\nP=p\n.\nFontAFM\nA=a\n.\nFontPFM\nQ=q\n.\n",
          {"FontPFM:P=p", "FontPFM:Q=q", "FontAFM:A=a"}},
-        {"lines of any length", ".\nFontAFM\nA=" + longValue + "\n.\n", {"FontAFM:A=" + longValue}},
+        {"a line over 1024 bytes is passed over whole, not cut into lines",
+         ".\nFontAFM\nA=" + longValue + "\nB=b\n.\n",
+         {"FontAFM:B=b"}},
+        {"a long value goes on over continued lines",
+         ".\nFontAFM\nA=" + std::string(1000, 'v') + "\\\n" + std::string(1000, 'w') + "\\\n" +
+             std::string(1000, 'x') + "\n.\n",
+         {"FontAFM:A=" + std::string(1000, 'v') + std::string(1000, 'w') + std::string(1000, 'x')}},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
@@ -118,8 +127,7 @@ TEST(ResourceFile, ReadOnceOnDemandAndMissingFilesFindNothing) {
 
 TEST(ResourceFile, StripComment) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a=b % c", "a=b"}, {"a\\%b", "a\\%b"}, {"%all", ""},
-        {"x \t\r\n", "x"},  {"  ", ""},         {"", ""},
+        {"a=b % c", "a=b"}, {"a\\%b", "a%b"}, {"%all", ""}, {"x \t\r\n", "x"}, {"  ", ""}, {"", ""},
     };
     for (const auto& [in, out] : cases) {
         std::string text = in;
@@ -216,4 +224,29 @@ TEST(UserEncodings, AFontInAUserEncodingDrawsAndExtractsThroughTheGlyphList) {
     // The odd glyph name goes through the name escaper.
     CommandResult qpdf = RunCommand({"qpdf", "--qdf", "--object-streams=disable", page.path, "-"});
     EXPECT_NE(qpdf.out.find("/x#28y"), std::string::npos);
+}
+
+TEST(ResourceFile, OnlyRegularFilesAreRead) {
+    // A device never ends, a FIFO blocks, a folder reads as nothing: none of them
+    // is a configuration, encoding, metrics or font file.
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), dir.path(), dir / "fifo"}) {
+        ResourceFileVariable variable(path);
+        Doc doc(PdfCreateDocument(nullptr));
+        PdfLoadResourceFile(doc.get());
+        EXPECT_TRUE(doc->resourceConfig.loaded) << path;
+        EXPECT_TRUE(Listing(doc.get()).empty()) << path;
+        EXPECT_EQ(PdfLoadEncodingFile(doc.get(), path.c_str(), "e"), -3) << path;
+        EXPECT_EQ(PdfEncodingSlot(doc.get(), 3), nullptr) << path;
+        PdfFontRecord row;
+        EXPECT_EQ(PdfLoadAfmFont(doc.get(), &row, "X", 0, path.c_str()), 0) << path;
+        EXPECT_EQ(PdfLoadPfmFont(doc.get(), &row, "X", 0, path.c_str()), 0) << path;
+        EXPECT_EQ(PdfLoadTrueTypeFont(doc.get(), &row, "X", 0, path.c_str(), 0), 0) << path;
+    }
+    // A line beyond 1024 bytes is passed over whole (read, not kept), never
+    // taken in pieces: this file holds no mapping at all.
+    WriteFile(dir / "endless.enc", std::string(1 << 20, 'g'));
+    Doc doc(PdfCreateDocument(nullptr));
+    EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "endless.enc").c_str(), "e"), 3);
 }
