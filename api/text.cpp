@@ -10,6 +10,7 @@
 #include "api/font_text.h"
 #include "api/text_measure.h"
 #include "engine/pdf.h"
+#include "engine/truncate.h"
 #include "fonts/fonts.h"
 
 using namespace tess::api;
@@ -54,7 +55,9 @@ int ConvMeasureTextWidth(ConvDocument& doc, const std::string& text, const std::
             std::max(widest, std::trunc(static_cast<double>(PdfStringWidth(
                                  doc.pdf.get(), bytes.c_str(), font, static_cast<float>(size)))));
     }
-    return static_cast<int>(widest);
+    // A size near the int limit measures beyond it: the answer stops at the limit
+    // rather than wrapping to a negative width.
+    return PdfTruncateToInt(widest);
 }
 
 int ConvMeasureTextHeight(ConvDocument& doc, const std::string& text, const std::string& fontName,
@@ -62,7 +65,7 @@ int ConvMeasureTextHeight(ConvDocument& doc, const std::string& text, const std:
     if (FindTextFont(doc, fontName) < 0) return 0;
     const size_t n = Lines(text).size();
     if (n <= 1) return size;
-    return static_cast<int>(static_cast<int64_t>(n) * (int64_t{size} + 4));
+    return PdfTruncateToInt(static_cast<double>(n) * (static_cast<double>(size) + 4));
 }
 
 }  // namespace tess::api

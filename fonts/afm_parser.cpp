@@ -1,6 +1,8 @@
 #include "fonts/afm_parser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,12 +61,27 @@ class AfmReader {
         Next(t);
         return std::strtol(t.c_str(), nullptr, 10);
     }
-    int Int() { return static_cast<int>(Long()); }
+    // Numbers the font row keeps as ints (or writes truncated to ints): a value
+    // beyond the int range, or one that is no number at all, spoils the file.
+    int Int() {
+        const long v = Long();
+        if (v < INT32_MIN || v > INT32_MAX) {
+            outOfRange_ = true;
+            return 0;
+        }
+        return static_cast<int>(v);
+    }
     float Float() {
         std::string t;
         Next(t);
-        return std::strtof(t.c_str(), nullptr);
+        const double v = std::strtod(t.c_str(), nullptr);
+        if (!std::isfinite(v) || v <= INT32_MIN || v >= INT32_MAX) {
+            outOfRange_ = true;
+            return 0;
+        }
+        return static_cast<float>(v);
     }
+    bool outOfRange() const { return outOfRange_; }
     void Skip() {
         std::string t;
         Next(t);
@@ -72,6 +89,7 @@ class AfmReader {
 
   private:
     std::FILE* file_;
+    bool outOfRange_ = false;
 };
 
 enum class End { kMetrics, kFile, kEof };
@@ -268,7 +286,8 @@ int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
             }
             break;
     }
-    if (!ok) return 0;
+    // A FontBBox of 1e30 or an ItalicAngle of -1e40 is no font's.
+    if (!ok || in.outOfRange()) return 0;
     if (row->stemV == 0) row->stemV = StemFromWeight(weight);
     if (row->encodingScheme.empty()) row->encodingScheme = "FontSpecific";
     return 1;

@@ -175,3 +175,22 @@ TEST(AfmLoader, LoadsAFileIntoARowWithItsEncoding) {
     EXPECT_EQ(PdfLoadAfmFont(doc, &bad, "Test-Bold", 0, (dir / "missing.afm").c_str()), 0);
     PdfDestroyDocument(doc);
 }
+
+TEST(AfmParser, NumbersNoFontHasSpoilTheFile) {
+    // Each would be written truncated to an int: beyond the int range (or no
+    // number at all) the conversion is undefined.
+    const char* cases[] = {
+        "FontBBox -10 -20 1e30 800\n", "ItalicAngle -1e40\n",    "ItalicAngle nan\n",
+        "ItalicAngle inf\n",           "Ascender 99999999999\n", "CapHeight -3000000000\n",
+    };
+    for (const char* line : cases) {
+        ParseResult r = Parse("StartFontMetrics 4.1\nFontName T\n" + std::string(line) +
+                              Metrics(2, kTwo) + "EndFontMetrics\n");
+        EXPECT_EQ(r.ok, 0) << line;
+    }
+    // Large but whole values still read.
+    ParseResult r = Parse("StartFontMetrics 4.1\nFontName T\nFontBBox -2000 -1000 30000 2e9\n" +
+                          Metrics(2, kTwo) + "EndFontMetrics\n");
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_FLOAT_EQ(r.row.fontBBox[3], 2e9f);
+}
