@@ -21,17 +21,20 @@ bool IsFiller(const PdfEncoding& e, int code) {
 
 // The code of one character in a single-byte encoding: the code whose Unicode
 // value it is, else the first code whose glyph the glyph list gives this value
-// (so U+00A0 finds "space" and U+00B5 "mu"); -1 when there is none.
+// (so U+00A0 finds "space" and U+00B5 "mu") or whose glyph name says it
+// ("uni00E9", "u1F600"); -1 when there is none.
 int CodeFor(const PdfEncoding& e, char32_t c) {
     if (c == 0 || c > 0xFFFF) return -1;
     for (int code = 1; code < 256; ++code)
         if (!e.unicode.empty() && e.unicode[static_cast<size_t>(code)] == c && !IsFiller(e, code))
             return code;
     const char* glyph = PdfGlyphNameForUnicode(nullptr, c);
-    if (glyph == nullptr) return -1;
     for (int code = 1; code < 256; ++code) {
         const char* g = e.glyphNames[static_cast<size_t>(code)];
-        if (g != nullptr && std::strcmp(g, glyph) == 0 && !IsFiller(e, code)) return code;
+        if (g == nullptr || IsFiller(e, code)) continue;
+        if ((glyph != nullptr && std::strcmp(g, glyph) == 0) ||
+            PdfUnicodeForGlyphName(nullptr, g) == c)
+            return code;
     }
     return -1;
 }
@@ -90,6 +93,21 @@ std::string Cjk(const std::string& cmap, const std::string& utf8) {
     return out;
 }
 
+// On an Identity CMap a code is a CID of the font's character collection: each
+// character's CID from the collection's own Unicode CMap ('?' where it has none).
+std::string IdentityCids(const PdfFontRecord& row, const std::string& utf8) {
+    const bool vertical = row.encodingScheme == "Identity-V";
+    const uint16_t question = PdfCidForUnicode(row.ordering, vertical, '?');
+    std::string out;
+    for (const char32_t c : DecodeUtf8(utf8)) {
+        uint16_t cid = PdfCidForUnicode(row.ordering, vertical, c);
+        if (cid == 0) cid = question;
+        out.push_back(static_cast<char>(cid >> 8));
+        out.push_back(static_cast<char>(cid & 0xFF));
+    }
+    return out;
+}
+
 }  // namespace
 
 const char* ConvCMapCharset(const std::string& cmap) {
@@ -103,7 +121,6 @@ const char* ConvCMapCharset(const std::string& cmap) {
         {"UniCNS-UCS2", "UTF-16BE"},
         {"UniJIS-UCS2", "UTF-16BE"},
         {"UniKS-UCS2", "UTF-16BE"},
-        {"Identity", "UTF-16BE"},
         {"GBK2K", "GB18030"},
         {"GBKp-EUC", "GBK"},
         {"GBK-EUC", "GBK"},
@@ -132,7 +149,11 @@ const char* ConvCMapCharset(const std::string& cmap) {
 std::string ConvTextForFont(PdfDocument* pdf, int font, const std::string& utf8) {
     const PdfFontRecord* row = PdfFontRow(pdf, font);
     if (row == nullptr) return {};
-    if (row->encodingIndex == kPdfEncodingCjk) return Cjk(row->encodingScheme, utf8);
+    if (row->encodingIndex == kPdfEncodingCjk) {
+        if (row->encodingScheme == "Identity-H" || row->encodingScheme == "Identity-V")
+            return IdentityCids(*row, utf8);
+        return Cjk(row->encodingScheme, utf8);
+    }
     if (row->encodingIndex == kPdfEncodingBuiltin) return SingleByte(nullptr, utf8);
     return SingleByte(PdfEncodingSlot(pdf, row->encodingIndex), utf8);
 }

@@ -89,6 +89,13 @@ struct PdfFontRecord {
     std::vector<uint8_t> programBytes;  // TrueType and OpenType font program
     int32_t cffOffset = 0;
     int32_t cffLength = 0;
+    // An embedded OpenType font with CFF outlines: the name of each code's glyph in
+    // its charset, which a viewer looks the glyph up by (".notdef" for none).
+    std::vector<std::string> glyphNames;
+    // Why a loader that found the font refused the request (a licence that forbids
+    // embedding, a CID-keyed font asked for as a simple font embedded): no other
+    // source may then stand in for the font. Empty otherwise.
+    std::string refusal;
     uint8_t winCharset = 0;
     // Characters of a subset, by their Unicode values: the font's code i shows
     // usedChars[i].

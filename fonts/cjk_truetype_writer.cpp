@@ -72,6 +72,34 @@ std::string Hex4(uint32_t v) {
     return s;
 }
 
+// A ToUnicode CMap whose codes are `codeDigits` hexadecimal digits long, mapping
+// each (code, Unicode value) pair.
+void WriteToUnicode(PdfDocument* document, int32_t objectNumber, size_t codeDigits,
+                    const std::vector<std::pair<uint32_t, uint16_t>>& pairs) {
+    const std::string lowest = "<" + std::string(codeDigits, '0') + ">";
+    const std::string highest = "<" + std::string(codeDigits, 'F') + ">";
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n" +
+        lowest + " " + highest + "\nendcodespacerange\n";
+    // A CMap block holds at most 100 entries.
+    const size_t n = pairs.size();
+    for (size_t start = 0; start < n; start += 100) {
+        const size_t end = std::min(n, start + 100);
+        cmap += std::to_string(end - start) + " beginbfrange\n";
+        for (size_t i = start; i < end; ++i) {
+            const std::string code =
+                "<" + Hex4(pairs[i].first).substr(5 - codeDigits, codeDigits) + ">";
+            cmap += code + " " + code + " " + Hex4(pairs[i].second) + "\n";
+        }
+        cmap += "endbfrange\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    PdfWriteFontStream(document, objectNumber, "", cmap.data(), cmap.size());
+}
+
 }  // namespace
 
 bool PdfIsCjkCharset(int winCharset) {
@@ -81,24 +109,21 @@ bool PdfIsCjkCharset(int winCharset) {
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr) return;
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    // A CMap block holds at most 100 entries.
-    const size_t n = row->usedChars.size();
-    for (size_t start = 0; start < n; start += 100) {
-        const size_t end = std::min(n, start + 100);
-        cmap += std::to_string(end - start) + " beginbfrange\n";
-        for (size_t i = start; i < end; ++i) {
-            const std::string code = Hex4(static_cast<uint32_t>(i));
-            cmap += code + " " + code + " " + Hex4(row->usedChars[i]) + "\n";
-        }
-        cmap += "endbfrange\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    PdfWriteFontStream(document, objectNumber, "", cmap.data(), cmap.size());
+    std::vector<std::pair<uint32_t, uint16_t>> pairs;
+    for (size_t i = 0; i < row->usedChars.size(); ++i)
+        pairs.emplace_back(static_cast<uint32_t>(i), row->usedChars[i]);
+    WriteToUnicode(document, objectNumber, 4, pairs);
+}
+
+void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    const PdfEncoding* encoding = PdfEncodingSlot(document, row->encodingIndex);
+    std::vector<std::pair<uint32_t, uint16_t>> pairs;
+    for (uint32_t code = 0; encoding != nullptr && code < 256; ++code)
+        if (encoding->unicode.size() == 256 && encoding->unicode[code] != 0)
+            pairs.emplace_back(code, encoding->unicode[code]);
+    WriteToUnicode(document, objectNumber, 2, pairs);
 }
 
 void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex) {

@@ -42,11 +42,14 @@ int ResolveEncoding(PdfDocument* document, const char* encoding, bool& cjk) {
     return slot >= 0 ? slot : kNoEncoding;
 }
 
-int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex) {
+int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex, int embed) {
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const PdfFontRecord& r = table.rows[i];
         // An installed font serves only the style it was looked up in.
         if (r.hostStyle >= 0 && r.hostStyle != table.hostStyle) continue;
+        // Embedding is part of what was asked: a request to embed never gets a row
+        // whose program stays out of the file, nor the other way round.
+        if (r.embed != embed) continue;
         if ((r.name == fontName && r.encodingIndex == encodingIndex) ||
             (r.requestedName == fontName && r.requestedEncoding == encodingIndex))
             return static_cast<int>(i);
@@ -68,11 +71,16 @@ bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::
     *row = PdfFontRecord{};
     if (const char* pfm = PdfLookupResource(document, kPdfResourcePfm, n, 1))
         if (PdfLoadPfmFont(document, row, n, encodingIndex, pfm)) return true;
+    // A font that was found but refused the request (it may not be embedded, or
+    // not so) ends the search: another font must not stand in for it.
     *row = PdfFontRecord{};
     if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, nullptr, embed)) return true;
+    if (!row->refusal.empty()) return false;
     *row = PdfFontRecord{};
-    if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1))
+    if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1)) {
         if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, outline, embed)) return true;
+        if (!row->refusal.empty()) return false;
+    }
     *row = PdfFontRecord{};
     return PdfLoadSubstituteFont(document, row, n, encodingIndex, embed) != 0;
 }
@@ -94,7 +102,7 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
         return PdfFindCjkFont(document, fontName, encoding);
     }
 
-    const int found = FindRow(document->fonts, fontName, encodingIndex);
+    const int found = FindRow(document->fonts, fontName, encodingIndex, embed);
     if (found >= 0) return found;
 
     std::string working = fontName;
@@ -108,7 +116,10 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
     PdfFontRecord row;
     if (!PdfLoadCoreFont(document, &row, working.c_str(), encodingIndex) &&
         !LoadFromOtherSources(document, &row, working, encodingIndex, embed)) {
-        if (document->fontWarning)
+        // A font that refused the request says why.
+        if (!row.refusal.empty())
+            PdfErrorHook(document, kPdfErrState, "font %s: %s", fontName, row.refusal.c_str());
+        else if (document->fontWarning)
             PdfErrorHook(document, kPdfErrState, "font %s not found", fontName);
         return -1;
     }

@@ -13,7 +13,10 @@ struct PdfDocument;
 
 // Index of the font in the document's table, found or added; -1 when no source
 // knows it. `encoding` is "builtin", "host" (winansi), an encoding name or a
-// predefined CMap name; `embed` 0 or 1.
+// predefined CMap name; `embed` 0 or 1. A row is found again only for the same
+// name, encoding and embedding: asking to embed a font that an earlier request
+// took without its program adds an embedded row beside it (or fails). A CJK
+// font on a predefined CMap never carries a program and serves both requests.
 int PdfFindFont(PdfDocument* document, const char* fontName, const char* encoding, int embed);
 // Font index and size of the current text-state level.
 int PdfGetCurrentFont(PdfDocument* document);
@@ -25,7 +28,8 @@ const PdfFontRecord* PdfFontRow(PdfDocument* document, int index);
 // for a free slot or an index outside the slots.
 const PdfEncoding* PdfEncodingSlot(PdfDocument* document, int index);
 
-// The glyph list.
+// The glyph list. A name the list does not hold gives the character it names in
+// the form "uniXXXX" or "uXXXX" to "uXXXXXX", else 0.
 uint32_t PdfUnicodeForGlyphName(PdfDocument* document, const char* glyphName);
 const char* PdfGlyphNameForUnicode(PdfDocument* document, uint32_t unicode);
 
@@ -48,6 +52,10 @@ const char* PdfCidOrderingName(int ordering);
 int PdfCidOrderingSupplement(int ordering);
 // The ordering of a predefined CMap, or -1 for a name that is none.
 int PdfCMapOrdering(const char* cmapName);
+// The CID of a Unicode character in collection `ordering` (0 GB1 ... 3 Korea1), in
+// its vertical forms when `vertical`, as the collection's predefined Unicode CMap
+// gives it; 0 when the CMap has none or cannot be read.
+uint16_t PdfCidForUnicode(int ordering, bool vertical, uint32_t unicode);
 
 // An AFM metrics file as a Type1 font row in the given encoding.
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
@@ -92,6 +100,9 @@ bool PdfIsCjkCharset(int winCharset);
 void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
+// The ToUnicode map of a simple font: each one-byte code to its encoding's
+// Unicode value.
+void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
 // A TrueType or OpenType row at the end of an update of an existing file's pages.
 void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex);
 // "/Name /F<row> " of a font dictionary; nothing in an update, whose pages name

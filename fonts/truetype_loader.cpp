@@ -2,12 +2,14 @@
 // resource configuration, or an installed font. The whole font file stays in the
 // row for embedding; the metrics are scaled to 1/1000 em and the 256 widths are
 // taken through the character map that suits the requested encoding.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "engine/document.h"
 #include "fonts/afm_parser.h"
+#include "fonts/cff_reader.h"
 #include "fonts/font_file_bytes.h"
 #include "fonts/fonts.h"
 #include "fonts/truetype_loader.h"
@@ -63,13 +65,18 @@ void CompleteUnicodeTable(PdfDocument* document, int encodingIndex) {
         if (owned.get() != slot) continue;
         owned->unicode.assign(256, 0);
         for (size_t c = 0; c < 256; ++c)
-            if (owned->glyphNames[c] != nullptr)
-                owned->unicode[c] = static_cast<uint16_t>(
-                    PdfUnicodeForGlyphName(document, owned->glyphNames[c]) & 0xFFFF);
+            if (owned->glyphNames[c] != nullptr) {
+                const uint32_t unicode = PdfUnicodeForGlyphName(document, owned->glyphNames[c]);
+                // The table holds the first plane; a character beyond it is none here.
+                owned->unicode[c] = unicode <= 0xFFFF ? static_cast<uint16_t>(unicode) : 0;
+            }
     }
 }
 
-bool FillWidths(PdfDocument* document, const TtfFontInfo& info, PdfFontRecord* row) {
+// The glyph of each code through the character map that suits the row's encoding;
+// false when the map points outside its glyph array.
+bool CodeGlyphs(PdfDocument* document, const TtfFontInfo& info, const PdfFontRecord* row,
+                std::array<int, 256>* glyphs) {
     const PdfEncoding* encoding =
         row->encodingIndex >= 0 ? PdfEncodingSlot(document, row->encodingIndex) : nullptr;
     const bool symbolic = (row->flags & 4) != 0;
@@ -89,7 +96,32 @@ bool FillWidths(PdfDocument* document, const TtfFontInfo& info, PdfFontRecord* r
             glyph = unicode != 0 ? TtfWinGlyphIndex(document, &info, unicode) : 0;
         }
         if (glyph < 0) return false;
-        row->widths[static_cast<size_t>(c)] = TtfAdvanceWidth1000(document, &info, glyph);
+        (*glyphs)[static_cast<size_t>(c)] = glyph;
+    }
+    return true;
+}
+
+// An embedded OpenType-CFF font is looked up by glyph names: each code gets the
+// charset's name of the glyph its width comes from. A CID-keyed font has no names
+// and cannot be a simple font at all.
+bool NameGlyphs(PdfDocument* document, const TtfFontInfo& info, const char* source,
+                const std::array<int, 256>& glyphs, PdfFontRecord* row) {
+    CffFontInfo cff;
+    std::string error;
+    if (!CffReadFont(info.data + info.cff->offset, info.cff->length, &cff, &error)) {
+        PdfErrorHook(document, kPdfErrFile, "%s: %s", source, error.c_str());
+        return false;
+    }
+    if (cff.cidKeyed) {
+        row->refusal = "a CID-keyed CFF font cannot be embedded as a simple font";
+        PdfErrorHook(document, kPdfErrState, "%s: %s", source, row->refusal.c_str());
+        return false;
+    }
+    row->glyphNames.assign(256, ".notdef");
+    for (size_t c = 0; c < 256; ++c) {
+        const size_t g = static_cast<size_t>(glyphs[c]);
+        if (g != 0 && g < cff.glyphNames.size() && !cff.glyphNames[g].empty())
+            row->glyphNames[c] = cff.glyphNames[g];
     }
     return true;
 }
@@ -115,7 +147,7 @@ void FillMetrics(const TtfFontInfo& info, PdfFontRecord* row) {
 }  // namespace
 
 int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    PdfFontFile file = PdfOpenRegularFile(path);
     if (!file || !PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes) || bytes->empty()) {
         if (file && !bytes->empty()) PdfErrorHook(document, kPdfErrFile, "%s: too large", path);
         bytes->clear();
@@ -164,6 +196,7 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
     if (!ChooseEncoding(document, info, faceName, row, &encodingIndex)) return 0;
     // fsType is a bit field; the low four bits 2 say the font may not be embedded.
     if (embed == 1 && (info.os2.fsType & 0xF) == 2) {
+        row->refusal = "restricted licence";
         if (Warn(document)) PdfErrorHook(document, kPdfErrState, "%s: restricted licence", source);
         return 0;
     }
@@ -174,10 +207,16 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
     row->encodingScheme =
         info.win.present && info.win.encodingId == 1 ? "AdobeStandardEncoding" : "FontSpecific";
     if (encodingIndex >= 0 && (row->flags & 4) == 0) CompleteUnicodeTable(document, encodingIndex);
-    if (!FillWidths(document, info, row)) {
+    std::array<int, 256> glyphs{};
+    if (!CodeGlyphs(document, info, row, &glyphs)) {
         PdfErrorHook(document, kPdfErrFile, "%s: cmap points outside its glyph array", source);
         return 0;
     }
+    for (size_t c = 0; c < 256; ++c)
+        row->widths[c] = TtfAdvanceWidth1000(document, &info, glyphs[c]);
+    if (embed == 1 && row->kind == kPdfFontOpenTypeCff &&
+        !NameGlyphs(document, info, source, glyphs, row))
+        return 0;
     return 1;
 }
 

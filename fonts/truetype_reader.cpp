@@ -121,13 +121,12 @@ bool ReadMacSubtable(TtfFontInfo* info, Cursor c) {
     m.glyphs.fill(0);
     if (format == 0) {
         if (!c.Has(256)) return Fail(info, "cmap subtable truncated");
-        std::memcpy(m.glyphs.data(), c.Here(), 256);
+        for (uint16_t& g : m.glyphs) g = c.U8();
     } else {
         const uint16_t firstCode = c.U16();
         const uint16_t entryCount = c.U16();
         if (uint32_t{firstCode} + entryCount > 256) return Fail(info, "cmap format 6 too long");
-        for (uint16_t i = 0; i < entryCount; ++i)
-            m.glyphs[size_t{firstCode} + i] = static_cast<uint8_t>(c.U16() & 0xFF);
+        for (uint16_t i = 0; i < entryCount; ++i) m.glyphs[size_t{firstCode} + i] = c.U16();
     }
     if (!c.ok()) return Fail(info, "cmap subtable truncated");
     m.present = true;

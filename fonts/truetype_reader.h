@@ -59,10 +59,11 @@ struct TtfWinCmap {
     std::vector<uint16_t> glyphIdArray;
 };
 
-// The Macintosh subtable (platform 1, encoding 0, format 0 or 6) as 256 glyph bytes.
+// The Macintosh subtable (platform 1, encoding 0, format 0 or 6) as 256 glyph ids:
+// format 6 holds 16-bit ids, which must not be cut to their low byte.
 struct TtfMacCmap {
     bool present = false;
-    std::array<uint8_t, 256> glyphs{};
+    std::array<uint16_t, 256> glyphs{};
 };
 
 // The parse state of one font.

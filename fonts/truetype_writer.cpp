@@ -1,6 +1,7 @@
 // Font dictionaries of TrueType and OpenType rows: the simple font with its 256
 // widths and descriptor, and, when embedded, the font program as FontFile2 (the
-// whole TrueType file) or FontFile3 /Type1C (the CFF table of an OpenType font).
+// whole TrueType file) or FontFile3 /Type1C (the CFF table of an OpenType font,
+// with the glyph names of its charset as the font's /Differences).
 #include <string>
 
 #include "engine/document.h"
@@ -23,8 +24,31 @@ void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) 
     PdfWriteString(document, "  /FirstChar 0 /LastChar 255 /Widths [ ");
     PdfWriteFontWidths(document, *row);
     PdfWriteString(document, "] ");
-    const int32_t differences = PdfWriteEncodingEntry(document, *row);
-    const int32_t fontFile = PdfEndSimpleFontDictionary(document, row, differences, embedded);
+    // An embedded CFF font shows the glyph of each code by the name its charset
+    // gives, and those names need not be the encoding's: the font gets its own
+    // /Differences, and a ToUnicode map keeps its text readable.
+    const bool named =
+        embedded && row->kind == kPdfFontOpenTypeCff && row->glyphNames.size() == 256;
+    int32_t differences = 0;
+    int32_t toUnicode = 0;
+    if (named) {
+        differences = PdfAllocObjectNumber(document);
+        PdfPrintf(document, "/Encoding %ld 0 R ", PdfWrittenNumber(document, differences));
+        if (row->encodingIndex >= 0) {
+            toUnicode = PdfAllocObjectNumber(document);
+            PdfPrintf(document, "/ToUnicode %ld 0 R ", PdfWrittenNumber(document, toUnicode));
+        }
+    } else {
+        differences = PdfWriteEncodingEntry(document, *row);
+    }
+    const int32_t fontFile =
+        PdfEndSimpleFontDictionary(document, row, named ? 0 : differences, embedded);
+    if (named) {
+        PdfEncoding own;
+        for (size_t c = 0; c < 256; ++c) own.glyphNames[c] = row->glyphNames[c].c_str();
+        PdfWriteDifferencesEncoding(document, &own, differences);
+        if (toUnicode != 0) PdfWriteSimpleToUnicodeCMap(document, fontIndex, toUnicode);
+    }
     if (embedded) {
         const std::vector<uint8_t>& program = row->programBytes;
         if (row->kind == kPdfFontOpenTypeCff) {

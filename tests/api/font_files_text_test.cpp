@@ -36,17 +36,31 @@ TEST(TextForFont, UserEncodingsByUnicodeValueOrByGlyphName) {
     ScratchDir dir;
     WriteFile(dir / "uni.enc", "0x20AC 0x41\n0x00DF 66\n0x00C5 67\n");
     WriteFile(dir / "names.enc", "Aring 65\ngermandbls 66\nEuro 0x80\n");
+    // Glyph names that say their character's code.
+    WriteFile(dir / "codes.enc", "uni00E9 0xE9\nu00C5 65\nu1F600 66\nuni00e8 67\nA 0x44\n");
     WriteFile(dir / "res",
               ".\nEncoding\nuni==" + (dir / "uni.enc") + "\nnames==" + (dir / "names.enc") +
+                  "\ncodes==" + (dir / "codes.enc") +
                   "\n.\nFontAFM\nNimbusSans-Regular==" + kUrwFonts + "NimbusSans-Regular.afm\n.\n");
     ResourceFileVariable variable(dir / "res");
     std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
     const int uni = PdfFindFont(doc.get(), "NimbusSans-Regular", "uni", 0);
     const int names = PdfFindFont(doc.get(), "NimbusSans-Regular", "names", 0);
+    const int codes = PdfFindFont(doc.get(), "NimbusSans-Regular", "codes", 0);
+    const int ttf = PdfFindFont(doc.get(), "DejaVu Sans", "codes", 0);
     ASSERT_GE(uni, 0);
     ASSERT_GE(names, 0);
+    ASSERT_GE(codes, 0);
+    ASSERT_GE(ttf, 0);
     EXPECT_EQ(ConvTextForFont(doc.get(), uni, "€ßÅA"), "ABC?");
     EXPECT_EQ(ConvTextForFont(doc.get(), names, "Åß€A"), "AB\x80?");
+    // Lower-case digits name nothing; a character beyond the first plane has no
+    // single-byte code here.
+    for (const int font : {codes, ttf})
+        EXPECT_EQ(ConvTextForFont(doc.get(), font, "éÅè😀A"), std::string("\xE9") + "A??D");
+    // The TrueType widths come through the font's cmap for the named character.
+    EXPECT_EQ(PdfFontRow(doc.get(), ttf)->widths[0xE9], 615);  // 1260 of 2048 units
+    EXPECT_EQ(PdfFontRow(doc.get(), ttf)->widths['A'], 684);   // Å, 1401 of 2048
 }
 
 TEST(ConvAddText, AType1FontFromTheResourceFile) {

@@ -33,6 +33,33 @@ std::string Output(const std::vector<std::string>& argv) {
     return r.out;
 }
 
+// One line of UTF-8 text in a CJK font on a CMap, at height y.
+struct CjkLine {
+    const char* font;
+    const char* cmap;
+    const char* utf8;
+    float y;
+};
+
+// A one-page document at `path` with each line in its font at size 20.
+::testing::AssertionResult WriteCjkLines(const std::string& path,
+                                         std::initializer_list<CjkLine> lines) {
+    PdfDocument* doc = PdfCreateDocument(path.c_str());
+    if (doc == nullptr || PdfBeginPage(doc, 300, 200) != 1)
+        return ::testing::AssertionFailure() << "no document";
+    for (const CjkLine& l : lines) {
+        const int font = PdfFindFont(doc, l.font, l.cmap, 0);
+        if (font < 0) return ::testing::AssertionFailure() << l.font << " " << l.cmap;
+        const std::string bytes = ConvTextForFont(doc, font, l.utf8);
+        PdfSetFont(doc, font, 20);
+        PdfSetTextPos(doc, 10, l.y);
+        PdfShowText(doc, bytes.data(), bytes.size());
+    }
+    PdfEndPage(doc);
+    if (PdfEndDocument(doc) != 1) return ::testing::AssertionFailure() << "PdfEndDocument";
+    return ::testing::AssertionSuccess();
+}
+
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -86,6 +113,11 @@ TEST(TextForFont, BuiltinAndCjkEncodings) {
         {"KSCms-UHC-H", "한", "\xC7\xD1"},
         {"ETen-B5-H", "中", "\xA4\xA4"},
         {"GB-EUC-H", "日本😀", "\xC8\xD5\xB1\xBE?"},
+        // Identity: CIDs of the font's collection (GB1), '?' for a character it lacks;
+        // vertical forms on Identity-V.
+        {"Identity-H", "中文😀", std::string("\x11\xCF\x0E\xD3\x00\x20", 6)},
+        {"Identity-H", "、", std::string("\x00\x61", 2)},
+        {"Identity-V", "、", std::string("\x02\x3F", 2)},
     };
     for (const Row& row : rows) {
         const int font = PdfFindFont(doc.get(), "STSong-Light", row.cmap, 0);
@@ -193,32 +225,20 @@ TEST(ConvAddText, MeasuresWithTheStandardFontsMetrics) {
     char lines[] = "x\nHello\nab";
     EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 100, 10, lines, nullptr), 22);
     EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_HEIGHT, 100, 10, lines, nullptr), 42);
+    // A size of 2e9 measures beyond the int range: the answer stops at its limit
+    // instead of wrapping to a negative number.
+    const intptr_t huge = 2000000000;
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 100, huge, hello, nullptr), INT32_MAX);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_HEIGHT, 100, huge, lines, nullptr), INT32_MAX);
+    EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_HEIGHT, 100, huge, hello, nullptr), huge);
     ASSERT_EQ(ConvCloseDocument(h), 1);
 }
 
 // UTF-8 set on two CJK CMaps extracts as the same text.
 TEST(TextForFont, CjkTextExtractsAsWritten) {
     const std::string path = TestPdfPath("api-text-cjk");
-    PdfDocument* doc = PdfCreateDocument(path.c_str());
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(PdfBeginPage(doc, 300, 200), 1);
-    struct Line {
-        const char* font;
-        const char* cmap;
-        const char* utf8;
-        float y;
-    };
-    for (Line l : {Line{"STSong-Light", "UniGB-UCS2-H", "中文文本", 150},
-                   Line{"HeiseiMin-W3", "90ms-RKSJ-H", "日本語のテキスト", 100}}) {
-        const int font = PdfFindFont(doc, l.font, l.cmap, 0);
-        ASSERT_GE(font, 0) << l.cmap;
-        const std::string bytes = ConvTextForFont(doc, font, l.utf8);
-        PdfSetFont(doc, font, 20);
-        PdfSetTextPos(doc, 10, l.y);
-        PdfShowText(doc, bytes.data(), bytes.size());
-    }
-    PdfEndPage(doc);
-    ASSERT_EQ(PdfEndDocument(doc), 1);
+    ASSERT_TRUE(WriteCjkLines(path, {{"STSong-Light", "UniGB-UCS2-H", "中文文本", 150},
+                                     {"HeiseiMin-W3", "90ms-RKSJ-H", "日本語のテキスト", 100}}));
     ASSERT_TRUE(PdfIsClean(path));
     const std::string text = Output({"pdftotext", path, "-"});
     EXPECT_NE(text.find("中文文本"), std::string::npos) << text;
@@ -234,4 +254,24 @@ TEST(TextForFont, CjkTextExtractsAsWritten) {
         "print(' '.join(str(f[k].DescendantFonts[0].CIDSystemInfo.Ordering) for k in "
         "sorted(f.keys())))\n";
     EXPECT_EQ(Output({"/usr/bin/python3", "-c", script, path}), "GB1 Japan1\n");
+}
+
+// On Identity-H the codes are CIDs of the font's collection: poppler and MuPDF both
+// read the text back (MuPDF notes once per font that a font not embedded is used
+// on an Identity CMap, which is what such a font is, so the file is kept apart
+// from the checked test PDFs).
+TEST(TextForFont, IdentityCMapsTakeTheCidsOfTheFontsCollection) {
+    tess::test::ScratchDir dir;
+    const std::string path = dir / "identity.pdf";
+    ASSERT_TRUE(WriteCjkLines(path, {{"HeiseiMin-W3", "Identity-H", "横書きの文", 150},
+                                     {"NoSuchMincho", "Identity-H", "简体中文", 100}}));
+    const CommandResult qpdf = RunCommand({"qpdf", "--check", path});
+    EXPECT_EQ(qpdf.status, 0) << qpdf.out;
+    EXPECT_EQ(qpdf.out.find("WARNING"), std::string::npos) << qpdf.out;
+    const CommandResult mutool = RunCommand({"mutool", "draw", "-F", "txt", path, "1"});
+    EXPECT_EQ(mutool.status, 0) << mutool.err;
+    for (const std::string& text : {Output({"pdftotext", path, "-"}), mutool.out}) {
+        EXPECT_NE(text.find("横書きの文"), std::string::npos) << text;
+        EXPECT_NE(text.find("简体中文"), std::string::npos) << text;
+    }
 }

@@ -3,6 +3,7 @@
 // pikepdf, and pdffonts with its columns squeezed to single blanks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ inline std::string PdfFonts(const std::string& path, const std::string& password
         if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
     return out;
 }
+
+// A suite's fonts, written once by a script of tests/fonts (given the folder) into
+// a scratch folder that lives as long as the suite.
+class MadeFonts : public ::testing::Test {
+  protected:
+    static void MakeFonts(const std::string& script) {
+        dir_ = std::make_unique<ScratchDir>();
+        CommandResult r = RunCommand({"/usr/bin/python3",
+                                      std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/" + script,
+                                      dir_->path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+    static std::string Font(const std::string& name) { return (*dir_) / name; }
+    static inline std::unique_ptr<ScratchDir> dir_;
+};
 
 // One page of a document in the test PDF folder, encrypted with RC4 128 and the
 // user password "user" when asked; End() closes it and checks it with qpdf and mutool.

@@ -179,3 +179,23 @@ TEST(FontParams, MetricsReadBackInTextSizeUnits) {
     EXPECT_EQ(doc->diagnostics.lastClass, kPdfErrArgument);
     EXPECT_GT(doc->diagnostics.reports, reports);
 }
+
+TEST(FindFont, EmbeddingIsPartOfWhatARowMatches) {
+    Doc doc = NewDoc();
+    const int named = PdfFindFont(doc.get(), "DejaVu Sans", "host", 0);
+    ASSERT_GE(named, 0);
+    const int embedded = PdfFindFont(doc.get(), "DejaVu Sans", "host", 1);
+    ASSERT_GE(embedded, 0);
+    EXPECT_NE(embedded, named);
+    EXPECT_EQ(PdfFontRow(doc.get(), named)->embed, 0);
+    EXPECT_EQ(PdfFontRow(doc.get(), embedded)->embed, 1);
+    // Each request finds its own row again.
+    EXPECT_EQ(PdfFindFont(doc.get(), "DejaVu Sans", "host", 1), embedded);
+    EXPECT_EQ(PdfFindFont(doc.get(), "DejaVu Sans", "winansi", 0), named);
+    // A standard font named without its program cannot be embedded without an
+    // outline file: the request fails rather than answering the named row.
+    const int times = PdfFindFont(doc.get(), "Times-Roman", "host", 0);
+    ASSERT_GE(times, 0);
+    EXPECT_EQ(PdfFindFont(doc.get(), "Times-Roman", "host", 1), -1);
+    EXPECT_EQ(Rows(doc.get()), 3);
+}

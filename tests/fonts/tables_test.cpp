@@ -43,7 +43,13 @@ TEST(GlyphList, NamesAndValuesBothWays) {
         uint32_t unicode;
     };
     for (Case c : {Case{"A", 0x41}, Case{"Euro", 0x20AC}, Case{"mu", 0x3BC}, Case{"space", 0x20},
-                   Case{"p", 0x70}, Case{"Delta", 0x394}, Case{"nosuchglyph", 0}}) {
+                   Case{"p", 0x70}, Case{"Delta", 0x394}, Case{"nosuchglyph", 0},
+                   // Names that say their character's code: four upper-case digits
+                   // after "uni", four to six after "u", no surrogates.
+                   Case{"uni00E9", 0xE9}, Case{"uni0430", 0x430}, Case{"u00E9", 0xE9},
+                   Case{"u1F600", 0x1F600}, Case{"u10FFFF", 0x10FFFF}, Case{"uni00e9", 0},
+                   Case{"uniD800", 0}, Case{"uni00E90301", 0}, Case{"u110000", 0}, Case{"u12", 0},
+                   Case{"uniXYZW", 0}, Case{"u1234567", 0}}) {
         EXPECT_EQ(PdfUnicodeForGlyphName(nullptr, c.name), c.unicode) << c.name;
     }
     EXPECT_EQ(PdfUnicodeForGlyphName(nullptr, nullptr), 0u);

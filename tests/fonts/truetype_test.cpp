@@ -78,23 +78,10 @@ int AddFileFont(PdfDocument* doc, const std::string& path, int encoding, int emb
 }
 
 // Test fonts written by fontTools, once for the suite.
-class TestFonts : public ::testing::Test {
+class TestFonts : public tess::test::MadeFonts {
   protected:
-    static void SetUpTestSuite() {
-        dir_ = new ScratchDir();
-        CommandResult r = RunCommand(
-            {"/usr/bin/python3",
-             std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/make_test_fonts.py", dir_->path()});
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static std::string Font(const std::string& name) { return (*dir_) / name; }
-    static ScratchDir* dir_;
+    static void SetUpTestSuite() { MakeFonts("make_test_fonts.py"); }
 };
-ScratchDir* TestFonts::dir_ = nullptr;
 
 }  // namespace
 
@@ -199,7 +186,7 @@ TEST(TrueTypeFonts, CffOpenTypeEmbedsItsCffTableAsType1C) {
     PdfSetTextPos(page.doc, 10, 50);
     PdfShow(page.doc, "Type 1C \xE9");
     ASSERT_TRUE(page.End());
-    EXPECT_NE(PdfFonts(page.path).find("Type 1C WinAnsi yes no "), std::string::npos)
+    EXPECT_NE(PdfFonts(page.path).find("Type 1C Custom yes no yes"), std::string::npos)
         << PdfFonts(page.path);
     EXPECT_NE(Tool({"pdftotext", page.path, "-"}).find("Type 1C é"), std::string::npos);
     const std::string same = Python(R"(
@@ -239,7 +226,7 @@ TEST_F(TestFonts, OutlineFilesOfTheResourceFileComeBeforeSubstitutes) {
     PdfSetTextPos(page.doc, 10, 50);
     PdfShow(page.doc, "AB");
     ASSERT_TRUE(page.End());
-    EXPECT_NE(PdfFonts(page.path).find("Nimbus Sans Type 1C WinAnsi yes no"), std::string::npos)
+    EXPECT_NE(PdfFonts(page.path).find("Nimbus Sans Type 1C Custom yes no yes"), std::string::npos)
         << PdfFonts(page.path);
 }
 

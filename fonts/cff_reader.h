@@ -1,0 +1,24 @@
+#pragma once
+// What the font layer needs of the CFF table of an OpenType font: whether it is
+// CID-keyed (its glyphs are known by CIDs, not names, and it can only be written
+// as a CID font) and, for a name-keyed font, the name of each glyph from its
+// charset, which is what a PDF viewer looks glyphs up by in an embedded simple font.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t kCffStandardStringCount = 391;
+
+// The standard string of a string id below 391, else null.
+const char* CffStandardString(uint32_t sid);
+
+struct CffFontInfo {
+    bool cidKeyed = false;                // the Top DICT has a ROS entry
+    std::vector<std::string> glyphNames;  // by glyph id; empty for a CID-keyed font
+};
+
+// Reads the header, the Top DICT, the String INDEX, the glyph count and the
+// charset of the first font of the CFF data. 1, or 0 with `error` saying what is
+// malformed; every read is bounded by the data.
+int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string* error);
