@@ -90,8 +90,11 @@ struct PdfFontRecord {
     int32_t cffOffset = 0;
     int32_t cffLength = 0;
     // An embedded OpenType font with CFF outlines: the name of each code's glyph in
-    // its charset, which a viewer looks the glyph up by (".notdef" for none).
+    // its charset, which a viewer looks the glyph up by (".notdef" for none); for a
+    // CID-keyed CFF font, which has no names and is written as a CID font, the glyph
+    // id of each code instead.
     std::vector<std::string> glyphNames;
+    std::vector<uint16_t> cidKeyedGlyphs;
     // Why a loader that found the font refused the request (a licence that forbids
     // embedding, a CID-keyed font asked for as a simple font embedded): no other
     // source may then stand in for the font. Empty otherwise.

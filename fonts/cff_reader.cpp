@@ -69,6 +69,7 @@ std::optional<Index> ReadIndex(const Reader& r, size_t at, bool itemsWanted = tr
 // The Top DICT entries the reader needs.
 struct TopDict {
     bool ros = false;
+    int64_t registry = 0, ordering = 0, supplement = 0;  // string ids and a number
     std::optional<int64_t> charset;
     std::optional<int64_t> charStrings;
 };
@@ -87,7 +88,12 @@ bool ReadTopDict(const Reader& r, size_t at, size_t length, TopDict* top) {
                 ++p;
             }
             ++p;
-            if (op == 1230) top->ros = true;
+            if (op == 1230 && operands.size() >= 3) {
+                top->ros = true;
+                top->registry = operands[0];
+                top->ordering = operands[1];
+                top->supplement = operands[2];
+            }
             if (op == 15 && !operands.empty()) top->charset = operands.back();
             if (op == 17 && !operands.empty()) top->charStrings = operands.back();
             operands.clear();
@@ -188,7 +194,6 @@ int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string
     if (!ReadTopDict(r, tops->items[0].first, tops->items[0].second, &top))
         return Fail(error, "CFF Top DICT malformed");
     info->cidKeyed = top.ros;
-    if (top.ros) return 1;
     if (!top.charStrings || *top.charStrings <= 0)
         return Fail(error, "CFF font without CharStrings");
     const std::optional<Index> charStrings =
@@ -199,6 +204,23 @@ int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string
     std::vector<uint32_t> sids;
     if (!ReadCharset(r, top.charset.value_or(0), glyphs, &sids))
         return Fail(error, "CFF charset malformed");
+    if (top.ros) {
+        // The charset of a CID-keyed font holds CIDs where a name-keyed one holds
+        // string ids.
+        const auto sid = [](int64_t v) {
+            return v >= 0 && v <= 0xFFFF ? static_cast<uint32_t>(v) : 0xFFFFu;
+        };
+        info->registry = StringOf(r, *strings, sid(top.registry));
+        info->ordering = StringOf(r, *strings, sid(top.ordering));
+        info->supplement =
+            top.supplement >= 0 && top.supplement <= 0xFFFF ? static_cast<int>(top.supplement) : 0;
+        if (info->registry.empty() || info->ordering.empty())
+            return Fail(error, "CFF ROS malformed");
+        info->cids.reserve(glyphs);
+        for (const uint32_t cid : sids)
+            info->cids.push_back(cid <= 0xFFFF ? static_cast<uint16_t>(cid) : 0);
+        return 1;
+    }
     info->glyphNames.reserve(glyphs);
     for (const uint32_t sid : sids) info->glyphNames.push_back(StringOf(r, *strings, sid));
     return 1;

@@ -1,8 +1,9 @@
 #pragma once
-// What the font layer needs of the CFF table of an OpenType font: whether it is
-// CID-keyed (its glyphs are known by CIDs, not names, and it can only be written
-// as a CID font) and, for a name-keyed font, the name of each glyph from its
-// charset, which is what a PDF viewer looks glyphs up by in an embedded simple font.
+// What the font layer needs of the CFF table of an OpenType font: for a name-keyed
+// font the name of each glyph from its charset, which is what a PDF viewer looks
+// glyphs up by in an embedded simple font; for a CID-keyed font (whose glyphs are
+// known by CIDs, and which can only be written as a CID font) the CID of each glyph
+// and the character collection.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,10 @@ const char* CffStandardString(uint32_t sid);
 struct CffFontInfo {
     bool cidKeyed = false;                // the Top DICT has a ROS entry
     std::vector<std::string> glyphNames;  // by glyph id; empty for a CID-keyed font
+    // A CID-keyed font: the CID of each glyph id, and its character collection.
+    std::vector<uint16_t> cids;
+    std::string registry, ordering;
+    int supplement = 0;
 };
 
 // Reads the header, the Top DICT, the String INDEX, the glyph count and the

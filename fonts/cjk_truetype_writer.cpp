@@ -34,8 +34,10 @@ int Truncated(float v) {
     return static_cast<int>(std::trunc(v));
 }
 
-void WriteStrings(PdfDocument* document, const char* registry, const char* ordering,
-                  int supplement) {
+}  // namespace
+
+void PdfWriteCidSystemInfo(PdfDocument* document, const char* registry, const char* ordering,
+                           int supplement) {
     PdfWriteString(document, "/CIDSystemInfo << /Registry ");
     PdfWriteObjectString(document, registry, std::string(registry).size());
     PdfWriteString(document, " /Ordering ");
@@ -43,10 +45,9 @@ void WriteStrings(PdfDocument* document, const char* registry, const char* order
     PdfPrintf(document, " /Supplement %d >> ", supplement);
 }
 
-// The descriptor of a CID font: the row's metrics under `fontName`, with the
-// program `fontFile` when it is not -1.
-void WriteCidDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
-                        const std::string& fontName, int32_t fontFile) {
+void PdfWriteCidFontDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
+                               const std::string& fontName, int32_t fontFile,
+                               const char* fontFileKey) {
     PdfBeginObject(document, number);
     PdfWriteString(document, " <</Type /FontDescriptor /FontName /");
     PdfWriteFontName(document, fontName);
@@ -61,9 +62,11 @@ void WriteCidDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t
     PdfPrintf(document, "/CapHeight %d /Ascent %d /Descent %d ", row.capHeight, row.ascent,
               row.descent);
     if (fontFile > 0)
-        PdfPrintf(document, "/FontFile2 %ld 0 R ", PdfWrittenNumber(document, fontFile));
+        PdfPrintf(document, "%s %ld 0 R ", fontFileKey, PdfWrittenNumber(document, fontFile));
     PdfWriteString(document, ">> endobj ");
 }
+
+namespace {
 
 std::string Hex4(uint32_t v) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -144,10 +147,10 @@ void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex) {
     PdfPrintf(document, " /WinCharSet %d /FontDescriptor %ld 0 R ", charset->winCharset,
               PdfWrittenNumber(document, descriptor));
     // The character collection of the CMap, which is what its CIDs mean.
-    WriteStrings(document, "Adobe", PdfCidOrderingName(charset->ordering),
-                 PdfCidOrderingSupplement(charset->ordering));
+    PdfWriteCidSystemInfo(document, "Adobe", PdfCidOrderingName(charset->ordering),
+                          PdfCidOrderingSupplement(charset->ordering));
     PdfWriteString(document, ">> endobj ");
-    WriteCidDescriptor(document, *row, descriptor, row->name, -1);
+    PdfWriteCidFontDescriptor(document, *row, descriptor, row->name, -1, "/FontFile2");
     PdfFlushPoint(document, 2);
 }
 
@@ -179,13 +182,13 @@ void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex) {
     PdfWriteString(document, " <</Type /Font /Subtype /CIDFontType2 /BaseFont /");
     PdfWriteFontName(document, name);
     PdfPrintf(document, " /FontDescriptor %ld 0 R ", PdfWrittenNumber(document, descriptor));
-    WriteStrings(document, "Adobe", "Identity", 0);
+    PdfWriteCidSystemInfo(document, "Adobe", "Identity", 0);
     PdfWriteString(document, "/DW 1000 /W [0 [");
     for (size_t i = 0; i < subset.widths.size(); ++i)
         PdfPrintf(document, i % 16 == 15 ? "%d\r" : "%d ", subset.widths[i]);
     PdfPrintf(document, "]] /CIDToGIDMap %ld 0 R >> endobj ", PdfWrittenNumber(document, cidToGid));
 
-    WriteCidDescriptor(document, *row, descriptor, name, program);
+    PdfWriteCidFontDescriptor(document, *row, descriptor, name, program, "/FontFile2");
     const std::string length1 = "/Length1 " + std::to_string(subset.program.size()) + " ";
     PdfWriteFontStream(document, program, length1, subset.program.data(), subset.program.size());
     PdfWriteToUnicodeCMap(document, fontIndex, toUnicode);

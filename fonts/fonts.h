@@ -100,6 +100,19 @@ bool PdfIsCjkCharset(int winCharset);
 void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
+// Parts of CID fonts: the /CIDSystemInfo entry (its strings encrypted in an
+// encrypted document), and the descriptor under `number` with the row's metrics,
+// named `fontName`, referring to `fontFile` (not -1) under `fontFileKey`.
+void PdfWriteCidSystemInfo(PdfDocument* document, const char* registry, const char* ordering,
+                           int supplement);
+void PdfWriteCidFontDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
+                               const std::string& fontName, int32_t fontFile,
+                               const char* fontFileKey);
+// An embedded OpenType font with CID-keyed CFF outlines: a Type0 font whose CMap
+// maps each one-byte code to the CID of its glyph, over a CIDFontType0 descendant
+// with a subset of the CFF program (CIDFontType0C). False (reported) when the
+// program cannot be subset; nothing is written then.
+bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex);
 // The ToUnicode map of a simple font: each one-byte code to its encoding's
 // Unicode value.
 void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);

@@ -25,9 +25,11 @@ using Input =
     std::unique_ptr<hb_subset_input_t, HbFree<hb_subset_input_t, hb_subset_input_destroy>>;
 using Plan = std::unique_ptr<hb_subset_plan_t, HbFree<hb_subset_plan_t, hb_subset_plan_destroy>>;
 
-// Six capitals from the glyph set and the font's name, so that two subsets of
-// one font in one document (or in two merged ones) never share a name.
-std::string SubsetTag(const std::vector<uint16_t>& oldGlyphs, const std::string& name) {
+}  // namespace
+
+std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const std::string& name) {
+    std::sort(oldGlyphs.begin(), oldGlyphs.end());
+    oldGlyphs.erase(std::unique(oldGlyphs.begin(), oldGlyphs.end()), oldGlyphs.end());
     uint64_t h = 1469598103934665603u;
     auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211u; };
     for (const char c : name) mix(static_cast<uint8_t>(c));
@@ -43,26 +45,9 @@ std::string SubsetTag(const std::vector<uint16_t>& oldGlyphs, const std::string&
     return tag;
 }
 
-}  // namespace
-
-int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* subset) {
-    if (!PdfIsValid(document) || subset == nullptr) return 0;
-    *subset = TtfSubset{};
-    TtfFontInfo info;
-    info.data = row.programBytes.data();
-    info.size = row.programBytes.size();
-    if (!TtfParseFont(document, &info)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: %s", row.name.c_str(), info.error.c_str());
-        return 0;
-    }
-    std::vector<uint16_t> oldGlyphs;
-    oldGlyphs.reserve(row.usedChars.size());
-    for (const uint16_t unicode : row.usedChars) {
-        const int glyph = TtfWinGlyphIndex(document, &info, unicode);
-        oldGlyphs.push_back(static_cast<uint16_t>(std::max(glyph, 0)));
-        subset->widths.push_back(TtfAdvanceWidth1000(document, &info, std::max(glyph, 0)));
-    }
-
+int TtfSubsetGlyphs(PdfDocument* document, const PdfFontRecord& row,
+                    const std::vector<uint16_t>& oldGlyphs, std::vector<uint8_t>* program,
+                    std::vector<uint16_t>* newGlyphs) {
     Blob blob(hb_blob_create(reinterpret_cast<const char*>(row.programBytes.data()),
                              static_cast<unsigned>(row.programBytes.size()),
                              HB_MEMORY_MODE_READONLY, nullptr, nullptr));
@@ -86,9 +71,10 @@ int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* s
         return 0;
     }
     const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+    newGlyphs->clear();
     for (const uint16_t g : oldGlyphs) {
         const hb_codepoint_t n = hb_map_get(oldToNew, g);
-        subset->glyphs.push_back(n == HB_MAP_VALUE_INVALID ? 0 : static_cast<uint16_t>(n));
+        newGlyphs->push_back(n == HB_MAP_VALUE_INVALID ? 0 : static_cast<uint16_t>(n));
     }
     Blob out(hb_face_reference_blob(result.get()));
     unsigned length = 0;
@@ -97,10 +83,28 @@ int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* s
         PdfErrorHook(document, kPdfErrFile, "%s: the font cannot be subset", row.name.c_str());
         return 0;
     }
-    subset->program.assign(bytes, bytes + length);
-    std::vector<uint16_t> sorted = oldGlyphs;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    subset->tag = SubsetTag(sorted, row.name);
+    program->assign(bytes, bytes + length);
+    return 1;
+}
+
+int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* subset) {
+    if (!PdfIsValid(document) || subset == nullptr) return 0;
+    *subset = TtfSubset{};
+    TtfFontInfo info;
+    info.data = row.programBytes.data();
+    info.size = row.programBytes.size();
+    if (!TtfParseFont(document, &info)) {
+        PdfErrorHook(document, kPdfErrFile, "%s: %s", row.name.c_str(), info.error.c_str());
+        return 0;
+    }
+    std::vector<uint16_t> oldGlyphs;
+    oldGlyphs.reserve(row.usedChars.size());
+    for (const uint16_t unicode : row.usedChars) {
+        const int glyph = TtfWinGlyphIndex(document, &info, unicode);
+        oldGlyphs.push_back(static_cast<uint16_t>(std::max(glyph, 0)));
+        subset->widths.push_back(TtfAdvanceWidth1000(document, &info, std::max(glyph, 0)));
+    }
+    if (!TtfSubsetGlyphs(document, row, oldGlyphs, &subset->program, &subset->glyphs)) return 0;
+    subset->tag = TtfSubsetTag(oldGlyphs, row.name);
     return 1;
 }

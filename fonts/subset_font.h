@@ -21,3 +21,13 @@ struct TtfSubset {
 // The subset of the row's font program for its used characters: 1, or 0
 // (reported) when the program cannot be read or subset.
 int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* subset);
+
+// The subset of the row's font program (TrueType or OpenType-CFF) that keeps
+// `oldGlyphs`, with .notdef as glyph 0: the new font file and where each of
+// `oldGlyphs` went in it. 1, or 0 (reported) when HarfBuzz cannot subset it.
+int TtfSubsetGlyphs(PdfDocument* document, const PdfFontRecord& row,
+                    const std::vector<uint16_t>& oldGlyphs, std::vector<uint8_t>* program,
+                    std::vector<uint16_t>* newGlyphs);
+// Six capitals from the glyph set and the font's name, so that two subsets of one
+// font in one document (or in two merged ones) never share a name.
+std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const std::string& name);

@@ -102,8 +102,8 @@ bool CodeGlyphs(PdfDocument* document, const TtfFontInfo& info, const PdfFontRec
 }
 
 // An embedded OpenType-CFF font is looked up by glyph names: each code gets the
-// charset's name of the glyph its width comes from. A CID-keyed font has no names
-// and cannot be a simple font at all.
+// charset's name of the glyph its width comes from. A CID-keyed font has no names:
+// it keeps the glyph of each code, for the CID font it is written as.
 bool NameGlyphs(PdfDocument* document, const TtfFontInfo& info, const char* source,
                 const std::array<int, 256>& glyphs, PdfFontRecord* row) {
     CffFontInfo cff;
@@ -113,9 +113,9 @@ bool NameGlyphs(PdfDocument* document, const TtfFontInfo& info, const char* sour
         return false;
     }
     if (cff.cidKeyed) {
-        row->refusal = "a CID-keyed CFF font cannot be embedded as a simple font";
-        PdfErrorHook(document, kPdfErrState, "%s: %s", source, row->refusal.c_str());
-        return false;
+        row->cidKeyedGlyphs.resize(256);
+        for (size_t c = 0; c < 256; ++c) row->cidKeyedGlyphs[c] = static_cast<uint16_t>(glyphs[c]);
+        return true;
     }
     row->glyphNames.assign(256, ".notdef");
     for (size_t c = 0; c < 256; ++c) {

@@ -290,6 +290,15 @@ const TtfTableRecord* TtfFindTable(const TtfFontInfo* info, const char* tag) {
     return nullptr;
 }
 
+int TtfReadTableDirectory(TtfFontInfo* info) {
+    if (info == nullptr || info->data == nullptr) return 0;
+    if (info->size < 12) {
+        info->error = "font file too short";
+        return 0;
+    }
+    return ReadDirectory(info) ? 1 : 0;
+}
+
 int TtfParseFont(PdfDocument*, TtfFontInfo* info) {
     if (info == nullptr || info->data == nullptr) return 0;
     if (info->size < 12) {

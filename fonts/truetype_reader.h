@@ -90,6 +90,8 @@ const TtfTableRecord* TtfFindTable(const TtfFontInfo* info, const char* tag);
 // Reads the table directory and the tables above from info->data/size: 1, or 0
 // with info->error set.
 int TtfParseFont(PdfDocument* document, TtfFontInfo* info);
+// Reads the table directory alone (for TtfFindTable): 1, or 0 with info->error set.
+int TtfReadTableDirectory(TtfFontInfo* info);
 
 // Glyph of a character code through the Windows subtable: 0 when the code is not
 // covered, -1 when the subtable points outside its glyph array (a malformed font).

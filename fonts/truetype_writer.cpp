@@ -95,5 +95,14 @@ void PdfWriteSimpleFont(PdfDocument* document, int fontIndex) {
 }
 
 void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    // A CID-keyed CFF font is a CID font or, when it cannot be subset, a font named
+    // without its program: never a simple font over CID outlines.
+    if (!row->cidKeyedGlyphs.empty()) {
+        if (!PdfWriteCidKeyedCffFont(document, fontIndex))
+            WriteSimpleDictionary(document, fontIndex, false);
+        return;
+    }
     WriteSimpleDictionary(document, fontIndex, true);
 }

@@ -31,12 +31,12 @@ const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // How much of the ink of the page as mutool draws it and of `text` drawn from the
 // font file at the same size and place overlaps (0 to 1).
-double InkOverlap(const OnePage& page, int width, int height, const std::string& font, int size,
-                  int x, int baseline, const std::string& text) {
+double InkOverlap(const std::string& pdf, int width, int height, const std::string& font, int size,
+                  int x, int baseline, const std::string& text, const std::string& password = "") {
     const std::string out = Tool(
         {"/usr/bin/python3", std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/render_compare.py",
-         page.path, std::to_string(width), std::to_string(height), font, std::to_string(size),
-         std::to_string(x), std::to_string(baseline), text});
+         pdf, std::to_string(width), std::to_string(height), font, std::to_string(size),
+         std::to_string(x), std::to_string(baseline), text, password});
     std::istringstream in(out);
     double overlap = 0;
     int pageInk = 0, fontInk = 0;
@@ -86,29 +86,49 @@ TEST_F(CffFonts, EmbeddedCffFontShowsTheGlyphOfEachCodesWidth) {
         const std::string fonts = PdfFonts(page.path);
         EXPECT_NE(fonts.find("Tess Names Type 1C Custom yes no yes"), std::string::npos) << fonts;
         EXPECT_NE(Tool({"pdftotext", page.path, "-"}).find(c.text), std::string::npos) << name;
-        EXPECT_GT(InkOverlap(page, 400, 80, Font("names.otf"), 40, 10, 50, c.text), 0.9) << name;
+        EXPECT_GT(InkOverlap(page.path, 400, 80, Font("names.otf"), 40, 10, 50, c.text), 0.9)
+            << name;
     }
 }
 
-TEST_F(CffFonts, CidKeyedCffFontIsNotEmbeddedAsASimpleFont) {
+TEST_F(CffFonts, CidKeyedCffFontIsACidFontWithASubsetOfItsProgram) {
     ResourceFileVariable resources(Font("fonts.res"));
-    OnePage page("cff-cid-keyed", 300, 80);
-    // Asked for embedded, the font refuses with its reason, and no other font
-    // stands in for it.
-    EXPECT_EQ(PdfFindFont(page.doc, "TessCid", "host", 1), -1);
-    EXPECT_NE(page.doc->diagnostics.lastMessage.find("CID-keyed"), std::string::npos)
-        << page.doc->diagnostics.lastMessage;
-    EXPECT_TRUE(page.doc->fonts.rows.empty());
-    // Named only, it serves with its widths.
-    const int font = PdfFindFont(page.doc, "TessCid", "host", 0);
-    ASSERT_GE(font, 0);
-    EXPECT_EQ(PdfFontRow(page.doc, font)->widths[0xDF], 700);
-    PdfSetFont(page.doc, font, 20);
-    PdfSetTextPos(page.doc, 10, 30);
-    PdfShow(page.doc, "AB");
-    ASSERT_TRUE(page.End());
-    const std::string fonts = PdfFonts(page.path);
-    EXPECT_NE(fonts.find("Type 1 WinAnsi no no no"), std::string::npos) << fonts;
+    for (const bool encrypted : {false, true}) {
+        const std::string name = std::string("cff-cid-keyed") + (encrypted ? "-rc4" : "");
+        tess::test::FontPage page(name, encrypted, 400, 80);
+        const int font = PdfFindFont(page.doc, "TessCid", "host", 1);
+        ASSERT_GE(font, 0) << page.doc->diagnostics.lastMessage;
+        EXPECT_EQ(PdfFontRow(page.doc, font)->widths[0xDF], 700);
+        const std::string codes = "AB\xDF\xB5 \x93\x96";
+        PdfSetFont(page.doc, font, 40);
+        PdfSetTextPos(page.doc, 10, 30);
+        PdfShowText(page.doc, codes.data(), codes.size());
+        ASSERT_TRUE(page.End());
+        const std::string& password = page.password;
+        const std::string fonts = PdfFonts(page.path, password);
+        EXPECT_NE(fonts.find("CID Type 0C Custom yes yes yes"), std::string::npos) << fonts;
+        EXPECT_NE(Tool({"pdftotext", "-upw", password, page.path, "-"}).find("ABßμ “–"),
+                  std::string::npos)
+            << name;
+        EXPECT_GT(InkOverlap(page.path, 400, 80, Font("cid.otf"), 40, 10, 50, "ABßμ “–", password),
+                  0.9)
+            << name;
+        // The program is the CFF table of a subset: CID-keyed, the glyphs shown
+        // and .notdef, in the font's collection.
+        const std::string subset = Python(R"(
+import io, sys, pikepdf
+from fontTools.cffLib import CFFFontSet
+pdf = pikepdf.open(sys.argv[1], password=sys.argv[2])
+for obj in pdf.objects:
+    if isinstance(obj, pikepdf.Dictionary) and obj.get('/Subtype') == '/CIDFontType0':
+        cff = CFFFontSet()
+        cff.decompile(io.BytesIO(obj.FontDescriptor.FontFile3.read_bytes()), None)
+        top = cff.topDictIndex[0]
+        print(obj.FontDescriptor.FontFile3.Subtype, top.ROS, len(top.charset), obj.CIDSystemInfo.Ordering)
+)",
+                                          {page.path, password});
+        EXPECT_EQ(subset, "/CIDFontType0C ('Adobe', 'Identity', 0) 8 Identity\n") << name;
+    }
 }
 
 TEST(MacRomanFonts, WidthsComeFromTheSixteenBitGlyphIds) {
@@ -141,5 +161,5 @@ print(*[int(f['hmtx'][cmap.get(c, '.notdef')][0] * 1000 / upem) for c in range(2
     EXPECT_NE(PdfFonts(page.path).find("TrueType MacRoman yes no "), std::string::npos)
         << PdfFonts(page.path);
     EXPECT_NE(Tool({"pdftotext", page.path, "-"}).find("“Hi” – … ™"), std::string::npos);
-    EXPECT_GT(InkOverlap(page, 400, 80, kDejaVu, 40, 10, 50, "“Hi” – … ™"), 0.9);
+    EXPECT_GT(InkOverlap(page.path, 400, 80, kDejaVu, 40, 10, 50, "“Hi” – … ™"), 0.9);
 }
