@@ -209,12 +209,20 @@ TEST_F(TestFonts, OutlineFilesOfTheResourceFileComeBeforeSubstitutes) {
     {
         std::ofstream res(dir / "fonts.res");
         res << "fonts\n.\nFontOutline\nTessOutline==" << Font("good.ttf")
-            << "\nTessCff==" << kNimbusOtf << "\n.\n";
+            << "\nTessCff==" << kNimbusOtf << "\nTessRestricted==" << Font("restricted.ttf")
+            << "\n.\n";
     }
     ::setenv(" ", (dir / "fonts.res").c_str(), 1);
     OnePage page("truetype-outline-files", 300, 100);
     const int ttf = PdfFindFont(page.doc, "TessOutline", "host", 0);
     const int cff = PdfFindFont(page.doc, "TessCff", "host", 1);
+    // A font whose licence forbids embedding refuses the request, and fontconfig's
+    // substitute does not stand in for it.
+    EXPECT_EQ(PdfFindFont(page.doc, "TessRestricted", "host", 1), -1);
+    EXPECT_NE(page.doc->diagnostics.lastMessage.find("TessRestricted: restricted licence"),
+              std::string::npos)
+        << page.doc->diagnostics.lastMessage;
+    EXPECT_GE(PdfFindFont(page.doc, "TessRestricted", "host", 0), 0);
     ::unsetenv(" ");
     ASSERT_GE(ttf, 0);
     ASSERT_GE(cff, 0);
