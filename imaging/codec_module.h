@@ -24,7 +24,10 @@ namespace tess::imaging::codecs {
 // GraphicsMagick (magick_codec.cpp). `magick` names the coder ("BMP", "PNG", ...); the
 // data is never re-detected.
 bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* header);
-bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image);
+// CMYK frames become RGB; `plain_cmyk` says that a CMYK JPEG stores its ink amounts
+// as they are (it has no Adobe APP14 marker), not inverted.
+bool MagickLoad(const std::string& data, const char* magick, int frame, bool plain_cmyk,
+                Image* image);
 // Every frame of a file, coalesced into full frames, for the conversion plug-ins.
 bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Image>* frames);
 // Encodes an 8-bit grey-ramp or 24-bit opaque image as JPEG.

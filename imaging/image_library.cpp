@@ -1,6 +1,9 @@
 // Chooses the decoder for each format id, and the two savers.
+#include <cstdio>
+#include <memory>
 #include <optional>
 
+#include "image_readers/jpeg_scan.h"
 #include "image_readers/tiff_index.h"
 #include "imaging/codecs.h"
 #include "imaging/image_library.h"
@@ -78,6 +81,17 @@ std::string detail::MagickDetectRaster(const std::string& data) {
 }
 
 namespace {
+
+// A CMYK JPEG without Adobe's APP14 marker stores its ink amounts as they are;
+// with the marker (Photoshop and most other writers) they are stored inverted.
+bool IsPlainCmykJpeg(const std::string& data) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        ::fmemopen(const_cast<char*>(data.data()), data.size(), "rb"), &std::fclose);
+    engine::JpegInfo info;
+    std::string error;
+    return file && engine::ScanJpeg(file.get(), true, info, error) && info.components == 4 &&
+           !info.adobe;
+}
 
 bool IsEnhancedMetafile(const std::string& data) {
     static const char kEmf[] = {0x20, 0x45, 0x4D, 0x46, 0x00, 0x00, 0x01, 0x00};
@@ -214,8 +228,9 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
             ok = detail::CallCodec(&CodecTable::raw_load, *data, image);
             break;
         default: {
+            const bool plain_cmyk = format == ImageFormat::kJpeg && IsPlainCmykJpeg(*data);
             ok = detail::CallCodec(&CodecTable::magick_load, *data, MagickCoder(format), frame,
-                                   image);
+                                   plain_cmyk, image);
             if (ok) {
                 ImageHeader header;
                 int frames = detail::CallCodec(&CodecTable::magick_read_header, *data,

@@ -119,13 +119,29 @@ uint8_t Char(::Quantum q) {
     return static_cast<uint8_t>(ScaleQuantumToChar(q));
 }
 
+// One CMYK pixel as RGB. The library hands out CMYK as ink amounts, having taken
+// every CMYK JPEG's samples as stored inverted (as Adobe's APP14 marker says);
+// `plain_cmyk` undoes that for a file whose samples are the ink amounts themselves.
+void CmykToRgb(const ::PixelPacket& p, bool plain_cmyk, uint8_t* rgb) {
+    const auto ink = [plain_cmyk](::Quantum q) {
+        const unsigned v = Char(q);
+        return plain_cmyk ? 255 - v : v;
+    };
+    const unsigned k = ink(p.opacity);
+    rgb[0] = static_cast<uint8_t>((255 - ink(p.red)) * (255 - k) / 255);
+    rgb[1] = static_cast<uint8_t>((255 - ink(p.green)) * (255 - k) / 255);
+    rgb[2] = static_cast<uint8_t>((255 - ink(p.blue)) * (255 - k) / 255);
+}
+
 // Copies one GraphicsMagick frame into our buffer in the 1/4/8/24 model.
-bool ToImage(MagickImage* frame, Image* image) {
+bool ToImage(MagickImage* frame, Image* image, bool plain_cmyk = false) {
     const unsigned long w = frame->columns, h = frame->rows;
     if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
     if (static_cast<uint64_t>(w) * h > static_cast<uint64_t>(kMaxPixels)) return false;
     Exception ex;
-    const bool pseudo = frame->storage_class == ::PseudoClass && frame->colormap &&
+    // CMYK keeps its black in the opacity channel: it is no alpha.
+    const bool cmyk = frame->colorspace == ::CMYKColorspace;
+    const bool pseudo = !cmyk && frame->storage_class == ::PseudoClass && frame->colormap &&
                         frame->colors > 0 && frame->colors <= 256;
     bool all_grey_palette = pseudo;
     for (unsigned long i = 0; pseudo && i < frame->colors; ++i) {
@@ -134,7 +150,7 @@ bool ToImage(MagickImage* frame, Image* image) {
     // Direct-colour frames (and palettes too large for 8 bits, such as 16-bit grey
     // PNG) that the coder read as grey become grey images. An RGB file whose pixels
     // merely happen to be grey stays 24 bits, as its header says.
-    bool grey_direct = !pseudo && frame->is_grayscale;
+    bool grey_direct = !pseudo && !cmyk && frame->is_grayscale;
     for (unsigned long y = 0; grey_direct && y < h; ++y) {
         const ::PixelPacket* px =
             ::AcquireImagePixels(frame, 0, static_cast<long>(y), w, 1, ex.get());
@@ -157,7 +173,7 @@ bool ToImage(MagickImage* frame, Image* image) {
     }
 
     std::vector<uint8_t> alpha;
-    if (frame->matte) alpha.resize(static_cast<size_t>(w) * h);
+    if (frame->matte && !cmyk) alpha.resize(static_cast<size_t>(w) * h);
     bool translucent = false;
     for (unsigned long y = 0; y < h; ++y) {
         const ::PixelPacket* px =
@@ -178,6 +194,8 @@ bool ToImage(MagickImage* frame, Image* image) {
                 } else if (i) {
                     out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
                 }
+            } else if (cmyk) {
+                CmykToRgb(px[x], plain_cmyk, out + x * 3);
             } else if (depth == 8) {
                 out[x] = Char(px[x].red);
             } else {
@@ -247,7 +265,8 @@ bool MagickReadHeader(const std::string& data, const char* magick, ImageHeader* 
     return true;
 }
 
-bool MagickLoad(const std::string& data, const char* magick, int frame, Image* image) {
+bool MagickLoad(const std::string& data, const char* magick, int frame, bool plain_cmyk,
+                Image* image) {
     image->Clear();
     if (frame < 0) return false;
     if (frame > 0 && !FramesFit(data, magick, frame)) return false;
@@ -259,7 +278,7 @@ bool MagickLoad(const std::string& data, const char* magick, int frame, Image* i
                           : frame < length ? ::GetImageFromList(list.get(), frame)
                                            : nullptr;
     if (!chosen) return false;
-    if (!ToImage(chosen, image)) {
+    if (!ToImage(chosen, image, plain_cmyk)) {
         image->Clear();
         return false;
     }

@@ -1,0 +1,2 @@
+// Inputs that fail, through the built tessaline-cli.
+#include <gtest/gtest.h>
