@@ -119,15 +119,85 @@ unsigned Sample(const uint8_t* row, uint32_t x, int bps) {
     }
 }
 
-// Strip-organised pages of one sample per pixel: read row by row, no whole-page raster.
+// The rows of a page with its samples together, top first, whether it is stored in
+// strips or in tiles: a tiled page is read one row of tiles at a time, so either
+// kind is decoded by the same row code.
+class PageRows {
+  public:
+    PageRows(TIFF* t, const TiffPageTags& p) : t_(t), tiled_(p.tiled), height_(p.height) {
+        const tmsize_t line = TIFFScanlineSize(t);
+        row_bytes_ = line > 0 ? static_cast<size_t>(line) : 0;
+        if (!tiled_) return;
+        uint32_t tile_w = 0;
+        const tmsize_t tile_row = TIFFTileRowSize(t);
+        const tmsize_t tile_size = TIFFTileSize(t);
+        if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tile_w) ||
+            !TIFFGetField(t, TIFFTAG_TILELENGTH, &tile_h_) || tile_w == 0 || tile_h_ == 0 ||
+            tile_row <= 0 || tile_size <= 0 || tile_size > engine::kTiffMaxSingleAlloc) {
+            row_bytes_ = 0;  // nothing can be read
+            return;
+        }
+        tile_row_ = static_cast<size_t>(tile_row);
+        across_ = (p.width + tile_w - 1) / tile_w;
+        // Tiles start on a byte: their width is a multiple of 16 pixels.
+        if (tile_row_ * across_ < row_bytes_) row_bytes_ = 0;
+        tile_.resize(static_cast<size_t>(tile_size));
+    }
+
+    // Bytes of one row; 0 when the page's layout cannot be read.
+    size_t row_bytes() const { return row_bytes_; }
+
+    // Reads row `y` into `out` (row_bytes() long); rows are asked for in order.
+    bool Read(uint32_t y, uint8_t* out) {
+        if (!tiled_) return TIFFReadScanline(t_, out, y, 0) >= 0;
+        if (band_.empty() || y < band_top_ || y - band_top_ >= tile_h_) {
+            if (!ReadBand(y / tile_h_ * tile_h_)) return false;
+        }
+        std::memcpy(out, band_.data() + size_t{y - band_top_} * tile_row_ * across_, row_bytes_);
+        return true;
+    }
+
+  private:
+    // The row of tiles from row `top`, laid out as whole rows.
+    bool ReadBand(uint32_t top) {
+        const uint32_t rows = std::min(tile_h_, height_ - top);
+        const size_t band_row = tile_row_ * across_;
+        band_.assign(band_row * rows, 0);
+        for (uint32_t i = 0; i < across_; ++i) {
+            const ttile_t tile = TIFFComputeTile(t_, 0, top, 0, 0) + i;
+            if (TIFFReadEncodedTile(t_, tile, tile_.data(), static_cast<tmsize_t>(tile_.size())) <
+                0)
+                return false;
+            for (uint32_t r = 0; r < rows; ++r)
+                std::memcpy(band_.data() + r * band_row + i * tile_row_,
+                            tile_.data() + r * tile_row_, tile_row_);
+        }
+        band_top_ = top;
+        return true;
+    }
+
+    TIFF* t_;
+    bool tiled_;
+    uint32_t height_;
+    size_t row_bytes_ = 0;
+    uint32_t tile_h_ = 0;
+    size_t tile_row_ = 0;
+    uint32_t across_ = 0;
+    uint32_t band_top_ = 0;
+    std::vector<uint8_t> tile_;
+    std::vector<uint8_t> band_;
+};
+
+// Pages of one sample per pixel: read row by row, no whole-page raster.
 bool LoadScanlines(TIFF* t, const TiffPageTags& p, Image* image) {
     int depth = DecodedDepth(p);
     if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), depth)) {
         return false;
     }
-    tmsize_t line = TIFFScanlineSize(t);
-    if (line <= 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits) return false;
-    std::vector<uint8_t> buffer(static_cast<size_t>(line));
+    PageRows rows(t, p);
+    const size_t line = rows.row_bytes();
+    if (line == 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits) return false;
+    std::vector<uint8_t> buffer(line);
     bool palette = p.photometric == PHOTOMETRIC_PALETTE;
     if (palette) {
         std::vector<Rgb> map = ReadColormap(t, p.bits);
@@ -143,7 +213,7 @@ bool LoadScanlines(TIFF* t, const TiffPageTags& p, Image* image) {
     unsigned max = (1u << p.bits) - 1;
     bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
     for (uint32_t y = 0; y < p.height; ++y) {
-        if (TIFFReadScanline(t, buffer.data(), y, 0) < 0) return false;
+        if (!rows.Read(y, buffer.data())) return false;
         uint8_t* out = image->row(static_cast<int>(y));
         if (depth == 1 || (palette && p.bits == 8)) {
             std::memcpy(out, buffer.data(), depth == 1 ? (p.width + 7) / 8 : p.width);
@@ -164,11 +234,16 @@ bool LoadScanlines(TIFF* t, const TiffPageTags& p, Image* image) {
 }
 
 // Pages whose samples libtiff's RGBA reader does not take: floating-point samples
-// (IEEE, 32 or 64 bits) and 16-bit palette indices.
+// (IEEE, 32 or 64 bits) and 16-bit palette indices; and tiled RGB of 8 or 16 bits,
+// whose small uncompressed tiles that reader refuses.
 bool IsWideSampled(const TiffPageTags& p) {
     const bool floating = p.sampleFormat == SAMPLEFORMAT_IEEEFP && (p.bits == 32 || p.bits == 64);
     const bool palette16 = p.photometric == PHOTOMETRIC_PALETTE && p.bits == 16;
-    return floating || palette16;
+    const bool tiled_rgb =
+        p.tiled && p.photometric == PHOTOMETRIC_RGB && (p.bits == 8 || p.bits == 16) &&
+        p.samples == 3 && p.planar == PLANARCONFIG_CONTIG &&
+        p.sampleFormat != SAMPLEFORMAT_IEEEFP && p.compression != COMPRESSION_OJPEG;
+    return floating || palette16 || tiled_rgb;
 }
 
 // A floating-point sample, 0 black to 1 white, reduced to 8 bits (out of range
@@ -189,33 +264,41 @@ double FloatSample(const uint8_t* row, size_t index, int bits) {
     return v;
 }
 
-// Wide-sampled strip pages read row by row and reduced to 8 bits as 16-bit pages
-// are: grey stays 8-bit grey, RGB and 16-bit palette colours become 24 bits.
+// Wide-sampled pages read row by row and reduced to 8 bits as 16-bit pages are:
+// grey stays 8-bit grey, RGB and 16-bit palette colours become 24 bits.
 bool LoadWideSamples(TIFF* t, const TiffPageTags& p, Image* image) {
     const bool palette = p.photometric == PHOTOMETRIC_PALETTE;
     const int colour = p.samples > p.extraSamples ? p.samples - p.extraSamples : 1;
     const bool grey = !palette && colour == 1 && IsGreyPhotometric(*p.photometric);
     const bool rgb = !palette && colour == 3 && p.photometric == PHOTOMETRIC_RGB;
-    if (p.tiled || (p.samples > 1 && p.planar != PLANARCONFIG_CONTIG)) return false;
+    if (p.samples > 1 && p.planar != PLANARCONFIG_CONTIG) return false;
     if ((palette && p.samples != 1) || (!palette && !grey && !rgb)) return false;
-    if (palette == (p.sampleFormat == SAMPLEFORMAT_IEEEFP)) return false;
-    const tmsize_t line = TIFFScanlineSize(t);
-    if (line <= 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits * p.samples)
+    const bool floating = p.sampleFormat == SAMPLEFORMAT_IEEEFP;
+    if (palette && floating) return false;
+    PageRows rows(t, p);
+    const size_t line = rows.row_bytes();
+    if (line == 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits * p.samples)
         return false;
     std::vector<Rgb> map;
     if (palette && (map = ReadColormap(t, p.bits)).empty()) return false;
     if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), grey ? 8 : 24))
         return false;
-    std::vector<uint8_t> buffer(static_cast<size_t>(line));
+    std::vector<uint8_t> buffer(line);
     const bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
     for (uint32_t y = 0; y < p.height; ++y) {
-        if (TIFFReadScanline(t, buffer.data(), y, 0) < 0) return false;
+        if (!rows.Read(y, buffer.data())) return false;
         uint8_t* out = image->row(static_cast<int>(y));
         for (uint32_t x = 0; x < p.width; ++x) {
             const size_t first = size_t{x} * p.samples;
             if (palette) {
                 const Rgb c = map[Sample(buffer.data(), x, 16)];
                 out[x * 3] = c.r, out[x * 3 + 1] = c.g, out[x * 3 + 2] = c.b;
+            } else if (!floating) {
+                for (int s = 0; s < 3; ++s) {
+                    const unsigned v =
+                        Sample(buffer.data(), static_cast<uint32_t>(first) + s, p.bits);
+                    out[x * 3 + s] = static_cast<uint8_t>(p.bits == 16 ? v >> 8 : v);
+                }
             } else if (grey) {
                 const uint8_t v = FloatTo8(FloatSample(buffer.data(), first, p.bits));
                 out[x] = invert ? 255 - v : v;
@@ -308,7 +391,7 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
     // (hundreds of megabytes) before the first strip fails to decode.
     if (!engine::TiffDataCoversPage(t, p, file.index().identity.size))
         return Failed("page larger than its stored data");
-    bool by_rows = !p.tiled && p.samples == 1 &&
+    bool by_rows = p.samples == 1 &&
                    ((p.photometric == PHOTOMETRIC_PALETTE &&
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8)) ||
                     (IsGreyPhotometric(*p.photometric) &&

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,37 @@ Raster ExpectedPixels(const TiffPage& p) {
     return r;
 }
 
+namespace {
+
+// The page's rows cut into square tiles; the tiles past the page's edge are padded
+// with zeros.
+bool WriteTiles(TIFF* tif, const TiffPage& p, int photometric) {
+    const auto side = static_cast<uint32_t>(p.tileSize);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
+    const size_t tile_row = static_cast<size_t>(TIFFTileRowSize(tif));
+    std::vector<uint8_t> tile(tile_row * side);
+    for (uint32_t ty = 0; ty < static_cast<uint32_t>(p.height); ty += side) {
+        std::vector<std::vector<uint8_t>> rows;
+        for (uint32_t y = ty; y < ty + side && y < static_cast<uint32_t>(p.height); ++y)
+            rows.push_back(StoredRow(p, photometric, static_cast<int>(y)));
+        for (uint32_t tx = 0; tx < static_cast<uint32_t>(p.width); tx += side) {
+            std::fill(tile.begin(), tile.end(), 0);
+            const size_t start = tile_row * (tx / side);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                if (start >= rows[r].size()) continue;
+                const size_t n = std::min(tile_row, rows[r].size() - start);
+                std::copy_n(rows[r].begin() + static_cast<std::ptrdiff_t>(start), n,
+                            tile.begin() + static_cast<std::ptrdiff_t>(r * tile_row));
+            }
+            if (TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) < 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, const char* open_mode) {
     TIFF* tif = TIFFOpen(path.c_str(), open_mode);
     if (!tif) return false;
@@ -303,10 +335,14 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, cons
             }
             TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
         }
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip > 0 ? p.rowsPerStrip : p.height);
-        for (int y = 0; y < p.height && ok; ++y) {
-            std::vector<uint8_t> row = StoredRow(p, photometric, y);
-            ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+        if (p.tileSize > 0) {
+            ok = ok && WriteTiles(tif, p, photometric);
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip > 0 ? p.rowsPerStrip : p.height);
+            for (int y = 0; y < p.height && ok; ++y) {
+                std::vector<uint8_t> row = StoredRow(p, photometric, y);
+                ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+            }
         }
         ok = ok && TIFFWriteDirectory(tif);
     }

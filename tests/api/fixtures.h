@@ -44,6 +44,7 @@ struct TiffPage {
     int photometric = -1;  // -1: the natural one for the kind (1-bit: white-is-zero)
     int predictor = 1;
     int rowsPerStrip = 0;  // 0: one strip
+    int tileSize = 0;      // 0: strips; else square tiles of this side (a multiple of 16)
     int fillOrder = 1;
     int seed = 0;  // varies the pattern between pages
 };

@@ -153,3 +153,51 @@ TEST(ImageFidelity, CmykJpegWithAndWithoutAdobeMarker) {
 }
 
 }  // namespace
+
+// Every sample kind converts tiled as it does in strips: the page is the decoded
+// source, pixel for pixel where the compressions chosen are lossless (colour
+// palettes always become JPEG). The page is not a whole number of 16-pixel tiles,
+// so the tiles at its edges are partly padding.
+TEST(ImageFidelity, TiledPagesConvertAsStripsDo) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        PageKind kind;
+        bool lossless;
+    } kinds[] = {{"1-bit", PageKind::kBilevel, true},
+                 {"8-bit grey", PageKind::kGrey8, true},
+                 {"16-bit grey", PageKind::kGrey16, true},
+                 {"float grey", PageKind::kGreyFloat, true},
+                 {"double RGB", PageKind::kRgbDouble, true},
+                 {"16-bit RGB", PageKind::kRgb16, true},
+                 {"palette", PageKind::kPalette8, false},
+                 {"RGB", PageKind::kRgb, true},
+                 {"RGBA", PageKind::kRgba, true},
+                 {"CMYK", PageKind::kCmyk, true}};
+    for (const auto& k : kinds) {
+        for (int tile : {0, 16, 256}) {
+            for (int compression : {1, 8}) {  // none, Deflate
+                SCOPED_TRACE(std::string(k.name) +
+                             (tile ? " in tiles of " + std::to_string(tile) : " in strips") +
+                             ", compression " + std::to_string(compression));
+                TiffPage page;
+                page.kind = k.kind;
+                page.width = 72;
+                page.height = 40;
+                page.compression = compression;
+                page.tileSize = tile;
+                const std::string tif = dir / "page.tif";
+                ASSERT_TRUE(WriteTiff(tif, {page}));
+                std::string name = std::string("tiled-") + k.name + "-" + std::to_string(tile) +
+                                   "-" + std::to_string(compression);
+                std::replace(name.begin(), name.end(), ' ', '-');
+                Raster rendered = ConvertAndRender("tessaline-cli", tif, name,
+                                                   {"-C", "zip", "-G", "zip", "-B", "zip"}, 72, 40);
+                if (k.lossless)
+                    EXPECT_EQ(DifferentPixels(rendered, ExpectedPixels(page)), 0);
+                else
+                    EXPECT_GE(Psnr(rendered, ExpectedPixels(page)), 30);
+            }
+        }
+    }
+}

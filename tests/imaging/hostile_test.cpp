@@ -302,3 +302,31 @@ TEST(Hostile, MissingFileAndBadFrameFail) {
 }
 
 }  // namespace
+
+// A tiled RGB page of 16-bit floating-point samples, which no decoder here reads:
+// refused or decoded, its rows are never read as samples wider than they are.
+TEST(Hostile, HalfFloatTiledRgbIsReadNoFurtherThanItsRows) {
+    ScratchDir dir;
+    const uint32_t side = 16, bytes = side * side * 6;
+    const uint32_t entries = 11, data = 8 + 2 + entries * 12 + 4;
+    std::string file = Tiff({{256, 4, 1, side},
+                             {257, 4, 1, side},
+                             {258, 3, 1, 16},
+                             {259, 3, 1, 1},
+                             {262, 3, 1, 2},
+                             {277, 3, 1, 3},
+                             {322, 4, 1, side},
+                             {323, 4, 1, side},
+                             {324, 4, 1, data},
+                             {325, 4, 1, bytes},
+                             {339, 3, 1, 3}});
+    ASSERT_EQ(file.size(), data);
+    file += std::string(bytes, '\x3C');  // 1.0 as a half float, low byte 0
+    const std::string path = dir / "half.tif";
+    WriteFile(path, file);
+    Image image;
+    if (image.Load(path, ImageFormat::kTiff)) {
+        EXPECT_EQ(image.width(), 16);
+    }
+    EXPECT_TRUE(PrivateTempFiles().empty());
+}
