@@ -52,8 +52,9 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
             page.width = options.page_width;
             page.height = options.page_height;
         } else {
-            page.width = CliPageSideFromPixels(pw, options.dpi_x);
-            page.height = CliPageSideFromPixels(ph, options.dpi_y);
+            const CliBox size = CliPageSizeFromPixels(pw, ph, options.dpi_x, options.dpi_y);
+            page.width = size.width;
+            page.height = size.height;
         }
         // A page whose image has no readable size cannot be placed: it is left out
         // rather than written blank, and the input is not complete.

@@ -14,6 +14,12 @@ inline int CliPageSideFromPixels(int pixels, int dpi) {
     return jobs::JobPageSideFromPixels(pixels, dpi, jobs::kJobCliSides);
 }
 
+// Both sides of a page sized from an image of pw x ph pixels, held to 10..14000
+// points by one factor, so the page keeps the image's proportions.
+inline CliBox CliPageSizeFromPixels(int pw, int ph, int xdpi, int ydpi) {
+    return jobs::JobPageSizeFromPixels(pw, ph, xdpi, ydpi, jobs::kJobCliSides);
+}
+
 // The box for an image of pw x ph pixels in an area of aw x ah points: the whole
 // area with `stretch`, else the largest box of the image's proportions. False
 // when the image's size is unknown (0) or the area is empty: nothing can be placed.

@@ -123,8 +123,8 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     if (s.pageSize == 0) {
         // A page of the image's own size, the image stretched to it less the
         // margins; never a grid.
-        const int w = JobPageSideFromPixels(pw, s.xdpi, kJobDialogSides);
-        const int h = JobPageSideFromPixels(ph, s.ydpi, kJobDialogSides);
+        const JobBox page = JobPageSizeFromPixels(pw, ph, s.xdpi, s.ydpi, kJobDialogSides);
+        const int w = page.width, h = page.height;
         auto content = JobContentBox(w, h, s.mTop, s.mLeft, s.mRight, s.mBottom);
         if (!content) {
             last_error_ = "The margins leave no room for the image";

@@ -11,12 +11,35 @@ int ClampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// A side in points, unrounded: one point per pixel without a resolution.
+double SideInPoints(int pixels, int dpi) {
+    return dpi <= 0 ? pixels : 72.0 / dpi * pixels;
+}
+
+// Rounded (one point per pixel stays exact) and held to the limits, in double: a
+// huge side must not overflow the conversion to int.
+int HeldSide(double side, JobSideLimits limits) {
+    return static_cast<int>(std::clamp(side + 0.5, double(limits.min), double(limits.max)));
+}
+
 }  // namespace
 
 int JobPageSideFromPixels(int pixels, int dpi, JobSideLimits limits) {
-    double side = dpi <= 0 ? pixels : 72.0 / dpi * pixels + 0.5;
-    // Clamp in double: a huge side must not overflow the conversion to int.
-    return static_cast<int>(std::clamp(side, double(limits.min), double(limits.max)));
+    return HeldSide(SideInPoints(pixels, dpi), limits);
+}
+
+JobBox JobPageSizeFromPixels(int pw, int ph, int xdpi, int ydpi, JobSideLimits limits) {
+    double w = SideInPoints(pw, xdpi), h = SideInPoints(ph, ydpi);
+    if (w > 0 && h > 0) {
+        const double lo = limits.min, hi = limits.max;
+        // Shrinking for the longer limit wins over growing for the shorter one.
+        const double down = std::min(hi / w, hi / h);
+        const double up = std::max(lo / w, lo / h);
+        const double factor = down < 1 ? down : up > 1 ? std::min(up, down) : 1;
+        w *= factor;
+        h *= factor;
+    }
+    return JobBox{0, 0, HeldSide(w, limits), HeldSide(h, limits)};
 }
 
 bool JobFitBox(int aw, int ah, int pw, int ph, bool stretch, int& bw, int& bh) {

@@ -24,6 +24,12 @@ inline constexpr JobSideLimits kJobDialogSides{10, 14399};
 // (or less), else pixels at `dpi`, rounded; held to `limits`.
 int JobPageSideFromPixels(int pixels, int dpi, JobSideLimits limits);
 
+// Both sides of a page sized from an image of pw x ph pixels, each side as
+// JobPageSideFromPixels gives it, except that a side held to a limit takes the
+// other with it: both are scaled by one factor, so the page keeps the image's
+// proportions (a side that factor puts beyond the other limit is still held).
+JobBox JobPageSizeFromPixels(int pw, int ph, int xdpi, int ydpi, JobSideLimits limits);
+
 // The box for an image of pw x ph pixels in an area of aw x ah points: the whole
 // area with `stretch`, else the largest box of the image's proportions (the
 // vertical ratio through a 32-bit float; it wins a tie). False when the image's

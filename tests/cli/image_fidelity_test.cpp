@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/fixtures.h"
+#include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -200,4 +201,33 @@ TEST(ImageFidelity, TiledPagesConvertAsStripsDo) {
             }
         }
     }
+}
+
+// An image wider than a page may be keeps its proportions: the page is scaled by
+// one factor (circles stay circles), and the image fills it.
+TEST(ImageFidelity, PageSidesKeepTheImagesProportions) {
+    ScratchDir dir;
+    const std::string tif = dir / "wide.tif";
+    CommandResult gm =
+        RunCommand({"gm", "convert", "-size", "20000x400", "xc:white", "-fill", "black", "-draw",
+                    "circle 200,200 200,20", "-draw", "circle 19800,200 19800,20", "-monochrome",
+                    "-compress", "Group4", tif});
+    ASSERT_EQ(gm.status, 0) << gm.err;
+    const std::string pdf = TestPdfPath("wide-page-keeps-proportions");
+    CommandResult r = RunProgram("tessaline-cli", {"-i", tif, "-o", pdf, "-#", "1"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_TRUE(PdfIsClean(pdf));
+    const RenderedPage page = RenderPageAt72(pdf, 1);
+    EXPECT_EQ(page.width, 14000);
+    EXPECT_EQ(page.height, 280);
+    // The circle at the left, 360 pixels across in the image, is 252 points both ways.
+    int left = page.width, right = -1, top = page.height, bottom = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < 400 && x < page.width; ++x)
+            if (page.At(x, y)[0] < 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(right - left, bottom - top, 2);
+    EXPECT_NEAR(right - left, 252, 3);
 }

@@ -205,7 +205,11 @@ TEST_F(FileListJobTest, PageSizes) {
         {0, 0, 0, 0, 64, 48, 64, 48},
         // One pixel: the side is held at 10 (3 to 9 would be preset sizes).
         {0, 0, 0, 72, 1, 1, 10, 10},
-        {0, 0, 0, 1, 300, 40, 14399, 2880},
+        // A side held to its limit takes the other with it: the page keeps the
+        // image's proportions.
+        {0, 0, 0, 1, 300, 40, 14399, 1920},
+        {0, 0, 0, 72, 20000, 400, 14399, 288},
+        {0, 0, 0, 72, 5, 1000, 10, 2000},
         {1, 0, 0, 72, 64, 48, 842, 1191},
         {2, 0, 0, 72, 64, 48, 595, 842},
         {3, 0, 0, 72, 64, 48, 420, 595},

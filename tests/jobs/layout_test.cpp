@@ -125,5 +125,31 @@ TEST(JobLayout, SidesFromPixels) {
     EXPECT_EQ(JobPageSideFromPixels(2147483647, 1, kJobDialogSides), 14399);
 }
 
+// A side held to a limit takes the other with it by one factor; a side that
+// factor would put beyond the other limit is still held.
+TEST(JobLayout, PageSizeKeepsTheImagesProportions) {
+    struct Case {
+        int pw, ph, xdpi, ydpi;
+        JobSideLimits limits;
+        int w, h;
+    };
+    const Case cases[] = {
+        {2480, 3508, 300, 300, kJobCliSides, 595, 842},
+        {20000, 400, 0, 0, kJobCliSides, 14000, 280},
+        {400, 20000, 0, 0, kJobDialogSides, 288, 14399},
+        {20000, 400, 72, 72, kJobDialogSides, 14399, 288},
+        {5, 1000, 0, 0, kJobCliSides, 10, 2000},
+        {1, 1, 0, 0, kJobCliSides, 10, 10},
+        {1, 100000, 0, 0, kJobCliSides, 10, 14000},
+        {2147483647, 1, 1, 1, kJobDialogSides, 14399, 10},
+        {0, 0, 0, 0, kJobCliSides, 10, 10},
+    };
+    for (const auto& c : cases) {
+        JobBox page = JobPageSizeFromPixels(c.pw, c.ph, c.xdpi, c.ydpi, c.limits);
+        EXPECT_EQ(page.width, c.w) << c.pw << " x " << c.ph;
+        EXPECT_EQ(page.height, c.h) << c.pw << " x " << c.ph;
+    }
+}
+
 }  // namespace
 }  // namespace tess::jobs
