@@ -124,7 +124,11 @@ int ConvAddImageFile(int handle, const char* path) try {
     ConvDocument* doc = ConvLookupHandle(handle);
     if (!doc || !path || !*path) return 0;
     ConvRecordFailure("");
+    const bool page_was_open = doc->pageOpen != 0;
     const int placed = AddFile(handle, *doc, path);
+    // A bookmark waiting for a page that this image was to make must not name the
+    // next page instead.
+    if (placed != 1 && !page_was_open && !doc->pageOpen) doc->bookmarkText.clear();
     // The reason stays for the caller: the engine's or the plug-in's where they gave
     // one (recorded on the way), else the image library's.
     if (placed != 1 && ConvLastFailure().empty()) {

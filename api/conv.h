@@ -171,6 +171,11 @@ int ConvAddImageFile(int handle, const char* path);
 
 int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour);
 
+// Ends the open page without writing it, with its pending bookmark: for a page
+// whose image could not be placed. A document appended to that gets no page is
+// left as it was when closed. 1, or 0 when no page is open.
+int ConvDiscardPage(int handle);
+
 // Draws a UTF-8 text in the text font (code 106) and colour 0x00BBGGRR; line feeds
 // start new lines one font size apart. x and y (points from the top-left corner to
 // the top of the text) are both -1 or both 0 or more; 0 or -1 keeps the current

@@ -94,6 +94,8 @@ struct ConvDocument : ConvPageSettings, ConvPageState {
     std::unique_ptr<ConvPluginTiff> pluginTiff;
     // Security may only be chosen before the first object of a page is written.
     bool pageEverBegun = false;
+    // Pages written (ended, not discarded): an append without any leaves the file.
+    int pagesWritten = 0;
     ConvCopySettings copy;  // split sources and merge targets
     // Stamping: the stamps in the order added and the page range (code 131).
     std::vector<ConvStampItem> stamps;

@@ -40,6 +40,7 @@ void ConvEndPage(ConvDocument& doc) {
         doc.bookmarkText.clear();
     }
     PdfEndPage(doc.pdf.get());
+    ++doc.pagesWritten;
     doc.pageOpen = 0;
     doc.pageOpenKind = ConvPageOpenKind::kNoPage;
 }
@@ -131,9 +132,10 @@ int ConvCloseDocument(int handle) try {
         return result == 1 ? 1 : 0;
     }
     const bool stamping = owned->documentType == ConvDocumentType::kDocStamp;
-    if ((owned->documentType == ConvDocumentType::kDocAppend && !owned->pageEverBegun) ||
+    if ((owned->documentType == ConvDocumentType::kDocAppend && owned->pagesWritten == 0) ||
         (stamping && owned->stamps.empty())) {
-        // Nothing to add: the existing file stays exactly as it was.
+        // Nothing to add: the existing file stays, or goes back to, exactly what it
+        // was (whatever a discarded page flushed is cut off again).
         PdfDeleteDocument(owned->pdf.release());
         return 1;
     }
@@ -145,6 +147,19 @@ int ConvCloseDocument(int handle) try {
     }
     const bool stamped = !stamping || ConvDrawStamps(*owned);
     return EndDocument(owned->pdf.release()) == 1 && stamped ? 1 : 0;
+} catch (...) {
+    return ConvThrown(0);
+}
+
+int ConvDiscardPage(int handle) try {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc || !doc->pageOpen) return 0;
+    doc->bookmarkText.clear();
+    const int result = PdfDiscardPage(doc->pdf.get());
+    doc->pageOpen = 0;
+    doc->pageOpenKind = ConvPageOpenKind::kNoPage;
+    ConvResetPageState(*doc, false);
+    return result;
 } catch (...) {
     return ConvThrown(0);
 }

@@ -2,6 +2,7 @@
 
 #include "api/conv.h"
 #include "cli/convert_page.h"
+#include "cli/decorations.h"
 #include "cli/document_options.h"
 #include "cli/page_layout.h"
 #include "jobs/api_backend.h"
@@ -32,8 +33,24 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
     std::string path = input.path;
     int pages = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
     if (pages < 1) {
-        const char* why = ConvGetLastFailure();
-        outcome.failure = *why ? why : "no page can be read";
+        // Not counted (Photoshop files and the formats only the plug-in reads): the
+        // Conversion API still gets one try, and its pages take their own size.
+        const std::string count_why = ConvGetLastFailure();
+        outcome.pages = 1;
+        if (!out.Open()) return outcome;
+        const int placed = jobs::JobAddUncountedImage(
+            out.handle(), input.path, CliBookmarkText(options, 0, 1, input.path, page_counter));
+        ++page_counter;
+        if (placed == 1) {
+            out.CountPlacedPage();
+            ++outcome.placed;
+        } else {
+            // The count's own reason (a damaged TIFF) says more than the try's.
+            const char* add_why = ConvGetLastFailure();
+            outcome.failure = !count_why.empty() ? count_why
+                              : *add_why         ? add_why
+                                                 : "no page can be read";
+        }
         return outcome;
     }
     outcome.pages = pages;
@@ -65,9 +82,11 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
         if (!out.Open()) break;
         CliPageResult r = CliConvertPage(out.handle(), options, input.path, page, page_counter,
                                          watermark_w, watermark_h);
-        // The page is in the document even when its image failed.
-        ++page_counter;
-        if (r.image == 1) out.CountPlacedPage();
+        // A page whose image failed was discarded: the next page takes its number.
+        if (r.image == 1) {
+            ++page_counter;
+            out.CountPlacedPage();
+        }
         if (r.complete()) ++outcome.placed;
         if (!r.complete() && outcome.failure.empty()) outcome.failure = r.failure;
     }

@@ -59,6 +59,8 @@ CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string&
     if (result.image != 1) {
         const char* why = ConvGetLastFailure();
         result.failure = *why ? why : "the image could not be placed";
+        ConvDiscardPage(handle);
+        return result;
     }
     result.decorations = AddTextWatermark(handle, o, page.width, page.height);
     if (!result.decorations && result.failure.empty())

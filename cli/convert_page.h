@@ -32,7 +32,8 @@ struct CliPageResult {
 };
 
 // Begins the page on `handle`, adds its bookmark, places page.index + 1 of
-// `input_path` in the box, adds the watermarks and ends the page.
+// `input_path` in the box, adds the watermarks and ends the page. A page whose
+// image could not be placed is discarded, not written blank.
 // `watermark_w` x `watermark_h` is the image watermark's size (0 for none).
 CliPageResult CliConvertPage(int handle, const CliOptions& options, const std::string& input_path,
                              const CliPage& page, int page_counter, int watermark_w,

@@ -203,6 +203,21 @@ int PdfClosePage(PdfDocument* document) {
     return document->output.failed ? 0 : 1;
 }
 
+static int PdfDropPage(PdfDocument* document) {
+    if (!PdfIsValid(document)) return 0;
+    if (!PdfFinishPageContent(document)) return 0;
+    // The resources marked for the page would otherwise go to the next one.
+    for (auto& ref : document->images.refs) ref.flags &= ~kXObjectUsedOnPage;
+    for (auto& font : document->fonts.rows) font.usedOnPage = 0;
+    for (auto& space : document->colorSpaces.entries) space.usedOnPage = 0;
+    for (auto& pattern : document->patterns.entries) pattern.usedOnPage = 0;
+    PdfFreePageAnnotations(document);
+    // The page's object number stays with its slot, for the next page.
+    --document->pages.pageCount;
+    if (PdfCurrentScope(document) == kPdfScopePage) PdfSetScope(document, kPdfScopeDocument);
+    return document->output.failed ? 0 : 1;
+}
+
 int PdfBeginPage(PdfDocument* document, float width, float height) try {
     return PdfOpenPage(document, width, height);
 } catch (...) {
@@ -210,5 +225,9 @@ int PdfBeginPage(PdfDocument* document, float width, float height) try {
 }
 
 int PdfEndPage(PdfDocument* document) try { return PdfClosePage(document); } catch (...) {
+    return PdfThrown(document, 0);
+}
+
+int PdfDiscardPage(PdfDocument* document) try { return PdfDropPage(document); } catch (...) {
     return PdfThrown(document, 0);
 }

@@ -122,6 +122,10 @@ int PdfGetImportedPageBox(PdfDocument* document, float box[4], int* rotate);
 int PdfBeginPage(PdfDocument* document, float width, float height);
 // Writes the open page; 1, or 0 when no page is open.
 int PdfEndPage(PdfDocument* document);
+// Ends the open page without writing it: it joins no page tree and the next page
+// takes its place. What was drawn on it stays in the file, referred to by nothing.
+// 1, or 0 when no page is open.
+int PdfDiscardPage(PdfDocument* document);
 
 // --- Ending ---------------------------------------------------------------------------
 // Writes the end of the file, closes the output and destroys the document: the record

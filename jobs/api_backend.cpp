@@ -41,4 +41,11 @@ bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph) {
     return true;
 }
 
+int JobAddUncountedImage(int handle, const std::string& path,
+                         const std::optional<std::string>& bookmark) {
+    if (bookmark) ConvSetParam(handle, CONV_BOOKMARK, 0, 0, bookmark->c_str(), nullptr);
+    ConvSetParam(handle, CONV_IMAGE_PAGE_RANGE, 0, 0, nullptr, nullptr);  // every image
+    return ConvAddImageFile(handle, path.c_str());
+}
+
 }  // namespace tess::jobs

@@ -1,6 +1,7 @@
 #pragma once
 // Output documents of the Conversion API for JobOutputDocument.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "jobs/output_document.h"
@@ -27,5 +28,12 @@ class JobApiBackend final : public JobDocumentBackend {
 // The pixel size of page `page` (from 1) of an image file; false when it cannot
 // be read (both sizes are then 0).
 bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph);
+
+// An image file whose pages cannot be counted (Photoshop files and the formats
+// only the conversion plug-in reads) tried once: with no page open, each of its
+// images makes a page of its own size; `bookmark`, when given, names the first.
+// The add-image result (1 placed).
+int JobAddUncountedImage(int handle, const std::string& path,
+                         const std::optional<std::string>& bookmark);
 
 }  // namespace tess::jobs

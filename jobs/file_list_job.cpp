@@ -200,18 +200,22 @@ bool FileListRun::ConvertRow(size_t row, std::string& why) {
     // Only a regular file (or a link to one): a FIFO or a device in the list
     // would block the job or read something that is no image.
     why = platform::FileReadFailure(path);
-    int frames = why.empty() ? ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr) : 0;
-    if (frames < 1) {
-        if (why.empty()) why = ConvGetLastFailure();
+    if (!why.empty()) {
         if (result_.message.empty()) result_.message = "The image could not be read";
         return false;
     }
+    // A file whose pages cannot be counted is still tried once, as one frame.
+    const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
+    // The count's own reason (a damaged TIFF) says more than the try's.
+    const std::string count_why = counted > 0 ? std::string() : ConvGetLastFailure();
+    const int frames = counted > 0 ? counted : 1;
     bool all = true;
     for (int j = 0; j < frames; ++j) {
-        JobFrameResult r = builder_.BuildFrame(path, j, frames);
+        JobFrameResult r =
+            counted > 0 ? builder_.BuildFrame(path, j, frames) : builder_.BuildUncounted(path);
         if (r.placed && r.image == 1) doc_->CountPlacedPage();
         if (!r.placed || r.image != 1) {
-            if (all) why = JobFrameFailure(r, builder_.last_error());
+            if (all) why = count_why.empty() ? JobFrameFailure(r, builder_.last_error()) : count_why;
             all = false;
             if (result_.message.empty()) result_.message = builder_.last_error();
         }

@@ -223,9 +223,10 @@ std::string JobOutputDocument::Finish() {
         Fail(BackendFailure("cannot write"));
     }
     if (appending_) {
-        // Written whole, or already cut back by the engine.
+        // Written whole, or already cut back by the engine, which also leaves the
+        // file as it was when no page went in.
         truncate_append_.Dismiss();
-        return written ? final_path_ : std::string();
+        return written && placed_pages_ > 0 ? final_path_ : std::string();
     }
     if (!written || placed_pages_ == 0) {
         Discard();

@@ -99,7 +99,8 @@ class JobOutputDocument {
 
     // Closes the document. A new file gets its name only when a page was placed
     // and it was written whole; otherwise it is removed (with a reserved name),
-    // and an old file stays as it was. The path written, or empty.
+    // and an old file stays as it was. A file appended to without a page placed
+    // is left as it was. The path written, or empty.
     std::string Finish();
     // Closes the document without keeping anything of it: a new file is removed
     // and a file appended to is cut back to its old length.

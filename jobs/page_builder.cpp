@@ -27,20 +27,46 @@ bool JobPageBuilder::BeginPage(int w, int h, const std::string& path, int frame,
         return false;
     }
     page_open_ = true;
+    images_on_page_ = 0;
     page_w_ = w;
     page_h_ = h;
     AddBookmark(path, frame, frame_count);
     return true;
 }
 
-void JobPageBuilder::AddBookmark(const std::string& path, int frame, int frame_count) {
+int JobPageBuilder::AddImage(const std::string& path) {
+    const int result = ConvAddImageFile(handle_, path.c_str());
+    if (result == 1) ++images_on_page_;
+    return result;
+}
+
+std::optional<std::string> JobPageBuilder::BookmarkText(const std::string& path, int frame,
+                                                        int frame_count) const {
     const ConvertSettings& s = settings_;
-    if (s.bookmark == 0) return;
+    if (s.bookmark == 0) return std::nullopt;
     // bookmarksel 0..3 are the shared kinds 1..4; other values give none.
     int kind = s.bookmarksel >= 0 && s.bookmarksel <= 3 ? s.bookmarksel + 1 : 0;
-    if (auto text =
-            JobBookmarkText(kind, s.unitforfile == 1, frame, frame_count, path, page_counter_))
+    return JobBookmarkText(kind, s.unitforfile == 1, frame, frame_count, path, page_counter_);
+}
+
+void JobPageBuilder::AddBookmark(const std::string& path, int frame, int frame_count) {
+    if (auto text = BookmarkText(path, frame, frame_count))
         JobSetParam(handle_, CONV_BOOKMARK, 0, 0, *text);
+}
+
+JobFrameResult JobPageBuilder::BuildUncounted(const std::string& path) {
+    FinishPage();
+    last_error_.clear();
+    JobFrameResult result;
+    result.image = JobAddUncountedImage(handle_, path, BookmarkText(path, 0, 1));
+    result.placed = true;
+    if (result.image == 1) ++page_counter_;
+    // Neither the image library nor the plug-in could read it.
+    if (result.image != 1) {
+        result.reason = ConvGetLastFailure();
+        last_error_ = "The image could not be read";
+    }
+    return result;
 }
 
 void JobPageBuilder::DrawDecorations() {
@@ -86,9 +112,14 @@ void JobPageBuilder::DrawBorders(const JobGrid& grid, const JobBox& content) {
 
 void JobPageBuilder::EndPage(bool borders) {
     if (!page_open_) return;
-    DrawDecorations();
-    if (borders) DrawBorders(grid_, content_);
-    JobSetParam(handle_, CONV_PAGE, 0, 0);
+    if (images_on_page_ == 0) {
+        // Every image of the page failed: no blank page is written.
+        ConvDiscardPage(handle_);
+    } else {
+        DrawDecorations();
+        if (borders) DrawBorders(grid_, content_);
+        JobSetParam(handle_, CONV_PAGE, 0, 0);
+    }
     page_open_ = false;
     cell_counter_ = 0;
 }
@@ -109,7 +140,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     JobFrameResult result;
     // The image into the box set; the first refusal's reason is kept.
     auto add_image = [&] {
-        const int r = ConvAddImageFile(handle_, path.c_str());
+        const int r = AddImage(path);
         if (r != 1 && result.reason.empty()) result.reason = ConvGetLastFailure();
         return r;
     };
@@ -136,7 +167,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
         JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
         result.image = add_image();
         result.placed = true;
-        ++page_counter_;
+        if (result.image == 1) ++page_counter_;
         EndPage(false);
         return result;
     }
@@ -175,7 +206,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
             if (r != 1) result.image = r;
         }
         result.placed = true;
-        ++page_counter_;
+        if (images_on_page_ > 0) ++page_counter_;
         EndPage(grid.layout != 1);
         return result;
     }

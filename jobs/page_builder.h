@@ -3,6 +3,7 @@
 // fit into the page or a cell of an N-up grid, repetition, the bookmark, the
 // decorations (header, footer, watermarks) and the border lines, all through the
 // Conversion API. The file-list job and the watched-folder job share it.
+#include <optional>
 #include <string>
 
 #include "jobs/clock.h"
@@ -35,6 +36,10 @@ class JobPageBuilder {
     // nothing (`placed` false).
     JobFrameResult BuildFrame(const std::string& path, int frame, int frame_count);
 
+    // An image file whose pages cannot be counted, tried once: the page still open
+    // is finished first, and the file's images make pages of their own size.
+    JobFrameResult BuildUncounted(const std::string& path);
+
     // Finishes an N-up page still open (decorations, border lines, end of the
     // page). Call before every close of the document, on stop too.
     void FinishPage();
@@ -47,7 +52,11 @@ class JobPageBuilder {
   private:
     JobFrameResult PlaceFrame(const std::string& path, int frame, int frame_count);
     bool BeginPage(int w, int h, const std::string& path, int frame, int frame_count);
+    // ConvAddImageFile on the open page, counting what it placed.
+    int AddImage(const std::string& path);
     void AddBookmark(const std::string& path, int frame, int frame_count);
+    std::optional<std::string> BookmarkText(const std::string& path, int frame,
+                                            int frame_count) const;
     void DrawDecorations();
     void DrawBorders(const JobGrid& grid, const JobBox& content);
     void EndPage(bool borders);  // decorations, border lines, end; the cells start again
@@ -58,6 +67,7 @@ class JobPageBuilder {
     int page_counter_ = 0;
     int cell_counter_ = 0;
     bool page_open_ = false;
+    int images_on_page_ = 0;  // placed on the open page
     int page_w_ = 0, page_h_ = 0;
     JobGrid grid_;
     JobBox content_;

@@ -51,12 +51,15 @@ int WatchJobDocuments::AddImage(int document, const std::string& path) {
     if (!document_ || document != id_) return 0;
     auto lock = Lock();
     std::string name = path;
-    int frames = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
+    const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
+    // A file whose pages cannot be counted is still tried once, as one frame.
+    const int frames = counted > 0 ? counted : 1;
     // The file counts as converted only when every frame went in: a source is
     // deleted or moved away on success, and a page left out would be lost.
-    int result = frames > 0 ? 1 : 0;
+    int result = 1;
     for (int j = 0; j < frames; ++j) {
-        JobFrameResult frame = builder_.BuildFrame(path, j, frames);
+        JobFrameResult frame =
+            counted > 0 ? builder_.BuildFrame(path, j, frames) : builder_.BuildUncounted(path);
         if (frame.placed && frame.image == 1) {
             document_->CountPlacedPage();
         } else {

@@ -350,6 +350,32 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, cons
     return ok;
 }
 
+bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page) {
+    if (!WriteTiff(path, {page}, "wl")) return false;  // little-endian, classic
+    std::string bytes = ReadFile(path);
+    auto u16 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    const size_t ifd = u16(4) | size_t{u16(6)} << 16;
+    if (ifd + 2 > bytes.size()) return false;
+    bool moved = false;
+    for (unsigned i = 0; i < u16(ifd); ++i) {
+        const size_t entry = ifd + 2 + size_t{i} * 12;
+        if (entry + 12 > bytes.size()) return false;
+        // StripOffsets of a one-strip page: the offset is the entry's own value.
+        if (u16(entry) == 273 && u16(entry + 4) == 1 && u16(entry + 6) == 0) {
+            put32(entry + 8, static_cast<uint32_t>(bytes.size()) + (1u << 20));
+            moved = true;
+        }
+    }
+    WriteFile(path, bytes);
+    return moved;
+}
+
 Raster TestPicture(int width, int height) {
     Raster r{width, height, std::vector<Rgb8>(static_cast<size_t>(width) * height)};
     for (int y = 0; y < height; ++y)

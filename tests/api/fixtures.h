@@ -57,6 +57,10 @@ Raster ExpectedPixels(const TiffPage& page);
 bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages,
                const char* open_mode = "w");
 
+// Writes one page whose header and directory are sound but whose single strip
+// lies beyond the end of the file: it is counted and sized, and cannot be decoded.
+bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page);
+
 // An RGB test picture written by `gm convert` in the format of the file's extension
 // (with extra options); the picture is `source`, written first as a PPM.
 bool WriteWithGm(const std::string& path, const Raster& source,

@@ -219,8 +219,9 @@ TEST_F(CliEndToEnd, EveryPageIsSizedFromItsOwnPixels) {
     const Row rows[] = {
         {"cli-pages-at-72", {}, {{200, 100}, {120, 300}, {50, 50}}},
         {"cli-pages-at-144", {"-x", "144", "-y", "144"}, {{100, 50}, {60, 150}, {25, 25}}},
-        // 50 pixels at 1200 dpi are 3 points: held at 10.
-        {"cli-pages-at-1200", {"-x", "2400", "-y", "1200"}, {{12, 10}, {10, 18}, {10, 10}}},
+        // 50 pixels at 1200 dpi are 3 points: held at 10. A side held at 10 takes
+        // the other with it: 200 x 100 pixels are 12 x 6 points, and 20 x 10.
+        {"cli-pages-at-1200", {"-x", "2400", "-y", "1200"}, {{20, 10}, {10, 25}, {10, 10}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -228,12 +229,13 @@ TEST_F(CliEndToEnd, EveryPageIsSizedFromItsOwnPixels) {
         args.insert(args.end(), {"-i", Fixture("multi.tif")});
         std::string pdf = Convert(row.name, args);
         EXPECT_EQ(PageSizes(pdf, 3), row.sizes);
-        // Without -s the image fills the page.
+        // Without -s the image fills the page (to the four decimals of the
+        // drawing matrices).
         for (int p = 1; p <= 3; ++p) {
             auto boxes = ImageBoxes(pdf, p);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_NEAR(boxes[0].w, row.sizes[p - 1].w, 0.01);
-            EXPECT_NEAR(boxes[0].h, row.sizes[p - 1].h, 0.01);
+            EXPECT_NEAR(boxes[0].w, row.sizes[p - 1].w, 0.02);
+            EXPECT_NEAR(boxes[0].h, row.sizes[p - 1].h, 0.02);
         }
     }
 }
@@ -701,10 +703,11 @@ TEST_F(CliEndToEnd, AnInputIsCompleteOnlyWhenEveryPageWentIn) {
               (dir / "scan.tif") +
                   ": page 3: page larger than its stored data\nTessaline Command Line: False\n");
     EXPECT_NE(ReadFile(dir / "run.log").find("\r\nStatus=False\r\n"), std::string::npos);
-    // The two good pages are kept: a partial result is not thrown away.
+    // The two good pages are kept: a partial result is not thrown away; the page
+    // whose image is lost is not written blank.
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_TRUE(PdfIsClean(pdf));
-    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
     EXPECT_EQ(ImageBoxes(pdf, 1).size(), 1u);
     EXPECT_EQ(ImageBoxes(pdf, 2).size(), 1u);
 }

@@ -216,7 +216,15 @@ TEST(CliOutputDocument, AppendAndSkip) {
         EXPECT_FALSE(out.Refused());
         ASSERT_TRUE(out.Open());
         EXPECT_EQ(backend.appended, std::vector<std::string>{dir / "a.pdf"});
+        out.CountPlacedPage();
         EXPECT_EQ(out.Finish(), dir / "a.pdf");
+    }
+    {
+        // An append that placed no page writes nothing.
+        CliOutputDocument out(backend, dir / "a.pdf", kCliAppend);
+        ASSERT_TRUE(out.Open());
+        EXPECT_EQ(out.Finish(), "");
+        EXPECT_FALSE(out.write_failed());
     }
     {
         CliOutputDocument out(backend, dir / "a.pdf", kCliSkip);

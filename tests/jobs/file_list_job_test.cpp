@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "api/conv.h"
+#include "api/plugin_binding.h"
 #include "jobs/document_settings.h"
 
 #include "api/fixtures.h"
@@ -885,6 +886,47 @@ TEST_F(FileListJobTest, NothingPlacedLeavesNoFile) {
     FileListJobResult r = Run(job);
     EXPECT_NE(r.log_text.find("[State]: Create Failed\r\n"), std::string::npos);
     EXPECT_EQ(Statuses(job), std::vector<std::string>{"Failed"});
+}
+
+// Files the page-count query cannot count (Photoshop, SGI) go to the Conversion
+// API once and reach the plug-in, each making a page of its own size; a damaged
+// image between them leaves no blank page, and the page numbers skip nothing.
+TEST_F(FileListJobTest, PluginFormatsAndFailedImages) {
+    tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    const int w = 64, h = 48;
+    const test::Raster picture = test::TestPicture(w, h);
+    std::filesystem::create_directories(dir_ / "in");
+    ASSERT_TRUE(test::WriteWithGm(dir_ / "in/picture.ppm", picture));
+    for (const char* name : {"photo.psd", "drawing.sgi"}) {
+        test::CommandResult r = test::RunCommand(
+            {"convert-im6.q16", dir_ / "in/picture.ppm", dir_ / ("in/" + std::string(name))});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    test::TiffPage bad;
+    bad.kind = test::PageKind::kRgb;
+    bad.compression = 5;
+    ASSERT_TRUE(test::WriteTiffWithStripBeyondEnd(dir_ / "in/damaged.tif", bad));
+
+    FileListJob job =
+        Job(kJobOnePdf, {dir_ / "in/photo.psd", dir_ / "in/damaged.tif", dir_ / "in/drawing.sgi"});
+    job.settings.colorTif = 2;  // Zip: lossless
+    job.settings.bookmark = 1;  // page numbers
+    job.out_path0 = test::TestPdfPath("jobs-plugin-formats");
+    std::filesystem::remove(job.out_path0);
+    Run(job);
+    ConvFreePlugin();
+    tess::api::SetPluginFolder("");
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    ASSERT_EQ(PdfPageCount(job.out_path0), 2);
+    for (int p = 1; p <= 2; ++p) {
+        test::Raster page;
+        ASSERT_TRUE(test::RenderPage(job.out_path0, p, w, h, page));
+        EXPECT_EQ(test::DifferentPixels(page, picture), 0) << "page " << p;
+    }
+    EXPECT_EQ(test::PdfFacts(job.out_path0)["outlines"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"1", "2"}));
 }
 
 // A document that cannot be written whole (the file-size limit, like a full

@@ -12,6 +12,9 @@
 #include <map>
 #include <thread>
 
+#include "api/conv.h"
+#include "api/fixtures.h"
+#include "api/plugin_binding.h"
 #include "jobs/watch_documents.h"
 #include "jobs/watch_monitor.h"
 #include "jobs/watch_pass.h"
@@ -546,4 +549,46 @@ TEST_F(WatchFixture, DiscardedAppendLeavesTheOldPdfAsItWas) {
     EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
     EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 6);
     EXPECT_FALSE(PathExists(in + "new.tif"));
+}
+
+// Files the page-count query cannot count (Photoshop, SGI) reach the plug-in in the
+// watched folder too and count as converted; a damaged image leaves no blank page
+// and goes to "_failed".
+TEST_F(WatchFixture, PluginFormatsAndFailedImages) {
+    tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    const int w = 64, h = 48;
+    const tess::test::Raster picture = tess::test::TestPicture(w, h);
+    ASSERT_TRUE(tess::test::WriteWithGm(dir / "picture.ppm", picture));
+    for (const char* name : {"a.psd", "c.sgi"}) {
+        tess::test::CommandResult r =
+            tess::test::RunCommand({"convert-im6.q16", dir / "picture.ppm", in + name});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    tess::test::TiffPage bad;
+    bad.kind = tess::test::PageKind::kRgb;
+    bad.compression = 5;
+    ASSERT_TRUE(tess::test::WriteTiffWithStripBeyondEnd(in + "b.tif", bad));
+
+    std::mutex api;
+    ConvertSettings settings;
+    settings.colorTif = 2;  // Zip: lossless
+    WatchJobDocuments real(settings, 1, {}, &api);
+    s.interval_mode = true;
+    s.extensions = ".psd.sgi.tif";
+    RunWatchPass(s, real, tracker, stop, hooks);
+    ConvFreePlugin();
+    tess::api::SetPluginFolder("");
+
+    const std::string pdf = out + "all.pdf";
+    ASSERT_TRUE(tess::test::PdfIsClean(pdf));
+    ASSERT_EQ(tess::test::PdfPageCount(pdf), 2);
+    for (int p = 1; p <= 2; ++p) {
+        tess::test::Raster page;
+        ASSERT_TRUE(tess::test::RenderPage(pdf, p, w, h, page));
+        EXPECT_EQ(tess::test::DifferentPixels(page, picture), 0) << "page " << p;
+    }
+    EXPECT_TRUE(PathExists(in + "_converted/a.psd"));
+    EXPECT_TRUE(PathExists(in + "_converted/c.sgi"));
+    EXPECT_TRUE(PathExists(in + "_failed/b.tif"));
 }
