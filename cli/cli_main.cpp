@@ -42,7 +42,7 @@ void ShowHelp() {
 // another kind is not met with silence.
 std::string NoInputMessage(std::string_view extensions) {
     if (extensions.empty()) return "No input file found: this edition takes none";
-    return "No input file found (accepted: " + CliAcceptedList(extensions) + ")";
+    return "No input file found (accepted: " + CliExtensionWords(extensions) + ")";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // The edition key fixed at build time decides which input extensions are taken.
+#include <string>
 #include <string_view>
 
 namespace tess::cli {
@@ -10,5 +11,8 @@ std::string_view CliEditionKey();
 // The edition's accepted extensions as one text (".tif.tiff.bmp" for birch);
 // empty for an edition that has no command-line inputs.
 std::string_view CliEditionExtensions(std::string_view edition_key);
+
+// An extension list (".tif.tiff.bmp") as words: ".tif .tiff .bmp".
+std::string CliExtensionWords(std::string_view extensions);
 
 }  // namespace tess::cli

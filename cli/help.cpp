@@ -1,12 +1,38 @@
 #include "cli/help.h"
 
+#include "cli/edition.h"
 #include "platform/paths.h"
 
 namespace tess::cli {
 
+namespace {
+
+// The edition's extensions, as many to a line as fit in 80 columns.
+std::string AcceptedLines() {
+    const std::string words = CliExtensionWords(CliEditionExtensions(CliEditionKey()));
+    if (words.empty()) return "This edition takes no input files.\n";
+    std::string text = "Converts images into PDF; accepted extensions:\n";
+    std::string line = " ";
+    size_t start = 0;
+    while (start < words.size()) {
+        size_t end = words.find(' ', start);
+        if (end == std::string::npos) end = words.size();
+        const std::string word = words.substr(start, end - start);
+        if (line.size() + 1 + word.size() > 79) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + word;
+        start = end + 1;
+    }
+    return text + line + "\n";
+}
+
+}  // namespace
+
 std::string CliUsageText() {
-    return "Usage: tessaline-cli -i FILE|FOLDER [-i ...] [-o OUTPUT.pdf|FOLDER] [options]\n"
-           "Converts .tif, .tiff and .bmp images into PDF.\n"
+    return "Usage: tessaline-cli -i FILE|FOLDER [-i ...] [-o OUTPUT.pdf|FOLDER] [options]\n" +
+           AcceptedLines() +
            "\n"
            "  -i PATH     input file or folder (any number)   -%  include subfolders\n"
            "  -o PATH     one PDF for all inputs, or a folder  -@  mirror the folder tree\n"

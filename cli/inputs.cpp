@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/edition.h"
 #include "common/edition.h"
 #include "platform/paths.h"
 
@@ -56,15 +57,6 @@ void CliScanFolderTree(const std::string& folder, const std::string& root,
     }
 }
 
-std::string CliAcceptedList(std::string_view extensions) {
-    std::string list;
-    for (char c : extensions) {
-        if (c == '.' && !list.empty()) list += ' ';
-        list += c;
-    }
-    return list;
-}
-
 void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
                     std::vector<CliInput>& out, std::vector<std::string>* refused) {
     std::string path = platform::MakeAbsolute(value);
@@ -82,7 +74,7 @@ void CliExpandInput(const std::string& value, bool include_subfolders, std::stri
         if (CliMatchesInputFilter(path, extensions))
             out.push_back({path, ""});
         else
-            refuse("not a file this edition takes (accepted: " + CliAcceptedList(extensions) + ")");
+            refuse("not a file this edition takes (accepted: " + CliExtensionWords(extensions) + ")");
     } else if (!S_ISDIR(st.st_mode)) {
         refuse("not a regular file or folder");
     } else {

@@ -36,7 +36,4 @@ void CliScanFolderTree(const std::string& folder, const std::string& root,
 void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
                     std::vector<CliInput>& out, std::vector<std::string>* refused = nullptr);
 
-// The extensions of an edition's list for people: ".tif.tiff.bmp" -> ".tif .tiff .bmp".
-std::string CliAcceptedList(std::string_view extensions);
-
 }  // namespace tess::cli

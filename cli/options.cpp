@@ -34,6 +34,13 @@ std::string PageSizeMessage(const std::string& value) {
     return "Page Size '-s " + value + "' invalid, please check it!";
 }
 
+// The margins as they stand after every -m, top x left x right x bottom.
+std::string MarginsMessage(const CliOptions& o, const std::string& page_size) {
+    return "Margins '-m " + std::to_string(o.margin_top) + "x" + std::to_string(o.margin_left) +
+           "x" + std::to_string(o.margin_right) + "x" + std::to_string(o.margin_bottom) +
+           "' leave no room on the page '-s " + page_size + "', please check them!";
+}
+
 // "W x H": split at the first 'x' of the lower-cased value; no 'x' gives width 0.
 bool ReadPageSize(const std::string& value, int& width, int& height) {
     std::string lower = CliLower(value);
@@ -238,14 +245,14 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
         }
     }
 
-    // Margins that leave no room for the image on a fixed page are refused like a
+    // Margins that leave no room for the image on a fixed page stop the run like a
     // bad page size: no fit could place anything there.
     if (o.page_width > 0) {
         int64_t area_w = int64_t{o.page_width} - o.margin_left - o.margin_right;
         int64_t area_h = int64_t{o.page_height} - o.margin_top - o.margin_bottom;
         if (area_w < 1 || area_h < 1) {
             result.go_on = false;
-            result.error = PageSizeMessage(page_size_text);
+            result.error = MarginsMessage(o, page_size_text);
         }
     }
     return result;

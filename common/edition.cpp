@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+// The build defines the edition and the extension lists (common/CMakeLists.txt).
 #ifndef TESSALINE_EDITION
 #define TESSALINE_EDITION "birch"
 #endif
@@ -14,13 +15,9 @@ std::string_view EditionKey() {
 }
 
 std::string_view EditionExtensions(std::string_view edition_key) {
-    if (edition_key == "alder")
-        return ".bmp.gif.jpg.jpeg.png.ico.tif.tiff.tga.pcx.wbmp.wmf.emf.jp2.jpc.pgx.pnm.ras.jbg."
-               "mng.ska.raw.psd.art.avs.cals.cur.cut.dcm.dcx.dib.dpx.fax.fits.jng.mat.mono.otb."
-               "p7.palm.pdb.pam.pbm.pgm.ppm.pcd.picon.pict.pix.ptif.pwp.rla.rle.sct.sfw.sgi.sun."
-               "tim.vicar.viff.wpg.xbm.xcf.xpm.xwd";
-    if (edition_key == "birch") return ".tif.tiff.bmp";
-    if (edition_key == "cedar") return ".jpg.jpeg.bmp.jp2.jpc";
+    if (edition_key == "alder") return TESSALINE_EXTENSIONS_ALDER;
+    if (edition_key == "birch") return TESSALINE_EXTENSIONS_BIRCH;
+    if (edition_key == "cedar") return TESSALINE_EXTENSIONS_CEDAR;
     return {};
 }
 

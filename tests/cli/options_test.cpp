@@ -251,13 +251,17 @@ TEST(CliParseOptions, RefusedPageSizes) {
         {{"-s", "9x842"}, "Page Size '-s 9x842' invalid, please check it!"},
         {{"-s", "595x14400"}, "Page Size '-s 595x14400' invalid, please check it!"},
         {{"-s", "5X8"}, "Page Size '-s 5X8' invalid, please check it!"},
-        // Margins that leave no area on the page, before or after -s.
+        // Margins that leave no area on the page, before or after -s: the message
+        // names the margins, as every -m left them.
         {{"-m", "500x0x0x342", "-s", "595x842"},
-         "Page Size '-s 595x842' invalid, please check it!"},
+         "Margins '-m 500x0x0x342' leave no room on the page '-s 595x842', please check them!"},
         {{"-s", "595x842", "-m", "0x300x295x0"},
-         "Page Size '-s 595x842' invalid, please check it!"},
+         "Margins '-m 0x300x295x0' leave no room on the page '-s 595x842', please check them!"},
+        {{"-m", "0x300", "-s", "595x842", "-m", "0x300x295"},
+         "Margins '-m 0x300x295x0' leave no room on the page '-s 595x842', please check them!"},
         {{"-s", "100x100", "-m", "2147483647x0x0x2147483647"},
-         "Page Size '-s 100x100' invalid, please check it!"},
+         "Margins '-m 2147483647x0x0x2147483647' leave no room on the page '-s 100x100', please "
+         "check them!"},
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.args[1]);

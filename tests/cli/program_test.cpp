@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/local_time.h"
 #include "support/pdf_check.h"
@@ -61,6 +63,42 @@ TEST(TessalineCli, EmptyCommandLinePrintsUsageAndSucceeds) {
     EXPECT_EQ(r.err, "");
 }
 
+// The usage text and the help page list the extensions of the edition built: the
+// general edition's sixty-five, in lines that fit 80 columns.
+TEST(TessalineCli, UsageAndHelpListTheEditionsExtensions) {
+    const struct {
+        std::string program, help;
+        std::vector<const char*> taken, not_taken;
+    } editions[] = {
+        {kProgram,
+         std::string(TESSALINE_BIN_DIR) + "/help.html",
+         {".tif", ".tiff", ".bmp"},
+         {".psd"}},
+        {std::string(TESSALINE_BIN_DIR) + "/tessaline-cli-alder",
+         TESSALINE_ALDER_HELP,
+         {".bmp", ".tif", ".psd", ".sgi", ".dcx", ".xwd"},
+         {}},
+    };
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.program);
+        CommandResult r = RunCli({}, e.program);
+        EXPECT_EQ(r.status, 0);
+        const std::string help = ReadFile(e.help);
+        std::string words = r.out + " ";
+        std::replace(words.begin(), words.end(), '\n', ' ');
+        for (const char* ext : e.taken) {
+            EXPECT_NE(words.find(std::string(" ") + ext + " "), std::string::npos) << ext;
+            EXPECT_NE(help.find(std::string("<code>") + ext + "</code>"), std::string::npos) << ext;
+        }
+        for (const char* ext : e.not_taken) {
+            EXPECT_EQ(words.find(std::string(" ") + ext + " "), std::string::npos) << ext;
+            EXPECT_EQ(help.find(std::string("<code>") + ext + "</code>"), std::string::npos) << ext;
+        }
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
 TEST(TessalineCli, ExitCodesAndMessages) {
     ScratchDir dir;
     WriteFile(dir / "bad.tif", "not an image");
@@ -112,7 +150,8 @@ TEST(TessalineCli, ExitCodesAndMessages) {
          {"-i", dir / "bad.tif", "-s", "100x100", "-m", "50x0x0x50", "-L", log},
          2,
          "",
-         "Tessaline Command Line: Page Size '-s 100x100' invalid, please check it!\n",
+         "Tessaline Command Line: Margins '-m 50x0x0x50' leave no room on the page '-s 100x100', "
+         "please check them!\n",
          false},
         {"output path refused",
          {"-i", dir / "bad.tif", "-o", dir / "file/out.pdf", "-L", log},
