@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/pdf_images.h"
 #include "engine_test_util.h"
+#include "fonts/fonts.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -163,6 +165,46 @@ TEST(Pages, BoxesRotationAndProcSet) {
             EXPECT_EQ(page.at("/Rotate"), kRotations[i].rotation);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A page discarded after an image and a text were drawn on it: the file has only
+// the pages that were ended, and the next page lists none of the discarded one's
+// resources (its image and font are still written, referred to by nothing).
+TEST(Pages, ADiscardedPageLeavesNoPageAndNoResources) {
+    tess::test::ScratchDir dir;
+    const std::string jpeg = dir / "mark.jpg";
+    ASSERT_EQ(tess::test::RunCommand({"gm", "convert", "-size", "16x8", "xc:red", jpeg}).status, 0);
+    std::string path = TestPdfPath("engine_discarded_page");
+    PdfDocument* document = PdfCreateDocument(path.c_str());
+    ASSERT_EQ(PdfBeginPage(document, 200, 100), 1);
+    ASSERT_EQ(PdfEndPage(document), 1);
+    ASSERT_EQ(PdfBeginPage(document, 300, 300), 1);
+    const int image = PdfOpenImageFile(document, 2, jpeg.c_str());
+    ASSERT_GE(image, 0);
+    PdfPlaceImage(document, image, 10, 10, 1);
+    PdfCloseImage(document, image);
+    PdfSetFont(document, PdfFindFont(document, "Helvetica", "host", 0), 12);
+    PdfShow(document, "gone");
+    EXPECT_EQ(PdfDiscardPage(document), 1);
+    EXPECT_EQ(PdfDiscardPage(document), 0);  // no page open
+    ASSERT_EQ(PdfBeginPage(document, 100, 50), 1);
+    ASSERT_EQ(PdfEndPage(document), 1);
+    ASSERT_EQ(PdfEndDocument(document), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(tess::test::PdfPageCount(path), 2);
+    json objects = tess::test::QpdfObjects(path);
+    const json& catalog = Deref(objects, objects.at("trailer").at("value").at("/Root"));
+    std::vector<std::string> pages = WalkPages(objects, catalog.at("/Pages"), "");
+    ASSERT_EQ(pages.size(), 2u);
+    const json& second = Deref(objects, pages[1]);
+    EXPECT_EQ(second.at("/MediaBox")[2].get<float>(), 100);
+    const json& resources = Deref(objects, second.at("/Resources"));
+    EXPECT_FALSE(resources.contains("/XObject")) << resources.dump();
+    EXPECT_FALSE(resources.contains("/Font")) << resources.dump();
 }
 
 }  // namespace

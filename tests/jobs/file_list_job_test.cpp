@@ -929,6 +929,47 @@ TEST_F(FileListJobTest, PluginFormatsAndFailedImages) {
               (std::vector<std::string>{"1", "2"}));
 }
 
+// A damaged image between two good ones leaves no blank page in any layout; alone
+// in a four-up page it leaves no page and no file at all.
+TEST_F(FileListJobTest, AFailedImageLeavesNoBlankPage) {
+    test::TiffPage bad;
+    bad.kind = test::PageKind::kRgb;
+    bad.compression = 5;
+    std::filesystem::create_directories(dir_ / "in");
+    const std::string damaged = dir_ / "in/damaged.tif";
+    ASSERT_TRUE(test::WriteTiffWithStripBeyondEnd(damaged, bad));
+    const std::string a = Tiff("in/a.tif", 64, 48), c = Tiff("in/c.tif", 48, 64);
+    struct Case {
+        const char* name;
+        int page_size, layout, repeat;
+        std::vector<std::string> rows;
+        int pages;  // 0: no file
+    };
+    const Case cases[] = {
+        {"image-size", 0, 1, 0, {a, damaged, c}, 2},  {"a4", 2, 1, 0, {a, damaged, c}, 2},
+        {"a4-repeated", 2, 4, 1, {a, damaged, c}, 2}, {"a4-four-up", 2, 4, 0, {a, damaged, c}, 1},
+        {"a4-four-up-alone", 2, 4, 0, {damaged}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileListJob job = Job(kJobOnePdf, c.rows);
+        job.settings.pageSize = c.page_size;
+        job.settings.layout = c.layout;
+        job.settings.repeat = c.repeat;
+        job.out_path0 = test::TestPdfPath(std::string("jobs-no-blank-page-") + c.name);
+        std::filesystem::remove(job.out_path0);
+        Run(job);
+        if (c.pages == 0) {
+            EXPECT_FALSE(std::filesystem::exists(job.out_path0));
+            continue;
+        }
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        auto pages = test::TracePdf(job.out_path0);
+        ASSERT_EQ(pages.size(), static_cast<size_t>(c.pages));
+        for (const auto& page : pages) EXPECT_FALSE(page.images.empty());
+    }
+}
+
 // A document that cannot be written whole (the file-size limit, like a full
 // disk): the old file is kept as it was, and its rows and their records say
 // "Failed". A FIFO in the list fails its row without blocking the job.
