@@ -376,6 +376,92 @@ bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page) 
     return moved;
 }
 
+namespace {
+
+// Ink amounts (C, M, Y, K per pixel) of the CMYK picture.
+std::string InkPicture(int w, int h) {
+    std::string ink;
+    const std::string red("\0\xff\xff\0", 4), blue("\xff\xff\0\0", 4), black("\0\0\0\xff", 4),
+        yellow("\0\0\xff\0", 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const char grey = static_cast<char>(255 - x * 255 / (w - 1));
+            if (y < h / 3)
+                ink += x < w / 2 ? red : blue;
+            else if (y < 2 * h / 3)
+                ink += x < w / 2 ? black : yellow;
+            else
+                ink += std::string(3, '\0') + grey;
+        }
+    return ink;
+}
+
+// Ink amounts (or their inverses) as RGB: each colour is what its ink and the black
+// leave of white.
+Raster InkToRaster(const std::string& ink, int w, int h, bool inverted) {
+    Raster r{w, h, std::vector<Rgb8>(static_cast<size_t>(w) * h)};
+    if (ink.size() != r.pixels.size() * 4) return Raster{};
+    for (size_t i = 0; i < r.pixels.size(); ++i) {
+        unsigned v[4];
+        for (int c = 0; c < 4; ++c) {
+            v[c] = static_cast<unsigned char>(ink[i * 4 + c]);
+            if (inverted) v[c] = 255 - v[c];
+        }
+        auto channel = [&](unsigned c) {
+            return static_cast<uint8_t>((255 - c) * (255 - v[3]) / 255);
+        };
+        r.pixels[i] = {channel(v[0]), channel(v[1]), channel(v[2])};
+    }
+    return r;
+}
+
+// The JPEG without its APP14 "Adobe" segment; empty when it has none.
+std::string WithoutAdobeMarker(const std::string& jpeg) {
+    for (size_t i = 2; i + 4 <= jpeg.size();) {
+        if (static_cast<unsigned char>(jpeg[i]) != 0xFF) break;
+        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        const size_t length = static_cast<unsigned char>(jpeg[i + 2]) * 256u +
+                              static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker == 0xEE) return jpeg.substr(0, i) + jpeg.substr(i + 2 + length);
+        if (marker == 0xDA) break;
+        i += 2 + length;
+    }
+    return {};
+}
+
+}  // namespace
+
+Raster CmykPicture(int width, int height) {
+    return InkToRaster(InkPicture(width, height), width, height, false);
+}
+
+bool WriteCmykJpeg(const std::string& path, int width, int height, bool adobe_marker,
+                   Raster& decoded) {
+    // GraphicsMagick writes CMYK inverted, with the marker. A file without the marker
+    // stores the same ink amounts as they are: the negated amounts written inverted.
+    std::string ink = InkPicture(width, height);
+    if (!adobe_marker)
+        for (char& c : ink) c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    const std::string raw = path + ".cmyk";
+    WriteFile(raw, ink);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    CommandResult r = RunCommand(
+        {"gm", "convert", "-size", size, "-depth", "8", "cmyk:" + raw, "-quality", "95", path});
+    std::filesystem::remove(raw);
+    if (r.status != 0) return false;
+    if (!adobe_marker) {
+        std::string plain = WithoutAdobeMarker(ReadFile(path));
+        if (plain.empty()) return false;
+        WriteFile(path, plain);
+    }
+    // GraphicsMagick reads every CMYK JPEG as inverted: a plain file's ink amounts
+    // are the inverse of what it gives.
+    CommandResult samples = RunCommand({"gm", "convert", path, "-depth", "8", "cmyk:-"});
+    if (samples.status != 0) return false;
+    decoded = InkToRaster(samples.out, width, height, !adobe_marker);
+    return decoded.width == width;
+}
+
 Raster TestPicture(int width, int height) {
     Raster r{width, height, std::vector<Rgb8>(static_cast<size_t>(width) * height)};
     for (int y = 0; y < height; ++y)

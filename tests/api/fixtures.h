@@ -61,6 +61,15 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages,
 // lies beyond the end of the file: it is counted and sized, and cannot be decoded.
 bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page);
 
+// CMYK JPEG files: a picture of saturated inks and a grey ramp, one kind of ink at a
+// time (where every reader's CMYK-to-RGB rule agrees), as RGB.
+Raster CmykPicture(int width, int height);
+// Writes it as a CMYK JPEG at quality 95, with Adobe's APP14 marker (samples stored
+// inverted) or without it (stored as they are); `decoded` is what the file's samples
+// mean, decoded by GraphicsMagick.
+bool WriteCmykJpeg(const std::string& path, int width, int height, bool adobe_marker,
+                   Raster& decoded);
+
 // An RGB test picture written by `gm convert` in the format of the file's extension
 // (with extra options); the picture is `source`, written first as a PPM.
 bool WriteWithGm(const std::string& path, const Raster& source,

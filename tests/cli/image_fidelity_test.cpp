@@ -42,118 +42,26 @@ Raster ConvertAndRender(const std::string& program, const std::string& input,
     return page;
 }
 
-// The CMYK samples of a JPEG file as GraphicsMagick decodes them: ink amounts, every
-// file read as Adobe's inverted kind.
-std::string GmCmykSamples(const std::string& path) {
-    CommandResult r = RunCommand({"gm", "convert", path, "-depth", "8", "cmyk:-"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
-}
-
-// The same file without its APP14 "Adobe" segment.
-std::string WithoutAdobeMarker(const std::string& jpeg) {
-    for (size_t i = 2; i + 4 <= jpeg.size();) {
-        if (static_cast<unsigned char>(jpeg[i]) != 0xFF) break;
-        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        const size_t length = static_cast<unsigned char>(jpeg[i + 2]) * 256u +
-                              static_cast<unsigned char>(jpeg[i + 3]);
-        if (marker == 0xEE) return jpeg.substr(0, i) + jpeg.substr(i + 2 + length);
-        if (marker == 0xDA) break;
-        i += 2 + length;
-    }
-    ADD_FAILURE() << "no Adobe segment";
-    return jpeg;
-}
-
-// Ink amounts as RGB: each colour is what its ink and the black leave of white.
-Raster CmykToRaster(const std::string& ink, int w, int h, bool inverted) {
-    Raster r{w, h, std::vector<Rgb8>(static_cast<size_t>(w) * h)};
-    if (ink.size() != r.pixels.size() * 4) {
-        ADD_FAILURE() << "decoded size " << ink.size();
-        return r;
-    }
-    for (size_t i = 0; i < r.pixels.size(); ++i) {
-        unsigned v[4];
-        for (int c = 0; c < 4; ++c) {
-            v[c] = static_cast<unsigned char>(ink[i * 4 + c]);
-            if (inverted) v[c] = 255 - v[c];
-        }
-        auto channel = [&](unsigned c) {
-            return static_cast<uint8_t>((255 - c) * (255 - v[3]) / 255);
-        };
-        r.pixels[i] = {channel(v[0]), channel(v[1]), channel(v[2])};
-    }
-    return r;
-}
-
-// Ink amounts (C, M, Y, K per pixel) of saturated colours and a grey ramp: ink of
-// one kind at a time, where every reader's CMYK-to-RGB rule agrees.
-std::string InkPicture(int w, int h) {
-    std::string ink;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const char grey = static_cast<char>(255 - x * 255 / (w - 1));
-            const std::string red("\0\xff\xff\0", 4), blue("\xff\xff\0\0", 4),
-                black("\0\0\0\xff", 4), yellow("\0\0\xff\0", 4);
-            if (y < h / 3)
-                ink += x < w / 2 ? red : blue;
-            else if (y < 2 * h / 3)
-                ink += x < w / 2 ? black : yellow;
-            else
-                ink += std::string(3, '\0') + grey;
-        }
-    return ink;
-}
-
-// A CMYK JPEG of the given ink amounts written by GraphicsMagick, which stores them
-// inverted, with the Adobe marker.
-void WriteCmykJpeg(const ScratchDir& dir, const std::string& ink, int w, int h,
-                   const std::string& path) {
-    const std::string raw = dir / "ink.cmyk";
-    WriteFile(raw, ink);
-    CommandResult r =
-        RunCommand({"gm", "convert", "-size", std::to_string(w) + "x" + std::to_string(h), "-depth",
-                    "8", "cmyk:" + raw, "-quality", "95", path});
-    ASSERT_EQ(r.status, 0) << r.err;
-}
-
 TEST(ImageFidelity, CmykJpegWithAndWithoutAdobeMarker) {
     ScratchDir dir;
     // The colours meet on the 16-pixel blocks of the JPEG's subsampled colour, so
     // that quality 75 blurs only their edges, which are a small part of the page.
     const int w = 512, h = 192;
-    const std::string ink = InkPicture(w, h);
-    const Raster picture = CmykToRaster(ink, w, h, false);
-    const std::string adobe = dir / "adobe.jpg";
-    WriteCmykJpeg(dir, ink, w, h, adobe);
-    // The plain file stores the same ink amounts as they are: the negated amounts
-    // written inverted, without the marker.
-    std::string negated_ink = ink;
-    for (char& c : negated_ink) c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    const std::string negated = dir / "negated.jpg";
-    WriteCmykJpeg(dir, negated_ink, w, h, negated);
-    const std::string plain = dir / "plain.jpg";
-    WriteFile(plain, WithoutAdobeMarker(ReadFile(negated)));
-
-    const struct {
-        std::string path;
-        bool inverted_by_reader;  // GraphicsMagick inverts both; the plain file must not be
-    } files[] = {{adobe, false}, {plain, true}};
-    for (const auto& f : files) {
-        const Raster source = CmykToRaster(GmCmykSamples(f.path), w, h, f.inverted_by_reader);
-        ASSERT_GT(Psnr(source, picture), 30) << f.path << ": the fixture itself";
+    for (bool adobe : {true, false}) {
+        const std::string path = dir / (adobe ? "adobe.jpg" : "plain.jpg");
+        Raster source;
+        ASSERT_TRUE(WriteCmykJpeg(path, w, h, adobe, source));
+        ASSERT_GT(Psnr(source, CmykPicture(w, h)), 30) << path << ": the fixture itself";
         for (const char* quality : {"75", "0"}) {
-            SCOPED_TRACE(f.path + " -Q " + quality);
+            SCOPED_TRACE(path + " -Q " + quality);
             const std::string name =
-                std::string("cmyk-") + (f.inverted_by_reader ? "plain" : "adobe") + "-q" + quality;
+                std::string("cmyk-") + (adobe ? "adobe" : "plain") + "-q" + quality;
             Raster page =
-                ConvertAndRender("tessaline-cli-alder", f.path, name, {"-Q", quality}, w, h);
+                ConvertAndRender("tessaline-cli-alder", path, name, {"-Q", quality}, w, h);
             EXPECT_GE(Psnr(page, source), 30);
         }
     }
 }
-
-}  // namespace
 
 // Every sample kind converts tiled as it does in strips: the page is the decoded
 // source, pixel for pixel where the compressions chosen are lossless (colour
@@ -231,3 +139,5 @@ TEST(ImageFidelity, PageSidesKeepTheImagesProportions) {
     EXPECT_NEAR(right - left, bottom - top, 2);
     EXPECT_NEAR(right - left, 252, 3);
 }
+
+}  // namespace

@@ -929,6 +929,32 @@ TEST_F(FileListJobTest, PluginFormatsAndFailedImages) {
               (std::vector<std::string>{"1", "2"}));
 }
 
+// CMYK JPEG files keep their colours, with or without Adobe's marker, whether the
+// job re-encodes them (quality 75) or passes them through (quality 0).
+TEST_F(FileListJobTest, CmykJpegKeepsItsColours) {
+    const int w = 512, h = 192;
+    std::filesystem::create_directories(dir_ / "in");
+    for (bool adobe : {true, false}) {
+        const std::string path = dir_ / (adobe ? "in/adobe.jpg" : "in/plain.jpg");
+        test::Raster source;
+        ASSERT_TRUE(test::WriteCmykJpeg(path, w, h, adobe, source));
+        for (int quality : {75, 0}) {
+            SCOPED_TRACE(path + " at quality " + std::to_string(quality));
+            FileListJob job = Job(kJobOnePdf, {path});
+            job.settings.quality = quality;
+            job.out_path0 =
+                test::TestPdfPath(std::string("jobs-cmyk-") + (adobe ? "adobe" : "plain") + "-q" +
+                                  std::to_string(quality));
+            std::filesystem::remove(job.out_path0);
+            EXPECT_EQ(Run(job).succeeded, 1);
+            ASSERT_TRUE(PdfIsClean(job.out_path0));
+            test::Raster page;
+            ASSERT_TRUE(test::RenderPage(job.out_path0, 1, w, h, page));
+            EXPECT_GE(test::Psnr(page, source), 30);
+        }
+    }
+}
+
 // A damaged image between two good ones leaves no blank page in any layout; alone
 // in a four-up page it leaves no page and no file at all.
 TEST_F(FileListJobTest, AFailedImageLeavesNoBlankPage) {
