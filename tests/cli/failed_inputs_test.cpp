@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/fixtures.h"
+#include "quiet_run.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -16,17 +17,8 @@ namespace {
 
 using namespace tess::test;
 
-const std::string kBinDir = TESSALINE_BIN_DIR;
 // Debian's GraphicsMagick writes no Photoshop files; ImageMagick does.
 const char* const kImageMagick = "convert-im6.q16";
-
-CommandResult RunProgram(const std::string& program, std::vector<std::string> args) {
-    std::vector<std::string> argv = {
-        "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kBinDir + "/" + program,
-        "-M",  "-L", "off"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv);
-}
 
 // A picture written as a PPM, and by ImageMagick in the format of `path`'s extension.
 Raster WritePicture(const ScratchDir& dir, const std::string& path, int w, int h) {
@@ -55,8 +47,8 @@ TEST(FailedInputs, PhotoshopAndSgiFilesReachThePlugin) {
     WritePicture(dir, sgi, w, h);
     // The page-count query still answers 0 for them.
     const std::string pdf = TestPdfPath("cli-plugin-formats");
-    CommandResult r = RunProgram("tessaline-cli-alder", {"-i", psd, "-i", sgi, "-o", pdf, "-#", "1",
-                                                         "-C", "zip", "-b", "2"});
+    CommandResult r = RunQuietProgram("tessaline-cli-alder", {"-i", psd, "-i", sgi, "-o", pdf, "-#",
+                                                              "1", "-C", "zip", "-b", "2"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_TRUE(PdfIsClean(pdf));
     ASSERT_EQ(PdfPageCount(pdf), 2);
@@ -71,7 +63,7 @@ TEST(FailedInputs, PhotoshopAndSgiFilesReachThePlugin) {
     EXPECT_NE(outline.out.find("drawing"), std::string::npos) << outline.out;
 
     // One PDF each, beside its input.
-    r = RunProgram("tessaline-cli-alder", {"-i", psd, "-i", sgi, "-C", "zip"});
+    r = RunQuietProgram("tessaline-cli-alder", {"-i", psd, "-i", sgi, "-C", "zip"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     for (const char* each : {"photo.pdf", "drawing.pdf"}) {
         EXPECT_TRUE(PdfIsClean(dir / each));
@@ -92,8 +84,9 @@ TEST(FailedInputs, AFailedImageLeavesNoBlankPage) {
     // Three inputs into one PDF, the second damaged: two pages, the good ones, and
     // the page-number bookmarks count only them.
     const std::string pdf = TestPdfPath("cli-no-blank-page");
-    CommandResult r = RunProgram("tessaline-cli", {"-i", dir / "a.tif", "-i", damaged, "-i",
-                                                   dir / "c.tif", "-o", pdf, "-#", "1", "-b", "1"});
+    CommandResult r = RunQuietProgram(
+        "tessaline-cli",
+        {"-i", dir / "a.tif", "-i", damaged, "-i", dir / "c.tif", "-o", pdf, "-#", "1", "-b", "1"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     ASSERT_TRUE(PdfIsClean(pdf));
     ASSERT_EQ(PdfPageCount(pdf), 2);
@@ -109,17 +102,18 @@ TEST(FailedInputs, AFailedImageLeavesNoBlankPage) {
 
     // A damaged input alone makes no file.
     const std::string none = dir / "none.pdf";
-    EXPECT_EQ(RunProgram("tessaline-cli", {"-i", damaged, "-o", none}).status, 2);
+    EXPECT_EQ(RunQuietProgram("tessaline-cli", {"-i", damaged, "-o", none}).status, 2);
     EXPECT_FALSE(std::filesystem::exists(none));
 
     // Appended to the PDF, the damaged input adds nothing: the file is byte for
     // byte what it was, and nothing was written.
     const std::string before = ReadFile(pdf);
-    r = RunProgram("tessaline-cli", {"-i", damaged, "-o", pdf, "-#", "2"});
+    r = RunQuietProgram("tessaline-cli", {"-i", damaged, "-o", pdf, "-#", "2"});
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_EQ(ReadFile(pdf) == before, true);
     // With a good input after it, only the good page is appended.
-    r = RunProgram("tessaline-cli", {"-i", damaged, "-i", dir / "a.tif", "-o", pdf, "-#", "2"});
+    r = RunQuietProgram("tessaline-cli",
+                        {"-i", damaged, "-i", dir / "a.tif", "-o", pdf, "-#", "2"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(PdfIsClean(pdf));
     EXPECT_EQ(PdfPageCount(pdf), 3);

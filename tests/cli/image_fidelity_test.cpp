@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/fixtures.h"
+#include "quiet_run.h"
 #include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
@@ -17,16 +18,6 @@ namespace {
 
 using namespace tess::test;
 
-const std::string kBinDir = TESSALINE_BIN_DIR;
-
-CommandResult RunProgram(const std::string& program, std::vector<std::string> args) {
-    std::vector<std::string> argv = {
-        "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kBinDir + "/" + program,
-        "-M",  "-L", "off"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv);
-}
-
 // Converts `input` with the given options into build/test-pdfs/<name>.pdf, checks the
 // file and renders its first page at w x h.
 Raster ConvertAndRender(const std::string& program, const std::string& input,
@@ -34,7 +25,7 @@ Raster ConvertAndRender(const std::string& program, const std::string& input,
     const std::string pdf = TestPdfPath(name);
     std::vector<std::string> args = {"-i", input, "-o", pdf, "-#", "1"};
     args.insert(args.end(), options.begin(), options.end());
-    CommandResult r = RunProgram(program, args);
+    CommandResult r = RunQuietProgram(program, args);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(PdfIsClean(pdf));
     Raster page;
@@ -122,7 +113,7 @@ TEST(ImageFidelity, PageSidesKeepTheImagesProportions) {
                     "-compress", "Group4", tif});
     ASSERT_EQ(gm.status, 0) << gm.err;
     const std::string pdf = TestPdfPath("wide-page-keeps-proportions");
-    CommandResult r = RunProgram("tessaline-cli", {"-i", tif, "-o", pdf, "-#", "1"});
+    CommandResult r = RunQuietProgram("tessaline-cli", {"-i", tif, "-o", pdf, "-#", "1"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_TRUE(PdfIsClean(pdf));
     const RenderedPage page = RenderPageAt72(pdf, 1);
