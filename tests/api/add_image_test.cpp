@@ -233,6 +233,47 @@ TEST(AddImage, AppendingNoPageLeavesTheFileAlone) {
     EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_EQ(ReadFile(pdf), before);
     EXPECT_TRUE(PdfIsClean(pdf));
+
+    // Pages begun and discarded add nothing either, even once a discarded page's
+    // content reached the file: it is cut off again.
+    h = ConvOpenDocumentForAppend(pdf.c_str());
+    ASSERT_GT(h, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 300, 300, nullptr, nullptr), 1);
+        ConvAddLine(h, 0, 0, 300, 300, 2, 0);
+        EXPECT_EQ(ConvDiscardPage(h), 1);
+    }
+    EXPECT_EQ(ConvDiscardPage(h), 0);  // no page open
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_EQ(ReadFile(pdf), before);
+}
+
+// A bookmark waiting for the page an image was to make is dropped when the image
+// places nothing, and so is the bookmark of a discarded page: neither names a
+// later page.
+TEST(AddImage, BookmarksOfPagesNeverMadeAreDropped) {
+    ScratchDir dir;
+    std::string bad = dir / "bad.tif";
+    WriteFile(bad, "II*\0 no directory");
+    std::string pdf = TestPdfPath("api_add_dropped_bookmarks");
+    int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_BOOKMARK, 0, 0, "never made", nullptr), 1);
+    EXPECT_NE(ConvAddImageFile(h, bad.c_str()), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 100, 100, nullptr, nullptr), 1);
+    ConvAddLine(h, 0, 0, 100, 100, 1, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 200, 200, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_BOOKMARK, 0, 0, "discarded", nullptr), 1);
+    EXPECT_EQ(ConvDiscardPage(h), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 50, 50, nullptr, nullptr), 1);
+    ConvAddLine(h, 0, 0, 50, 50, 1, 0);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    CommandResult outline = RunCommand({"mutool", "show", pdf, "outline"});
+    EXPECT_EQ(outline.out, "") << outline.out;
 }
 
 }  // namespace
