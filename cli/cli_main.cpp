@@ -35,7 +35,7 @@ void ShowHelp() {
     std::fflush(stdout);
     // Without a display a browser would take over the terminal or fail: the
     // usage text is all there is then.
-    if (!page.empty() && platform::HasDisplay()) platform::OpenWithDesktop(page);
+    if (!page.empty() && platform::HasDisplay()) platform::StartWithDesktop(page);
 }
 
 // One line naming what the run looked for, so that a mistyped name or a file of
@@ -111,7 +111,7 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     // Only a file that was really written, under the name it was given.
     if (options.open_output && !result.last_written.empty() &&
         platform::IsRegularFile(result.last_written) && platform::HasDisplay()) {
-        platform::OpenWithDesktop(result.last_written);
+        platform::StartWithDesktop(result.last_written);
     }
     return status;
 }

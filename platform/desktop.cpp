@@ -28,6 +28,12 @@ pid_t Spawn(const std::vector<std::string>& argv, bool own_session) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (own_session) {
+        // A program that outlives its caller must not hold the caller's output
+        // open: a pipe reading it would wait for the viewer to close.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (own_session) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -69,12 +75,6 @@ bool StartProgram(const std::vector<std::string>& argv) {
 
 bool StartWithDesktop(const std::string& path) {
     return StartProgram({"xdg-open", path});
-}
-
-bool OpenWithDesktop(const std::string& path) {
-    // "--" is not understood by xdg-open; a path that starts with '-' is made
-    // harmless by the caller passing absolute paths only.
-    return RunProgram({"xdg-open", path});
 }
 
 }  // namespace tess::platform

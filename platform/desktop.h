@@ -14,17 +14,15 @@ bool HasDisplay();
 // never read ours. True when it ran and exited with 0.
 bool RunProgram(const std::vector<std::string>& argv);
 
-// Runs `xdg-open path` and waits for it; false when it could not be started or
-// reported a failure.
-bool OpenWithDesktop(const std::string& path);
-
 // Starts argv[0], looked up in PATH, with the other arguments as they stand (no
 // shell), in a session of its own, and returns at once: it is reaped in the
-// background whenever it ends. Standard input is /dev/null. True when it started.
+// background whenever it ends. Its standard streams are /dev/null. True when it
+// started.
 bool StartProgram(const std::vector<std::string>& argv);
 
 // Starts `xdg-open path` that way: a desktop that runs the viewer in the
-// foreground never holds the caller. True when it started.
+// foreground never holds the caller. xdg-open knows no "--", so callers pass
+// absolute paths only. True when it started.
 bool StartWithDesktop(const std::string& path);
 
 }  // namespace tess::platform

@@ -585,6 +585,25 @@ TEST_F(CliEndToEnd, RotationQualityAndDeskewReachTheDocument) {
     EXPECT_LT(fs::file_size(low) + 200, fs::file_size(high));
 }
 
+// A desktop without a known session runs the viewer in the foreground: the run
+// still ends, and its output pipes close, while the viewer stays open.
+TEST_F(CliEndToEnd, AnOpenerThatDoesNotReturnNeverHoldsTheRun) {
+    tess::test::ScratchDir dir;
+    fs::create_directories(dir / "fakebin");
+    WriteFile(dir / "fakebin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + (dir / "opened") +
+                                            "'\nsleep 10\necho closed > '" + (dir / "closed") +
+                                            "'\n");
+    fs::permissions(dir / "fakebin/xdg-open", fs::perms::owner_all);
+    fs::copy_file(Fixture("p1.tif"), dir / "a.tif");
+    CommandResult r =
+        RunCommand({"env", "DISPLAY=:77", "PATH=" + (dir / "fakebin") + ":" + std::getenv("PATH"),
+                    kProgram, "-v", "-M", "-L", "off", "-i", dir / "a.tif"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The viewer has not been closed yet, and the run is over.
+    EXPECT_FALSE(fs::exists(dir / "closed"));
+    EXPECT_EQ(tess::test::WaitForLines(dir / "opened", 1), dir / "a.pdf\n");
+}
+
 TEST_F(CliEndToEnd, OpenOutputHandsTheNumberedFileToTheDesktop) {
     ScratchDir dir;
     fs::create_directories(dir / "fakebin");
@@ -596,7 +615,7 @@ TEST_F(CliEndToEnd, OpenOutputHandsTheNumberedFileToTheDesktop) {
         RunCommand({"env", "DISPLAY=:77", "PATH=" + (dir / "fakebin") + ":" + std::getenv("PATH"),
                     kProgram, "-v", "-M", "-L", "off", "-i", dir / "a.tif"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(dir / "opened"), dir / "a001.pdf\n");
+    EXPECT_EQ(tess::test::WaitForLines(dir / "opened", 1), dir / "a001.pdf\n");
     std::string kept = TestPdfPath("cli-open-output");
     fs::copy_file(dir / "a001.pdf", kept, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(PdfIsClean(kept));

@@ -224,11 +224,13 @@ TEST(TessalineCli, HelpOpensOnlyWithADisplay) {
     std::string path = fake + ":" + std::getenv("PATH");
     CommandResult shown = RunCommand({"env", "DISPLAY=:77", "PATH=" + path, kProgram});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(ReadFile(dir / "opened"), std::string(TESSALINE_BIN_DIR) + "/help.html\n");
+    EXPECT_EQ(tess::test::WaitForLines(dir / "opened", 1),
+              std::string(TESSALINE_BIN_DIR) + "/help.html\n");
     // -? goes on: no input here, so it ends after the help with success.
     CommandResult again = RunCommand(
         {"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=wayland-0", "PATH=" + path, kProgram, "-?"});
     EXPECT_EQ(again.status, 0);
+    tess::test::WaitForLines(dir / "opened", 2);
     CommandResult hidden =
         RunCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "PATH=" + path, kProgram});
     EXPECT_EQ(hidden.status, 0);

@@ -58,7 +58,12 @@ class CliRunTest : public ::testing::Test {
         return {status, out, err};
     }
 
-    std::string Opened() { return fs::exists(dir_ / "opened") ? ReadFile(dir_ / "opened") : ""; }
+    // What the opener recorded; `lines` to wait for, since it runs on its own.
+    std::string Opened(size_t lines = 0) {
+        return lines                         ? tess::test::WaitForLines(dir_ / "opened", lines)
+               : fs::exists(dir_ / "opened") ? ReadFile(dir_ / "opened")
+                                             : "";
+    }
 
     ScratchDir dir_;
     FakeConverter conv_;
@@ -75,7 +80,7 @@ TEST_F(CliRunTest, OpenOutputOpensTheNumberedNameActuallyWritten) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Tessaline Command Line: Completed\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(Opened(), dir_ / "a001.pdf\n");
+    EXPECT_EQ(Opened(1), dir_ / "a001.pdf\n");
     EXPECT_TRUE(tess::test::PdfIsClean(dir_ / "a001.pdf"));
 }
 
@@ -86,7 +91,7 @@ TEST_F(CliRunTest, QuietSuccessStillOpensAndLogs) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(Opened(), dir_ / "a.pdf\n");
+    EXPECT_EQ(Opened(1), dir_ / "a.pdf\n");
     EXPECT_NE(ReadFile(dir_ / "run.log").find("Status=Completed\r\n"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,16 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string WaitForLines(const std::string& path, size_t lines, int limit_ms) {
+    for (int waited = 0;; waited += 10) {
+        std::string text = ReadFile(path);
+        if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines ||
+            waited >= limit_ms)
+            return text;
+        ::usleep(10000);
+    }
 }
 
 std::string CreateFailure(const std::string& path) {

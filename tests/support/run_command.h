@@ -33,5 +33,8 @@ std::string ReadFile(const std::string& path);
 // when it can (the file made to find out is removed again).
 std::string CreateFailure(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// The text of `path` once it holds `lines` whole lines, written by a process that
+// runs on its own (a detached opener); what it holds when a generous limit passes.
+std::string WaitForLines(const std::string& path, size_t lines, int limit_ms = 20000);
 
 }  // namespace tess::test
