@@ -165,6 +165,13 @@ int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, con
 int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
                    const char* keywords, const char* creator);
 
+// Takes back the pages of a new or appended-to document that came after its first
+// `keep` pages (CONV_INFO_TOTAL_PAGES tells how many it has), with their bookmarks;
+// a page still open is ended first. For a source that turned out to have changed
+// while its pages were added. 1, or 0 for an unknown handle, another kind of
+// document or a `keep` beyond the pages added.
+int ConvRemovePagesAfter(int handle, int keep);
+
 // 1 placed, 0 nothing placed, -1 page range outside the image; another negative value
 // is the outside plug-in's own failure.
 int ConvAddImageFile(int handle, const char* path);

@@ -164,6 +164,18 @@ int ConvDiscardPage(int handle) try {
     return ConvThrown(0);
 }
 
+int ConvRemovePagesAfter(int handle, int keep) try {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc || (doc->documentType != ConvDocumentType::kDocNew &&
+                 doc->documentType != ConvDocumentType::kDocAppend))
+        return 0;
+    ConvEndPage(*doc);
+    ConvResetPageState(*doc, false);
+    return PdfRemovePagesAfter(doc->pdf.get(), keep) == 1 ? 1 : 0;
+} catch (...) {
+    return ConvThrown(0);
+}
+
 int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
                    const char* keywords, const char* creator) try {
     ConvDocument* doc = ConvLookupHandle(handle);

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/log.h"
 #include "cli/outputs.h"
+#include "platform/local_time.h"
 
 namespace tess::cli {
 
@@ -35,6 +37,15 @@ std::string FinishOutput(CliOutputDocument& out, CliBatchResult& result) {
     return written;
 }
 
+// The size of a PDF about to be appended to goes into the log file at once.
+jobs::JobAppendNotice AppendNotice(const CliOptions& options) {
+    if (!options.write_log) return {};
+    return [&options](const std::string& path, int64_t old_size) {
+        CliWriteLogFile(CliLogFilePath(options.log_path, platform::Now()),
+                        jobs::JobAppendRecord(path, old_size, false));
+    };
+}
+
 std::string IndexRecord(size_t i) {
     char text[32];
     std::snprintf(text, sizeof text, "[%04zu]", i);
@@ -47,6 +58,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
                CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
                CliBatchResult& result) {
     CliOutputDocument out(backend, options.output_path, options.existing_rule);
+    out.SetAppendNotice(AppendNotice(options));
     if (out.Refused()) {
         // No document at all: every input is lost, not just one.
         log.Line("Status=False");
@@ -95,6 +107,7 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
         int rule = options.existing_rule;
         if (rule == kCliOverwrite && outputs.Contains(path)) rule = kCliNumberedName;
         CliOutputDocument out(backend, path, rule);
+        out.SetAppendNotice(AppendNotice(options));
         bool completed = false;
         if (!out.Refused()) {
             int page_counter = 0;  // page numbers start at 1 in every document

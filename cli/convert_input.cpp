@@ -6,6 +6,7 @@
 #include "cli/document_options.h"
 #include "cli/page_layout.h"
 #include "jobs/api_backend.h"
+#include "jobs/input_identity.h"
 
 namespace tess::cli {
 
@@ -30,6 +31,7 @@ std::string PageFailure(int j, int pages, int pixel_width) {
 CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
                                 const CliOptions& options, int& page_counter) {
     CliInputOutcome outcome;
+    const jobs::JobInputIdentity identity(input.path, out.is_open() ? out.handle() : 0);
     std::string path = input.path;
     int pages = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
     if (pages < 1) {
@@ -58,6 +60,8 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
     int watermark_w = 0, watermark_h = 0;
     CliImageWatermarkSize(options, watermark_w, watermark_h);
 
+    const int counter_before = page_counter;
+    int placed_images = 0;
     for (int j = 0; j < pages; ++j) {
         // Each page from its own size: the pages of one scan need not match.
         int pw = 0, ph = 0;
@@ -86,9 +90,19 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
         if (r.image == 1) {
             ++page_counter;
             out.CountPlacedPage();
+            ++placed_images;
         }
         if (r.complete()) ++outcome.placed;
         if (!r.complete() && outcome.failure.empty()) outcome.failure = r.failure;
+    }
+    // Pages of a file that changed meanwhile may belong to two files: none stays.
+    if (placed_images > 0 && !identity.Unchanged()) {
+        if (identity.RemoveNewPages(out.handle())) {
+            out.ForgetPlacedPages(placed_images);
+            page_counter = counter_before;
+        }
+        outcome.placed = 0;
+        outcome.failure = jobs::kJobInputChanged;
     }
     return outcome;
 }

@@ -275,6 +275,9 @@ int PdfFinishDocument(PdfDocument* document) try {
     bool ok = scope != kPdfScopeError;
     ok = PdfFlushOutput(document) && ok;
     ok = !document->output.failed && ok;
+    // Success is reported only for bytes that a power cut cannot take back.
+    if (ok && document->outputFile && document->openMode != PdfOpenMode::kRead)
+        ok = document->outputFile->Sync();
     std::string partial;
     if (document->openMode == PdfOpenMode::kNew && document->outputFile &&
         !document->outputFile->is_stdout())

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/termination_cleanup.h"
+
 struct PdfDocument;
 
 // One object of the old file as its newest cross-reference section lists it.
@@ -27,6 +29,9 @@ struct PdfExistingFile {
     // reader's limit, and only numbers the file lists are kept.
     std::unordered_map<int32_t, PdfOldObject> objects;
     int64_t oldLength = 0;  // bytes of the file before anything was added
+    // An append or update that a termination signal ends is cut back to
+    // oldLength, whoever opened it; forgotten once the document is ended.
+    tess::platform::ScopedCleanup cutBackOnTermination;
     int64_t startxref = 0;  // offset of the newest cross-reference section (/Prev)
     int32_t headerOffset = 0;
     int64_t inputPosition = 0;  // where the next read of the input starts

@@ -80,6 +80,11 @@ void PdfSetPageRotation(PdfDocument* document, int degrees);
 void PdfSetIgnoreImageMask(PdfDocument* document, int value);
 // Pages written so far into this document.
 int PdfWrittenPageCount(PdfDocument* document);
+// Takes back the pages after the first `keep` pages written into this document
+// (no page may be open): the page tree, the bookmarks and the next page number no
+// longer include them; their bytes stay in the file, referenced by nothing. 1, or
+// 0 with a page open or `keep` beyond the pages written.
+int PdfRemovePagesAfter(PdfDocument* document, int keep);
 // The text of the last failure or warning reported on the document ("" when none):
 // why a file, a page or an image was refused.
 const char* PdfGetErrorMessage(PdfDocument* document);

@@ -11,10 +11,13 @@
 #include "gui/logic/settings_file.h"
 #include "gui/main_dialog.h"
 #include "gui/pictures.h"
+#include "gui/session_end.h"
 #include "platform/single_instance.h"
 
 int main(int argc, char** argv) {
     using namespace tess;
+    // An interrupted conversion leaves no damaged file and no temporary folder.
+    gui::InstallTerminationCleanup();
     std::string name = platform::ProgramBaseName();
     platform::SingleInstanceLock lock;
     // A second copy ends at once and quietly; without a usable lock file the
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
         gui::SetSettingsPath(gui::ChooseSettingsPath());
         gui::DesktopLinkOpener opener;
         gui::CMainDialog window(opener, std::string(common::EditionKey()));
+        gui::EndConversionsWithSession(app, &window, [&window] { return window.converting(); });
         if (QScreen* screen = window.screen())
             window.move(screen->availableGeometry().center() - window.rect().center());
         window.show();

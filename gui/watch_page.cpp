@@ -357,6 +357,8 @@ void CWatchPage::OnStartStop() {
     pass_settings_.out_mode = out_mode_;
     for (int m = 0; m < 3; ++m) pass_settings_.out_path[m] = out_path_[m];
     pass_settings_.extensions = extensions_;
+    pass_log_on_ = log_on_;
+    pass_log_path_ = log_path_;
     worker_done_ = false;
     worker_ = std::thread([this] { MonitorThread(); });
 }
@@ -381,6 +383,12 @@ void CWatchPage::RunPass() {
             return AskExisting(existing, chosen);
         },
         &ConversionApiMutex());
+    if (pass_log_on_ == 1) {
+        documents.SetAppendNotice([this](const std::string& output, int64_t old_size) {
+            jobs::JobWriteDialogLog(pass_log_path_, jobs::JobNow({}),
+                                    jobs::JobAppendRecord(output, old_size, true));
+        });
+    }
     jobs::WatchPassHooks hooks;
     hooks.status = [this](const std::string& text) {
         QString shown = FromUtf8(text);

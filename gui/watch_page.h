@@ -138,6 +138,8 @@ class CWatchPage : public CPage {
     int interval_ = 5;
     int exists_ = 2;
     jobs::WatchPassSettings pass_settings_;
+    int pass_log_on_ = 0;
+    std::string pass_log_path_;
 
     // The page's settings; a pass takes its own copy under the lock, so the
     // settings sheet may reload them while the monitor runs.

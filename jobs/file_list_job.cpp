@@ -28,13 +28,6 @@ std::string LastFolderName(const std::string& folder) {
     return name.empty() ? std::string("root") : name;
 }
 
-// Why a frame did not go in: the Conversion API's reason for its image, else
-// the page builder's.
-std::string JobFrameFailure(const JobFrameResult& r, const std::string& builder_error) {
-    if (r.placed && !r.reason.empty()) return r.reason;
-    return builder_error.empty() ? std::string("the image could not be placed") : builder_error;
-}
-
 // A folder of the settings file may have lost its trailing '/': the outputs
 // still go inside it, not beside it.
 std::string AsFolder(const std::string& folder) {
@@ -183,6 +176,12 @@ bool FileListRun::OpenDocument(const std::string& path) {
     }
     doc_ = std::make_unique<JobOutputDocument>(backend_, path, rule, JobNumberStyle::kPlain,
                                                std::move(ask));
+    if (job_.log == 1) {
+        doc_->SetAppendNotice([this](const std::string& output, int64_t old_size) {
+            JobWriteDialogLog(job_.log_path, JobNow(job_.clock),
+                              JobAppendRecord(output, old_size, true));
+        });
+    }
     if (!doc_->Open()) {
         open_failure_ = doc_->failure();
         OutputFailed(doc_->final_path(), open_failure_);
@@ -196,31 +195,10 @@ bool FileListRun::OpenDocument(const std::string& path) {
 }
 
 bool FileListRun::ConvertRow(size_t row, std::string& why) {
-    std::string path = job_.rows[row].path;
-    // Only a regular file (or a link to one): a FIFO or a device in the list
-    // would block the job or read something that is no image.
-    why = platform::FileReadFailure(path);
-    if (!why.empty()) {
-        if (result_.message.empty()) result_.message = "The image could not be read";
-        return false;
-    }
-    // A file whose pages cannot be counted is still tried once, as one frame.
-    const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr);
-    // The count's own reason (a damaged TIFF) says more than the try's.
-    const std::string count_why = counted > 0 ? std::string() : ConvGetLastFailure();
-    const int frames = counted > 0 ? counted : 1;
-    bool all = true;
-    for (int j = 0; j < frames; ++j) {
-        JobFrameResult r =
-            counted > 0 ? builder_.BuildFrame(path, j, frames) : builder_.BuildUncounted(path);
-        if (r.placed && r.image == 1) doc_->CountPlacedPage();
-        if (!r.placed || r.image != 1) {
-            if (all) why = count_why.empty() ? JobFrameFailure(r, builder_.last_error()) : count_why;
-            all = false;
-            if (result_.message.empty()) result_.message = builder_.last_error();
-        }
-    }
-    return all;
+    const JobFileResult r = builder_.BuildFile(job_.rows[row].path, *doc_);
+    why = r.reason;
+    if (!r.complete && result_.message.empty()) result_.message = r.error;
+    return r.complete;
 }
 
 bool FileListRun::FinishDocument(std::string& why) {
@@ -228,7 +206,10 @@ bool FileListRun::FinishDocument(std::string& why) {
     // A page with empty cells is finished like a full one before the close.
     builder_.FinishPage();
     std::string written = doc_->Finish();
-    if (!written.empty()) written_.Add(written);
+    if (!written.empty()) {
+        written_.Add(written);
+        result_.final_output = written;  // a numbered name is settled only now
+    }
     why = doc_->failure();
     OutputFailed(doc_->final_path(), why);
     result_.final_output_written = !written.empty();

@@ -102,4 +102,12 @@ std::string JobLogNotice(const JobLogOutcome& outcome) {
            "); logs are written to " + outcome.file.substr(0, slash + 1) + " instead.";
 }
 
+std::string JobAppendRecord(const std::string& path, int64_t old_size, bool dialog_form) {
+    const std::string value = path + " OldSize=" + std::to_string(old_size);
+    if (dialog_form) return JobLog::FormatRecord("[Append]", value);
+    JobLog line;
+    line.Line("Append=" + value);
+    return line.text();
+}
+
 }  // namespace tess::jobs

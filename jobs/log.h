@@ -2,6 +2,7 @@
 // Conversion logs: records collected in memory while a run or job goes on and
 // appended to the log file once, when it ends. Both programs write the daily
 // file "%d_%02d_%02d.log"; each has its own record form.
+#include <cstdint>
 #include <string>
 
 #include "platform/local_time.h"
@@ -45,6 +46,12 @@ std::string JobDailyLogFolder(const std::string& program_folder, bool program_fo
 
 // JobDailyLogFolder for this program and the environment it runs in.
 std::string JobDefaultLogFolder();
+
+// The record of an append about to begin, in the command line's form
+// ("Append=PATH OldSize=N") or the dialog program's ("[Append]: PATH OldSize=N").
+// It goes to the log file at once, not with the rest of the run's records: a run
+// killed outright writes no log at its end.
+std::string JobAppendRecord(const std::string& path, int64_t old_size, bool dialog_form);
 
 // Appends the whole text to `file` in one write, creating the folders on the way.
 // False (and nothing reported) when it cannot be written.

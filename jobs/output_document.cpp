@@ -96,70 +96,33 @@ bool JobOutputDocument::Refused() const {
     }
 }
 
-bool JobOutputDocument::Claim(const std::string& candidate) {
-    int error = 0;
-    {
-        platform::CleanupHold hold;  // never reserved without being registered
-        // O_EXCL also refuses a dangling link, so nothing outside is ever written
-        // through one.
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            final_path_ = candidate;
-            remove_reserved_ = platform::ScopedCleanup::RemoveFile(candidate);
-            return true;
-        }
-        error = errno;
+std::string JobOutputDocument::NextNumberedName() {
+    while (number_ < kMaxNumberedName) {
+        std::string name = JobNumberedName(path_, ++number_, style_);
+        if (!platform::PathExists(name)) return name;  // a dangling link counts as taken
     }
-    errno = error;  // the caller tells EEXIST from other failures
-    return false;
+    return {};
 }
 
-bool JobOutputDocument::OpenNew() {
-    // The temporary name is short and fixed: one built from the output's own
-    // name would pass the file-name limit for a long name. Beside the final name,
-    // so the last step is a rename within one file system.
-    size_t slash = final_path_.rfind('/');
-    std::string tmpl = final_path_.substr(0, slash + 1) + ".tessaline-XXXXXX";
-    {
-        platform::CleanupHold hold;
-        int fd = ::mkstemp(tmpl.data());
-        if (fd < 0) {
-            const int error = errno;
-            Discard();
-            return Fail(std::string("cannot create: ") + std::strerror(error));
-        }
-        remove_partial_ = platform::ScopedCleanup::RemoveFile(tmpl);
-        // mkstemp makes 0600; an output gets the usual mode.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-    }
-    write_path_ = tmpl;
-    handle_ = backend_.Create(write_path_);
+bool JobOutputDocument::OpenNew(const std::string& target, bool replacing) {
+    final_path_ = target;
+    replacing_ = replacing;
+    size_t slash = target.rfind('/');
+    if (!file_.Create(slash == std::string::npos ? "." : target.substr(0, slash + 1)))
+        return Fail(CreateFailure());
+    handle_ = backend_.Create(file_.write_path());
     if (handle_ <= 0) {
         handle_ = 0;
-        Discard();
+        file_.Discard();
         return Fail(BackendFailure("cannot create"));
     }
     return true;
 }
 
 bool JobOutputDocument::OpenNumbered() {
-    for (int n = 1; n <= kMaxNumberedName; ++n) {
-        if (Claim(JobNumberedName(path_, n, style_))) return OpenNew();
-        if (errno != EEXIST) return Fail(CreateFailure());
-    }
-    return Fail("exists, and so do all its numbered names");
-}
-
-void JobOutputDocument::Discard() {
-    platform::CleanupHold hold;
-    if (remove_partial_.active()) ::unlink(write_path_.c_str());
-    if (remove_reserved_.active()) ::unlink(final_path_.c_str());
-    remove_partial_.Dismiss();
-    remove_reserved_.Dismiss();
+    std::string name = NextNumberedName();
+    if (name.empty()) return Fail("exists, and so do all its numbered names");
+    return OpenNew(name, false);
 }
 
 bool JobOutputDocument::Open() {
@@ -168,49 +131,61 @@ bool JobOutputDocument::Open() {
     if (Refused()) return false;
     if (!platform::CreateParentFolders(path_))
         return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
-
-    if (Claim(path_)) return OpenNew();
-    if (errno != EEXIST) return Fail(CreateFailure());
+    if (!platform::PathExists(path_)) return OpenNew(path_, false);
 
     switch (rule_) {
         case JobExistingRule::kNumbered:
             return OpenNumbered();
         case JobExistingRule::kOverwrite:
             // The old file stays untouched until the new one is complete.
-            final_path_ = path_;
-            return OpenNew();
+            return OpenNew(path_, true);
         case JobExistingRule::kAsk: {
             std::string chosen;
             if (!ask_ || !ask_(path_, chosen) || chosen.empty()) return OpenNumbered();
-            // A name that is free now is reserved like any new output; one that is
-            // taken (a folder is never replaced) is replaced once complete.
+            // A folder is never replaced.
             if (platform::IsDirectory(chosen)) return Fail("is a folder");
             if (!platform::CreateParentFolders(chosen))
                 return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
-            if (Claim(chosen)) return OpenNew();
-            if (errno != EEXIST) return Fail(CreateFailure());
-            final_path_ = chosen;
-            return OpenNew();
+            return OpenNew(chosen, platform::PathExists(chosen));
         }
         case JobExistingRule::kAppend: {
             if (Refused()) return false;
-            // Pages already flushed into the file go again if a signal ends the run.
-            int64_t old_length = platform::RegularFileSize(path_);
-            if (old_length <= 0) return Fail("empty: no PDF to append to");
-            truncate_append_ = platform::ScopedCleanup::TruncateFile(path_, old_length);
-            append_length_ = old_length;
+            append_length_ = platform::RegularFileSize(path_);
+            if (append_length_ <= 0) return Fail("empty: no PDF to append to");
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;
-                truncate_append_.Dismiss();
                 return Fail(BackendFailure("cannot append to it"));
             }
+            // Opening wrote nothing yet: the size is told before the first byte.
+            if (append_notice_) append_notice_(path_, append_length_);
             appending_ = true;
-            write_path_ = final_path_ = path_;
+            final_path_ = path_;
             return true;
         }
         default:
             return false;
+    }
+}
+
+bool JobOutputDocument::Named() {
+    if (replacing_) {
+        if (file_.NameReplacing(final_path_)) return true;
+        return Fail(std::string("cannot put it in place: ") + std::strerror(errno));
+    }
+    // A name that something took while the document was written passes on to the
+    // next free numbered name: nothing is ever replaced that was not meant to be.
+    for (;;) {
+        switch (file_.NameExclusively(final_path_)) {
+            case platform::NewOutputFile::Naming::kNamed:
+                return true;
+            case platform::NewOutputFile::Naming::kExists:
+                final_path_ = NextNumberedName();
+                if (final_path_.empty()) return Fail("exists, and so do all its numbered names");
+                break;
+            default:
+                return Fail(std::string("cannot put it in place: ") + std::strerror(errno));
+        }
     }
 }
 
@@ -222,34 +197,26 @@ std::string JobOutputDocument::Finish() {
         write_failed_ = true;
         Fail(BackendFailure("cannot write"));
     }
-    if (appending_) {
-        // Written whole, or already cut back by the engine, which also leaves the
-        // file as it was when no page went in.
-        truncate_append_.Dismiss();
-        return written && placed_pages_ > 0 ? final_path_ : std::string();
-    }
-    if (!written || placed_pages_ == 0) {
-        Discard();
-        return {};
-    }
-    platform::CleanupHold hold;  // renamed and forgotten together
-    if (std::rename(write_path_.c_str(), final_path_.c_str()) != 0) {
+    // An append was written whole, or the engine cut it back, which also leaves
+    // the file as it was when no page went in.
+    if (appending_) return written && placed_pages_ > 0 ? final_path_ : std::string();
+    if (written && placed_pages_ > 0) {
+        if (Named()) return final_path_;
         write_failed_ = true;
-        Fail(std::string("cannot put it in place: ") + std::strerror(errno));
-        Discard();
-        return {};
     }
-    remove_partial_.Dismiss();
-    remove_reserved_.Dismiss();
-    return final_path_;
+    file_.Discard();
+    return {};
 }
 
 void JobOutputDocument::Abandon() {
     if (!is_open()) return;
+    // The close writes the append whole: until it is cut back again, a signal
+    // that ends the run cuts it back too.
+    if (appending_) cut_back_ = platform::ScopedCleanup::TruncateFile(path_, append_length_);
     backend_.Close(handle_);
     handle_ = 0;
     if (!appending_) {
-        Discard();
+        file_.Discard();
         return;
     }
     platform::CleanupHold hold;  // cut back and forgotten together
@@ -260,7 +227,7 @@ void JobOutputDocument::Abandon() {
         write_failed_ = true;  // a signal that ends the run still tries again
         return;
     }
-    truncate_append_.Dismiss();
+    cut_back_.Dismiss();
 }
 
 void JobWrittenOutputs::Add(const std::string& path) {

@@ -1,6 +1,8 @@
 #pragma once
 // One output PDF: the rule for an output that already exists, and a file that is
 // only left behind when at least one page went into it and it was written whole.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -8,7 +10,7 @@
 
 #include <sys/types.h>
 
-#include "platform/termination_cleanup.h"
+#include "platform/new_output_file.h"
 
 namespace tess::jobs {
 
@@ -56,6 +58,12 @@ enum class JobNumberStyle { kPlain, kNew };
 std::string JobNumberedName(const std::string& path, int number,
                             JobNumberStyle style = JobNumberStyle::kPlain);
 
+// Told, once an existing PDF is open for appending and before anything is written
+// into it, its path and its size then: what a process killed in the middle of the
+// append leaves is that file with bytes after this size (`truncate -s SIZE FILE`
+// cuts them off), so the size belongs in the log before the first byte is written.
+using JobAppendNotice = std::function<void(const std::string& path, int64_t old_size)>;
+
 // Rule kAsk: asked with the existing path; true with `chosen` set to the file to
 // replace (through a temporary file, as kOverwrite), false for Cancel, which
 // takes the numbered name. Runs on the thread that opens the document.
@@ -75,19 +83,23 @@ class JobOutputDocument {
     // as failure().
     bool Refused() const;
 
+    // Who is told before an append begins (see JobAppendNotice).
+    void SetAppendNotice(JobAppendNotice notice) { append_notice_ = std::move(notice); }
+
     // Opens the document the first time it is needed; later calls give the same
-    // answer without trying again. A new document is always written under a
-    // temporary name in the folder of its final name and renamed to it only once
-    // complete, so an interrupted or failed run never leaves a damaged file under
-    // a real name and an old file stays as it was until then; a signal that ends
-    // the run removes the temporary file.
-    //  - nothing at the path: the name is reserved (created empty, exclusively)
-    //    and the new document written beside it;
-    //  - kNumbered: the same with the first free numbered name (a001.pdf);
+    // answer without trying again. A new document is written into a file without
+    // a name in the folder of its final name, which it gets only once complete and
+    // flushed to the disk (platform/new_output_file.h): an interrupted, killed or
+    // failed run never leaves a damaged or empty file under any name, and an old
+    // file stays as it was until then.
+    //  - nothing at the path: the new document takes the name, or, when something
+    //    took it meanwhile, the first free numbered name;
+    //  - kNumbered: the first free numbered name (a001.pdf) at the end;
     //  - kOverwrite: the new document replaces the old file only when a page was
     //    placed;
     //  - kAsk: the chosen file replaced as with kOverwrite, or kNumbered;
-    //  - kAppend: the existing PDF opened for appending;
+    //  - kAppend: the existing PDF opened for appending (the engine cuts it back
+    //    when the run fails or a termination signal ends it);
     //  - kSkip: nothing.
     bool Open();
     bool is_open() const { return handle_ > 0; }
@@ -95,12 +107,14 @@ class JobOutputDocument {
 
     // Tells that one more page was placed into the document.
     void CountPlacedPage() { ++placed_pages_; }
+    // Tells that `count` of the pages counted were taken back out of it.
+    void ForgetPlacedPages(int count) { placed_pages_ = std::max(0, placed_pages_ - count); }
     int placed_pages() const { return placed_pages_; }
 
     // Closes the document. A new file gets its name only when a page was placed
-    // and it was written whole; otherwise it is removed (with a reserved name),
-    // and an old file stays as it was. A file appended to without a page placed
-    // is left as it was. The path written, or empty.
+    // and it was written whole; otherwise it is removed, and an old file stays as
+    // it was. A file appended to without a page placed is left as it was. The
+    // path written (a numbered name is chosen only now), or empty.
     std::string Finish();
     // Closes the document without keeping anything of it: a new file is removed
     // and a file appended to is cut back to its old length.
@@ -114,22 +128,24 @@ class JobOutputDocument {
     // create: Permission denied", "cannot write: No space left on device". Empty
     // while nothing failed.
     const std::string& failure() const { return failure_; }
-    // The name the document has, or would have had, once written.
+    // The name the document has, or would have had, once written (a numbered
+    // name is settled by Finish).
     const std::string& final_path() const { return final_path_.empty() ? path_ : final_path_; }
 
     const std::string& path() const { return path_; }
 
   private:
-    bool Claim(const std::string& candidate);  // reserves it by creating it exclusively
-    bool Fail(std::string why) const;          // keeps the reason; false
+    bool Fail(std::string why) const;  // keeps the reason; false
     // The backend's reason for its last failure, or `fallback` when it gave none.
     std::string BackendFailure(const char* fallback) const {
         std::string why = backend_.LastFailure();
         return why.empty() ? std::string(fallback) : why;
     }
-    bool OpenNew();  // a new document under a temporary name
+    bool OpenNew(const std::string& target, bool replacing);
     bool OpenNumbered();
-    void Discard();  // removes the temporary file and the reserved name
+    // The first free numbered name after the last one tried; empty when none is.
+    std::string NextNumberedName();
+    bool Named();  // gives the finished file its name
 
     JobDocumentBackend& backend_;
     std::string path_;
@@ -138,16 +154,17 @@ class JobOutputDocument {
     JobAskExisting ask_;
     bool tried_ = false;
     bool appending_ = false;
+    bool replacing_ = false;  // the final name is replaced, not taken only when free
     bool write_failed_ = false;
     int handle_ = 0;
     int placed_pages_ = 0;
-    int64_t append_length_ = 0;                // the appended file's old length
+    int number_ = 0;             // the last numbered name tried
+    int64_t append_length_ = 0;  // the appended file's old length
     mutable std::string failure_;
-    std::string write_path_;                   // where the backend writes
-    std::string final_path_;                   // the name it has when kept
-    platform::ScopedCleanup remove_partial_;   // the temporary file
-    platform::ScopedCleanup remove_reserved_;  // the reserved final name
-    platform::ScopedCleanup truncate_append_;  // an appended file back to its old length
+    std::string final_path_;  // the name it has when kept
+    platform::NewOutputFile file_;
+    platform::ScopedCleanup cut_back_;  // an abandoned append, until it is cut back
+    JobAppendNotice append_notice_;
 };
 
 // The files one run or job has written, by identity, so that a later output of

@@ -5,10 +5,23 @@
 #include "api/conv.h"
 #include "jobs/api_backend.h"
 #include "jobs/decorations.h"
+#include "jobs/input_identity.h"
+#include "jobs/output_document.h"
 #include "jobs/page_marks.h"
 #include "platform/files.h"
 
 namespace tess::jobs {
+
+namespace {
+
+// Why a frame did not go in: the Conversion API's reason for its image, else
+// the page builder's.
+std::string FrameFailure(const JobFrameResult& r, const std::string& builder_error) {
+    if (r.placed && !r.reason.empty()) return r.reason;
+    return builder_error.empty() ? std::string("the image could not be placed") : builder_error;
+}
+
+}  // namespace
 
 JobPageBuilder::JobPageBuilder(const ConvertSettings& settings, JobClock clock)
     : settings_(settings), clock_(std::move(clock)) {}
@@ -126,6 +139,50 @@ void JobPageBuilder::EndPage(bool borders) {
 
 void JobPageBuilder::FinishPage() {
     EndPage(true);
+}
+
+JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocument& doc) {
+    JobFileResult result;
+    const JobInputIdentity identity(path, doc.handle());
+    const int counter_before = page_counter_;
+    // Only a regular file (or a link to one): a FIFO or a device would block the
+    // job or read something that is no image.
+    result.reason = platform::FileReadFailure(path);
+    if (!result.reason.empty()) {
+        result.error = "The image could not be read";
+        return result;
+    }
+    // A file whose pages cannot be counted is still tried once, as one frame.
+    std::string name = path;
+    const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
+    // The count's own reason (a damaged TIFF) says more than the try's.
+    const std::string count_why = counted > 0 ? std::string() : ConvGetLastFailure();
+    result.frames = counted > 0 ? counted : 1;
+    result.complete = true;
+    int placed_images = 0;
+    for (int j = 0; j < result.frames; ++j) {
+        JobFrameResult r = counted > 0 ? BuildFrame(path, j, result.frames) : BuildUncounted(path);
+        if (r.placed && r.image == 1) {
+            doc.CountPlacedPage();
+            ++placed_images;
+        } else {
+            if (result.complete)
+                result.reason = count_why.empty() ? FrameFailure(r, last_error_) : count_why;
+            result.complete = false;
+            if (result.error.empty()) result.error = last_error_;
+        }
+    }
+    if (placed_images > 0 && !identity.Unchanged()) {
+        // An N-up page begun by an earlier file stays, finished as usual.
+        FinishPage();
+        if (identity.RemoveNewPages(doc.handle())) {
+            doc.ForgetPlacedPages(placed_images);
+            page_counter_ = counter_before;
+        }
+        result.complete = false;
+        result.error = result.reason = kJobInputChanged;
+    }
+    return result;
 }
 
 JobFrameResult JobPageBuilder::BuildFrame(const std::string& path, int frame, int frame_count) {

@@ -19,6 +19,18 @@ struct JobFrameResult {
     std::string reason = {};  // why the image was not placed, as the Conversion API said
 };
 
+class JobOutputDocument;
+
+// What one image file gave.
+struct JobFileResult {
+    int frames = 0;         // frames the file has (0: it could not be read)
+    bool complete = false;  // every frame went in, and the file stayed the same
+    std::string error;      // why not, for the user; empty when complete
+    // Why not, for the file's own record: the file's or the Conversion API's
+    // reason, else the page builder's.
+    std::string reason;
+};
+
 class JobPageBuilder {
   public:
     // `settings` must outlive the builder; `clock` gives the local time (with its
@@ -39,6 +51,12 @@ class JobPageBuilder {
     // An image file whose pages cannot be counted, tried once: the page still open
     // is finished first, and the file's images make pages of their own size.
     JobFrameResult BuildUncounted(const std::string& path);
+
+    // Every frame of the image file `path` into `doc`, counting each page whose
+    // image went in. A file that changed while it was read (another file renamed
+    // over it, rewritten) fails with kJobInputChanged, and the pages it began are
+    // taken back out of the document.
+    JobFileResult BuildFile(const std::string& path, JobOutputDocument& doc);
 
     // Finishes an N-up page still open (decorations, border lines, end of the
     // page). Call before every close of the document, on stop too.

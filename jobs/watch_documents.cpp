@@ -41,6 +41,7 @@ int WatchJobDocuments::Open(const std::string& path) {
     }
     auto doc = std::make_unique<JobOutputDocument>(*backend_, path, JobRuleFromExists(exists_),
                                                    JobNumberStyle::kNew, std::move(ask));
+    doc->SetAppendNotice(append_notice_);
     if (!doc->Open()) return 0;
     builder_.StartDocument(doc->handle());
     document_ = std::move(doc);
@@ -50,23 +51,9 @@ int WatchJobDocuments::Open(const std::string& path) {
 int WatchJobDocuments::AddImage(int document, const std::string& path) {
     if (!document_ || document != id_) return 0;
     auto lock = Lock();
-    std::string name = path;
-    const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
-    // A file whose pages cannot be counted is still tried once, as one frame.
-    const int frames = counted > 0 ? counted : 1;
     // The file counts as converted only when every frame went in: a source is
     // deleted or moved away on success, and a page left out would be lost.
-    int result = 1;
-    for (int j = 0; j < frames; ++j) {
-        JobFrameResult frame =
-            counted > 0 ? builder_.BuildFrame(path, j, frames) : builder_.BuildUncounted(path);
-        if (frame.placed && frame.image == 1) {
-            document_->CountPlacedPage();
-        } else {
-            result = 0;
-        }
-    }
-    return result;
+    return builder_.BuildFile(path, *document_).complete ? 1 : 0;
 }
 
 bool WatchJobDocuments::Close(int document) {

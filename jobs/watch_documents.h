@@ -24,6 +24,9 @@ class WatchJobDocuments : public WatchDocuments {
                       std::mutex* api_mutex = nullptr, JobClock clock = {});
     ~WatchJobDocuments() override;
 
+    // Told before each append begins (see JobAppendNotice).
+    void SetAppendNotice(JobAppendNotice notice) { append_notice_ = std::move(notice); }
+
     int Open(const std::string& path) override;
     int AddImage(int document, const std::string& path) override;
     bool Close(int document) override;
@@ -41,6 +44,7 @@ class WatchJobDocuments : public WatchDocuments {
     // One document at a time: a pass closes one before it opens the next.
     std::unique_ptr<JobOutputDocument> document_;
     int id_ = 0;
+    JobAppendNotice append_notice_;
 };
 
 }  // namespace tess::jobs

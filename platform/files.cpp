@@ -100,6 +100,18 @@ size_t WriteToDescriptor(int fd, const void* data, size_t size) {
     return done;
 }
 
+bool OutputFile::Sync() {
+    if (fd_ < 0 || failed_) return false;
+    if (is_stdout_) return true;
+    while (::fsync(fd_) != 0) {
+        if (errno != EINTR) {
+            Fail(errno);  // the close reports it
+            return false;
+        }
+    }
+    return true;
+}
+
 bool OutputFile::Close() {
     if (fd_ < 0) return !failed_;
     bool ok = !failed_;

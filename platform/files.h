@@ -30,8 +30,10 @@ class OutputFile {
     int fd() const { return fd_; }
     // Writes every byte or fails; after a failure every later write does nothing.
     bool Write(const void* data, size_t size);
-    // Makes the bytes durable enough for the caller to report success (fsync
-    // is not used; write(2) errors such as ENOSPC are caught by Write).
+    // Flushes what was written to the disk (fsync), so that a power cut after
+    // success is reported cannot lose it. Nothing for standard output.
+    bool Sync();
+    // Closes the file; write(2) errors such as ENOSPC were caught by Write.
     bool Close();
 
     bool is_open() const { return fd_ >= 0; }

@@ -5,6 +5,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,27 +72,35 @@ void RemoveTreeAt(int parent, const char* name, int depth);
 // Removes what `folder` holds. Entries removed while the folder is being read
 // may make the listing skip others, so it is read again until a pass removes
 // nothing.
-void EmptyFolder(int folder, int depth) {
+// Calls visit(name) for every entry of the open folder `dir`, from where its
+// reading stands, "." and ".." included.
+template <class Visit>
+void ForEachEntry(int dir, Visit visit) {
     alignas(struct dirent64) char buffer[2048];
+    for (;;) {
+        ssize_t n = ::getdents64(dir, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            visit(static_cast<const char*>(entry->d_name));
+        }
+    }
+}
+
+void EmptyFolder(int folder, int depth) {
     for (int pass = 0; pass < 64; ++pass) {
         if (::lseek(folder, 0, SEEK_SET) != 0) return;
         bool removed = false;
-        for (;;) {
-            ssize_t n = ::getdents64(folder, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-                if (::unlinkat(folder, name, 0) == 0) {
-                    removed = true;
-                } else if (errno == EISDIR && depth < kMaxFolderDepth) {
-                    RemoveTreeAt(folder, name, depth + 1);
-                    removed = true;
-                }
+        ForEachEntry(folder, [&](const char* name) {
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
+            if (::unlinkat(folder, name, 0) == 0) {
+                removed = true;
+            } else if (errno == EISDIR && depth < kMaxFolderDepth) {
+                RemoveTreeAt(folder, name, depth + 1);
+                removed = true;
             }
-        }
+        });
         if (!removed) return;
     }
 }
@@ -125,6 +135,72 @@ void RunAction(const Action& action) {
     }
 }
 
+// --- Stopping the other threads before anything is undone. ---
+//
+// A worker that goes on writing while the clean-up runs would undo it: bytes
+// appended after a file was cut back, a temporary file made after its folder was
+// emptied. So every other thread of the process is parked first: it gets a signal
+// whose handler never returns. A thread inside a write(2) to a file parks once the
+// write is done, so no byte lands after the clean-up. _exit then ends them all.
+
+std::atomic<int> g_parked{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+// Set once the park signal has its handler: before that, the signal would end
+// the process at once.
+std::atomic<bool> g_park_ready{false};
+
+int ParkSignal() {
+    return SIGRTMIN + 5;
+}
+
+void OnParkSignal(int) {
+    g_parked.fetch_add(1);
+    for (;;) ::pause();
+}
+
+// Thread ids from "/proc/self/task"; a few hundred are enough for any run of ours
+// (the signal path cannot grow a table).
+constexpr int kMaxThreads = 512;
+
+int ListThreads(pid_t* tids, int count, int max) {
+    int dir = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return count;
+    ForEachEntry(dir, [&](const char* name) {
+        pid_t tid = 0;
+        const char* c = name;
+        for (; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
+        if (*c != '\0' || tid <= 0) return;
+        bool known = false;
+        for (int i = 0; i < count && !known; ++i) known = tids[i] == tid;
+        if (!known && count < max) tids[count++] = tid;
+    });
+    ::close(dir);
+    return count;
+}
+
+void ParkOtherThreads() {
+    if (!g_park_ready.load()) return;
+    pid_t tids[kMaxThreads];
+    const pid_t self = ::gettid();
+    const pid_t process = ::getpid();
+    int listed = 0, signalled = 0;
+    // Listed again until no new thread shows: one may have started meanwhile.
+    for (int round = 0; round < 8; ++round) {
+        int before = listed;
+        listed = ListThreads(tids, listed, kMaxThreads);
+        for (int i = before; i < listed; ++i) {
+            if (tids[i] == self) continue;
+            if (::syscall(SYS_tgkill, process, tids[i], ParkSignal()) == 0) ++signalled;
+        }
+        if (listed == before) break;
+    }
+    // Each parks as soon as it may take the signal. One that blocks every signal
+    // (a library's own helper thread) never does: it is waited for a moment only.
+    struct timespec pause_time = {0, 1000000};
+    for (int waited = 0; g_parked.load() < signalled && waited < 2000; ++waited)
+        ::nanosleep(&pause_time, nullptr);
+}
+
 // Last registered first: a file inside a registered folder goes before it.
 void RunActions() {
     if (g_registry_gone.load()) return;
@@ -132,7 +208,7 @@ void RunActions() {
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) RunAction(*it);
 }
 
-void OnTerminationSignal(int sig) {
+[[noreturn]] void EndNow(int status) {
     for (;;) {
         int expected = kFree;
         if (g_owner.compare_exchange_strong(expected, kTerminating)) break;
@@ -143,13 +219,28 @@ void OnTerminationSignal(int sig) {
         // Another thread is changing the registry (never this one: the signals
         // are held off in a thread while it holds the registry); it is short.
     }
+    ParkOtherThreads();
     RunActions();
-    ::_exit(128 + sig);
+    ::_exit(status);
+}
+
+void OnTerminationSignal(int sig) {
+    EndNow(128 + sig);
 }
 
 // --- The registry, changed by ordinary code. ---
 
+// A child made by fork() has its own life: a signal that ends it must not remove
+// or cut back what its parent is writing. It starts with nothing registered, and
+// the registry is free (the thread that held it does not exist in the child).
+void ForgetInChild() {
+    g_registry.actions.clear();
+    g_owner.store(kFree);
+}
+
 uint64_t AddAction(ActionKind kind, const std::string& path, int64_t length) {
+    static const bool forget_in_children = ::pthread_atfork(nullptr, nullptr, ForgetInChild) == 0;
+    (void)forget_in_children;
     Action action;
     action.kind = kind;
     action.path = path;
@@ -186,6 +277,10 @@ void InstallTerminationCleanup() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+    struct sigaction park {};
+    park.sa_handler = OnParkSignal;
+    sigfillset(&park.sa_mask);  // a parked thread takes nothing else
+    if (::sigaction(ParkSignal(), &park, nullptr) == 0) g_park_ready.store(true);
 }
 
 CleanupHold::CleanupHold() {
@@ -235,6 +330,13 @@ ScopedCleanup ScopedCleanup::TruncateFile(const std::string& path, int64_t lengt
 
 ScopedCleanup ScopedCleanup::RemoveFolder(const std::string& folder) {
     return ScopedCleanup(AddAction(ActionKind::kRemoveFolder, folder, 0));
+}
+
+void EndWithTerminationCleanup(int status) {
+    // No signal path may start in this thread meanwhile: it would wait for itself.
+    sigset_t set = TerminationSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    EndNow(status);
 }
 
 void RunTerminationCleanupForTest() {

@@ -5,8 +5,13 @@
 // 128 + the signal number. SIGXFSZ is ignored, so a write beyond the file-size
 // limit fails with EFBIG and is handled (and reported) like any other write error.
 //
+// Before anything is undone, every other thread of the process is stopped (parked
+// by a signal of its own, SIGRTMIN + 5), so that no worker writes a byte or makes
+// a file after the clean-up.
+//
 // The signal path calls only async-signal-safe functions (lstat, open, ftruncate,
-// close, unlink, unlinkat, rmdir, the getdents64 system call, _exit). The registry
+// close, unlink, unlinkat, rmdir, the getdents64 and tgkill system calls,
+// nanosleep, _exit). The registry
 // is changed only while signals are held off (see CleanupHold), so the handler
 // never sees it half changed, whichever thread the signal lands on.
 //
@@ -65,6 +70,11 @@ class CleanupHold {
     CleanupHold(const CleanupHold&) = delete;
     CleanupHold& operator=(const CleanupHold&) = delete;
 };
+
+// Ends the process as a termination signal would, but with `status`: every
+// registered action runs, then _exit. For an end the program learns of another
+// way (the desktop session closing). Never call it inside a CleanupHold.
+[[noreturn]] void EndWithTerminationCleanup(int status);
 
 // Runs every registered action as the signal path would, last registered first,
 // and forgets them. For tests of the actions themselves.

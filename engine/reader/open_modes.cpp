@@ -87,7 +87,13 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
         Detach(document);
         return -1;
     }
-    if (mode != 3) document->writeProc = PdfFileWriteCallback;
+    if (mode != 3) {
+        document->writeProc = PdfFileWriteCallback;
+        // From here on bytes may go after the old end: a signal that ends the
+        // process cuts them off again.
+        existing.cutBackOnTermination =
+            tess::platform::ScopedCleanup::TruncateFile(path, existing.oldLength);
+    }
     // Offsets of new objects are file offsets.
     document->output.flushed = existing.oldLength;
     // The old file may end inside its last comment line: new objects start on a

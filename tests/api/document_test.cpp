@@ -241,3 +241,75 @@ TEST(Documents, LongPathsAreNeitherCutNorOverflowed) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> PageWidths(const std::string& pdf, int pages) {
+    std::vector<int> widths;
+    for (int page = 1; page <= pages; ++page) {
+        double w = 0, h = 0;
+        widths.push_back(PageSize(pdf, page, w, h) ? static_cast<int>(w) : -1);
+    }
+    return widths;
+}
+
+}  // namespace
+
+// Pages taken back out of a document (their source changed while it was read):
+// the page tree, the bookmarks and the later pages go on as if they had never been
+// added, in a new file and in an append.
+TEST(Documents, PagesTakenBackLeaveTheRestWhole) {
+    struct Case {
+        bool append;  // to a file of two pages
+        int first, keep, more;
+    };
+    const Case cases[] = {
+        {false, 13, 12, 2},  {false, 13, 0, 1}, {false, 10, 10, 0},
+        {false, 25, 10, 11}, {false, 9, 3, 0},  {true, 5, 2, 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        std::string path = TestPdfPath("api_pages_taken_back_" + std::to_string(n++));
+        std::vector<int> widths;
+        int h = 0;
+        if (c.append) {
+            h = ConvCreateDocument(path.c_str());
+            for (int w : {50, 60}) {
+                ASSERT_EQ(ConvSetParam(h, CONV_PAGE, w, 100, nullptr, nullptr), 1);
+                widths.push_back(w);
+            }
+            ASSERT_EQ(ConvCloseDocument(h), 1);
+            h = ConvOpenDocumentForAppend(path.c_str());
+        } else {
+            h = ConvCreateDocument(path.c_str());
+        }
+        ASSERT_GT(h, 0);
+        std::vector<std::string> titles;
+        auto add = [&](int width, const std::string& title) {
+            ASSERT_EQ(ConvSetParam(h, CONV_PAGE, width, 100, nullptr, nullptr), 1);
+            ConvSetParam(h, CONV_BOOKMARK, 0, 0, title.c_str(), nullptr);
+        };
+        for (int i = 1; i <= c.first; ++i) {
+            add(100 + i, "a" + std::to_string(i));
+            if (i <= c.keep) {
+                widths.push_back(100 + i);
+                titles.push_back("a" + std::to_string(i));
+            }
+        }
+        EXPECT_EQ(ConvRemovePagesAfter(h, c.first + 1), 0);  // beyond the pages added
+        EXPECT_EQ(ConvRemovePagesAfter(h, c.keep), 1);
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), c.keep);
+        for (int j = 1; j <= c.more; ++j) {
+            add(300 + j, "b" + std::to_string(j));
+            widths.push_back(300 + j);
+            titles.push_back("b" + std::to_string(j));
+        }
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(path));
+        ASSERT_EQ(PdfPageCount(path), static_cast<int>(widths.size()));
+        EXPECT_EQ(PageWidths(path, static_cast<int>(widths.size())), widths);
+        // An append writes no outline of its own.
+        if (!c.append) EXPECT_EQ(OutlineTitles(path), titles);
+    }
+}

@@ -280,6 +280,16 @@ bool WriteTiles(TIFF* tif, const TiffPage& p, int photometric) {
 
 }  // namespace
 
+std::vector<TiffPage> GreyLzwPages(int count) {
+    std::vector<TiffPage> pages(static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i].kind = PageKind::kGrey8;
+        pages[i].compression = COMPRESSION_LZW;
+        pages[i].seed = static_cast<int>(i);
+    }
+    return pages;
+}
+
 bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, const char* open_mode) {
     TIFF* tif = TIFFOpen(path.c_str(), open_mode);
     if (!tif) return false;

@@ -70,6 +70,10 @@ Raster CmykPicture(int width, int height);
 bool WriteCmykJpeg(const std::string& path, int width, int height, bool adobe_marker,
                    Raster& decoded);
 
+// `count` small 8-bit grey LZW pages, each different: a long input that every
+// page of is re-encoded (through the temporary folder) for JPEG grey pages.
+std::vector<TiffPage> GreyLzwPages(int count);
+
 // An RGB test picture written by `gm convert` in the format of the file's extension
 // (with extra options); the picture is `source`, written first as a PPM.
 bool WriteWithGm(const std::string& path, const Raster& source,

@@ -455,8 +455,14 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
             EXPECT_EQ(PdfPageCount(kept), std::string(row.rule) == "2" ? 2 : 1);
         }
         // The Output record keeps the computed name, even when a001.pdf was written.
+        // An append's old size was written before anything else.
+        const std::string append =
+            std::string(row.rule) == "2"
+                ? "Append=" + (dir / "out/a.pdf") + " OldSize=" + std::to_string(old_pdf.size()) +
+                      "\r\n"
+                : "";
         EXPECT_EQ(ReadFile(dir / "out/run.log"),
-                  "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "out/a.tif") +
+                  append + "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "out/a.tif") +
                       "\r\nOutput=" + (dir / "out/a.pdf") + "\r\n" + row.status_record + "\r\n");
         // Nothing else is left in the folder: no temporary file of rule 1.
         int files = 0;

@@ -2,18 +2,18 @@
 // middle of a run, and two inputs of one run that map to one output: no damaged
 // or half-written file under a real name, no temporary file left anywhere, an
 // older PDF at the output byte for byte as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/fixtures.h"
@@ -22,29 +22,24 @@
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
+using tess::test::FolderNames;
 using tess::test::MinimalPdf;
 using tess::test::PdfIsClean;
 using tess::test::PdfPageCount;
 using tess::test::RunCommand;
 using tess::test::ScratchDir;
 using tess::test::Sha256;
+using tess::test::StartProcess;
+using tess::test::WaitWhileRunning;
 using tess::test::WriteFile;
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
 const std::string kProgram = std::string(TESSALINE_BIN_DIR) + "/tessaline-cli";
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The program with its temporary folder under `tmp` and no display.
+// The program with its temporary folder under `tmp` and no display (env execs it
+// in the same process, so its id is the program's).
 std::vector<std::string> CliArgv(const std::string& tmp, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"env",           "-u",    "DISPLAY", "-u", "WAYLAND_DISPLAY",
                                      "TMPDIR=" + tmp, kProgram};
@@ -52,27 +47,14 @@ std::vector<std::string> CliArgv(const std::string& tmp, const std::vector<std::
     return argv;
 }
 
-// Starts argv[0] (env execs the program in the same process) with its output
-// streams discarded.
-pid_t Start(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-bool HoldsTemporaryOutput(const std::string& folder) {
-    for (const auto& name : Names(folder))
-        if (name.rfind(".tessaline-", 0) == 0) return true;
-    return false;
+// The folders of one run ("out", and "tmp" for its temporary folder) and, when
+// asked, an older PDF at out/all.pdf; that PDF's sha256, or empty.
+std::string PrepareRun(const ScratchDir& dir, bool old_pdf) {
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "tmp");
+    if (!old_pdf) return {};
+    WriteFile(dir / "out/all.pdf", MinimalPdf("old"));
+    return Sha256(dir / "out/all.pdf");
 }
 
 // Long inputs made once: a TIFF of many small grey pages (each re-encoded
@@ -81,13 +63,9 @@ class CliInterruptedRun : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         fixtures_ = std::make_unique<ScratchDir>();
-        std::vector<tess::test::TiffPage> grey(1500);
-        for (size_t i = 0; i < grey.size(); ++i) {
-            grey[i].kind = tess::test::PageKind::kGrey8;
-            grey[i].compression = COMPRESSION_LZW;
-            grey[i].seed = static_cast<int>(i);
-        }
-        ASSERT_TRUE(tess::test::WriteTiff(*fixtures_ / "long.tif", grey));
+        ASSERT_TRUE(tess::test::WriteTiff(*fixtures_ / "long.tif", tess::test::GreyLzwPages(1500)));
+        ASSERT_TRUE(tess::test::WriteTiff(*fixtures_ / "medium.tif",
+                                          tess::test::GreyLzwPages(kMediumPages)));
         std::vector<tess::test::TiffPage> fax(300);
         for (size_t i = 0; i < fax.size(); ++i) {
             fax[i].kind = tess::test::PageKind::kBilevel;
@@ -101,6 +79,7 @@ class CliInterruptedRun : public ::testing::Test {
     static void TearDownTestSuite() { fixtures_.reset(); }
     static std::string Fixture(const std::string& name) { return *fixtures_ / name; }
 
+    static constexpr int kMediumPages = 150;
     static std::unique_ptr<ScratchDir> fixtures_;
 };
 
@@ -115,35 +94,23 @@ TEST_F(CliInterruptedRun, ASignalLeavesNothingAndTheOldPdfAsItWas) {
         bool old_pdf;  // an older PDF already at the output
     };
     const Row rows[] = {
-        {SIGINT, "0", true},   // the numbered name reserved for this run goes again
+        {SIGINT, "0", true},   // no numbered name is taken before the file is whole
         {SIGTERM, "1", true},  // the old file is replaced only once the new one is whole
-        {SIGHUP, "0", false},  // the reserved final name goes again
+        {SIGHUP, "0", false},  // nor is the final name
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(strsignal(row.sig));
         ScratchDir dir;
-        fs::create_directories(dir / "out");
-        fs::create_directories(dir / "tmp");
-        std::string old;
-        if (row.old_pdf) {
-            WriteFile(dir / "out/all.pdf", MinimalPdf("old"));
-            old = Sha256(dir / "out/all.pdf");
-        }
-        pid_t pid =
-            Start(CliArgv(dir / "tmp", {"-#", row.rule, "-G", "jpeg", "-i", Fixture("long.tif"),
-                                        "-o", dir / "out/all.pdf", "-L", "off"}));
+        const std::string old = PrepareRun(dir, row.old_pdf);
+        pid_t pid = StartProcess(
+            CliArgv(dir / "tmp", {"-#", row.rule, "-G", "jpeg", "-i", Fixture("long.tif"), "-o",
+                                  dir / "out/all.pdf", "-L", "off"}));
         ASSERT_GT(pid, 0);
         // Interrupt once the output is being written.
         int status = 0;
-        bool ended_early = false;
-        for (int polls = 0; polls < 600000 && !HoldsTemporaryOutput(dir / "out"); ++polls) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                ended_early = true;
-                break;
-            }
-            usleep(200);
-        }
-        ASSERT_FALSE(ended_early) << "the run ended before it could be interrupted";
+        ASSERT_TRUE(WaitWhileRunning(
+            pid, [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out"); }, status))
+            << "the run ended before it could be interrupted";
         ASSERT_EQ(kill(pid, row.sig), 0);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
@@ -151,7 +118,7 @@ TEST_F(CliInterruptedRun, ASignalLeavesNothingAndTheOldPdfAsItWas) {
 
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));  // the private temporary folder went too
         if (row.old_pdf) {
-            EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"all.pdf"});
+            EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"all.pdf"});
             EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
         } else {
             EXPECT_TRUE(fs::is_empty(dir / "out"));
@@ -163,31 +130,22 @@ TEST_F(CliInterruptedRun, ASignalDuringAnAppendCutsTheFileBack) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         ScratchDir dir;
-        fs::create_directories(dir / "out");
-        fs::create_directories(dir / "tmp");
-        WriteFile(dir / "out/all.pdf", MinimalPdf("old"));
-        const std::string old = Sha256(dir / "out/all.pdf");
+        const std::string old = PrepareRun(dir, true);
         const auto old_size = fs::file_size(dir / "out/all.pdf");
-        pid_t pid = Start(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", Fixture("long.tif"),
-                                                "-o", dir / "out/all.pdf", "-L", "off"}));
+        pid_t pid =
+            StartProcess(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", Fixture("long.tif"),
+                                               "-o", dir / "out/all.pdf", "-L", "off"}));
         ASSERT_GT(pid, 0);
         // Interrupt once pages have gone into the file.
         int status = 0;
-        bool ended_early = false;
-        for (int polls = 0; polls < 600000 && fs::file_size(dir / "out/all.pdf") == old_size;
-             ++polls) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                ended_early = true;
-                break;
-            }
-            usleep(200);
-        }
-        ASSERT_FALSE(ended_early) << "the run ended before it could be interrupted";
+        ASSERT_TRUE(WaitWhileRunning(
+            pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
+            << "the run ended before it could be interrupted";
         ASSERT_EQ(kill(pid, sig), 0);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
-        EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"all.pdf"});
+        EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"all.pdf"});
         EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     }
@@ -195,10 +153,7 @@ TEST_F(CliInterruptedRun, ASignalDuringAnAppendCutsTheFileBack) {
 
 TEST_F(CliInterruptedRun, TheFileSizeLimitIsAWriteErrorNotADeath) {
     ScratchDir dir;
-    fs::create_directories(dir / "out");
-    fs::create_directories(dir / "tmp");
-    WriteFile(dir / "out/all.pdf", MinimalPdf("old"));
-    const std::string old = Sha256(dir / "out/all.pdf");
+    const std::string old = PrepareRun(dir, true);
     ASSERT_GT(fs::file_size(Fixture("fax.tif")), 256u * 1024);  // the PDF cannot fit
     for (const char* rule : {"0", "1", "2"}) {
         SCOPED_TRACE(rule);
@@ -213,7 +168,7 @@ TEST_F(CliInterruptedRun, TheFileSizeLimitIsAWriteErrorNotADeath) {
         EXPECT_NE(r.err.find((dir / ("out/" + named)) + ": cannot write: File too large\n"),
                   std::string::npos)
             << r.err;
-        EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"all.pdf"});
+        EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"all.pdf"});
         EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));
         EXPECT_NE(tess::test::ReadFile(dir / "run.log").find("Status=False"), std::string::npos);
@@ -255,4 +210,149 @@ TEST_F(CliInterruptedRun, InputsOfOneRunThatMeetAtOneNameAreAllKept) {
         EXPECT_TRUE(PdfIsClean(kept));
         EXPECT_EQ(PdfPageCount(kept), 3);  // the three-page scan
     }
+}
+
+// SIGKILL, which no handler sees (the out-of-memory killer, a container stopped
+// hard), at moments spread over a whole run and beyond its end: the output
+// folder holds the old PDF byte for byte or a complete new PDF, never an empty,
+// partial or reserved file under any name.
+TEST_F(CliInterruptedRun, AKillAtAnyMomentLeavesTheOldPdfOrAWholeNewOne) {
+    struct Row {
+        const char* what;
+        const char* rule;
+        bool old_pdf;
+        const char* new_name;  // where a complete new PDF may appear
+    };
+    const Row rows[] = {
+        {"new file", "0", false, "all.pdf"},
+        {"numbered name", "0", true, "all001.pdf"},
+        {"overwrite", "1", true, "all.pdf"},
+    };
+    auto argv = [](const ScratchDir& dir, const char* rule) {
+        return CliArgv(dir / "tmp", {"-#", rule, "-G", "jpeg", "-i", Fixture("medium.tif"), "-o",
+                                     dir / "out/all.pdf", "-L", "off"});
+    };
+    // How long a whole run takes here, so the kills fall before, during and
+    // after the naming of the file.
+    auto whole_run = std::chrono::steady_clock::duration{};
+    {
+        ScratchDir dir;
+        fs::create_directories(dir / "out");
+        fs::create_directories(dir / "tmp");
+        auto start = std::chrono::steady_clock::now();
+        CommandResult r = RunCommand(argv(dir, "0"));
+        whole_run = std::chrono::steady_clock::now() - start;
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    constexpr int kMoments = 6;
+    int complete_seen = 0, old_seen = 0;
+    for (const auto& row : rows) {
+        for (int moment = 1; moment <= kMoments; ++moment) {
+            SCOPED_TRACE(std::string(row.what) + ", moment " + std::to_string(moment));
+            ScratchDir dir;
+            const std::string old = PrepareRun(dir, row.old_pdf);
+            pid_t pid = StartProcess(argv(dir, row.rule));
+            ASSERT_GT(pid, 0);
+            // The last moment is after the run's own end, whenever that comes.
+            if (moment < kMoments) {
+                std::this_thread::sleep_for(whole_run * moment / kMoments);
+                kill(pid, SIGKILL);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+            bool old_kept = false, new_kept = false;
+            for (const auto& name : FolderNames(dir / "out")) {
+                const std::string path = dir / ("out/" + name);
+                if (row.old_pdf && name == "all.pdf" && Sha256(path) == old) {
+                    old_kept = true;
+                    continue;
+                }
+                // Anything else must be a whole new PDF under its own name.
+                EXPECT_EQ(name, row.new_name);
+                ASSERT_GT(fs::file_size(path), 0u) << name;
+                EXPECT_EQ(PdfPageCount(path), kMediumPages) << name;
+                std::string kept = tess::test::TestPdfPath("cli-killed-run");
+                fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+                EXPECT_TRUE(PdfIsClean(kept)) << name;
+                new_kept = true;
+            }
+            // Overwrite: one or the other; a numbered name: the old file always.
+            if (row.old_pdf) EXPECT_TRUE(old_kept || new_kept);
+            if (row.old_pdf && std::string(row.new_name) != "all.pdf") EXPECT_TRUE(old_kept);
+            complete_seen += new_kept;
+            old_seen += !new_kept;
+        }
+    }
+    // The moments did fall on both sides of the naming.
+    EXPECT_GT(complete_seen, 0);
+    EXPECT_GT(old_seen, 0);
+}
+
+// An input that another file is renamed over while its pages are read: none of
+// its pages stays in the PDF (they may belong to two files), it is reported as
+// failed, and the other inputs go in as usual.
+TEST_F(CliInterruptedRun, AnInputReplacedWhileReadFailsAndLeavesNoPage) {
+    ScratchDir dir;
+    fs::create_directories(dir / "in");
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "tmp");
+    fs::copy_file(Fixture("medium.tif"), dir / "in/a.tif");
+    fs::copy_file(Fixture("fax.tif"), dir / "in/next.tif");
+    const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+    pid_t pid =
+        StartProcess(CliArgv(dir / "tmp", {"-G", "jpeg", "-i", dir / "in/a.tif", "-i", scan, "-o",
+                                           dir / "out/all.pdf", "-L", dir / "run.log"}),
+                     nullptr, dir / "err.txt");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(WaitWhileRunning(
+        pid, [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out"); }, status))
+        << "the run ended before the input could be replaced";
+    fs::rename(dir / "in/next.tif", dir / "in/a.tif");
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // a PDF was written, an input left out
+    const std::string log = tess::test::ReadFile(dir / "run.log");
+    EXPECT_NE(log.find("Input=" + dir / "in/a.tif\r\nStatus=False\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Input=" + scan + "\r\nStatus=Completed.\r\n"), std::string::npos) << log;
+    // The reason is on standard error, with the file's name.
+    const std::string err = tess::test::ReadFile(dir / "err.txt");
+    EXPECT_NE(err.find(dir / "in/a.tif" + ": The file changed while it was read\n"),
+              std::string::npos)
+        << err;
+    const std::string kept = tess::test::TestPdfPath("cli-input-replaced");
+    fs::copy_file(dir / "out/all.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+    EXPECT_EQ(PdfPageCount(kept), 3);  // the scan's pages only
+}
+
+// SIGKILL in the middle of an append leaves the old file with bytes after its old
+// end; the log already holds its old size, and cutting the file back to it gives
+// the old file byte for byte (what the README tells the user to do).
+TEST_F(CliInterruptedRun, AKilledAppendIsCutBackToTheSizeTheLogRecorded) {
+    ScratchDir dir;
+    const std::string old = PrepareRun(dir, true);
+    const auto old_size = fs::file_size(dir / "out/all.pdf");
+    pid_t pid =
+        StartProcess(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", Fixture("long.tif"), "-o",
+                                           dir / "out/all.pdf", "-L", dir / "run.log"}));
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(WaitWhileRunning(
+        pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
+        << "the run ended before it could be killed";
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_GT(fs::file_size(dir / "out/all.pdf"), old_size);
+
+    const std::string log = tess::test::ReadFile(dir / "run.log");
+    const std::string record = "Append=" + dir / "out/all.pdf" + " OldSize=";
+    size_t at = log.find(record);
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto recorded = std::stoull(log.substr(at + record.size()));
+    EXPECT_EQ(recorded, old_size);
+    ASSERT_EQ(RunCommand({"truncate", "-s", std::to_string(recorded), dir / "out/all.pdf"}).status,
+              0);
+    EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
 }

@@ -121,16 +121,15 @@ TEST(CliOutputDocument, NewFileIsKeptOnlyWithAPage) {
     {
         CliOutputDocument out(backend, dir / "new/a.pdf", kCliNumberedName);
         ASSERT_TRUE(out.Open());
-        // Written under a temporary name beside the final one, which is reserved
-        // (empty) meanwhile so that no other run takes it.
+        // Written into a file without a name in the final name's folder: until
+        // it is complete, nothing at all is there under any name.
         ASSERT_EQ(backend.created.size(), 1u);
         fs::path temporary = backend.created[0];
-        EXPECT_EQ(temporary.parent_path(), dir / "new");
-        EXPECT_EQ(temporary.filename().string().rfind(".tessaline-", 0), 0u);
-        EXPECT_EQ(fs::file_size(dir / "new/a.pdf"), 0u);
+        EXPECT_EQ(fs::read_symlink(temporary).parent_path(), dir / "new");
+        EXPECT_TRUE(Names(dir / "new").empty());
         out.CountPlacedPage();
         EXPECT_EQ(out.Finish(), dir / "new/a.pdf");
-        EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(Names(dir / "new"), std::vector<std::string>{"a.pdf"});
     }
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "new/a.pdf"));
     {
@@ -302,4 +301,32 @@ TEST(CliOutputDocument, OverwriteWorksForTheLongestFileName) {
     EXPECT_EQ(out.Finish(), dir / name);
     EXPECT_NE(Sha256(dir / name), old);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+}
+
+TEST(CliOutputDocument, ANameTakenWhileWritingIsNeverReplaced) {
+    struct Row {
+        const char* name;
+        bool old;               // a.pdf exists before the run
+        const char* taken;      // made by someone else while the document is written
+        const char* predicted;  // the name the document has while it is written
+        const char* kept;       // the name it gets
+    };
+    const Row rows[] = {
+        {"free name taken meanwhile", false, "a.pdf", "a.pdf", "a001.pdf"},
+        {"numbered name taken meanwhile", true, "a001.pdf", "a001.pdf", "a002.pdf"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        if (row.old) OldOutput(dir);
+        FakeBackend backend;
+        CliOutputDocument out(backend, dir / "a.pdf", kCliNumberedName);
+        ASSERT_TRUE(out.Open());
+        EXPECT_EQ(out.final_path(), dir / row.predicted);
+        std::string other = OldOutput(dir, row.taken);
+        out.CountPlacedPage();
+        EXPECT_EQ(out.Finish(), dir / row.kept);
+        EXPECT_EQ(Sha256(dir / row.taken), other);
+        EXPECT_TRUE(tess::test::PdfIsClean(dir / row.kept));
+    }
 }

@@ -643,6 +643,7 @@ TEST_F(FileListJobTest, ExistingOutputRules) {
         first.out_path0 = out;
         ASSERT_EQ(Run(first).succeeded, 1);
         const std::string before = test::Sha256(out);
+        const auto before_size = std::filesystem::file_size(out);
 
         opened_.clear();
         ask_ = nullptr;
@@ -655,8 +656,17 @@ TEST_F(FileListJobTest, ExistingOutputRules) {
         FileListJob job = Job(kJobOnePdf, {c.input});
         job.out_path0 = out;
         job.exists = c.rule;
+        job.log = 1;
+        job.log_path = folder + "/logs";
         FileListJobResult r = Run(job);
         EXPECT_EQ(job.rows[0].status, c.status);
+        // An append's old size is in the log file before anything else of the
+        // job: a job killed outright writes no log at its end.
+        const std::string log = test::ReadFile(folder + "/logs/2014_09_15.log");
+        const std::string size = std::to_string(before_size);
+        EXPECT_EQ(log.rfind("[Append]: " + out + " OldSize=" + size + "\r\n", 0) == 0,
+                  c.rule == kJobExistsAppend)
+            << log;
         EXPECT_EQ(std::filesystem::exists(numbered), c.numbered);
         EXPECT_EQ(PdfPageCount(out), c.pages_of_out);
         ASSERT_TRUE(PdfIsClean(out));
@@ -673,7 +683,7 @@ TEST_F(FileListJobTest, ExistingOutputRules) {
         }
         // No temporary file is left beside the outputs.
         for (const auto& e : std::filesystem::directory_iterator(folder))
-            EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
+            if (e.path().filename() != "logs") EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
     }
 }
 
@@ -1065,6 +1075,63 @@ TEST_F(FileListJobTest, DocumentSettingsOfBothJobs) {
         ASSERT_EQ(ConvCloseDocument(h), 1);
         ASSERT_TRUE(PdfIsClean(pdf));
         EXPECT_EQ(test::PdfFacts(pdf)["info"]["Producer"], c.producer);
+    }
+}
+
+}  // namespace
+}  // namespace tess::jobs
+
+namespace tess::jobs {
+namespace {
+
+// A file renamed over an input while its pages are read (a scanner writing the
+// next batch under the same name): the pages already taken from it may belong to
+// two files, so the row fails with that reason and none of its pages stays; the
+// other rows' pages and page numbers are as if it had never been there.
+TEST_F(FileListJobTest, AFileReplacedWhileReadFailsAndLeavesNoPage) {
+    struct Case {
+        int mode;
+        int pages;  // of out/out.pdf in mode 0
+    };
+    const Case cases[] = {{kJobOnePdf, 3}, {kJobPdfPerImage, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string one = Tiff("in/one.tif", 64, 48, 2);
+        std::string changing = Tiff("in/changing.tif", 64, 48, 12);
+        std::string other = Tiff("next/changing.tif", 80, 60, 12);
+        std::string three = Tiff("in/three.tif", 64, 48);
+        FileListJob job = Job(c.mode, {one, changing, three});
+        job.settings.bookmark = 1;
+        job.settings.header = 1;
+        job.settings.hWatermark = "page";
+        // The page clock is read once per page end: the third page of the second
+        // row ends when the file is replaced.
+        int ended_in_row = 0;
+        bool in_changing = false;
+        on_row_started_ = [&](size_t row) { in_changing = row == 1; };
+        job.clock = [&] {
+            if (in_changing && ++ended_in_row == 3) std::filesystem::rename(other, changing);
+            return FixedClock();
+        };
+        FileListJobResult result = Run(job);
+        EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
+        EXPECT_EQ(result.message, "The file changed while it was read");
+        if (c.mode == kJobOnePdf) {
+            const std::string kept = test::TestPdfPath("jobs-input-replaced");
+            std::filesystem::copy_file(dir_ / "out/out.pdf", kept,
+                                       std::filesystem::copy_options::overwrite_existing);
+            ASSERT_TRUE(PdfIsClean(kept));
+            EXPECT_EQ(PdfPageCount(kept), c.pages);
+            EXPECT_EQ(test::PdfFacts(kept)["outlines"].get<std::vector<std::string>>(),
+                      (std::vector<std::string>{"1", "2", "3"}));
+        } else {
+            EXPECT_TRUE(PdfIsClean(dir_ / "out1/one.pdf"));
+            EXPECT_TRUE(PdfIsClean(dir_ / "out1/three.pdf"));
+            EXPECT_FALSE(std::filesystem::exists(dir_ / "out1/changing.pdf"));
+        }
+        std::filesystem::remove_all(dir_ / "out");
+        std::filesystem::remove_all(dir_ / "out1");
+        on_row_started_ = nullptr;
     }
 }
 

@@ -592,3 +592,27 @@ TEST_F(WatchFixture, PluginFormatsAndFailedImages) {
     EXPECT_TRUE(PathExists(in + "_converted/c.sgi"));
     EXPECT_TRUE(PathExists(in + "_failed/b.tif"));
 }
+
+TEST_F(WatchFixture, AnAppendIsToldItsOldSizeBeforeItBegins) {
+    std::mutex api;
+    WatchJobDocuments real(ConvertSettings{}, 3, {}, &api);  // "exists": append
+    std::vector<std::pair<std::string, int64_t>> told;
+    int64_t size_when_told = -1;
+    real.SetAppendNotice([&](const std::string& path, int64_t old_size) {
+        told.push_back({path, old_size});
+        size_when_told = tess::platform::RegularFileSize(path);
+    });
+    // A first pass writes all.pdf, the second appends to it.
+    WriteFile(in + "a.tif", ReadFile(kScan));
+    RunWatchPass(s, real, tracker, stop, hooks);
+    ASSERT_TRUE(told.empty());
+    const int64_t old_size = tess::platform::RegularFileSize(out + "all.pdf");
+    WriteFile(in + "b.tif", ReadFile(kScan));
+    RunWatchPass(s, real, tracker, stop, hooks);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], std::make_pair(out + "all.pdf", old_size));
+    EXPECT_EQ(size_when_told, old_size);  // before the first byte was added
+    // A single pass moves no source: a.tif went in again with b.tif.
+    EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 9);
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
+}

@@ -1,6 +1,7 @@
 // The cleanup registry: its actions, the signals that run them, the exit code
 // they end with, a signal held off during a CleanupHold, and SIGXFSZ ignored.
 // Signals are raised in forked children so the test process itself goes on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/termination_cleanup.h"
 #include "support/run_command.h"
@@ -90,6 +94,68 @@ TEST(TerminationCleanup, EachSignalCleansUpAndExitsWith128PlusIt) {
         EXPECT_EQ(code, 128 + sig);
         EXPECT_TRUE(fs::is_empty(dir.path()));
     }
+}
+
+TEST(TerminationCleanup, AnEndWithoutASignalCleansUpTheSameWay) {
+    ScratchDir dir;
+    WriteFile(dir / "appended.pdf", "old|new");
+    fs::create_directories(dir / "tmp");
+    int code = InChild([&]() -> int {
+        ScopedCleanup cut = ScopedCleanup::TruncateFile(dir / "appended.pdf", 3);
+        ScopedCleanup folder = ScopedCleanup::RemoveFolder(dir / "tmp");
+        EndWithTerminationCleanup(5);
+    });
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(ReadFile(dir / "appended.pdf"), "old");
+    EXPECT_FALSE(fs::exists(dir / "tmp"));
+}
+
+TEST(TerminationCleanup, OtherThreadsWriteNothingOnceTheCleanupRuns) {
+    // Writers that go on appending and making files while the signal comes: what
+    // they did is undone all the same, and nothing lands after the clean-up.
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        ScratchDir dir;
+        WriteFile(dir / "appended.pdf", "old");
+        fs::create_directories(dir / "tmp");
+        int code = InChild([&]() -> int {
+            InstallTerminationCleanup();
+            ScopedCleanup cut = ScopedCleanup::TruncateFile(dir / "appended.pdf", 3);
+            ScopedCleanup folder = ScopedCleanup::RemoveFolder(dir / "tmp");
+            std::vector<std::thread> writers;
+            for (int w = 0; w < 4; ++w) {
+                writers.emplace_back([&, w] {
+                    int fd = open((dir / "appended.pdf").c_str(), O_WRONLY | O_APPEND);
+                    for (int i = 0;; ++i) {
+                        if (write(fd, "new bytes", 9) != 9) return;
+                        std::string name =
+                            dir / ("tmp/" + std::to_string(w) + "-" + std::to_string(i % 50));
+                        close(open(name.c_str(), O_WRONLY | O_CREAT, 0600));
+                    }
+                });
+            }
+            usleep(2000 + 500 * run);
+            raise(SIGTERM);
+            for (auto& t : writers) t.join();  // not reached
+            return 0;
+        });
+        EXPECT_EQ(code, 128 + SIGTERM);
+        EXPECT_EQ(ReadFile(dir / "appended.pdf"), "old");
+        EXPECT_FALSE(fs::exists(dir / "tmp"));
+    }
+}
+
+TEST(TerminationCleanup, AForkedChildNeverUndoesItsParentsWork) {
+    ScratchDir dir;
+    WriteFile(dir / "parent.pdf", "being written");
+    ScopedCleanup parents = ScopedCleanup::RemoveFile(dir / "parent.pdf");
+    int code = InChild([&] {
+        InstallTerminationCleanup();
+        raise(SIGTERM);
+        return 0;  // not reached
+    });
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_EQ(ReadFile(dir / "parent.pdf"), "being written");
 }
 
 TEST(TerminationCleanup, ASignalWaitsForTheHoldToEnd) {

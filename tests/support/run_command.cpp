@@ -124,6 +124,64 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+int StartProcess(const std::vector<std::string>& argv, const std::vector<std::string>* env,
+                 const std::string& err_file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (err_file.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (env != nullptr) {
+        for (const auto& e : *env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
+                     env != nullptr ? envp.data() : environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool WaitWhileRunning(int pid, const std::function<bool()>& done, int& status) {
+    for (int polls = 0; polls < 3000000; ++polls) {
+        if (done()) return true;
+        if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        usleep(200);
+    }
+    return false;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ProcessHasFileOpenIn(int pid, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    std::string prefix = std::filesystem::weakly_canonical(folder, ec).string() + "/";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+        std::error_code link_ec;
+        std::string target = std::filesystem::read_symlink(entry.path(), link_ec).string();
+        if (!link_ec && target.rfind(prefix, 0) == 0 &&
+            target.find('/', prefix.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;

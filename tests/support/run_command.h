@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ class ScratchDir {
   private:
     std::string path_;
 };
+
+// Starts argv[0] (looked up in PATH) without waiting for it, its standard
+// streams on /dev/null (standard error into `err_file` when one is named), with
+// `env` as its environment (the test's own when null). Its process id, or -1.
+int StartProcess(const std::vector<std::string>& argv,
+                 const std::vector<std::string>* env = nullptr, const std::string& err_file = "");
+
+// Waits until `done` holds while process `pid` still runs: true then; false when
+// the process ended first (its wait status in `status`) or after ten minutes.
+bool WaitWhileRunning(int pid, const std::function<bool()>& done, int& status);
+
+// True when process `pid` holds a file open inside `folder` (not below it),
+// named or not: a file made with O_TMPFILE shows as "folder/#123 (deleted)".
+bool ProcessHasFileOpenIn(int pid, const std::string& folder);
+
+// The names in `folder`, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 std::string ReadFile(const std::string& path);
 // Why this process cannot create the file `path` (the system's words), or empty

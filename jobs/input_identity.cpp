@@ -1,0 +1,33 @@
+#include "jobs/input_identity.h"
+
+#include "api/conv.h"
+#include "api/entry_guard.h"
+
+namespace tess::jobs {
+
+namespace {
+
+int PagesOf(int handle) {
+    return handle > 0 ? ConvGetInfo(handle, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr) : 0;
+}
+
+}  // namespace
+
+JobInputIdentity::JobInputIdentity(const std::string& path, int handle)
+    : path_(path), identity_(engine::IdentityOfPath(path)), pages_before_(PagesOf(handle)) {}
+
+bool JobInputIdentity::Unchanged() const {
+    const std::optional<engine::TiffFileIdentity> now = engine::IdentityOfPath(path_);
+    // Not the change time: a new link or mode says nothing about the bytes.
+    if (identity_ && now && now->device == identity_->device && now->inode == identity_->inode &&
+        now->size == identity_->size && now->modifiedNs == identity_->modifiedNs)
+        return true;
+    api::ConvRecordFailure(kJobInputChanged);
+    return false;
+}
+
+bool JobInputIdentity::RemoveNewPages(int handle) const {
+    return handle > 0 && ConvRemovePagesAfter(handle, pages_before_) == 1;
+}
+
+}  // namespace tess::jobs

@@ -1,0 +1,63 @@
+#pragma once
+// A new file that appears under its name whole or not at all, even when the
+// process is killed outright or the machine loses power.
+//
+// The file is made without a name in the folder of its final name (O_TMPFILE) and
+// written through write_path(); once complete it is flushed to the disk, given its
+// name in one step and the folder is flushed too. A process that dies before
+// leaves nothing: the unnamed file goes with its last descriptor. On a file system
+// without unnamed files, a hidden ".tessaline-XXXXXX" beside the final name takes
+// its place; a termination signal removes it (see termination_cleanup.h).
+#include <string>
+
+#include "platform/termination_cleanup.h"
+
+namespace tess::platform {
+
+class NewOutputFile {
+  public:
+    NewOutputFile() = default;
+    ~NewOutputFile();  // a file never named goes
+    NewOutputFile(const NewOutputFile&) = delete;
+    NewOutputFile& operator=(const NewOutputFile&) = delete;
+
+    // Makes the empty file in `folder` (mode 0666 less the umask). False, with
+    // errno set, when neither kind of file can be made. `unnamed` false makes the
+    // hidden file at once, as on a file system without unnamed files.
+    bool Create(const std::string& folder, bool unnamed = true);
+    // The path through which the file is written (opened, truncated, written,
+    // closed); empty before Create.
+    const std::string& write_path() const { return write_path_; }
+    // True while the file has no name at all.
+    bool unnamed() const { return fd_ >= 0; }
+
+    enum class Naming {
+        kNamed,   // the file now has the name
+        kExists,  // something has that name: nothing was changed
+        kFailed,  // a flush or the naming failed: the file is still unnamed or hidden
+    };
+    // Flushes the complete file and gives it the name `path` (in the same folder),
+    // never replacing anything already there.
+    Naming NameExclusively(const std::string& path);
+    // Flushes the complete file and gives it the name `path`, replacing what is
+    // there in one step: the old file stays whole until then.
+    bool NameReplacing(const std::string& path);
+
+    // Removes the file now (idempotent).
+    void Discard();
+
+  private:
+    bool Flush();
+    void Named();
+
+    std::string folder_;
+    std::string write_path_;
+    int fd_ = -1;         // the unnamed file
+    std::string hidden_;  // the hidden name, when the file has one
+    ScopedCleanup remove_hidden_;
+};
+
+// Flushes the entries of `folder` (a new or renamed name) to the disk.
+bool SyncFolder(const std::string& folder);
+
+}  // namespace tess::platform
