@@ -10,6 +10,7 @@
 
 #include "common/read_int.h"
 #include "platform/files.h"
+#include "platform/new_output_file.h"
 
 namespace tess::platform {
 
@@ -110,17 +111,25 @@ bool HoldsLineBreak(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// Writes `bytes` to a new file beside `file` and renames it into place.
+// Writes `bytes` to a new file beside `file` and renames it into place. The new
+// file is on the disk before the rename, and the rename before the call returns:
+// after a crash the settings are the old ones or the new ones, never an empty file.
 bool ReplaceFile(const std::string& file, const std::string& bytes) {
     std::string pattern = file + ".XXXXXX";
     int fd = ::mkstemp(pattern.data());  // mode 0600
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, 0600) == 0 &&
-              WriteToDescriptor(fd, bytes.data(), bytes.size()) == bytes.size();
+              WriteToDescriptor(fd, bytes.data(), bytes.size()) == bytes.size() &&
+              ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(pattern.c_str(), file.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(pattern.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    const size_t slash = file.rfind('/');
+    SyncFolder(slash == std::string::npos ? std::string() : file.substr(0, slash + 1));
+    return true;
 }
 
 }  // namespace
