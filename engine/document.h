@@ -150,7 +150,9 @@ inline bool PdfIsValid(const PdfDocument* document) {
     return document != nullptr && document->magic == kPdfMagic;
 }
 
-// The report point of every check. Records the class and otherwise does nothing.
+// The report point of every check: counts the report and keeps its class and its
+// formatted message (read back by PdfGetErrorMessage). The operation goes on; the
+// caller's error handler is not called.
 void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
