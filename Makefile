@@ -20,8 +20,10 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# The test and fuzz builds fail on any compiler warning.
 build-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALINE_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALINE_SANITIZE=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 demo: build
@@ -38,7 +40,8 @@ test: build-test
 # briefly from its seeds (FUZZ_SECONDS=600 for a long run).
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DTESSALINE_FUZZ=ON -DTESSALINE_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DTESSALINE_FUZZ=ON -DTESSALINE_TESTS=OFF \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 
 fuzz-smoke: fuzz

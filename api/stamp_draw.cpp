@@ -178,6 +178,7 @@ void DrawLine(PdfDocument* pdf, const ConvStampItem& item, const ShownPage& page
 std::vector<std::string> TextLines(PdfDocument* pdf, int font, float size, const std::string& text,
                                    int boxWidth) {
     std::vector<std::string> lines;
+    const auto width = static_cast<float>(boxWidth);
     size_t start = 0;
     for (;;) {
         const size_t lf = text.find('\n', start);
@@ -187,11 +188,11 @@ std::vector<std::string> TextLines(PdfDocument* pdf, int font, float size, const
             for (size_t blank = line.find(' '); blank != std::string::npos;
                  blank = line.find(' ', blank + 1)) {
                 const std::string head = ConvTextForFont(pdf, font, line.substr(0, blank));
-                if (PdfStringWidth(pdf, head.c_str(), font, size) > boxWidth) break;
+                if (PdfStringWidth(pdf, head.c_str(), font, size) > width) break;
                 cut = blank;
             }
             const std::string all = ConvTextForFont(pdf, font, line);
-            if (PdfStringWidth(pdf, all.c_str(), font, size) <= boxWidth) break;
+            if (PdfStringWidth(pdf, all.c_str(), font, size) <= width) break;
             if (cut == std::string::npos) cut = line.find(' ');
             if (cut == std::string::npos) break;
             lines.push_back(line.substr(0, cut));

@@ -27,7 +27,7 @@ Image TextPage(double angle) {
     const int stride = (kWidth + 31) / 32 * 4;
     std::vector<uint8_t> straight(static_cast<size_t>(stride) * kHeight, 0);
     auto set = [&](int x, int y) {
-        straight[static_cast<size_t>(y) * stride + x / 8] |= 0x80 >> (x % 8);
+        straight[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     };
     std::mt19937 rng(5);
     for (int base = 300; base < kHeight - 300; base += 50) {

@@ -57,8 +57,8 @@ COptionsPage::COptionsPage(QWidget* parent) : CPage(parent) {
 
     connect(log_, &QCheckBox::clicked, this, &COptionsPage::OnRecordLog);
     connect(browse_, &QPushButton::clicked, this, &COptionsPage::OnBrowseLogFolder);
-    picker_ = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getExistingDirectory(parent, "Select Log Folder", start);
+    picker_ = [](QWidget* owner, const QString& start) {
+        return QFileDialog::getExistingDirectory(owner, "Select Log Folder", start);
     };
     LoadOptions();
 }

@@ -316,7 +316,8 @@ TEST(ConvDeskewImage, StraightensTheInkWhateverThePhotometric) {
         ASSERT_TRUE(ConvDeskewImage(image));
         EXPECT_EQ(image.PixelColor(0, 0), (Rgb{255, 255, 255}));
         EXPECT_EQ(image.PixelColor(1599, 1199), (Rgb{255, 255, 255}));
-        EXPECT_NEAR(BlackPixels(image), black, black / 10);
+        EXPECT_NEAR(static_cast<double>(BlackPixels(image)), static_cast<double>(black),
+                    static_cast<double>(black / 10));
         std::vector<uint8_t> rows = image.BitonalRows();
         const float left = EstimateSkewAngle(rows.data(), 1600, 1200, 0, 0, 1599, 1199);
         EXPECT_NEAR(left / kDegree, 0, 0.35);

@@ -177,7 +177,8 @@ std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
             case PageKind::kGreyFloat: {
                 const int grey = Grey8(x, y, p.seed);
                 const float v =
-                    (photometric == PHOTOMETRIC_MINISWHITE ? 255 - grey : grey) / 255.0f;
+                    static_cast<float>(photometric == PHOTOMETRIC_MINISWHITE ? 255 - grey : grey) /
+                    255.0f;
                 std::memcpy(row.data() + size_t{4} * x, &v, 4);
                 break;
             }
@@ -552,7 +553,7 @@ double Psnr(const Raster& a, const Raster& b) {
         const uint8_t* q = &b.pixels[i].r;
         for (int k = 0; k < 3; ++k) sum += (p[k] - q[k]) * double(p[k] - q[k]);
     }
-    double mse = sum / (a.pixels.size() * 3.0);
+    double mse = sum / (static_cast<double>(a.pixels.size()) * 3.0);
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 

@@ -341,7 +341,7 @@ TEST_P(TiffFlavours, RenderLikeTheSourceInTheChosenCompression) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, TiffFlavours, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Page ranges: pages inside the file are placed; a range beyond it places nothing.
 TEST(TiffPageRanges, InsideAndBeyondTheFile) {

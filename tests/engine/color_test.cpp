@@ -112,13 +112,14 @@ TEST(ColorSpaces, SeparationsRenderTintsBetweenPaperAndInk) {
     PdfSetLineWidth(d, 20);
     const float tints[] = {0, 1, 0.5f};
     for (int i = 0; i < 3; ++i) {
+        const float y = 170 - 50.0f * static_cast<float>(i);
         PdfSetSpotColor(d, "stroke", blue, tints[i]);
-        PdfMoveTo(d, 0, 170 - 50.0f * i);
-        PdfLineTo(d, 100, 170 - 50.0f * i);
+        PdfMoveTo(d, 0, y);
+        PdfLineTo(d, 100, y);
         PdfStroke(d);
         PdfSetSpotColor(d, "stroke", black, tints[i]);
-        PdfMoveTo(d, 100, 170 - 50.0f * i);
-        PdfLineTo(d, 200, 170 - 50.0f * i);
+        PdfMoveTo(d, 100, y);
+        PdfLineTo(d, 200, y);
         PdfStroke(d);
     }
     PdfSetSpotColor(d, "stroke", black, 0.5f);  // unchanged: nothing

@@ -526,9 +526,9 @@ TEST(PageDrawing, IrregularOldFilesGetASoundUpdateOrNone) {
         EXPECT_TRUE(PdfIsClean(path));
         EXPECT_NE(PageText(path).find("HAND"), std::string::npos);
         // The old content (a blue square) still shows beside the drawing.
-        const RenderedPage page = RenderPageAt72(path, 1);
-        ASSERT_EQ(page.width, 200);
-        const unsigned char* blue = page.At(40, 60);
+        const RenderedPage rendered = RenderPageAt72(path, 1);
+        ASSERT_EQ(rendered.width, 200);
+        const unsigned char* blue = rendered.At(40, 60);
         EXPECT_TRUE(blue[0] == 0 && blue[1] == 0 && blue[2] == 255);
     }
 }

@@ -180,7 +180,8 @@ TEST(Parameters, PageSizeAndBoxes) {
     const char* coords[] = {"llx", "lly", "urx", "ury"};
     const char* boxes[] = {"CropBox", "BleedBox", "TrimBox", "ArtBox"};
     for (int b = 0; b < 4; ++b) {
-        const float v[] = {10.0f + b, 20.0f + b, 290.0f - b, 380.0f - b};
+        const auto f = static_cast<float>(b);
+        const float v[] = {10.0f + f, 20.0f + f, 290.0f - f, 380.0f - f};
         for (int c = 0; c < 4; ++c)
             PdfSetValue(d, (std::string(boxes[b]) + "." + coords[c]).c_str(), v[c]);
     }

@@ -77,8 +77,8 @@ TEST(GlyphList, EveryRowOfBothFilesIsFound) {
         size_t semi = line.find(';');
         if (semi == std::string::npos) continue;
         ++byUnicodeCount;
-        const char* name =
-            PdfGlyphNameForUnicode(nullptr, std::stoul(line.substr(0, semi), nullptr, 16));
+        const char* name = PdfGlyphNameForUnicode(
+            nullptr, static_cast<uint32_t>(std::stoul(line.substr(0, semi), nullptr, 16)));
         ASSERT_NE(name, nullptr) << line;
         EXPECT_EQ(name, line.substr(semi + 1));
     }

@@ -346,7 +346,7 @@ TEST(FolderPicker, FirstShowFitsTheFormatsAndShowsTheStartFolder) {
     QModelIndex folder = model->index(QString::fromStdString(dir.path()));
     ASSERT_TRUE(WaitFor([&] { return model->rowCount(folder) == 81; }));
     QString parent = QFileInfo(QString::fromStdString(dir.path())).path();
-    int siblings = QDir(parent).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size();
+    qsizetype siblings = QDir(parent).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size();
     ASSERT_TRUE(WaitFor([&] { return model->rowCount(model->index(parent)) >= siblings; }));
     QTest::qWait(50);
     auto start_shown = [&] {

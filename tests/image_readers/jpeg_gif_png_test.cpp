@@ -103,7 +103,7 @@ TEST_F(JpegScanTest, LeadingGarbageAdobeAndFrameTypes) {
     EXPECT_TRUE(Scan(kSoi + Frame(0xC2, 8, 10, 10, 3), info, true));
     EXPECT_TRUE(info.progressive);
     EXPECT_FALSE(Scan(kSoi + Frame(0xC2, 8, 10, 10, 3), info, false));
-    for (uint8_t refused : {0xC3, 0xC5, 0xC9, 0xCA, 0xCB, 0xCF})
+    for (uint8_t refused : std::initializer_list<uint8_t>{0xC3, 0xC5, 0xC9, 0xCA, 0xCB, 0xCF})
         EXPECT_FALSE(Scan(kSoi + Frame(refused, 8, 10, 10, 3), info)) << int{refused};
 
     std::string error;
@@ -335,7 +335,8 @@ std::string Chunk(const std::string& type, const std::string& data) {
                            static_cast<char>(v >> 8), static_cast<char>(v)};
     };
     std::string typed = type + data;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+    uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     return be32(static_cast<uint32_t>(data.size())) + typed + be32(static_cast<uint32_t>(crc));
 }
 

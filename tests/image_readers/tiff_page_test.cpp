@@ -442,7 +442,7 @@ TEST_F(TiffFileTest, DecodesGreyPalettedAndCmykPages) {
     for (size_t i = 0; i < source.size(); ++i)
         ASSERT_EQ(pixels[i], 255 - source[i]) << "sample " << i;
 
-    for (uint16_t planar : {1, 2}) {
+    for (uint16_t planar : std::initializer_list<uint16_t>{1, 2}) {
         TiffSpec cmyk;
         cmyk.photometric = 5, cmyk.samples = 4, cmyk.inkSet = 1, cmyk.planar = planar;
         file = TiffFile::Open(Write("cmyk.tif", cmyk));

@@ -158,6 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
                      return image;
                  },
                  5, false, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

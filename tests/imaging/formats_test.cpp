@@ -387,6 +387,6 @@ TEST(Resolution, ValuesWithoutAUnitAreNoResolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, Formats, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -26,7 +26,8 @@ std::string Le32(uint32_t v) {
 
 // A little-endian TIFF with one directory of (tag, type, count, value) entries.
 std::string Tiff(const std::vector<std::array<uint32_t, 4>>& entries, uint32_t next = 0) {
-    std::string t = "II*" + std::string(1, '\0') + Le32(8) + Le16(entries.size());
+    std::string t =
+        "II*" + std::string(1, '\0') + Le32(8) + Le16(static_cast<unsigned>(entries.size()));
     for (const auto& e : entries) {
         t += Le16(e[0]) + Le16(e[1]) + Le32(e[2]);
         t += e[1] == 3 ? Le16(e[3]) + Le16(0) : Le32(e[3]);
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const ScratchDir& d) { return Half(d, "v.mng"); }},
         HostileCase{"mng_garbage", ImageFormat::kMng,
                     [](const ScratchDir&) { return Garbage("\x8AMNG\r\n\x1A\n"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Library, LeavesTheProgramsSignalHandlingAlone) {
     ScratchDir dir;

@@ -71,17 +71,19 @@ TEST_P(TiffCodes, PageIsWrittenWithExactlyThatCompression) {
     EXPECT_LE(MaxDifference(GmRgb(path), ImageRgb(image)), tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, TiffCodes,
-    ::testing::Values(CodeCase{1, 1, "None"}, CodeCase{3, 1, "CCITT Group 3"},
-                      CodeCase{4, 1, "CCITT Group 4"}, CodeCase{5, 1, "LZW"},
-                      CodeCase{8, 1, "AdobeDeflate"}, CodeCase{32946, 1, "Deflate"},
-                      CodeCase{32773, 1, "PackBits"}, CodeCase{5, 8, "LZW"}, CodeCase{7, 8, "JPEG"},
-                      CodeCase{32946, 8, "Deflate"}, CodeCase{32773, 24, "PackBits"},
-                      CodeCase{7, 24, "JPEG"}, CodeCase{8, 24, "AdobeDeflate"}),
-    [](const auto& info) {
-        return "code" + std::to_string(info.param.code) + "_bpp" + std::to_string(info.param.bpp);
-    });
+INSTANTIATE_TEST_SUITE_P(Codes, TiffCodes,
+                         ::testing::Values(CodeCase{1, 1, "None"}, CodeCase{3, 1, "CCITT Group 3"},
+                                           CodeCase{4, 1, "CCITT Group 4"}, CodeCase{5, 1, "LZW"},
+                                           CodeCase{8, 1, "AdobeDeflate"},
+                                           CodeCase{32946, 1, "Deflate"},
+                                           CodeCase{32773, 1, "PackBits"}, CodeCase{5, 8, "LZW"},
+                                           CodeCase{7, 8, "JPEG"}, CodeCase{32946, 8, "Deflate"},
+                                           CodeCase{32773, 24, "PackBits"}, CodeCase{7, 24, "JPEG"},
+                                           CodeCase{8, 24, "AdobeDeflate"}),
+                         [](const auto& instance) {
+                             return "code" + std::to_string(instance.param.code) + "_bpp" +
+                                    std::to_string(instance.param.bpp);
+                         });
 
 TEST(TiffSave, CodeThatDoesNotSuitTheDepthFails) {
     ScratchDir dir;
@@ -258,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         TiffDepthCase{"rgba", {"-depth", "8", "-matte"}, 24, false},
         TiffDepthCase{"tiled", {"-depth", "8"}, 24, false, true},
         TiffDepthCase{"tiled_bilevel", {"-monochrome"}, 1, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TiffPages, OnlyTheSelectedPageIsDecodedAndTagsAreRead) {
     ScratchDir dir;

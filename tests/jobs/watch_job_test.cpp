@@ -480,8 +480,8 @@ namespace {
 // The real documents, with a writer that comes back between the first reading
 // and the closing: it reopens its file by name and adds `rest`.
 struct WriterReturns : WatchDocuments {
-    WriterReturns(WatchJobDocuments& r, std::string file, std::string rest)
-        : real(r), file(std::move(file)), rest(std::move(rest)) {}
+    WriterReturns(WatchJobDocuments& r, std::string path, std::string more)
+        : real(r), file(std::move(path)), rest(std::move(more)) {}
     int Open(const std::string& path) override { return real.Open(path); }
     int AddImage(int document, const std::string& path) override {
         int result = real.AddImage(document, path);

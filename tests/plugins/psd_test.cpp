@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         PsdCase{"bitmap_rle", {"-monochrome", "-depth", "1"}, 0, 1, 0},
         PsdCase{"bitmap_raw", {"-monochrome", "-depth", "1", "-compress", "none"}, 0, 1, 0},
         PsdCase{"cmyk", {"-depth", "8", "-colorspace", "cmyk"}, 4, 24, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 std::string Be16(unsigned v) {
     return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};

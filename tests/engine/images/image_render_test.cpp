@@ -192,8 +192,8 @@ TEST_F(ImageRenderTest, BilevelTiffPagesPassThroughAndMatchTheirSource) {
     };
     std::vector<Case> cases;
     for (const Codec& codec : codecs)
-        for (uint16_t photometric : {0, 1})
-            for (uint16_t fillOrder : {1, 2})
+        for (uint16_t photometric : std::initializer_list<uint16_t>{0, 1})
+            for (uint16_t fillOrder : std::initializer_list<uint16_t>{1, 2})
                 for (uint32_t rowsPerStrip : {0u, 20u}) {
                     TiffSpec spec;
                     spec.width = 70, spec.height = 48, spec.bits = 1;

@@ -376,11 +376,12 @@ TEST_F(ImageTableTest, PageSizeMustBeBackedByItsData) {
     // for the whole page: the page is refused before a raster is allocated or an
     // image of garbage size is written.
     std::vector<std::string> hostile;
-    for (uint16_t compression : {1, 4, 5, 8, 32773}) {
+    for (uint16_t compression : std::initializer_list<uint16_t>{1, 4, 5, 8, 32773}) {
         const std::string name = "big-" + std::to_string(compression) + ".tif";
         std::string bytes = test::ReadFile(
             Tiff(name, {.bits = uint16_t(compression == 4 ? 1 : 8), .compression = compression}));
-        for (uint16_t tag : {TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP})
+        for (uint16_t tag : std::initializer_list<uint16_t>{TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH,
+                                                            TIFFTAG_ROWSPERSTRIP})
             PatchTag(bytes, tag, 16000);
         test::WriteFile(dir / name, bytes);
         hostile.push_back(dir / name);
