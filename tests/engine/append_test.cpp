@@ -291,7 +291,9 @@ TEST(Append, OldInformationIsKeptAndEachKeyWrittenOnce) {
             document = update ? PdfOpenUpdate(path.c_str(), &result) : PdfOpenAppend(path.c_str());
             ASSERT_NE(document, nullptr);
             PdfSetInfo(document, "Title", "New title");
-            if (!update) ASSERT_TRUE(AddSamplePages(document, 1));
+            if (!update) {
+                ASSERT_TRUE(AddSamplePages(document, 1));
+            }
             ASSERT_EQ(PdfEndDocument(document), 1);
             const std::string kept =
                 TestPdfPath(std::string("append-info-") + (update ? "update-" : "") +
