@@ -133,7 +133,6 @@ bool PdfInlineNamedDestination(PdfCopySession& s, std::string* text) {
     const size_t dict = PdfObjectDictStart(*text);
     if (dict == kPdfNoPos) return false;
     PdfDictEntry entry;
-    std::string_view value;
     const bool link =
         PdfFindDictEntry(*text, dict, "/Subtype", &entry) &&
         std::string_view(*text).substr(entry.value, entry.valueEnd - entry.value) == "/Link";
