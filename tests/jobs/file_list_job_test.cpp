@@ -986,22 +986,22 @@ TEST_F(FileListJobTest, AFailedImageLeavesNoBlankPage) {
         {"a4-repeated", 2, 4, 1, {a, damaged, c}, 2}, {"a4-four-up", 2, 4, 0, {a, damaged, c}, 1},
         {"a4-four-up-alone", 2, 4, 0, {damaged}, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FileListJob job = Job(kJobOnePdf, c.rows);
-        job.settings.pageSize = c.page_size;
-        job.settings.layout = c.layout;
-        job.settings.repeat = c.repeat;
-        job.out_path0 = test::TestPdfPath(std::string("jobs-no-blank-page-") + c.name);
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        FileListJob job = Job(kJobOnePdf, tc.rows);
+        job.settings.pageSize = tc.page_size;
+        job.settings.layout = tc.layout;
+        job.settings.repeat = tc.repeat;
+        job.out_path0 = test::TestPdfPath(std::string("jobs-no-blank-page-") + tc.name);
         std::filesystem::remove(job.out_path0);
         Run(job);
-        if (c.pages == 0) {
+        if (tc.pages == 0) {
             EXPECT_FALSE(std::filesystem::exists(job.out_path0));
             continue;
         }
         ASSERT_TRUE(PdfIsClean(job.out_path0));
         auto pages = test::TracePdf(job.out_path0);
-        ASSERT_EQ(pages.size(), static_cast<size_t>(c.pages));
+        ASSERT_EQ(pages.size(), static_cast<size_t>(tc.pages));
         for (const auto& page : pages) EXPECT_FALSE(page.images.empty());
     }
 }
