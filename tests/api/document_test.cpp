@@ -310,6 +310,8 @@ TEST(Documents, PagesTakenBackLeaveTheRestWhole) {
         ASSERT_EQ(PdfPageCount(path), static_cast<int>(widths.size()));
         EXPECT_EQ(PageWidths(path, static_cast<int>(widths.size())), widths);
         // An append writes no outline of its own.
-        if (!c.append) EXPECT_EQ(OutlineTitles(path), titles);
+        if (!c.append) {
+            EXPECT_EQ(OutlineTitles(path), titles);
+        }
     }
 }

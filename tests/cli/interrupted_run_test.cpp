@@ -278,8 +278,12 @@ TEST_F(CliInterruptedRun, AKillAtAnyMomentLeavesTheOldPdfOrAWholeNewOne) {
                 new_kept = true;
             }
             // Overwrite: one or the other; a numbered name: the old file always.
-            if (row.old_pdf) EXPECT_TRUE(old_kept || new_kept);
-            if (row.old_pdf && std::string(row.new_name) != "all.pdf") EXPECT_TRUE(old_kept);
+            if (row.old_pdf) {
+                EXPECT_TRUE(old_kept || new_kept);
+            }
+            if (row.old_pdf && std::string(row.new_name) != "all.pdf") {
+                EXPECT_TRUE(old_kept);
+            }
             complete_seen += new_kept;
             old_seen += !new_kept;
         }

@@ -170,6 +170,6 @@ TEST_P(InterruptedJob, ASignalLeavesTheOldPdfAsItWasAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, InterruptedJob, ::testing::Values("FileList", "WatchedFolder"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace

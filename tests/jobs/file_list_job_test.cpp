@@ -682,8 +682,11 @@ TEST_F(FileListJobTest, ExistingOutputRules) {
             EXPECT_EQ(test::Sha256(out), before);
         }
         // No temporary file is left beside the outputs.
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            if (e.path().filename() != "logs") EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            if (e.path().filename() != "logs") {
+                EXPECT_EQ(e.path().extension(), ".pdf") << e.path();
+            }
+        }
     }
 }
 
