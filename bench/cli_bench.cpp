@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/child_measure.h"
+#include "bench/pairs.h"
 #include "bench/syscall_count.h"
 
 namespace {
@@ -30,23 +31,6 @@ std::string ProgramFolder() {
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string(".") : self.parent_path().string();
 }
-
-struct Side {
-    std::vector<double> seconds;
-    long peakKb = 0;
-    bool ok = true;
-
-    void Add(const Measure& m) {
-        ok = ok && m.ok;
-        seconds.push_back(m.seconds);
-        peakKb = std::max(peakKb, m.peakKb);
-    }
-    double Median() {
-        if (seconds.empty()) return 0;
-        std::sort(seconds.begin(), seconds.end());
-        return seconds[seconds.size() / 2];
-    }
-};
 
 struct Row {
     std::string name;
@@ -65,16 +49,13 @@ Row Compare(const std::string& name, const std::string& cli, const std::string& 
     const std::vector<std::string> oursArgs = {cli,  "-B",  "g4", "-x", "300", "-y", "300", "-M",
                                                "-L", "off", "-#", "1",  "-i",  tif,  "-o",  ours};
     const std::vector<std::string> theirsArgs = {"tiff2pdf", "-o", theirs, tif};
-    Side a, b;
-    for (int i = 0; i < repeats; ++i) {
-        a.Add(Run(oursArgs));
-        b.Add(Run(theirsArgs));
-    }
-    row.ok = a.ok && b.ok;
-    row.ours = a.Median();
-    row.theirs = b.Median();
-    row.oursKb = a.peakKb;
-    row.theirsKb = b.peakKb;
+    const tess::bench::Pair p = tess::bench::Alternate(
+        repeats, [&] { return Run(oursArgs); }, [&] { return Run(theirsArgs); });
+    row.ok = p.ok();
+    row.ours = p.ours.Median();
+    row.theirs = p.theirs.Median();
+    row.oursKb = p.ours.peakKb;
+    row.theirsKb = p.theirs.peakKb;
     row.tiff = FileSize(tif);
     row.oursPdf = FileSize(ours);
     row.theirsPdf = FileSize(theirs);
@@ -143,6 +124,41 @@ int main(int argc, char** argv) {
         tess::bench::ReportSyscalls("tiff2pdf (long scan)",
                                     tess::bench::CountSyscalls({"tiff2pdf", "-o", theirs, scan},
                                                                dir + "/strace-tiff2pdf.txt"));
+
+        // Start-up: the shared objects one small page loads, beside tiff2pdf's.
+        const std::vector<std::string> ourLibs = tess::bench::LoadedLibraries(
+            {cli, "-B", "g4", "-M", "-L", "off", "-#", "1", "-i", one, "-o", ours}, dir);
+        const std::vector<std::string> theirLibs =
+            tess::bench::LoadedLibraries({"tiff2pdf", "-o", theirs, one}, dir);
+        std::string extra;
+        for (const std::string& l : ourLibs)
+            if (std::find(theirLibs.begin(), theirLibs.end(), l) == theirLibs.end())
+                extra += " " + l;
+        std::printf(
+            "\n  shared libraries loaded for one G4 page: tessaline-cli %zu, tiff2pdf %zu\n"
+            "  loaded by tessaline-cli only:%s\n",
+            ourLibs.size(), theirLibs.size(), extra.empty() ? " none" : extra.c_str());
+
+        std::vector<tess::bench::GoalRow> goals;
+        const Row& start = table[1];
+        tess::bench::GoalRow r;
+        r.workload = "one small G4 page (start-up)";
+        r.ok = start.ok;
+        r.value = Ratio(start.ours, start.theirs);
+        r.figure = tess::bench::Format("%.2fx tiff2pdf", r.value);
+        r.goal = 1.3;
+        r.goalText = "<= 1.3x";
+        goals.push_back(r);
+        tess::bench::GoalRow libs;
+        libs.workload = "shared libraries of that run, beyond tiff2pdf's";
+        libs.ok = !ourLibs.empty() && !theirLibs.empty();
+        libs.value = double(ourLibs.size()) - double(theirLibs.size());
+        libs.figure =
+            std::to_string(ourLibs.size()) + " (tiff2pdf " + std::to_string(theirLibs.size()) + ")";
+        libs.goal = 3;
+        libs.goalText = "<= tiff2pdf's + 3";
+        goals.push_back(libs);
+        tess::bench::PrintGoals("start-up against its goals", goals);
     } else {
         std::printf("could not make the input files (gs, tiffcp)\n");
     }
