@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/document.h"
 
@@ -176,6 +177,13 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
                      "key length %d refused: 5 (40-bit) or 16 (128-bit) bytes", keyLength);
         return 0;
     }
+    // Without RC4 the file would be written in clear text under an encryption
+    // dictionary.
+    std::string why;
+    if (!Rc4Available(&why)) {
+        PdfErrorHook(document, kPdfErrInternal, "%s", why.c_str());
+        return 0;
+    }
     s = PdfSecurity{};
     s.keyLength = keyLength;
     s.encrypt = 1;
@@ -283,5 +291,10 @@ int PdfCheckOwnerPassword(PdfDocument* document) {
 
 int PdfAuthenticate(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;
+    std::string why;
+    if (!Rc4Available(&why)) {
+        PdfErrorHook(document, kPdfErrInternal, "%s", why.c_str());
+        return 0;
+    }
     return PdfCheckUserPassword(document) || PdfCheckOwnerPassword(document) ? 1 : 0;
 }
