@@ -136,10 +136,11 @@ Choice ChooseForDecoded(Image& image, const std::string names[3]) {
     return c;
 }
 
-// Decodes page `page`, re-encodes it into `temp` and places it.
+// Decodes page `page` into `image`, re-encodes it into `temp` and places it. The
+// caller keeps `image` from page to page: its buffer is then allocated once for the
+// whole file instead of once a page.
 int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std::string& temp,
-                 const std::string names[3]) {
-    Image image;
+                 const std::string names[3], Image& image) {
     if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) return 0;
     Choice c = ChooseForDecoded(image, names);
     image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100 ? doc.jpegQuality : 75);
@@ -187,6 +188,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
         first = 1;
     }
     TiffProbe probe(path);
+    Image pageImage;  // the buffer of every page decoded, reused from page to page
     int result = 1;
     for (int64_t i = first; i <= last; ++i) {
         const int page = static_cast<int>(i);
@@ -207,7 +209,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
         if (placed < 0) {
             if (!temp) temp.emplace(std::to_string(handle) + "abp");
             decoded = temp->ok();
-            placed = decoded ? ReencodePage(doc, path, page, temp->path(), names) : 0;
+            placed = decoded ? ReencodePage(doc, path, page, temp->path(), names, pageImage) : 0;
         }
         if (placed != 1) {
             result = 0;

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tess::bench {
@@ -41,10 +43,13 @@ inline Measure InChild(const std::function<int()>& work) {
 }
 
 // Runs argv in a child process with its output thrown away: the tools' messages are
-// not part of the measure. A failed exec ends the child with _exit, so that none of
-// the parent's exit handlers run twice.
-inline Measure Run(const std::vector<std::string>& argv) {
+// not part of the measure. `env` is set in the child first ("NAME", "value" pairs).
+// A failed exec ends the child with _exit, so that none of the parent's exit
+// handlers run twice.
+inline Measure Run(const std::vector<std::string>& argv,
+                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
     return InChild([&] {
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -69,6 +74,13 @@ inline void ReportRatio(const char* peer, const Measure& ours, const Measure& th
     if (ours.ok && theirs.ok && theirs.seconds > 0 && theirs.peakKb > 0)
         std::printf("  ratio to %s: %.2fx time, %.2fx peak memory\n", peer,
                     ours.seconds / theirs.seconds, double(ours.peakKb) / double(theirs.peakKb));
+}
+
+// The folder of the running benchmark, where the programs are built too.
+inline std::string ProgramFolder() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
 }
 
 inline long FileSize(const std::string& path) {

@@ -25,13 +25,6 @@ using tess::bench::FileSize;
 using tess::bench::Measure;
 using tess::bench::Run;
 
-// The folder of this program, where tessaline-cli is built too.
-std::string ProgramFolder() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : self.parent_path().string();
-}
-
 struct Row {
     std::string name;
     bool ok = false;
@@ -76,7 +69,7 @@ double Ratio(double a, double b) {
 
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 592;
-    const std::string cli = ProgramFolder() + "/tessaline-cli";
+    const std::string cli = tess::bench::ProgramFolder() + "/tessaline-cli";
     char tmpl[] = "/tmp/cli-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;

@@ -109,18 +109,7 @@ inline std::vector<std::string> LoadedLibraries(const std::vector<std::string>& 
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.path().filename().string().rfind("ld-debug", 0) == 0)
             std::filesystem::remove(e.path(), ec);
-    const Measure m = InChild([&] {
-        setenv("LD_DEBUG", "files", 1);
-        setenv("LD_DEBUG_OUTPUT", base.c_str(), 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(126);
-        execvp(args[0], args.data());
-        _exit(127);
-        return 127;
-    });
+    const Measure m = Run(argv, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", base}});
     std::set<std::string> names;
     if (!m.ok) return {};
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {

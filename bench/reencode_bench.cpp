@@ -28,12 +28,6 @@ using tess::bench::Measure;
 using tess::bench::Pair;
 using tess::bench::Run;
 
-std::string ProgramFolder() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : self.parent_path().string();
-}
-
 // Colour pages: bands of changing colour under a line of text, each page different.
 void WriteColourPs(const std::string& path, int pages) {
     std::ofstream(path) << "1 1 " << pages
@@ -98,7 +92,7 @@ GoalRow TimeRow(const std::string& workload, const std::string& peer, const Pair
 int main(int argc, char** argv) {
     Bench b;
     b.pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    b.cli = ProgramFolder() + "/tessaline-cli";
+    b.cli = tess::bench::ProgramFolder() + "/tessaline-cli";
     char tmpl[] = "/tmp/reencode-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     b.dir = tmpl;

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace tess::engine {
 
@@ -16,30 +18,73 @@ namespace {
 // The client side of one libtiff handle: the descriptor, a position of our own (reads
 // are positioned, so no seek reaches the kernel) and the bytes of the header's
 // first-directory offset when the handle starts at a later page.
+// Small reads (the strips of a page cut into a few rows each, directory entries)
+// are served from a window read ahead in one call: a page of a thousand strips
+// then costs a few reads instead of a thousand. Each byte of the window is handed
+// out once: a read that goes back comes from the file again, as it would without
+// the window, so bytes changed on disk are seen by a second read.
+constexpr size_t kWindowSize = size_t{1} << 16;
+
 struct Stream {
     int fd = -1;
     uint64_t position = 0;
     uint64_t patchAt = 0;
     size_t patchLength = 0;
     std::array<uint8_t, 8> patch{};
+    std::vector<uint8_t> window;  // bytes of the file from windowAt on
+    uint64_t windowAt = 0;
+    uint64_t handedOutTo = 0;  // the window's bytes before this offset were read
     ~Stream() {
         if (fd >= 0) ::close(fd);
     }
 };
 
-tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t size) {
-    auto* s = static_cast<Stream*>(h);
-    if (size < 0) return -1;
-    auto* out = static_cast<uint8_t*>(buffer);
+// Reads up to `size` bytes at `offset`; the count read (short at the end of the
+// file), or -1.
+int64_t ReadAt(int fd, uint8_t* out, uint64_t size, uint64_t offset) {
     uint64_t done = 0;
-    while (done < static_cast<uint64_t>(size)) {
-        ssize_t got = ::pread(s->fd, out + done, static_cast<size_t>(size) - done,
-                              static_cast<off_t>(s->position + done));
+    while (done < size) {
+        ssize_t got = ::pread(fd, out + done, static_cast<size_t>(size - done),
+                              static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;
         if (got == 0) break;
         done += static_cast<uint64_t>(got);
     }
+    return static_cast<int64_t>(done);
+}
+
+// A small read from the window, filling it at the position first when it does not
+// hold the bytes.
+int64_t ReadThroughWindow(Stream* s, uint8_t* out, uint64_t size) {
+    const bool inside = s->position >= s->windowAt && s->position >= s->handedOutTo &&
+                        s->position + size <= s->windowAt + s->window.size();
+    if (!inside) {
+        s->window.resize(kWindowSize);
+        const int64_t got = ReadAt(s->fd, s->window.data(), kWindowSize, s->position);
+        if (got < 0) {
+            s->window.clear();
+            return -1;
+        }
+        s->window.resize(static_cast<size_t>(got));
+        s->windowAt = s->position;
+    }
+    const uint64_t from = s->position - s->windowAt;
+    const uint64_t count = std::min<uint64_t>(size, s->window.size() - from);
+    std::memcpy(out, s->window.data() + from, static_cast<size_t>(count));
+    s->handedOutTo = s->position + count;
+    return static_cast<int64_t>(count);
+}
+
+tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t size) {
+    auto* s = static_cast<Stream*>(h);
+    if (size < 0) return -1;
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int64_t read = static_cast<uint64_t>(size) <= kWindowSize / 4
+                             ? ReadThroughWindow(s, out, static_cast<uint64_t>(size))
+                             : ReadAt(s->fd, out, static_cast<uint64_t>(size), s->position);
+    if (read < 0) return -1;
+    const uint64_t done = static_cast<uint64_t>(read);
     for (size_t i = 0; i < s->patchLength; ++i) {
         const uint64_t at = s->patchAt + i;
         if (at >= s->position && at < s->position + done) out[at - s->position] = s->patch[i];

@@ -52,6 +52,47 @@ bool TiffWriteDirectory(void* tiff, const Image& image);
 void* TiffOpenForWrite(const std::string& path, std::string* errors);
 bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 
+// The direct decoders of 8-bit TIFF pages (tiff_rows.cpp): strips or tiles read
+// straight into the image's rows, without libtiff's RGBA raster. TiffRowsApply says
+// whether a page of the open handle is one of theirs.
+bool TiffRowsApply(void* tiff, const engine::TiffPageTags& p);
+bool TiffLoadRows(void* tiff, const engine::TiffPageTags& p, Image* image);
+
+// The direct readers of JPEG, PNG and BMP files answer kNotMine for files they leave to
+// the codec module's reader (kinds whose conventions only it knows).
+enum class DirectRead { kDone, kFailed, kNotMine };
+
+// What the header of such a file says (plain_image.cpp): one image of this size,
+// resolution and decoded depth.
+struct PlainFacts {
+    uint64_t width = 0, height = 0;
+    double xdpi = 0, ydpi = 0;
+    int depth = 0;  // bits per pixel of the decoded image: 1, 4, 8 or 24
+};
+// kDone with `header` filled, or kFailed when the size is out of range.
+DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header);
+// Allocates `image` for these facts; false with the reason when they do not fit.
+bool AllocateForFacts(const PlainFacts& facts, Image* image);
+// The depth a palette of `colours` entries is held at.
+int PaletteDepth(size_t colours);
+
+// libjpeg-turbo (jpeg_codec.cpp). JpegEncodeFile saves a grey-ramp or 24-bit opaque
+// image as a baseline JPEG file. The readers take grey and colour JPEG; CMYK, YCCK
+// and 12-bit files and streams libjpeg cannot read at all are not their own.
+bool JpegEncodeFile(const Image& image, int quality, const std::string& path);
+DirectRead JpegReadHeader(const std::string& data, ImageHeader* header);
+DirectRead JpegLoad(const std::string& data, Image* image);
+
+// libpng (png_codec.cpp): 8-bit grey, RGB and RGBA, 1-bit grey and palette images
+// without a transparency chunk; the other kinds are not its own.
+DirectRead PngReadHeader(const std::string& data, ImageHeader* header);
+DirectRead PngLoad(const std::string& data, Image* image);
+
+// Our own reader (bmp_codec.cpp): uncompressed Windows bitmaps of 1, 4, 8 and 24
+// bits; run-length, bit-field, 16- and 32-bit and OS/2 bitmaps are not its own.
+DirectRead BmpReadHeader(const std::string& data, ImageHeader* header);
+DirectRead BmpLoad(const std::string& data, Image* image);
+
 // GraphicsMagick, OpenJPEG and LibRaw live in the codec module (codec_module.h),
 // opened by the first call. CodecModule answers its table, or nullptr with the
 // reason kept like any decoder's when it cannot be opened.

@@ -116,6 +116,34 @@ std::optional<std::string> ReadInput(const std::string& path, ImageFormat format
 
 namespace {
 
+// Our own readers of the plain kinds of JPEG, PNG and BMP files (one image each):
+// pages of these need no codec module. kNotMine for the other formats and kinds.
+detail::DirectRead DirectHeader(ImageFormat format, const std::string& data, ImageHeader* header) {
+    switch (format) {
+        case ImageFormat::kJpeg:
+            return detail::JpegReadHeader(data, header);
+        case ImageFormat::kPng:
+            return detail::PngReadHeader(data, header);
+        case ImageFormat::kBmp:
+            return detail::BmpReadHeader(data, header);
+        default:
+            return detail::DirectRead::kNotMine;
+    }
+}
+
+detail::DirectRead DirectLoad(ImageFormat format, const std::string& data, Image* image) {
+    switch (format) {
+        case ImageFormat::kJpeg:
+            return detail::JpegLoad(data, image);
+        case ImageFormat::kPng:
+            return detail::PngLoad(data, image);
+        case ImageFormat::kBmp:
+            return detail::BmpLoad(data, image);
+        default:
+            return detail::DirectRead::kNotMine;
+    }
+}
+
 bool ReadHeader(const std::string& path, ImageFormat format, ImageHeader* header) {
     bool ok = false;
     if (format == ImageFormat::kTiff) {
@@ -137,6 +165,11 @@ bool ReadHeader(const std::string& path, ImageFormat format, ImageHeader* header
                 ok = detail::CallCodec(&CodecTable::raw_read_header, *data, header);
                 break;
             default:
+                if (const auto read = DirectHeader(format, *data, header);
+                    read != detail::DirectRead::kNotMine) {
+                    ok = read == detail::DirectRead::kDone;
+                    break;
+                }
                 ok = detail::CallCodec(&CodecTable::magick_read_header, *data, MagickCoder(format),
                                        header);
         }
@@ -228,6 +261,12 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
             ok = detail::CallCodec(&CodecTable::raw_load, *data, image);
             break;
         default: {
+            if (const auto read =
+                    frame == 0 ? DirectLoad(format, *data, image) : detail::DirectRead::kNotMine;
+                read != detail::DirectRead::kNotMine) {
+                ok = read == detail::DirectRead::kDone;
+                break;
+            }
             const bool plain_cmyk = format == ImageFormat::kJpeg && IsPlainCmykJpeg(*data);
             ok = detail::CallCodec(&CodecTable::magick_load, *data, MagickCoder(format), frame,
                                    plain_cmyk, image);
@@ -259,22 +298,13 @@ bool Image::SaveJpeg(const std::string& path) const {
     detail::ClearFailure();
     return detail::Guarded([&] {
         if (!valid()) return false;
-        std::string encoded;
         const bool direct =
             !detail::HasTranslucency(*this) && (bpp_ == 24 || (bpp_ == 8 && IsGreyRamp()));
-        if (direct) {
-            if (!detail::CallCodec(&CodecTable::magick_encode_jpeg, *this, jpeg_quality_, &encoded))
-                return false;
-        } else {
-            Image copy(*this);
-            if (!detail::FlattenOverWhite(&copy)) return false;
-            if (!(copy.bpp_ == 8 && copy.IsGreyRamp()) && !copy.ConvertTo24()) return false;
-            if (!detail::CallCodec(&CodecTable::magick_encode_jpeg, copy, jpeg_quality_, &encoded))
-                return false;
-        }
-        platform::OutputFile out;
-        bool ok = out.Open(path) && out.Write(encoded.data(), encoded.size());
-        return (out.Close() && ok) || detail::Failed("the JPEG file could not be written");
+        if (direct) return detail::JpegEncodeFile(*this, jpeg_quality_, path);
+        Image copy(*this);
+        if (!detail::FlattenOverWhite(&copy)) return false;
+        if (!(copy.bpp_ == 8 && copy.IsGreyRamp()) && !copy.ConvertTo24()) return false;
+        return detail::JpegEncodeFile(copy, jpeg_quality_, path);
     });
 }
 

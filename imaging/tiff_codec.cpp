@@ -396,9 +396,10 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8)) ||
                     (IsGreyPhotometric(*p.photometric) &&
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16)));
-    bool ok = IsWideSampled(p) ? LoadWideSamples(t, p, image)
-              : by_rows        ? LoadScanlines(t, p, image)
-                               : LoadRgba(t, p, image);
+    bool ok = IsWideSampled(p)      ? LoadWideSamples(t, p, image)
+              : TiffRowsApply(t, p) ? TiffLoadRows(t, p, image)
+              : by_rows             ? LoadScanlines(t, p, image)
+                                    : LoadRgba(t, p, image);
     if (!ok) {
         image->Clear();
         // libtiff's own words where it gave any.

@@ -20,6 +20,7 @@ class CodecModuleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(Tool({"gm", "convert", "-size", "5x3", "xc:red", dir_ / "a.png"}));
+        ASSERT_TRUE(Tool({"gm", "convert", "-size", "5x3", "xc:red", dir_ / "a.pcx"}));
         ASSERT_TRUE(Tool({"gm", "convert", "-size", "5x3", "xc:black", "-monochrome", "-compress",
                           "Group4", dir_ / "a.tif"}));
     }
@@ -31,7 +32,7 @@ class CodecModuleTest : public ::testing::Test {
 
 TEST_F(CodecModuleTest, FoundBesideTheBuildAndDecodes) {
     Image image;
-    ASSERT_TRUE(image.Load(dir_ / "a.png", ImageFormat::kPng)) << LastImageFailure();
+    ASSERT_TRUE(image.Load(dir_ / "a.pcx", ImageFormat::kPcx)) << LastImageFailure();
     EXPECT_EQ(image.width(), 5);
     EXPECT_EQ(LastImageFailure(), "");
 }
@@ -52,22 +53,24 @@ TEST_F(CodecModuleTest, UnusableModuleFailsWithItsReason) {
         SCOPED_TRACE(c.path);
         UseCodecModuleAt(c.path);
         Image image;
-        EXPECT_FALSE(image.Load(dir_ / "a.png", ImageFormat::kPng));
+        EXPECT_FALSE(image.Load(dir_ / "a.pcx", ImageFormat::kPcx));
         EXPECT_NE(LastImageFailure().find(c.reason), std::string::npos) << LastImageFailure();
         tess::imaging::ImageHeader header;
-        EXPECT_FALSE(tess::imaging::ReadImageHeader(dir_ / "a.png", ImageFormat::kPng, &header));
+        EXPECT_FALSE(tess::imaging::ReadImageHeader(dir_ / "a.pcx", ImageFormat::kPcx, &header));
         EXPECT_NE(LastImageFailure().find("codec module"), std::string::npos);
-        // Saving as JPEG needs the module too.
+        // A plain PNG is read by libpng, without the module.
+        EXPECT_TRUE(image.Load(dir_ / "a.png", ImageFormat::kPng)) << LastImageFailure();
+        EXPECT_TRUE(tess::imaging::ReadImageHeader(dir_ / "a.png", ImageFormat::kPng, &header));
+        // JPEG is saved through libjpeg-turbo, without the module.
         ASSERT_TRUE(image.Create(4, 4, 24));
-        EXPECT_FALSE(image.SaveJpeg(dir_ / "out.jpg"));
-        EXPECT_NE(LastImageFailure().find("codec module"), std::string::npos);
+        EXPECT_TRUE(image.SaveJpeg(dir_ / "out.jpg")) << LastImageFailure();
         // TIFF never goes through the module.
         EXPECT_TRUE(image.Load(dir_ / "a.tif", ImageFormat::kTiff)) << LastImageFailure();
     }
     // Once pointed back, the module opens and decodes.
     UseCodecModuleAt("");
     Image image;
-    EXPECT_TRUE(image.Load(dir_ / "a.png", ImageFormat::kPng)) << LastImageFailure();
+    EXPECT_TRUE(image.Load(dir_ / "a.pcx", ImageFormat::kPcx)) << LastImageFailure();
 }
 
 }  // namespace

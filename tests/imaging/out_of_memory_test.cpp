@@ -65,8 +65,9 @@ TEST(OutOfMemory, ConversionsAndSavesFailAndKeepTheImage) {
     EXPECT_NO_THROW(ok = grey.ConvertTo24());
     EXPECT_FALSE(ok);
     EXPECT_EQ(grey.bits_per_pixel(), 8);
+    // The JPEG encoder reads the rows where they are: no copy of the page to make.
     EXPECT_NO_THROW(ok = grey.SaveJpeg(dir / "a.jpg"));
-    EXPECT_FALSE(ok);
+    EXPECT_TRUE(ok) << tess::imaging::LastImageFailure();
     grey.set_tiff_compression(5);
     EXPECT_NO_THROW(ok = grey.SaveTiff(dir / "a.tif"));
     EXPECT_FALSE(ok);

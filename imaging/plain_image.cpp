@@ -1,0 +1,40 @@
+// What the readers of our own (JPEG, PNG, BMP) share: the size check, the header
+// they answer and the buffer they decode into.
+#include "imaging/codecs.h"
+
+namespace tess::imaging::detail {
+
+namespace {
+
+bool SizeAcceptable(const PlainFacts& f) {
+    return f.width > 0 && f.height > 0 && f.width <= 0x7FFFFFFF && f.height <= 0x7FFFFFFF &&
+           f.width * f.height <= static_cast<uint64_t>(kMaxPixels);
+}
+
+}  // namespace
+
+int PaletteDepth(size_t colours) {
+    return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+}
+
+DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header) {
+    if (!SizeAcceptable(facts)) {
+        Failed("image size out of range");
+        return DirectRead::kFailed;
+    }
+    header->width = static_cast<int>(facts.width);
+    header->height = static_cast<int>(facts.height);
+    header->xdpi = facts.xdpi;
+    header->ydpi = facts.ydpi;
+    header->bits_per_pixel = facts.depth;
+    header->frames = 1;
+    return DirectRead::kDone;
+}
+
+bool AllocateForFacts(const PlainFacts& facts, Image* image) {
+    if (!SizeAcceptable(facts)) return Failed("image size out of range");
+    return image->Allocate(static_cast<int>(facts.width), static_cast<int>(facts.height),
+                           facts.depth);
+}
+
+}  // namespace tess::imaging::detail
