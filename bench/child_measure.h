@@ -21,6 +21,7 @@ namespace tess::bench {
 struct Measure {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system time: less swayed by a busy machine
     long peakKb = 0;
 };
 
@@ -38,6 +39,8 @@ inline Measure InChild(const std::function<int()>& work) {
     if (wait4(pid, &status, 0, &usage) != pid) return m;
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.peakKb = usage.ru_maxrss;
+    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
 }

@@ -29,6 +29,7 @@ struct Row {
     std::string name;
     bool ok = false;
     double ours = 0, theirs = 0;
+    double cpuRatio = 0;
     long oursKb = 0, theirsKb = 0;
     long tiff = 0, oursPdf = 0, theirsPdf = 0;
     bool checked = false;
@@ -47,6 +48,7 @@ Row Compare(const std::string& name, const std::string& cli, const std::string& 
     row.ok = p.ok();
     row.ours = p.ours.Median();
     row.theirs = p.theirs.Median();
+    row.cpuRatio = p.CpuRatio();
     row.oursKb = p.ours.peakKb;
     row.theirsKb = p.theirs.peakKb;
     row.tiff = FileSize(tif);
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
         r.workload = "one small G4 page (start-up)";
         r.ok = start.ok;
         r.value = Ratio(start.ours, start.theirs);
-        r.figure = tess::bench::Format("%.2fx tiff2pdf", r.value);
+        r.figure = tess::bench::Format("%.2fx tiff2pdf", r.value) +
+                   tess::bench::Format(" (CPU %.2fx)", start.cpuRatio);
         r.goal = 1.3;
         r.goalText = "<= 1.3x";
         goals.push_back(r);

@@ -17,23 +17,25 @@
 
 namespace tess::bench {
 
-// Several runs of one side: the median time and the largest peak memory.
+// Several runs of one side: the median wall and CPU times, the largest peak memory.
 struct Runs {
-    std::vector<double> seconds;
+    std::vector<double> seconds, cpuSeconds;
     long peakKb = 0;
     bool ok = true;
 
     void Add(const Measure& m) {
         ok = ok && m.ok;
         seconds.push_back(m.seconds);
+        cpuSeconds.push_back(m.cpuSeconds);
         peakKb = std::max(peakKb, m.peakKb);
     }
-    double Median() const {
-        if (seconds.empty()) return 0;
-        std::vector<double> s = seconds;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
+    static double MedianOf(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
+    double Median() const { return MedianOf(seconds); }
+    double CpuMedian() const { return MedianOf(cpuSeconds); }
 };
 
 struct Pair {
@@ -42,6 +44,12 @@ struct Pair {
     double TimeRatio() const {
         const double t = theirs.Median();
         return t > 0 ? ours.Median() / t : 0;
+    }
+    // On a busy machine the wall time includes waiting for a processor; the CPU
+    // time does not.
+    double CpuRatio() const {
+        const double t = theirs.CpuMedian();
+        return t > 0 ? ours.CpuMedian() / t : 0;
     }
     double MemoryRatio() const {
         return theirs.peakKb > 0 ? double(ours.peakKb) / double(theirs.peakKb) : 0;
@@ -67,10 +75,10 @@ inline void ReportPair(const std::string& label, const std::string& peer, const 
         return;
     }
     std::printf(
-        "  %-40s ours %7.3f s %8ld KB | %s %7.3f s %8ld KB | %.2fx time, %.2fx memory"
-        " (%zu pairs)\n",
+        "  %-40s ours %7.3f s %8ld KB | %s %7.3f s %8ld KB | %.2fx time (%.2fx CPU), %.2fx "
+        "memory (%zu pairs)\n",
         label.c_str(), p.ours.Median(), p.ours.peakKb, peer.c_str(), p.theirs.Median(),
-        p.theirs.peakKb, p.TimeRatio(), p.MemoryRatio(), p.ours.seconds.size());
+        p.theirs.peakKb, p.TimeRatio(), p.CpuRatio(), p.MemoryRatio(), p.ours.seconds.size());
 }
 
 // A row of the summary: a figure, the goal it must not exceed and whether it was met.
@@ -85,10 +93,10 @@ struct GoalRow {
 
 inline void PrintGoals(const char* title, const std::vector<GoalRow>& rows) {
     std::printf("\n  %s\n", title);
-    std::printf("  %-52s %-28s %-22s %s\n", "workload", "measured", "goal", "");
+    std::printf("  %-52s %-44s %-22s %s\n", "workload", "measured", "goal", "");
     for (const GoalRow& r : rows) {
         const char* verdict = !r.ok ? "FAILED TO RUN" : r.value <= r.goal ? "met" : "NOT MET";
-        std::printf("  %-52s %-28s %-22s %s\n", r.workload.c_str(), r.ok ? r.figure.c_str() : "-",
+        std::printf("  %-52s %-44s %-22s %s\n", r.workload.c_str(), r.ok ? r.figure.c_str() : "-",
                     r.goalText.c_str(), verdict);
     }
 }

@@ -49,6 +49,7 @@ Measure Both(const Measure& a, const Measure& b) {
     Measure m;
     m.ok = a.ok && b.ok;
     m.seconds = a.seconds + b.seconds;
+    m.cpuSeconds = a.cpuSeconds + b.cpuSeconds;
     m.peakKb = std::max(a.peakKb, b.peakKb);
     return m;
 }
@@ -81,7 +82,7 @@ GoalRow TimeRow(const std::string& workload, const std::string& peer, const Pair
     r.workload = workload;
     r.ok = p.ok();
     r.value = p.TimeRatio();
-    r.figure = Format("%.2fx ", r.value) + peer;
+    r.figure = Format("%.2fx ", r.value) + peer + Format(" (CPU %.2fx)", p.CpuRatio());
     r.goal = goal;
     r.goalText = Format("<= %.1fx", goal);
     return r;

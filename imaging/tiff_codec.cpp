@@ -1,5 +1,6 @@
 // TIFF through libtiff: header facts, one-page decoding and one-strip page writing.
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
 #include "imaging/codecs.h"
+#include "platform/files.h"
 
 namespace tess::imaging::detail {
 
@@ -482,7 +484,17 @@ bool Suits(int code, const Image& image) {
 void* TiffOpenForWrite(const std::string& path, std::string* errors) {
     SilenceGlobalHandlers();
     engine::TiffOptionsPtr options = engine::MakeTiffOpenOptions(errors);
-    return options ? TIFFOpenExt(path.c_str(), "w", options.get()) : nullptr;
+    if (!options) return nullptr;
+    // An empty file (a temporary file just made) is not truncated, so that
+    // deleting it never waits for a write-out.
+    const int fd = platform::OpenEmptiedForWriting(path, true);
+    if (fd < 0) {
+        *errors = "the file could not be created: " + path;
+        return nullptr;
+    }
+    TIFF* t = TIFFFdOpenExt(fd, path.c_str(), "w", options.get());
+    if (!t) ::close(fd);
+    return t;
 }
 
 bool TiffCloseWritten(void* tiff) {

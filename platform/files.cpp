@@ -14,6 +14,22 @@ OutputFile::~OutputFile() {
     if (fd_ >= 0 && !is_stdout_) ::close(fd_);
 }
 
+int OpenEmptiedForWriting(const std::string& path, bool readable) {
+    // An empty file (above all a temporary file just made) is not truncated: on
+    // ext4 truncating a file to nothing makes its close start writing it out, and
+    // deleting it soon after then waits for that write.
+    int fd = ::open(path.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        ::ftruncate(fd, 0) != 0) {
+        const int error = errno;  // the reason, not the close's
+        ::close(fd);
+        errno = error;
+        fd = -1;
+    }
+    return fd;
+}
+
 bool OutputFile::Open(const std::string& path) {
     if (fd_ >= 0) return false;
     failed_ = false;
@@ -27,7 +43,7 @@ bool OutputFile::Open(const std::string& path) {
         is_stdout_ = true;
         return true;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = OpenEmptiedForWriting(path, false);
     if (fd_ < 0) Fail(errno);
     return fd_ >= 0;
 }

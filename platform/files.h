@@ -8,6 +8,10 @@
 
 namespace tess::platform {
 
+// Opens `path` for writing (and reading when asked), creating it when missing and
+// emptying it when it holds anything; the descriptor, or -1 with errno set.
+int OpenEmptiedForWriting(const std::string& path, bool readable);
+
 class OutputFile {
   public:
     OutputFile() = default;

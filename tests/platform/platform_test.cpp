@@ -33,6 +33,27 @@ TEST(OutputFile, WritesEveryByteAndCounts) {
     EXPECT_EQ(RegularFileSize(dir / "out.bin"), static_cast<int64_t>(big.size()));
 }
 
+// A file that holds anything is emptied before writing (an empty one is left as it
+// is, which comes to the same); the output device is not truncated at all.
+TEST(OutputFile, OpenEmptiesAnExistingFile) {
+    tess::test::ScratchDir dir;
+    tess::test::WriteFile(dir / "old.bin", "a longer text than the new one");
+    OutputFile f;
+    ASSERT_TRUE(f.Open(dir / "old.bin"));
+    EXPECT_TRUE(f.Write("new", 3));
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(tess::test::ReadFile(dir / "old.bin"), "new");
+    OutputFile empty;
+    tess::test::WriteFile(dir / "empty.bin", "");
+    ASSERT_TRUE(empty.Open(dir / "empty.bin"));
+    EXPECT_TRUE(empty.Write("x", 1));
+    EXPECT_TRUE(empty.Close());
+    EXPECT_EQ(tess::test::ReadFile(dir / "empty.bin"), "x");
+    OutputFile null;
+    EXPECT_TRUE(null.Open("/dev/null"));
+    EXPECT_TRUE(null.Close());
+}
+
 TEST(Files, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(ReadWholeFile("/tmp").has_value());
     EXPECT_FALSE(ReadWholeFile("/nonexistent/x").has_value());
