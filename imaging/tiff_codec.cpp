@@ -582,20 +582,20 @@ bool TiffWriteDirectory(void* tiff, const Image& source) {
         TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
 
-    std::vector<uint8_t> strip(line * h);
+    // Row by row into the one strip: the codec keeps only compressed data, so no
+    // second copy of the page is made. Each row goes through a buffer of its own,
+    // which libtiff may change as it encodes.
+    std::vector<uint8_t> row(line);
     for (int y = 0; y < h; ++y) {
-        uint8_t* out = strip.data() + line * y;
         const uint8_t* in = image.row(y);
         if (bpp == 4) {
-            for (int x = 0; x < w; ++x) out[x] = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+            for (int x = 0; x < w; ++x) row[x] = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
         } else if (colouredBilevel) {
-            for (int x = 0; x < w; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
+            for (int x = 0; x < w; ++x) row[x] = (in[x / 8] >> (7 - x % 8)) & 1;
         } else {
-            std::memcpy(out, in, line);
+            std::memcpy(row.data(), in, line);
         }
-    }
-    if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0) {
-        return false;
+        if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) < 0) return false;
     }
     return TIFFWriteDirectory(t) != 0;
 }

@@ -60,17 +60,27 @@ TEST(OutOfMemory, ConversionsAndSavesFailAndKeepTheImage) {
     ASSERT_TRUE(grey.Create(1200, 900, 8));
     Image bits;
     ASSERT_TRUE(bits.Create(4000, 3000, 1));
+    // Translucent pixels are flattened over white in a copy of the page.
+    Image veiled;
+    ASSERT_TRUE(veiled.Create(1200, 900, 24));
+    veiled.set_alpha(std::vector<uint8_t>(size_t{1200} * 900, 128));
     AllocationLimit limit(kLimit);
     bool ok = true;
     EXPECT_NO_THROW(ok = grey.ConvertTo24());
     EXPECT_FALSE(ok);
     EXPECT_EQ(grey.bits_per_pixel(), 8);
-    // The JPEG encoder reads the rows where they are: no copy of the page to make.
+    // The encoders read an opaque page's rows where they are: no copy to make.
     EXPECT_NO_THROW(ok = grey.SaveJpeg(dir / "a.jpg"));
     EXPECT_TRUE(ok) << tess::imaging::LastImageFailure();
     grey.set_tiff_compression(5);
     EXPECT_NO_THROW(ok = grey.SaveTiff(dir / "a.tif"));
+    EXPECT_TRUE(ok) << tess::imaging::LastImageFailure();
+    EXPECT_NO_THROW(ok = veiled.SaveJpeg(dir / "b.jpg"));
     EXPECT_FALSE(ok);
+    veiled.set_tiff_compression(5);
+    EXPECT_NO_THROW(ok = veiled.SaveTiff(dir / "b.tif"));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(veiled.alpha().size(), size_t{1200} * 900);
     EXPECT_NO_THROW(ok = bits.ConvertToGrey());
     EXPECT_FALSE(ok);
     EXPECT_EQ(bits.bits_per_pixel(), 1);
