@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -489,7 +490,7 @@ void* TiffOpenForWrite(const std::string& path, std::string* errors) {
     // deleting it never waits for a write-out.
     const int fd = platform::OpenEmptiedForWriting(path, true);
     if (fd < 0) {
-        *errors = "the file could not be created: " + path;
+        *errors = std::string("the file could not be created: ") + std::strerror(errno);
         return nullptr;
     }
     TIFF* t = TIFFFdOpenExt(fd, path.c_str(), "w", options.get());
