@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"convert", "DIR/src.ppm", "-alpha", "set", "-channel", "A", "-fx", "i/w",
                     "+channel", "BMP:DIR/a.bmp"},
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // CMYK files, Adobe-marked or not, are left to the image library's reader, which
 // knows how such files store their inks.
@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "grey",
                  "0",
                  8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Pages of other sample kinds are not read straight into rows: 16-bit and
 // floating-point samples (tiled or not), palettes and CMYK stay with the readers
