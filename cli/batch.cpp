@@ -5,6 +5,8 @@
 
 #include "cli/log.h"
 #include "cli/outputs.h"
+#include "jobs/log.h"
+#include "jobs/output_document.h"
 #include "platform/local_time.h"
 
 namespace tess::cli {
@@ -12,7 +14,7 @@ namespace tess::cli {
 namespace {
 
 // The failure line of an output that was refused, not opened or not written.
-void OutputFailure(const CliOutputDocument& out, int rule, CliBatchResult& result) {
+void OutputFailure(const jobs::JobOutputDocument& out, int rule, CliBatchResult& result) {
     if (out.failure().empty()) return;
     std::string why = out.failure();
     if (rule == kCliSkip && why == jobs::kJobLeftAsItIs) why += " (-# 3)";
@@ -26,7 +28,7 @@ void InputFailure(const CliInput& input, const CliInputOutcome& outcome, CliBatc
 }
 
 // Closes `out` and counts what it left: the path written, or empty.
-std::string FinishOutput(CliOutputDocument& out, CliBatchResult& result) {
+std::string FinishOutput(jobs::JobOutputDocument& out, CliBatchResult& result) {
     std::string written = out.Finish();
     if (!written.empty()) {
         result.last_written = written;
@@ -41,8 +43,8 @@ std::string FinishOutput(CliOutputDocument& out, CliBatchResult& result) {
 jobs::JobAppendNotice AppendNotice(const CliOptions& options) {
     if (!options.write_log) return {};
     return [&options](const std::string& path, int64_t old_size) {
-        CliWriteLogFile(CliLogFilePath(options.log_path, platform::Now()),
-                        jobs::JobAppendRecord(path, old_size, false));
+        jobs::JobWriteLogFile(CliLogFilePath(options.log_path, platform::Now()),
+                              jobs::JobAppendRecord(path, old_size, false));
     };
 }
 
@@ -55,9 +57,10 @@ std::string IndexRecord(size_t i) {
 // Every input into one PDF. Statuses are recorded once the file is known to be
 // written, so an input is never "Completed." in a file that was lost.
 void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
-               CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
-               CliBatchResult& result) {
-    CliOutputDocument out(backend, options.output_path, options.existing_rule);
+               jobs::JobDocumentBackend& backend, const CliInputConverter& convert,
+               jobs::JobLog& log, CliBatchResult& result) {
+    jobs::JobOutputDocument out(backend, options.output_path,
+                                jobs::JobRuleFromCli(options.existing_rule));
     out.SetAppendNotice(AppendNotice(options));
     if (out.Refused()) {
         // No document at all: every input is lost, not just one.
@@ -90,8 +93,8 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
 
 // One PDF per input, beside it or in the output folder.
 void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& inputs,
-                   CliDocumentBackend& backend, const CliInputConverter& convert, CliLog& log,
-                   CliBatchResult& result) {
+                   jobs::JobDocumentBackend& backend, const CliInputConverter& convert,
+                   jobs::JobLog& log, CliBatchResult& result) {
     // A PDF of this run is never overwritten by a later input (a.tif and a.bmp
     // both give a.pdf; two subfolders' x.tif land in one folder).
     jobs::JobWrittenOutputs outputs;
@@ -106,7 +109,7 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
         // the next numbered name instead.
         int rule = options.existing_rule;
         if (rule == kCliOverwrite && outputs.Contains(path)) rule = kCliNumberedName;
-        CliOutputDocument out(backend, path, rule);
+        jobs::JobOutputDocument out(backend, path, jobs::JobRuleFromCli(rule));
         out.SetAppendNotice(AppendNotice(options));
         bool completed = false;
         if (!out.Refused()) {
@@ -130,8 +133,8 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
 }  // namespace
 
 CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inputs,
-                           CliDocumentBackend& backend, const CliInputConverter& convert,
-                           CliLog& log) {
+                           jobs::JobDocumentBackend& backend, const CliInputConverter& convert,
+                           jobs::JobLog& log) {
     CliBatchResult result;
     if (inputs.empty()) return result;
     result.inputs = static_cast<int>(inputs.size());

@@ -6,8 +6,8 @@
 
 #include "cli/convert_input.h"
 #include "cli/inputs.h"
-#include "cli/log.h"
 #include "cli/options.h"
+#include "jobs/log.h"
 
 namespace tess::cli {
 
@@ -30,8 +30,8 @@ struct CliBatchResult {
 // Runs the batch over `inputs`. `options.output_path` is checked and rewritten
 // (made absolute). The records go to `log`.
 CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inputs,
-                           CliDocumentBackend& backend, const CliInputConverter& convert,
-                           CliLog& log);
+                           jobs::JobDocumentBackend& backend, const CliInputConverter& convert,
+                           jobs::JobLog& log);
 
 // "Completed", "One or more file false" or "False".
 std::string CliFinalMessage(const CliBatchResult& result);

@@ -13,6 +13,8 @@
 #include "cli/inputs.h"
 #include "cli/log.h"
 #include "cli/options.h"
+#include "common/edition.h"
+#include "jobs/log.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
@@ -72,7 +74,7 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     // Folders are expanded only now, so -% counts wherever it stands.
     std::vector<CliInput> inputs;
     std::vector<std::string> refused;
-    std::string_view extensions = CliEditionExtensions(CliEditionKey());
+    std::string_view extensions = common::EditionExtensions(common::EditionKey());
     for (const auto& value : options.input_values)
         CliExpandInput(value, options.include_subfolders, extensions, inputs, &refused);
     // Each named input that is left out, with its reason.
@@ -86,7 +88,7 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     }
 
     auto backend = make_backend(options);
-    CliLog log;
+    jobs::JobLog log;
     CliBatchResult result = CliRunBatch(options, inputs, *backend, convert, log);
     if (!result.ran) {
         Say(true, result.error);
@@ -101,7 +103,7 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     int status = CliExitCode(result);
     if (options.write_log) {
         std::string file = CliLogFilePath(options.log_path, platform::Now());
-        if (!CliWriteLogFile(file, log.text())) {
+        if (!jobs::JobWriteLogFile(file, log.text())) {
             Say(true, file.empty() ? std::string("Could not write the log: no folder for it")
                                    : "Could not write the log file " + file);
             if (status == 0) status = 1;  // 2 still tells that no PDF was written

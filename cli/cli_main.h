@@ -9,7 +9,8 @@
 namespace tess::cli {
 
 // Makes the document backend for the options of the run.
-using CliBackendFactory = std::function<std::unique_ptr<CliDocumentBackend>(const CliOptions&)>;
+using CliBackendFactory =
+    std::function<std::unique_ptr<jobs::JobDocumentBackend>(const CliOptions&)>;
 
 // CliMain with the arguments after the program name and the conversion made
 // through the given backend and converter.

@@ -2,10 +2,10 @@
 
 #include "api/conv.h"
 #include "cli/convert_page.h"
-#include "cli/decorations.h"
 #include "cli/document_options.h"
 #include "cli/page_layout.h"
 #include "jobs/api_backend.h"
+#include "jobs/decorations.h"
 #include "jobs/input_identity.h"
 
 namespace tess::cli {
@@ -28,7 +28,7 @@ std::string PageFailure(int j, int pages, int pixel_width) {
 
 }  // namespace
 
-CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
+CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& input,
                                 const CliOptions& options, int& page_counter) {
     CliInputOutcome outcome;
     const jobs::JobInputIdentity identity(input.path, out.is_open() ? out.handle() : 0);
@@ -41,7 +41,9 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
         outcome.pages = 1;
         if (!out.Open()) return outcome;
         const int placed = jobs::JobAddUncountedImage(
-            out.handle(), input.path, CliBookmarkText(options, 0, 1, input.path, page_counter));
+            out.handle(), input.path,
+            jobs::JobBookmarkText(options.bookmark_kind, options.bookmark_first_page_only, 0, 1,
+                                  input.path, page_counter));
         ++page_counter;
         if (placed == 1) {
             out.CountPlacedPage();
@@ -65,7 +67,7 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
     for (int j = 0; j < pages; ++j) {
         // Each page from its own size: the pages of one scan need not match.
         int pw = 0, ph = 0;
-        CliPagePixelSize(input.path, j + 1, pw, ph);
+        jobs::JobFramePixelSize(input.path, j + 1, pw, ph);
         CliPage page;
         page.index = j;
         page.count = pages;
@@ -73,7 +75,8 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
             page.width = options.page_width;
             page.height = options.page_height;
         } else {
-            const CliBox size = CliPageSizeFromPixels(pw, ph, options.dpi_x, options.dpi_y);
+            const jobs::JobBox size = jobs::JobPageSizeFromPixels(
+                pw, ph, options.dpi_x, options.dpi_y, jobs::kJobCliSides);
             page.width = size.width;
             page.height = size.height;
         }
@@ -107,7 +110,7 @@ CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
     return outcome;
 }
 
-std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions& options) {
+std::unique_ptr<jobs::JobDocumentBackend> CliMakeDocumentBackend(const CliOptions& options) {
     return std::make_unique<jobs::JobApiBackend>(
         [options](int handle) { CliApplyDocumentOptions(handle, options); });
 }

@@ -6,7 +6,7 @@
 
 #include "cli/inputs.h"
 #include "cli/options.h"
-#include "cli/output_document.h"
+#include "jobs/output_document.h"
 
 namespace tess::cli {
 
@@ -25,14 +25,15 @@ struct CliInputOutcome {
 // page is ready to go in (so an input without pages leaves no file), calling
 // out.CountPlacedPage() for each page placed and advancing `page_counter` (which
 // page-number bookmarks read) by one per page.
-using CliInputConverter = std::function<CliInputOutcome(
-    CliOutputDocument& out, const CliInput& input, const CliOptions& options, int& page_counter)>;
+using CliInputConverter =
+    std::function<CliInputOutcome(jobs::JobOutputDocument& out, const CliInput& input,
+                                  const CliOptions& options, int& page_counter)>;
 
 // The converter and the document backend over the Conversion API. A page goes in
 // only when its image has a size; each page is sized from its own pixels (or -s).
 // An input is complete when every page's image and watermark text went in.
-CliInputOutcome CliConvertInput(CliOutputDocument& out, const CliInput& input,
+CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& input,
                                 const CliOptions& options, int& page_counter);
-std::unique_ptr<CliDocumentBackend> CliMakeDocumentBackend(const CliOptions& options);
+std::unique_ptr<jobs::JobDocumentBackend> CliMakeDocumentBackend(const CliOptions& options);
 
 }  // namespace tess::cli

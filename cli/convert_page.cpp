@@ -5,6 +5,7 @@
 #include "api/conv.h"
 #include "cli/decorations.h"
 #include "jobs/api_backend.h"
+#include "jobs/decorations.h"
 #include "jobs/page_marks.h"
 #include "platform/files.h"
 
@@ -16,21 +17,18 @@ bool AddTextWatermark(int handle, const CliOptions& o, int page_w, int page_h) {
     if (o.text_watermark.empty()) return true;
     return jobs::JobDrawText(
         handle, o.text_watermark, CliTextWatermarkSize(o, page_w), 0, [&](int w, int h) {
-            return CliTextWatermarkPlace(o.text_watermark_position, page_w, page_h, w, h);
+            return jobs::JobTextWatermarkPlace(o.text_watermark_position, page_w, page_h, w, h);
         });
 }
 
 void AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w, int h) {
     if (w < 1 || h < 1) return;
-    CliPoint at = CliWatermarkPlace(o.image_watermark_position, page_w, page_h, w, h);
+    const jobs::JobPoint at =
+        jobs::JobWatermarkPlace(o.image_watermark_position, page_w, page_h, w, h);
     jobs::JobDrawImageWatermark(handle, o.image_watermark, {at.x, at.y, w, h});
 }
 
 }  // namespace
-
-bool CliPagePixelSize(const std::string& path, int page, int& pw, int& ph) {
-    return jobs::JobFramePixelSize(path, page, pw, ph);
-}
 
 bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h) {
     w = h = 0;
@@ -43,7 +41,7 @@ bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h) {
         h = o.image_watermark_height;
         return true;
     }
-    return CliPagePixelSize(o.image_watermark, 1, w, h);
+    return jobs::JobFramePixelSize(o.image_watermark, 1, w, h);
 }
 
 CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string& input_path,
@@ -51,7 +49,8 @@ CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string&
                              int watermark_h) {
     CliPageResult result;
     jobs::JobSetParam(handle, CONV_PAGE, page.width, page.height);
-    if (auto mark = CliBookmarkText(o, page.index, page.count, input_path, page_counter))
+    if (auto mark = jobs::JobBookmarkText(o.bookmark_kind, o.bookmark_first_page_only, page.index,
+                                          page.count, input_path, page_counter))
         jobs::JobSetParam(handle, CONV_BOOKMARK, 0, 0, *mark);
     jobs::JobSetImageBox(handle, page.box);
     jobs::JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, page.index + 1, 1);

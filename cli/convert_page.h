@@ -8,10 +8,6 @@
 
 namespace tess::cli {
 
-// The pixel size of page `page` (from 1) of an image file; false when it cannot
-// be read (both sizes are then 0).
-bool CliPagePixelSize(const std::string& path, int page, int& pw, int& ph);
-
 // The image watermark's size in points: -[ and -] when both are at least 1,
 // else the file's own pixel size. False when there is no image watermark or its
 // file cannot be read.
@@ -19,7 +15,7 @@ bool CliImageWatermarkSize(const CliOptions& options, int& w, int& h);
 
 struct CliPage {
     int width = 0, height = 0;  // points
-    CliBox box;                 // where the image goes
+    jobs::JobBox box;           // where the image goes
     int index = 0;              // page of the input, from 0
     int count = 0;              // pages of the input
 };

@@ -1,6 +1,7 @@
 #include "cli/help.h"
 
 #include "cli/edition.h"
+#include "common/edition.h"
 #include "platform/paths.h"
 
 namespace tess::cli {
@@ -9,7 +10,7 @@ namespace {
 
 // The edition's extensions, as many to a line as fit in 80 columns.
 std::string AcceptedLines() {
-    const std::string words = CliExtensionWords(CliEditionExtensions(CliEditionKey()));
+    const std::string words = CliExtensionWords(common::EditionExtensions(common::EditionKey()));
     if (words.empty()) return "This edition takes no input files.\n";
     std::string text = "Converts images into PDF; accepted extensions:\n";
     std::string line = " ";

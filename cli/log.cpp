@@ -7,7 +7,7 @@ namespace tess::cli {
 std::string CliLogFilePath(const std::string& log_path, const platform::LocalTime& date) {
     if (!log_path.empty()) return platform::MakeAbsolute(log_path);
     std::string folder = jobs::JobDefaultLogFolder();
-    return folder.empty() ? std::string() : folder + CliDailyLogName(date);
+    return folder.empty() ? std::string() : folder + jobs::JobDailyLogName(date);
 }
 
 }  // namespace tess::cli

@@ -6,6 +6,7 @@
 
 #include "api/conv.h"
 #include "cli/text.h"
+#include "common/read_int.h"
 
 namespace tess::cli {
 
@@ -46,8 +47,8 @@ bool ReadPageSize(const std::string& value, int& width, int& height) {
     std::string lower = CliLower(value);
     size_t x = lower.find('x');
     if (x == std::string::npos) return false;
-    int w = CliReadInt(std::string_view(lower).substr(0, x));
-    int h = CliReadInt(std::string_view(lower).substr(x + 1));
+    int w = common::ReadLeadingInt(std::string_view(lower).substr(0, x));
+    int h = common::ReadLeadingInt(std::string_view(lower).substr(x + 1));
     if (w < kMinPageSide || w > kMaxPageSide || h < kMinPageSide || h > kMaxPageSide) return false;
     width = w;
     height = h;
@@ -61,7 +62,7 @@ void ReadMargins(const std::string& value, CliOptions& o) {
     size_t start = 0;
     for (int* field : fields) {
         size_t x = lower.find('x', start);
-        *field = CliReadInt(std::string_view(lower).substr(start, x - start));
+        *field = common::ReadLeadingInt(std::string_view(lower).substr(start, x - start));
         if (x == std::string::npos) break;
         start = x + 1;
     }
@@ -111,7 +112,8 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 o.mirror_tree = true;
                 break;
             case '#':
-                if (take_value()) o.existing_rule = InRangeOr(CliReadInt(value), 0, 3, 0);
+                if (take_value())
+                    o.existing_rule = InRangeOr(common::ReadLeadingInt(value), 0, 3, 0);
                 break;
             case 'C':
                 if (take_value())
@@ -126,7 +128,8 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                     o.bw_compression = KnownNameOrEmpty(value, CONV_BLACK_WHITE_COMPRESSIONS);
                 break;
             case 'Q':
-                if (take_value()) o.jpeg_quality = InRangeOr(CliReadInt(value), 0, 100, 75);
+                if (take_value())
+                    o.jpeg_quality = InRangeOr(common::ReadLeadingInt(value), 0, 100, 75);
                 break;
             case 'd':
                 o.deskew = true;
@@ -136,7 +139,7 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 break;
             case 'g':
                 if (take_value()) {
-                    int g = CliReadInt(value);
+                    int g = common::ReadLeadingInt(value);
                     o.rotation = (g == 90 || g == 180 || g == 270) ? g : 0;
                 }
                 break;
@@ -154,13 +157,14 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 if (take_value()) ReadMargins(value, o);
                 break;
             case 'x':
-                if (take_value()) o.dpi_x = std::min(CliReadInt(value), 1200);
+                if (take_value()) o.dpi_x = std::min(common::ReadLeadingInt(value), 1200);
                 break;
             case 'y':
-                if (take_value()) o.dpi_y = std::min(CliReadInt(value), 1200);
+                if (take_value()) o.dpi_y = std::min(common::ReadLeadingInt(value), 1200);
                 break;
             case 'b':
-                if (take_value()) o.bookmark_kind = InRangeOr(CliReadInt(value), 1, 4, 1);
+                if (take_value())
+                    o.bookmark_kind = InRangeOr(common::ReadLeadingInt(value), 1, 4, 1);
                 break;
             case 'e':
                 o.bookmark_first_page_only = true;
@@ -169,25 +173,29 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 if (take_value()) o.text_watermark = value;
                 break;
             case 'q':
-                if (take_value()) o.text_watermark_position = InRangeOr(CliReadInt(value), 0, 8, 0);
+                if (take_value())
+                    o.text_watermark_position = InRangeOr(common::ReadLeadingInt(value), 0, 8, 0);
                 break;
             case 'z':
-                if (take_value()) o.text_watermark_size = std::min(CliReadInt(value), 200);
+                if (take_value())
+                    o.text_watermark_size = std::min(common::ReadLeadingInt(value), 200);
                 break;
             case 'W':
                 if (take_value()) o.image_watermark = value;
                 break;
             case 'P':
                 if (take_value())
-                    o.image_watermark_position = InRangeOr(CliReadInt(value), 0, 8, 0);
+                    o.image_watermark_position = InRangeOr(common::ReadLeadingInt(value), 0, 8, 0);
                 break;
             case '[':
                 if (take_value())
-                    o.image_watermark_width = InRangeOr(CliReadInt(value), 0, 10000, 100);
+                    o.image_watermark_width =
+                        InRangeOr(common::ReadLeadingInt(value), 0, 10000, 100);
                 break;
             case ']':
                 if (take_value())
-                    o.image_watermark_height = InRangeOr(CliReadInt(value), 0, 10000, 100);
+                    o.image_watermark_height =
+                        InRangeOr(common::ReadLeadingInt(value), 0, 10000, 100);
                 break;
             case 't':
                 if (take_value()) o.title = value;
@@ -215,12 +223,12 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 break;
             case 'l':
                 if (take_value()) {
-                    int l = CliReadInt(value);
+                    int l = common::ReadLeadingInt(value);
                     o.key_length = (l == 40 || l == 128) ? l : 128;
                 }
                 break;
             case 'p':
-                if (take_value()) o.permissions = InRangeOr(CliReadInt(value), 1, 7, 0);
+                if (take_value()) o.permissions = InRangeOr(common::ReadLeadingInt(value), 1, 7, 0);
                 break;
             case 'L':
                 // No value at all goes back to the daily log.

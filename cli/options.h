@@ -5,6 +5,14 @@
 
 namespace tess::cli {
 
+// Existing-output rules of -#.
+enum CliExistingRule {
+    kCliNumberedName = 0,
+    kCliOverwrite = 1,
+    kCliAppend = 2,
+    kCliSkip = 3,
+};
+
 struct CliOptions {
     // Compression names per colour class; empty sends no choice for that class.
     std::string colour_compression = "jpg";  // -C

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "cli/text.h"
-#include "jobs/output_document.h"
 #include "jobs/path_parts.h"
 #include "platform/paths.h"
 
@@ -44,10 +43,6 @@ std::string CliOutputPathFor(const CliInput& input, int mode, const std::string&
         }
     }
     return folder + in.name + ".pdf";
-}
-
-std::string CliNumberedName(const std::string& path, int number) {
-    return jobs::JobNumberedName(path, number);
 }
 
 }  // namespace tess::cli

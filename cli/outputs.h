@@ -28,8 +28,4 @@ int CliCheckOutputPath(std::string& output_path);
 std::string CliOutputPathFor(const CliInput& input, int mode, const std::string& output_folder,
                              bool include_subfolders, bool mirror_tree);
 
-// "a.pdf" -> "a001.pdf": the name with a three-digit (or longer) number before its
-// extension.
-std::string CliNumberedName(const std::string& path, int number);
-
 }  // namespace tess::cli

@@ -4,13 +4,14 @@
 
 namespace tess::cli {
 
-bool CliImageBox(const CliOptions& o, int page_w, int page_h, int pw, int ph, CliBox& box) {
+bool CliImageBox(const CliOptions& o, int page_w, int page_h, int pw, int ph, jobs::JobBox& box) {
     // 64-bit: margins are not range-checked and may be as large as an int.
     int64_t aw = int64_t{page_w} - o.margin_right - o.margin_left;
     int64_t ah = int64_t{page_h} - o.margin_bottom - o.margin_top;
     if (aw < 1 || ah < 1 || aw > INT32_MAX || ah > INT32_MAX) return false;
     if (pw < 1 || ph < 1) return false;  // an image of unknown size cannot be placed
-    const CliBox area{o.margin_left, o.margin_top, static_cast<int>(aw), static_cast<int>(ah)};
+    const jobs::JobBox area{o.margin_left, o.margin_top, static_cast<int>(aw),
+                            static_cast<int>(ah)};
     if (o.page_width == 0) {
         box = area;
         return true;

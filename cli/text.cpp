@@ -1,7 +1,5 @@
 #include "cli/text.h"
 
-#include "common/read_int.h"
-
 namespace tess::cli {
 
 std::string CliTrim(std::string_view text) {
@@ -17,10 +15,6 @@ std::string CliLower(std::string_view text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
-}
-
-int CliReadInt(std::string_view text) {
-    return common::ReadLeadingInt(text);
 }
 
 }  // namespace tess::cli

@@ -37,7 +37,7 @@ TEST(CliRunBatch, OnePdfRecordsAndStatuses) {
     options.output_path = dir / "all.pdf";
     std::vector<CliInput> inputs = {
         {"/in/good.tif", ""}, {"/in/partial.tif", ""}, {"/in/empty.tif", ""}};
-    CliLog log;
+    tess::jobs::JobLog log;
     CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(log.text(),
@@ -64,7 +64,7 @@ TEST(CliRunBatch, OnePdfThatCannotBeOpenedFailsEveryInput) {
         CliOptions options;
         options.output_path = dir / "all.pdf";
         options.existing_rule = kCliSkip;
-        CliLog log;
+        tess::jobs::JobLog log;
         CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
         EXPECT_EQ(log.text(), Crlf({"[alder]", "Count=2", "Status=False"}));
         EXPECT_EQ(r.failures, 2);
@@ -77,7 +77,7 @@ TEST(CliRunBatch, OnePdfThatCannotBeOpenedFailsEveryInput) {
         backend.fail_create = true;
         CliOptions options;
         options.output_path = dir / "new.pdf";
-        CliLog log;
+        tess::jobs::JobLog log;
         CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
         EXPECT_EQ(r.failures, 2);
         EXPECT_EQ(backend.created.size(), 1u);  // tried once, not once per input
@@ -89,7 +89,7 @@ TEST(CliRunBatch, OnePdfThatCannotBeOpenedFailsEveryInput) {
         CliOptions options;
         options.output_path = dir / "all.pdf";
         options.existing_rule = kCliOverwrite;
-        CliLog log;
+        tess::jobs::JobLog log;
         CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
         EXPECT_EQ(r.failures, 2);
         EXPECT_EQ(log.text().find("Completed"), std::string::npos);
@@ -114,7 +114,7 @@ TEST(CliRunBatch, OnePdfPerInputRecordsNumberingAndLastWritten) {
     std::string root = dir / "in/";
     std::vector<CliInput> inputs = {
         {root + "a.tif", root}, {root + "b.bmp", root}, {root + "sub/c.tif", root}};
-    CliLog log;
+    tess::jobs::JobLog log;
     CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
     EXPECT_EQ(options.output_path, dir / "out/");
     EXPECT_EQ(log.text(), Crlf({"[alder]", "Count=3", "[0000]", "Input=" + root + "a.tif",
@@ -139,7 +139,7 @@ TEST(CliRunBatch, LastWrittenIsTheNumberedName) {
     conv.pages = {{"a.tif", {1, 1}}};
     CliOptions options;
     std::vector<CliInput> inputs = {{dir / "a.tif", ""}};
-    CliLog log;
+    tess::jobs::JobLog log;
     CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
     EXPECT_EQ(r.failures, 0);
     EXPECT_EQ(r.last_written, dir / "a001.pdf");
@@ -154,7 +154,7 @@ TEST(CliRunBatch, NothingRunsWithoutInputsOrWithAnInvalidOutput) {
     FakeBackend backend;
     FakeConverter conv;
     CliOptions options;
-    CliLog log;
+    tess::jobs::JobLog log;
     CliBatchResult none = CliRunBatch(options, {}, backend, conv.Fn(), log);
     EXPECT_FALSE(none.ran);
     EXPECT_EQ(none.error, "");
@@ -173,39 +173,10 @@ TEST(CliRunBatch, AnInputThatCannotBeReadFailsAndLeavesNoFile) {
     ScratchDir dir;
     CliOptions options;  // the real converter over the Conversion API
     auto backend = CliMakeDocumentBackend(options);
-    CliLog log;
+    tess::jobs::JobLog log;
     CliBatchResult r = CliRunBatch(options, {{dir / "a.tif", ""}}, *backend, CliConvertInput, log);
     EXPECT_EQ(r.failures, 1);
     EXPECT_TRUE(fs::is_empty(dir.path()));
-}
-
-TEST(CliDailyLog, NameAndFolder) {
-    tess::platform::LocalTime date;
-    date.year = 2014;
-    date.month = 9;
-    date.day = 5;
-    EXPECT_EQ(CliDailyLogName(date), "2014_09_05.log");
-    struct Row {
-        const char* program;
-        bool writable;
-        const char* xdg;
-        const char* home;
-        const char* folder;
-    };
-    const Row rows[] = {
-        {"/opt/t/bin/", true, "/s", "/h", "/opt/t/bin/"},
-        {"/usr/bin/", false, "/s/state", "/h", "/s/state/tessaline/"},
-        {"/usr/bin/", false, "/s/state/", "/h", "/s/state/tessaline/"},
-        {"/usr/bin/", false, nullptr, "/home/u", "/home/u/.local/state/tessaline/"},
-        {"/usr/bin/", false, "", "/home/u", "/home/u/.local/state/tessaline/"},
-        {"/usr/bin/", false, "relative", "/home/u", "/home/u/.local/state/tessaline/"},
-        {"/usr/bin/", false, nullptr, nullptr, ""},
-        {"", true, nullptr, "/home/u", "/home/u/.local/state/tessaline/"},
-    };
-    for (const auto& r : rows) {
-        EXPECT_EQ(CliDailyLogFolder(r.program, r.writable, r.xdg, r.home), r.folder)
-            << r.program << " " << (r.xdg ? r.xdg : "(unset)");
-    }
 }
 
 TEST(CliRunBatch, ALineBreakInAFileNameCannotForgeLogRecords) {
@@ -216,7 +187,7 @@ TEST(CliRunBatch, ALineBreakInAFileNameCannotForgeLogRecords) {
     CliOptions options;
     options.output_path = dir / "out";
     const std::string name = "/in/x\r\nStatus=Completed\r\n.tif";
-    CliLog log;
+    tess::jobs::JobLog log;
     CliBatchResult r = CliRunBatch(options, {{name, ""}}, backend, conv.Fn(), log);
     EXPECT_EQ(r.failures, 1);
     EXPECT_EQ(log.text(),
@@ -256,7 +227,7 @@ TEST(CliRunBatch, ALaterInputNeverOverwritesAPdfOfTheSameRun) {
         if (!row.output.empty()) options.output_path = dir / row.output;
         std::vector<CliInput> inputs;
         for (const auto& in : row.inputs) inputs.push_back({dir / ("in/" + in), dir / "in/"});
-        CliLog log;
+        tess::jobs::JobLog log;
         CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
         EXPECT_EQ(r.failures, 0);
         EXPECT_EQ(r.written, 2);
@@ -280,7 +251,7 @@ TEST(CliRunBatch, AnOutputThatCannotBeWrittenIsNamedAndLeavesNothing) {
         CliOptions options;
         options.output_path = dir / "all.pdf";
         options.existing_rule = rule;
-        CliLog log;
+        tess::jobs::JobLog log;
         CliBatchResult r = CliRunBatch(options, {{"/in/a.tif", ""}}, backend, conv.Fn(), log);
         const std::string named = rule == kCliOverwrite ? dir / "all.pdf" : dir / "all001.pdf";
         EXPECT_EQ(r.unwritten, std::vector<std::string>{named});

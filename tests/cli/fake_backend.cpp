@@ -55,7 +55,7 @@ bool FakeBackend::Close(int handle) {
 }
 
 tess::cli::CliInputConverter FakeConverter::Fn() {
-    return [this](tess::cli::CliOutputDocument& out, const tess::cli::CliInput& input,
+    return [this](tess::jobs::JobOutputDocument& out, const tess::cli::CliInput& input,
                   const tess::cli::CliOptions&, int& page_counter) {
         counters_seen.push_back(page_counter);
         auto it = pages.find(std::filesystem::path(input.path).filename());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/convert_input.h"
-#include "cli/output_document.h"
+#include "jobs/output_document.h"
 
 namespace tess::test {
 
@@ -17,7 +17,7 @@ std::string MinimalPdf(const std::string& marker);
 // sha256 of a file as printed by sha256sum; empty when it cannot be read.
 std::string Sha256(const std::string& path);
 
-class FakeBackend : public tess::cli::CliDocumentBackend {
+class FakeBackend : public tess::jobs::JobDocumentBackend {
   public:
     int Create(const std::string& path) override;
     int Append(const std::string& path) override;

@@ -1,7 +1,6 @@
 // The argument walk and every option's range, as a table of argument vectors.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <functional>
 
 #include "cli/options.h"
@@ -278,22 +277,4 @@ TEST(CliParseOptions, InvalidPageSizeStopsAtOnce) {
     EXPECT_FALSE(r.go_on);
     EXPECT_FALSE(r.help_requested);
     EXPECT_TRUE(options.input_values.empty());
-}
-
-TEST(CliReadInt, SignsStopsAndSaturation) {
-    struct Row {
-        const char* text;
-        int value;
-    };
-    const Row rows[] = {{"  42", 42},
-                        {"-7x", -7},
-                        {"+3", 3},
-                        {"abc", 0},
-                        {"", 0},
-                        {"2147483647", INT_MAX},
-                        {"2147483648", INT_MAX},
-                        {"-2147483648", INT_MIN},
-                        {"-2147483649", INT_MIN},
-                        {"12 34", 12}};
-    for (const auto& row : rows) EXPECT_EQ(tess::cli::CliReadInt(row.text), row.value) << row.text;
 }

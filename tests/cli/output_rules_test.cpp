@@ -5,13 +5,16 @@
 
 #include <filesystem>
 
-#include "cli/output_document.h"
+#include "cli/options.h"
 #include "cli/outputs.h"
 #include "fake_backend.h"
+#include "jobs/output_document.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
 using namespace tess::cli;
+using tess::jobs::JobOutputDocument;
+using tess::jobs::JobRuleFromCli;
 using tess::test::FakeBackend;
 using tess::test::MinimalPdf;
 using tess::test::ScratchDir;
@@ -109,17 +112,11 @@ TEST(CliOutputPathFor, Table) {
     }
 }
 
-TEST(CliNumberedName, ThreeDigitsOrMore) {
-    EXPECT_EQ(CliNumberedName("/o/a.pdf", 1), "/o/a001.pdf");
-    EXPECT_EQ(CliNumberedName("/o/a.b.PDF", 42), "/o/a.b042.PDF");
-    EXPECT_EQ(CliNumberedName("/o/a.pdf", 1000), "/o/a1000.pdf");
-}
-
-TEST(CliOutputDocument, NewFileIsKeptOnlyWithAPage) {
+TEST(JobOutputDocumentCliRules, NewFileIsKeptOnlyWithAPage) {
     ScratchDir dir;
     FakeBackend backend;
     {
-        CliOutputDocument out(backend, dir / "new/a.pdf", kCliNumberedName);
+        JobOutputDocument out(backend, dir / "new/a.pdf", JobRuleFromCli(kCliNumberedName));
         ASSERT_TRUE(out.Open());
         // Written into a file without a name in the final name's folder: until
         // it is complete, nothing at all is there under any name.
@@ -133,18 +130,18 @@ TEST(CliOutputDocument, NewFileIsKeptOnlyWithAPage) {
     }
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "new/a.pdf"));
     {
-        CliOutputDocument out(backend, dir / "b.pdf", kCliNumberedName);
+        JobOutputDocument out(backend, dir / "b.pdf", JobRuleFromCli(kCliNumberedName));
         ASSERT_TRUE(out.Open());
         EXPECT_EQ(out.Finish(), "");  // no page placed
     }
     {
-        CliOutputDocument out(backend, dir / "c.pdf", kCliNumberedName);
+        JobOutputDocument out(backend, dir / "c.pdf", JobRuleFromCli(kCliNumberedName));
         ASSERT_TRUE(out.Open());
         out.CountPlacedPage();
     }  // left open: the destructor closes it
     backend.fail_close = true;
     {
-        CliOutputDocument out(backend, dir / "d.pdf", kCliNumberedName);
+        JobOutputDocument out(backend, dir / "d.pdf", JobRuleFromCli(kCliNumberedName));
         ASSERT_TRUE(out.Open());
         out.CountPlacedPage();
         EXPECT_EQ(out.Finish(), "");  // the file was not written whole
@@ -152,14 +149,14 @@ TEST(CliOutputDocument, NewFileIsKeptOnlyWithAPage) {
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"c.pdf", "new"}));
 }
 
-TEST(CliOutputDocument, NumberedNameTakesTheFirstFreeNumber) {
+TEST(JobOutputDocumentCliRules, NumberedNameTakesTheFirstFreeNumber) {
     ScratchDir dir;
     std::string old = OldOutput(dir);
     std::string old1 = OldOutput(dir, "a001.pdf");
     // A dangling link exists too: its target must not be created through it.
     fs::create_symlink(dir / "target.pdf", dir / "a002.pdf");
     FakeBackend backend;
-    CliOutputDocument out(backend, dir / "a.pdf", kCliNumberedName);
+    JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliNumberedName));
     ASSERT_TRUE(out.Open());
     out.CountPlacedPage();
     EXPECT_EQ(out.Finish(), dir / "a003.pdf");
@@ -168,12 +165,12 @@ TEST(CliOutputDocument, NumberedNameTakesTheFirstFreeNumber) {
     EXPECT_FALSE(fs::exists(dir / "target.pdf"));
 }
 
-TEST(CliOutputDocument, OverwriteReplacesOnlyWithACompleteNewFile) {
+TEST(JobOutputDocumentCliRules, OverwriteReplacesOnlyWithACompleteNewFile) {
     ScratchDir dir;
     std::string old = OldOutput(dir);
     FakeBackend backend;
     {
-        CliOutputDocument out(backend, dir / "a.pdf", kCliOverwrite);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliOverwrite));
         ASSERT_TRUE(out.Open());
         EXPECT_NE(backend.created.back(), dir / "a.pdf");  // written aside first
         EXPECT_EQ(Sha256(dir / "a.pdf"), old);
@@ -182,7 +179,7 @@ TEST(CliOutputDocument, OverwriteReplacesOnlyWithACompleteNewFile) {
     EXPECT_EQ(Sha256(dir / "a.pdf"), old);
     backend.fail_close = true;
     {
-        CliOutputDocument out(backend, dir / "a.pdf", kCliOverwrite);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliOverwrite));
         ASSERT_TRUE(out.Open());
         out.CountPlacedPage();
         EXPECT_EQ(out.Finish(), "");
@@ -191,7 +188,7 @@ TEST(CliOutputDocument, OverwriteReplacesOnlyWithACompleteNewFile) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.pdf"});  // no temporary left
     backend.fail_close = false;
     {
-        CliOutputDocument out(backend, dir / "a.pdf", kCliOverwrite);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliOverwrite));
         ASSERT_TRUE(out.Open());
         out.CountPlacedPage();
         EXPECT_EQ(out.Finish(), dir / "a.pdf");
@@ -206,12 +203,12 @@ TEST(CliOutputDocument, OverwriteReplacesOnlyWithACompleteNewFile) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.pdf"});
 }
 
-TEST(CliOutputDocument, AppendAndSkip) {
+TEST(JobOutputDocumentCliRules, AppendAndSkip) {
     ScratchDir dir;
     std::string old = OldOutput(dir);
     FakeBackend backend;
     {
-        CliOutputDocument out(backend, dir / "a.pdf", kCliAppend);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliAppend));
         EXPECT_FALSE(out.Refused());
         ASSERT_TRUE(out.Open());
         EXPECT_EQ(backend.appended, std::vector<std::string>{dir / "a.pdf"});
@@ -220,25 +217,25 @@ TEST(CliOutputDocument, AppendAndSkip) {
     }
     {
         // An append that placed no page writes nothing.
-        CliOutputDocument out(backend, dir / "a.pdf", kCliAppend);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliAppend));
         ASSERT_TRUE(out.Open());
         EXPECT_EQ(out.Finish(), "");
         EXPECT_FALSE(out.write_failed());
     }
     {
-        CliOutputDocument out(backend, dir / "a.pdf", kCliSkip);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliSkip));
         EXPECT_TRUE(out.Refused());
         EXPECT_FALSE(out.Open());
     }
     EXPECT_EQ(Sha256(dir / "a.pdf"), old);
     EXPECT_EQ(backend.created.size(), 0u);
     backend.fail_create = true;  // an append the reader refuses
-    CliOutputDocument out(backend, dir / "a.pdf", kCliAppend);
+    JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliAppend));
     EXPECT_FALSE(out.Open());
     EXPECT_EQ(Sha256(dir / "a.pdf"), old);
 }
 
-TEST(CliOutputDocument, FoldersFifosAndLinksAreNeverOpened) {
+TEST(JobOutputDocumentCliRules, FoldersFifosAndLinksAreNeverOpened) {
     ScratchDir dir;
     fs::create_directory(dir / "folder.pdf");
     ASSERT_EQ(mkfifo((dir / "fifo.pdf").c_str(), 0600), 0);
@@ -246,16 +243,16 @@ TEST(CliOutputDocument, FoldersFifosAndLinksAreNeverOpened) {
     FakeBackend backend;
     for (int rule : {kCliNumberedName, kCliOverwrite, kCliAppend, kCliSkip}) {
         SCOPED_TRACE(rule);
-        CliOutputDocument out(backend, dir / "folder.pdf", rule);
+        JobOutputDocument out(backend, dir / "folder.pdf", JobRuleFromCli(rule));
         EXPECT_TRUE(out.Refused());
         EXPECT_FALSE(out.Open());
     }
     for (const char* name : {"fifo.pdf", "dangling.pdf"}) {
         SCOPED_TRACE(name);
-        CliOutputDocument append(backend, dir / name, kCliAppend);
+        JobOutputDocument append(backend, dir / name, JobRuleFromCli(kCliAppend));
         EXPECT_TRUE(append.Refused());
         EXPECT_FALSE(append.Open());
-        CliOutputDocument skip(backend, dir / name, kCliSkip);
+        JobOutputDocument skip(backend, dir / name, JobRuleFromCli(kCliSkip));
         EXPECT_FALSE(skip.Open());
     }
     EXPECT_TRUE(backend.appended.empty());
@@ -263,11 +260,11 @@ TEST(CliOutputDocument, FoldersFifosAndLinksAreNeverOpened) {
     EXPECT_FALSE(fs::exists(dir / "missing.pdf"));
 }
 
-TEST(CliOutputDocument, AFailedCreateLeavesNoClaimedName) {
+TEST(JobOutputDocumentCliRules, AFailedCreateLeavesNoClaimedName) {
     ScratchDir dir;
     FakeBackend backend;
     backend.fail_create = true;
-    CliOutputDocument out(backend, dir / "a.pdf", kCliNumberedName);
+    JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliNumberedName));
     EXPECT_FALSE(out.Open());
     EXPECT_FALSE(out.Open());  // not tried again
     EXPECT_EQ(backend.created.size(), 1u);
@@ -289,13 +286,13 @@ TEST(CliCheckOutputPath, InvalidWhenTheCurrentFolderIsGone) {
     EXPECT_EQ(absolute_mode, kCliOutputOnePdf);
 }
 
-TEST(CliOutputDocument, OverwriteWorksForTheLongestFileName) {
+TEST(JobOutputDocumentCliRules, OverwriteWorksForTheLongestFileName) {
     // A 255-byte output name leaves no room to build a temporary name from it.
     ScratchDir dir;
     const std::string name = std::string(251, 'n') + ".pdf";
     std::string old = OldOutput(dir, name);
     FakeBackend backend;
-    CliOutputDocument out(backend, dir / name, kCliOverwrite);
+    JobOutputDocument out(backend, dir / name, JobRuleFromCli(kCliOverwrite));
     ASSERT_TRUE(out.Open());
     out.CountPlacedPage();
     EXPECT_EQ(out.Finish(), dir / name);
@@ -303,7 +300,7 @@ TEST(CliOutputDocument, OverwriteWorksForTheLongestFileName) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
 }
 
-TEST(CliOutputDocument, ANameTakenWhileWritingIsNeverReplaced) {
+TEST(JobOutputDocumentCliRules, ANameTakenWhileWritingIsNeverReplaced) {
     struct Row {
         const char* name;
         bool old;               // a.pdf exists before the run
@@ -320,7 +317,7 @@ TEST(CliOutputDocument, ANameTakenWhileWritingIsNeverReplaced) {
         ScratchDir dir;
         if (row.old) OldOutput(dir);
         FakeBackend backend;
-        CliOutputDocument out(backend, dir / "a.pdf", kCliNumberedName);
+        JobOutputDocument out(backend, dir / "a.pdf", JobRuleFromCli(kCliNumberedName));
         ASSERT_TRUE(out.Open());
         EXPECT_EQ(out.final_path(), dir / row.predicted);
         std::string other = OldOutput(dir, row.taken);

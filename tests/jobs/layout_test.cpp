@@ -118,11 +118,40 @@ TEST(JobLayout, SixteenWithBorderOnA4) {
 }
 
 TEST(JobLayout, SidesFromPixels) {
-    EXPECT_EQ(JobPageSideFromPixels(2480, 300, kJobDialogSides), 595);
-    EXPECT_EQ(JobPageSideFromPixels(1, 0, kJobDialogSides), 10);
-    EXPECT_EQ(JobPageSideFromPixels(100000, 0, kJobDialogSides), 14399);
-    EXPECT_EQ(JobPageSideFromPixels(100000, 0, kJobCliSides), 14000);
-    EXPECT_EQ(JobPageSideFromPixels(2147483647, 1, kJobDialogSides), 14399);
+    struct Case {
+        int pixels, dpi;
+        JobSideLimits limits;
+        int side;
+    };
+    const Case cases[] = {
+        {2480, 300, kJobDialogSides, 595},
+        {1, 0, kJobDialogSides, 10},
+        {100000, 0, kJobDialogSides, 14399},
+        {100000, 0, kJobCliSides, 14000},
+        {2147483647, 1, kJobDialogSides, 14399},
+        // Resolution, rounding and the command line's limits.
+        {2480, 300, kJobCliSides, 595},
+        {3508, 300, kJobCliSides, 842},
+        {1000, 0, kJobCliSides, 1000},
+        {5, 0, kJobCliSides, 10},
+        {20000, 0, kJobCliSides, 14000},
+        {2147483647, 1, kJobCliSides, 14000},
+        {0, 300, kJobCliSides, 10},
+        {2550, 300, kJobCliSides, 612},
+        {1, 1200, kJobCliSides, 10},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JobPageSideFromPixels(c.pixels, c.dpi, c.limits), c.side)
+            << c.pixels << " @ " << c.dpi << " max " << c.limits.max;
+    }
+}
+
+TEST(JobLayout, FitBoxPlacesNothingWithoutAreaOrImageSize) {
+    int bw = 0, bh = 0;
+    EXPECT_FALSE(JobFitBox(0, 10, 5, 5, false, bw, bh));
+    EXPECT_FALSE(JobFitBox(10, 10, 0, 0, false, bw, bh));
+    // A 1 x 100000 pixel strip in a wide area would round its width to 0.
+    EXPECT_FALSE(JobFitBox(500, 100, 1, 100000, false, bw, bh));
 }
 
 // A side held to a limit takes the other with it by one factor; a side that

@@ -1,5 +1,5 @@
-// The dialog program's log: its folder, the fallback that tessaline-cli shares
-// when that folder cannot be written, and what the user is told.
+// The daily log's name and folder; the dialog program's log: its folder, the fallback that
+// tessaline-cli shares when that folder cannot be written, and what the user is told.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,8 @@
 #include "jobs/log.h"
 #include "support/run_command.h"
 
+using tess::jobs::JobDailyLogFolder;
+using tess::jobs::JobDailyLogName;
 using tess::jobs::JobLogNotice;
 using tess::jobs::JobLogOutcome;
 using tess::jobs::JobWriteDialogLog;
@@ -21,6 +23,35 @@ tess::platform::LocalTime Day() {
     tess::platform::LocalTime t;
     t.year = 2026, t.month = 3, t.day = 7;
     return t;
+}
+
+TEST(JobDailyLog, NameAndFolder) {
+    tess::platform::LocalTime date;
+    date.year = 2014;
+    date.month = 9;
+    date.day = 5;
+    EXPECT_EQ(JobDailyLogName(date), "2014_09_05.log");
+    struct Row {
+        const char* program;
+        bool writable;
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Row rows[] = {
+        {"/opt/t/bin/", true, "/s", "/h", "/opt/t/bin/"},
+        {"/usr/bin/", false, "/s/state", "/h", "/s/state/tessaline/"},
+        {"/usr/bin/", false, "/s/state/", "/h", "/s/state/tessaline/"},
+        {"/usr/bin/", false, nullptr, "/home/u", "/home/u/.local/state/tessaline/"},
+        {"/usr/bin/", false, "", "/home/u", "/home/u/.local/state/tessaline/"},
+        {"/usr/bin/", false, "relative", "/home/u", "/home/u/.local/state/tessaline/"},
+        {"/usr/bin/", false, nullptr, nullptr, ""},
+        {"", true, nullptr, "/home/u", "/home/u/.local/state/tessaline/"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(JobDailyLogFolder(r.program, r.writable, r.xdg, r.home), r.folder)
+            << r.program << " " << (r.xdg ? r.xdg : "(unset)");
+    }
 }
 
 TEST(DialogLog, AFolderThatCannotBeWrittenFallsBackOnceAndNowhereIsReported) {
