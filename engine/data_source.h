@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/c_file.h"
+
 struct PdfDocument;
 struct PdfDataSource;
 
 using PdfSourceInitProc = void (*)(PdfDocument*, PdfDataSource*);
 using PdfSourceFillProc = int (*)(PdfDocument*, PdfDataSource*);
 using PdfSourceTermProc = void (*)(PdfDocument*, PdfDataSource*);
-
-struct PdfFileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
-    }
-};
 
 struct PdfDataSource {
     const unsigned char* nextData = nullptr;  // the current chunk, set by fill
@@ -37,7 +33,7 @@ struct PdfDataSource {
     // terminate; startOffset bytes are skipped, expectedLength bytes delivered
     // (0 = to the end of the file).
     std::string fileName;
-    std::unique_ptr<std::FILE, PdfFileCloser> file;
+    tess::platform::CFile file;
     std::vector<unsigned char> readBuffer;
     int64_t startOffset = 0;
     int64_t expectedLength = 0;

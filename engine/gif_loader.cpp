@@ -36,7 +36,7 @@ int PdfLoadGifImage(PdfDocument* document, int index, const char* fileName, cons
         PdfErrorHook(document, kPdfErrArgument, "option %s", options);
     }
 
-    PdfImageFile file = PdfOpenImageInput(fileName);
+    tess::platform::CFile file = PdfOpenImageInput(fileName);
     GifInfo info;
     std::string error = "cannot open the file";
     if (!file || !ReadGifHeader(file.get(), info, error)) {

@@ -2,15 +2,11 @@
 // An input image file opened for binary reading, closed in every case.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
-struct PdfImageFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using PdfImageFile = std::unique_ptr<std::FILE, PdfImageFileCloser>;
+#include "platform/c_file.h"
 
-inline PdfImageFile PdfOpenImageInput(const char* fileName) {
-    return PdfImageFile(fileName ? std::fopen(fileName, "rb") : nullptr);
+inline tess::platform::CFile PdfOpenImageInput(const char* fileName) {
+    return tess::platform::CFile(fileName ? std::fopen(fileName, "rb") : nullptr);
 }
 
 // Resolution values become integers without overflowing.

@@ -12,8 +12,8 @@ using namespace tess::engine;
 
 namespace {
 
-bool ScanFile(PdfDocument* document, const char* fileName, PdfImageFile& file, JpegInfo& info,
-              std::string& error) {
+bool ScanFile(PdfDocument* document, const char* fileName, tess::platform::CFile& file,
+              JpegInfo& info, std::string& error) {
     file = PdfOpenImageInput(fileName);
     if (!file) {
         error = "cannot open the file";
@@ -26,7 +26,7 @@ bool ScanFile(PdfDocument* document, const char* fileName, PdfImageFile& file, J
 
 int PdfLoadJpegImage(PdfDocument* document, int index, const char* fileName, const char* options,
                      int parameter) {
-    PdfImageFile file;
+    tess::platform::CFile file;
     JpegInfo info;
     std::string error;
     if (!ScanFile(document, fileName, file, info, error) || !JpegIsPlaceable(info, error)) {
@@ -72,7 +72,7 @@ int PdfLoadJpegImage(PdfDocument* document, int index, const char* fileName, con
 
 int PdfGetJpegSize(PdfDocument* document, const char* fileName, int, int32_t* width,
                    int32_t* height) {
-    PdfImageFile file;
+    tess::platform::CFile file;
     JpegInfo info;
     std::string error;
     if (!ScanFile(document, fileName, file, info, error)) return -1;
@@ -82,7 +82,7 @@ int PdfGetJpegSize(PdfDocument* document, const char* fileName, int, int32_t* wi
 }
 
 int PdfGetJpegResolution(PdfDocument* document, const char* fileName, int, int32_t* x, int32_t* y) {
-    PdfImageFile file;
+    tess::platform::CFile file;
     JpegInfo info;
     std::string error;
     if (!ScanFile(document, fileName, file, info, error)) return -1;

@@ -86,7 +86,7 @@ int PdfLoadPngImage(PdfDocument* document, int index, const char* fileName, cons
 
     std::vector<PngIdatChunk> idat;
     std::vector<uint8_t> pixels;
-    PdfImageFile file;
+    tess::platform::CFile file;
     if (FindPngPassThroughData(fileName, idat, error)) {
         file = PdfOpenImageInput(fileName);
         if (!file) return -1;

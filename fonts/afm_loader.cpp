@@ -10,7 +10,7 @@
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
-    PdfFontFile file = PdfOpenRegularFile(path);
+    tess::platform::CFile file = PdfOpenRegularFile(path);
     if (!file) return 0;
     if (!AfmParseFile(document, file.get(), row)) {
         PdfErrorHook(document, kPdfErrState, "AFM metrics file %s cannot be read", path);

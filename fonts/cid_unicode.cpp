@@ -53,7 +53,7 @@ bool Number(const std::string& line, size_t pos, uint32_t& value) {
 // Reads the CMap `name` of the folder into `table`, the CMap it uses first (a
 // vertical CMap is its horizontal one with a few entries of its own).
 void ReadCMap(const std::string& folder, const std::string& name, CidTable& table, int depth) {
-    PdfFontFile file = PdfOpenRegularFile((folder + name).c_str());
+    tess::platform::CFile file = PdfOpenRegularFile((folder + name).c_str());
     if (!file || depth > 2) return;
     enum { kNone, kRange, kChar } mode = kNone;
     std::string line;

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-PdfFontFile PdfOpenRegularFile(const char* path) {
+tess::platform::CFile PdfOpenRegularFile(const char* path) {
     if (path == nullptr) return nullptr;
     // Not blocking: opening a FIFO must not wait for a writer before it is refused.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -15,7 +15,7 @@ PdfFontFile PdfOpenRegularFile(const char* path) {
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    PdfFontFile file(::fdopen(fd, "rb"));
+    tess::platform::CFile file(::fdopen(fd, "rb"));
     if (!file) ::close(fd);
     return file;
 }

@@ -5,17 +5,13 @@
 // of their kind reaches.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-struct PdfFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using PdfFontFile = std::unique_ptr<std::FILE, PdfFileCloser>;
+#include "platform/c_file.h"
 
 // The file opened for reading when it is a regular file; null otherwise (missing,
 // unreadable, a folder, a device, a FIFO).
-PdfFontFile PdfOpenRegularFile(const char* path);
+tess::platform::CFile PdfOpenRegularFile(const char* path);
 
 // Reads the rest of `file` into `bytes`; false when it cannot be read or holds more
 // than `limit` bytes.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fonts/afm_parser.h"
+#include "platform/c_file.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ int main(int argc, char** argv) {
     out << "const PdfCoreFontRow kPdfCoreFontRows[14] = {\n";
     for (const char* font : kCore) {
         const std::string path = afmDir + "/" + font + ".afm";
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"),
-                                                             std::fclose);
+        tess::platform::CFile file(std::fopen(path.c_str(), "r"));
         PdfFontRecord row;
         if (!file || !AfmParseFile(nullptr, file.get(), &row) || row.name != font) {
             std::cerr << "generate_tables: cannot read " << path << "\n";

@@ -130,7 +130,7 @@ int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
 int PdfLoadPfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
-    PdfFontFile file = PdfOpenRegularFile(path);
+    tess::platform::CFile file = PdfOpenRegularFile(path);
     if (!file) return 0;
     if (!PfmParseFile(document, file.get(), row)) {
         PdfErrorHook(document, kPdfErrState, "PFM metrics file %s cannot be read", path);

@@ -134,7 +134,7 @@ void PdfLoadResourceFile(PdfDocument* document) {
     if (!PdfIsValid(document) || document->resourceConfig.loaded) return;
     document->resourceConfig.loaded = true;
     const std::string name = ResourceFileName();
-    PdfFontFile file = PdfOpenRegularFile(name.c_str());
+    tess::platform::CFile file = PdfOpenRegularFile(name.c_str());
     if (!file) {
         if (document->fontWarning)
             PdfErrorHook(document, kPdfErrFile, "resource file %s cannot be opened", name.c_str());

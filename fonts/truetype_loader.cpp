@@ -147,7 +147,7 @@ void FillMetrics(const TtfFontInfo& info, PdfFontRecord* row) {
 }  // namespace
 
 int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes) {
-    PdfFontFile file = PdfOpenRegularFile(path);
+    tess::platform::CFile file = PdfOpenRegularFile(path);
     if (!file || !PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes) || bytes->empty()) {
         if (file && !bytes->empty()) PdfErrorHook(document, kPdfErrFile, "%s: too large", path);
         bytes->clear();

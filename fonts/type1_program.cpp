@@ -15,7 +15,7 @@ namespace {
 constexpr int64_t kMaxProgram = 64LL << 20;
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    PdfFontFile file = PdfOpenRegularFile(path.c_str());
+    tess::platform::CFile file = PdfOpenRegularFile(path.c_str());
     if (!file) {
         error = "cannot open";
         return false;

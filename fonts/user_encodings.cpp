@@ -103,7 +103,7 @@ int PdfLoadEncodingFile(PdfDocument* document, const char* path, const char* nam
                      name);
         return -3;
     }
-    PdfFontFile file = PdfOpenRegularFile(path);
+    tess::platform::CFile file = PdfOpenRegularFile(path);
     if (!file) {
         if (document->fontWarning)
             PdfErrorHook(document, kPdfErrFile, "encoding file %s cannot be opened", path);

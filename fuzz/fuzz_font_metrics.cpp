@@ -7,6 +7,7 @@
 #include "engine/pdf.h"
 #include "fonts/afm_parser.h"
 #include "fonts/pfm_reader.h"
+#include "platform/c_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PdfDocument* document = PdfCreateDocument(nullptr);
@@ -15,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PdfFontRecord row;
     PfmParseBytes(document, bytes, &row);
     if (size > 0) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-            fmemopen(const_cast<uint8_t*>(data), size, "rb"), std::fclose);
+        tess::platform::CFile file(fmemopen(const_cast<uint8_t*>(data), size, "rb"));
         PdfFontRecord afm;
         if (file) AfmParseFile(document, file.get(), &afm);
     }

@@ -7,16 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/c_file.h"
 #include "platform/files.h"
 
 namespace tess::engine {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng reports through these hooks; an error never returns (it jumps back to
 // the setjmp of the reading function) and nothing is printed.
@@ -149,7 +145,7 @@ uint32_t Be32(const uint8_t* p) {
 
 bool ReadPngInfo(const std::string& path, PngInfo& info, std::string& error) {
     info = PngInfo{};
-    File file(std::fopen(path.c_str(), "rb"));
+    platform::CFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot open the file";
         return false;
@@ -203,7 +199,7 @@ bool FindPngPassThroughData(const std::string& path, std::vector<PngIdatChunk>& 
     idat.clear();
     error.clear();
     const int64_t size = platform::RegularFileSize(path);
-    File file(std::fopen(path.c_str(), "rb"));
+    platform::CFile file(std::fopen(path.c_str(), "rb"));
     if (!file || size < 0) {
         error = "cannot open the file";
         return false;
@@ -255,7 +251,7 @@ bool DecodePng(const std::string& path, std::vector<uint8_t>& pixels, size_t& ro
                std::string& error) {
     pixels.clear();
     rowBytes = 0;
-    File file(std::fopen(path.c_str(), "rb"));
+    platform::CFile file(std::fopen(path.c_str(), "rb"));
     if (!file || !HasSignature(file.get())) {
         error = "not a PNG file";
         return false;

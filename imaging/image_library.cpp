@@ -7,6 +7,7 @@
 #include "image_readers/tiff_index.h"
 #include "imaging/codecs.h"
 #include "imaging/image_library.h"
+#include "platform/c_file.h"
 #include "platform/files.h"
 
 namespace tess::imaging {
@@ -85,8 +86,7 @@ namespace {
 // A CMYK JPEG without Adobe's APP14 marker stores its ink amounts as they are;
 // with the marker (Photoshop and most other writers) they are stored inverted.
 bool IsPlainCmykJpeg(const std::string& data) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        ::fmemopen(const_cast<char*>(data.data()), data.size(), "rb"), &std::fclose);
+    platform::CFile file(::fmemopen(const_cast<char*>(data.data()), data.size(), "rb"));
     engine::JpegInfo info;
     std::string error;
     return file && engine::ScanJpeg(file.get(), true, info, error) && info.components == 4 &&

@@ -9,6 +9,7 @@
 #include "engine/pdf.h"
 #include "fonts/afm_parser.h"
 #include "fonts/fonts.h"
+#include "platform/c_file.h"
 #include "support/run_command.h"
 
 using tess::test::ScratchDir;
@@ -23,7 +24,7 @@ struct ParseResult {
 
 ParseResult Parse(const std::string& text) {
     ParseResult r;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::tmpfile(), std::fclose);
+    tess::platform::CFile f(std::tmpfile());
     std::fwrite(text.data(), 1, text.size(), f.get());
     std::rewind(f.get());
     r.ok = AfmParseFile(nullptr, f.get(), &r.row);

@@ -8,15 +8,11 @@
 #include "image_readers/gif_reader.h"
 #include "image_readers/jpeg_scan.h"
 #include "image_readers/png_reader.h"
+#include "platform/c_file.h"
 #include "support/run_command.h"
 
 namespace tess::engine {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Segment(uint8_t marker, const std::string& body) {
     const size_t length = body.size() + 2;
@@ -49,7 +45,7 @@ class JpegScanTest : public ::testing::Test {
     bool Scan(const std::string& bytes, JpegInfo& info, bool progressive = true) {
         std::string path = dir / "x.jpg";
         test::WriteFile(path, bytes);
-        File f(std::fopen(path.c_str(), "rb"));
+        platform::CFile f(std::fopen(path.c_str(), "rb"));
         std::string error;
         return ScanJpeg(f.get(), progressive, info, error);
     }
@@ -169,7 +165,7 @@ class GifTest : public ::testing::Test {
     bool Read(const std::string& bytes, GifInfo& info) {
         std::string path = dir / "x.gif";
         test::WriteFile(path, bytes);
-        File f(std::fopen(path.c_str(), "rb"));
+        platform::CFile f(std::fopen(path.c_str(), "rb"));
         std::string error;
         return ReadGifHeader(f.get(), info, error);
     }
