@@ -5,6 +5,7 @@
 // nothing is thrown across this interface.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/pdf_images.h"
 
@@ -61,6 +62,13 @@ int PdfOpenOutputFile(PdfDocument* document, const char* name);
 PdfDocument* PdfCreateDocument(const char* name);
 void PdfDeleteDocument(PdfDocument* document);
 void PdfDestroyDocument(PdfDocument* document);
+
+// Holds a document for a caller's scope and destroys it (PdfDestroyDocument) on
+// every path out of it.
+struct PdfDocumentDeleter {
+    void operator()(PdfDocument* document) const { PdfDestroyDocument(document); }
+};
+using PdfDocumentPtr = std::unique_ptr<PdfDocument, PdfDocumentDeleter>;
 
 // PDF version written in the header: 12, 13, 14 or 15 (any other value writes 1.4).
 // Still reaches the header after the output was opened, until the first flush. With

@@ -24,13 +24,7 @@ using tess::test::TestPdfPath;
 using tess::test::ToolOutput;
 using tess::test::WriteFile;
 
-namespace {
-
-struct DocDeleter {
-    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(TextForFont, UserEncodingsByUnicodeValueOrByGlyphName) {
     ScratchDir dir;
@@ -43,7 +37,7 @@ TEST(TextForFont, UserEncodingsByUnicodeValueOrByGlyphName) {
                   "\ncodes==" + (dir / "codes.enc") +
                   "\n.\nFontAFM\nNimbusSans-Regular==" + kUrwFonts + "NimbusSans-Regular.afm\n.\n");
     ResourceFileVariable variable(dir / "res");
-    std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     const int uni = PdfFindFont(doc.get(), "NimbusSans-Regular", "uni", 0);
     const int names = PdfFindFont(doc.get(), "NimbusSans-Regular", "names", 0);
     const int codes = PdfFindFont(doc.get(), "NimbusSans-Regular", "codes", 0);

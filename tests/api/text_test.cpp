@@ -23,10 +23,6 @@ using tess::test::TestPdfPath;
 
 namespace {
 
-struct DocDeleter {
-    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
-};
-
 std::string Output(const std::vector<std::string>& argv) {
     CommandResult r = RunCommand(argv);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -69,7 +65,7 @@ size_t Count(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST(TextForFont, Utf8InTheStandardLatinEncoding) {
-    std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     const int times = PdfFindFont(doc.get(), "Times-Roman", "host", 0);
     ASSERT_GE(times, 0);
     struct Row {
@@ -94,7 +90,7 @@ TEST(TextForFont, Utf8InTheStandardLatinEncoding) {
 }
 
 TEST(TextForFont, BuiltinAndCjkEncodings) {
-    std::unique_ptr<PdfDocument, DocDeleter> doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     const int symbol = PdfFindFont(doc.get(), "Symbol", "builtin", 0);
     EXPECT_EQ(ConvTextForFont(doc.get(), symbol, "ab é €"), "ab \xE9 ?");
     struct Row {

@@ -10,14 +10,9 @@
 
 namespace {
 
-struct DocDeleter {
-    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
-};
-using Doc = std::unique_ptr<PdfDocument, DocDeleter>;
-
 // A document whose output stays in its buffer, at the given PDF version.
-Doc NewDoc(int compatibility = 14) {
-    Doc doc(PdfCreateDocument(nullptr));
+PdfDocumentPtr NewDoc(int compatibility = 14) {
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     if (doc) PdfSetCompatibility(doc.get(), compatibility);
     return doc;
 }
@@ -29,7 +24,7 @@ int Rows(PdfDocument* d) {
 }  // namespace
 
 TEST(FindFont, OneRequestOneRowAndOneObject) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     const int first = PdfFindFont(doc.get(), "Times-Roman", "host", 0);
     ASSERT_EQ(first, 0);
     const int32_t objects = doc->objects.last;
@@ -45,7 +40,7 @@ TEST(FindFont, OneRequestOneRowAndOneObject) {
 }
 
 TEST(FindFont, StandardRowsMatchOnlyTheirOwnEncoding) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     // Times-Roman is a winansi row, Symbol a "builtin" one; the other pairings pass
     // the standard rows and take the installed font fontconfig gives for the name.
     struct Case {
@@ -69,7 +64,7 @@ TEST(FindFont, StandardRowsMatchOnlyTheirOwnEncoding) {
 }
 
 TEST(FindFont, RefusedRequestsAddNothing) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     const int32_t objects = doc->objects.last;
     const std::string longName(64, 'x');
     struct Case {
@@ -95,7 +90,7 @@ TEST(FindFont, RefusedRequestsAddNothing) {
 }
 
 TEST(FindFont, TheTableDoublesAndKeepsItsRows) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     const char* cmaps[] = {
         "GB-EUC-H",  "GB-EUC-V",      "GBpc-EUC-H",    "UniGB-UCS2-H", "UniGB-UCS2-V", "B5pc-H",
         "ETen-B5-H", "CNS-EUC-H",     "UniCNS-UCS2-H", "90ms-RKSJ-H",  "EUC-H",        "H",
@@ -106,7 +101,7 @@ TEST(FindFont, TheTableDoublesAndKeepsItsRows) {
 }
 
 TEST(CjkFonts, FoundWithoutRegardToLetterCaseAndNamedAsRequested) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     const int i = PdfFindFont(doc.get(), "stsong-light", "UniGB-UCS2-H", 0);
     ASSERT_GE(i, 0);
     const PdfFontRecord* row = PdfFontRow(doc.get(), i);
@@ -122,7 +117,7 @@ TEST(CjkFonts, FoundWithoutRegardToLetterCaseAndNamedAsRequested) {
 }
 
 TEST(CjkFonts, TheDescendantNamesTheCollectionOfTheCMap) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     // A known font on a CMap of another collection keeps its metrics but names the
     // CMap's collection; it is reported as a mismatch.
     const int reports = doc->diagnostics.reports;
@@ -156,7 +151,7 @@ TEST(CjkFonts, CMapsNewerThanTheDocumentAreRefusedWithoutARow) {
     for (Case c :
          {Case{13, "GBKp-EUC-H", false}, Case{13, "GB-EUC-H", true}, Case{12, "GB-EUC-H", false},
           Case{14, "GBKp-EUC-H", true}, Case{12, "Identity-H", false}}) {
-        Doc doc = NewDoc(c.compatibility);
+        PdfDocumentPtr doc = NewDoc(c.compatibility);
         const int32_t objects = doc->objects.last;
         const int i = PdfFindFont(doc.get(), "STSong-Light", c.cmap, 0);
         EXPECT_EQ(i >= 0, c.accepted) << c.compatibility << " " << c.cmap;
@@ -168,7 +163,7 @@ TEST(CjkFonts, CMapsNewerThanTheDocumentAreRefusedWithoutARow) {
 }
 
 TEST(FontParams, MetricsReadBackInTextSizeUnits) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     const int helvetica = PdfFindFont(doc.get(), "Helvetica", "host", 0);
     ASSERT_EQ(helvetica, 0);
     EXPECT_NEAR(PdfGetValue(doc.get(), "capheight", 0), 0.718f, 1e-6);
@@ -181,7 +176,7 @@ TEST(FontParams, MetricsReadBackInTextSizeUnits) {
 }
 
 TEST(FindFont, EmbeddingIsPartOfWhatARowMatches) {
-    Doc doc = NewDoc();
+    PdfDocumentPtr doc = NewDoc();
     const int named = PdfFindFont(doc.get(), "DejaVu Sans", "host", 0);
     ASSERT_GE(named, 0);
     const int embedded = PdfFindFont(doc.get(), "DejaVu Sans", "host", 1);

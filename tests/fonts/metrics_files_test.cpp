@@ -55,11 +55,6 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     Put16(b, at + 2, v >> 16);
 }
 
-struct DocDeleter {
-    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
-};
-using Doc = std::unique_ptr<PdfDocument, DocDeleter>;
-
 }  // namespace
 
 TEST(MetricsFiles, AfmFontWidthsAreFontToolsReadingsAndTheTextComesBack) {
@@ -159,7 +154,7 @@ TEST(MetricsFiles, PfmFieldsFamiliesAndCharacterSets) {
         {{"--charset", "2"}, -1, -1, 87, 4, 0, false},
         {{}, -1, 0, 87, 0x20, 0, true},
     };
-    Doc doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     for (const Case& c : cases) {
         std::vector<std::string> args = {"pfm", afm, dir / "f.pfm"};
         args.insert(args.end(), c.options.begin(), c.options.end());
@@ -213,7 +208,7 @@ TEST(MetricsFiles, HostilePfmFilesAreRefused) {
          patched([](auto& b) { Put32(b, 139, static_cast<uint32_t>(b.size())); })},
         {"font name without its NUL", truncated(good.size() - 1)},
     };
-    Doc doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     for (const auto& [what, bytes] : cases) {
         PdfFontRecord row;
         EXPECT_EQ(PfmParseBytes(doc.get(), bytes, &row), 0) << what;

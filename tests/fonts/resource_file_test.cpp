@@ -26,11 +26,6 @@ using tess::test::WriteFile;
 
 namespace {
 
-struct DocDeleter {
-    void operator()(PdfDocument* d) const { PdfDestroyDocument(d); }
-};
-using Doc = std::unique_ptr<PdfDocument, DocDeleter>;
-
 // The list as "Category:key=value" lines.
 std::vector<std::string> Listing(PdfDocument* doc) {
     std::vector<std::string> out;
@@ -91,7 +86,7 @@ TEST(ResourceFile, FileSyntax) {
     for (const Case& c : cases) {
         WriteFile(dir / "res", c.file);
         ResourceFileVariable variable(dir / "res");
-        Doc doc(PdfCreateDocument(nullptr));
+        PdfDocumentPtr doc(PdfCreateDocument(nullptr));
         PdfLoadResourceFile(doc.get());
         EXPECT_EQ(Listing(doc.get()), c.entries) << c.what;
     }
@@ -100,7 +95,7 @@ TEST(ResourceFile, FileSyntax) {
 TEST(ResourceFile, ReadOnceOnDemandAndMissingFilesFindNothing) {
     ScratchDir dir;
     WriteFile(dir / "res", ".\nFontAFM\nA=a.afm\n.\n");
-    Doc doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     {
         ResourceFileVariable variable(dir / "res");
         EXPECT_EQ(PdfLookupResource(doc.get(), "FontAFM", "A", 0), nullptr);
@@ -119,7 +114,7 @@ TEST(ResourceFile, ReadOnceOnDemandAndMissingFilesFindNothing) {
     EXPECT_EQ(doc->resourceConfig.categories.size(), 1u);
 
     ResourceFileVariable missing(dir / "missing");
-    Doc other(PdfCreateDocument(nullptr));
+    PdfDocumentPtr other(PdfCreateDocument(nullptr));
     EXPECT_EQ(PdfLookupResource(other.get(), "FontAFM", "A", 1), nullptr);
     EXPECT_TRUE(other->resourceConfig.loaded);
     EXPECT_TRUE(Listing(other.get()).empty());
@@ -140,7 +135,7 @@ TEST(UserEncodings, BothFormsLoadIntoTheFirstFreeSlot) {
     ScratchDir dir;
     WriteFile(dir / "uni.enc", "% Unicode form\n0x20AC 0x41\n0x00DF 66\n\n0x263A 67\n");
     WriteFile(dir / "names.enc", "Aring 065\nx(y 0x42\n");
-    Doc doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     const int uni = PdfLoadEncodingFile(doc.get(), (dir / "uni.enc").c_str(), "uni");
     EXPECT_EQ(uni, 3);
     const PdfEncoding* u = PdfEncodingSlot(doc.get(), uni);
@@ -176,7 +171,7 @@ TEST(UserEncodings, BadFilesLeaveNoSlotUsed) {
         {"glyph name too long", longName + " 65\n"},
     };
     ScratchDir dir;
-    Doc doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     for (const auto& [what, text] : cases) {
         WriteFile(dir / "bad.enc", text);
         EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "bad.enc").c_str(), "bad"), -3) << what;
@@ -233,7 +228,7 @@ TEST(ResourceFile, OnlyRegularFilesAreRead) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const std::string& path : {std::string("/dev/zero"), dir.path(), dir / "fifo"}) {
         ResourceFileVariable variable(path);
-        Doc doc(PdfCreateDocument(nullptr));
+        PdfDocumentPtr doc(PdfCreateDocument(nullptr));
         PdfLoadResourceFile(doc.get());
         EXPECT_TRUE(doc->resourceConfig.loaded) << path;
         EXPECT_TRUE(Listing(doc.get()).empty()) << path;
@@ -247,6 +242,6 @@ TEST(ResourceFile, OnlyRegularFilesAreRead) {
     // A line beyond 1024 bytes is passed over whole (read, not kept), never
     // taken in pieces: this file holds no mapping at all.
     WriteFile(dir / "endless.enc", std::string(1 << 20, 'g'));
-    Doc doc(PdfCreateDocument(nullptr));
+    PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "endless.enc").c_str(), "e"), 3);
 }
