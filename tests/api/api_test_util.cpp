@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 
 namespace tess::test {
@@ -45,8 +46,7 @@ std::string PikepdfPageFacts(const std::string& script, const std::string& pdf, 
 
 std::vector<std::string> OutlineTitles(const std::string& pdf) {
     std::vector<std::string> titles;
-    CommandResult r = RunCommand({"qpdf", "--json=2", "--json-key=outlines", pdf});
-    auto json = nlohmann::json::parse(r.out, nullptr, false);
+    const nlohmann::json json = QpdfJson(pdf);
     if (json.is_discarded() || !json.contains("outlines")) return titles;
     for (const auto& item : json["outlines"]) titles.push_back(item.value("title", ""));
     return titles;

@@ -25,20 +25,6 @@ bool AddSamplePages(PdfDocument* document, int count) {
     return true;
 }
 
-nlohmann::json QpdfObjects(const std::string& path, const std::string& password) {
-    std::vector<std::string> argv = {"qpdf", "--json=2", "--json-key=qpdf"};
-    if (!password.empty()) argv.push_back("--password=" + password);
-    argv.push_back(path);
-    CommandResult r = RunCommand(argv);
-    EXPECT_EQ(r.status, 0) << r.err;
-    if (r.status != 0) return nlohmann::json::object();
-    return nlohmann::json::parse(r.out)["qpdf"][1];
-}
-
-const nlohmann::json& Deref(const nlohmann::json& objects, const std::string& reference) {
-    return objects.at("obj:" + reference).at("value");
-}
-
 std::string QpdfStreamData(const std::string& path, int object, const std::string& password) {
     std::vector<std::string> argv = {"qpdf", "--show-object=" + std::to_string(object),
                                      "--filtered-stream-data"};

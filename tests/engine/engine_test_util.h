@@ -1,10 +1,9 @@
 #pragma once
 // Helpers of the engine tests: sample documents and qpdf's view of a written file.
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "engine/document.h"
+#include "support/qpdf_json.h"
 
 namespace tess::test {
 
@@ -19,10 +18,6 @@ PageSize SamplePageSize(int i);
 // Adds `count` sample pages to an open document; false when any page was refused.
 bool AddSamplePages(PdfDocument* document, int count);
 
-// Every object of a file as qpdf reads it ("obj:N 0 R" keys, and "trailer").
-nlohmann::json QpdfObjects(const std::string& path, const std::string& password = "");
-// The value of an indirect reference such as "4 0 R".
-const nlohmann::json& Deref(const nlohmann::json& objects, const std::string& reference);
 // Stream data of object N as qpdf decodes it (decrypted and inflated).
 std::string QpdfStreamData(const std::string& path, int object, const std::string& password = "");
 

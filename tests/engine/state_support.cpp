@@ -40,32 +40,6 @@ std::string Render(const std::string& pdf, int width, int height, int page, cons
 
 }  // namespace
 
-nlohmann::json QpdfJson(const std::string& pdf, const std::string& password) {
-    CommandResult r = RunCommand(WithPassword({"qpdf", "--json", pdf}, password));
-    EXPECT_EQ(r.status, 0) << r.err;
-    return nlohmann::json::parse(r.out, nullptr, false);
-}
-
-const nlohmann::json& ObjectOf(const nlohmann::json& doc, const std::string& ref) {
-    static const nlohmann::json kNull;
-    const std::string key = ref == "trailer" ? ref : "obj:" + ref;
-    if (!doc.is_object() || !doc.contains("qpdf")) return kNull;
-    for (const auto& part : doc["qpdf"]) {
-        if (!part.is_object() || !part.contains(key)) continue;
-        const auto& obj = part[key];
-        if (obj.contains("value")) return obj["value"];
-        if (obj.contains("stream")) return obj["stream"]["dict"];
-    }
-    return kNull;
-}
-
-const nlohmann::json& InfoOf(const nlohmann::json& doc) {
-    const auto& trailer = ObjectOf(doc, "trailer");
-    static const nlohmann::json kNull;
-    if (!trailer.contains("/Info")) return kNull;
-    return ObjectOf(doc, trailer["/Info"].get<std::string>());
-}
-
 std::string PageContent(const std::string& pdf, int page, const std::string& password) {
     CommandResult pages = RunCommand(WithPassword({"qpdf", "--show-pages", pdf}, password));
     EXPECT_EQ(pages.status, 0) << pages.err;

@@ -1,21 +1,12 @@
 #pragma once
 // Reading back what the engine wrote, through tools we did not write: qpdf's
 // JSON view and decoded streams, and mutool renders.
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
+#include "support/qpdf_json.h"
+
 namespace tess::test {
-
-// `qpdf --json` of the whole file (decrypted with the password when given).
-nlohmann::json QpdfJson(const std::string& pdf, const std::string& password = "");
-
-// The dictionary of object "N 0 R" in that JSON (its "value", or its stream's "dict").
-const nlohmann::json& ObjectOf(const nlohmann::json& doc, const std::string& ref);
-
-// The trailer's /Info dictionary.
-const nlohmann::json& InfoOf(const nlohmann::json& doc);
 
 // The decoded content of a page (1-based): its content streams in order,
 // concatenated.

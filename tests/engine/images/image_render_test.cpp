@@ -16,6 +16,7 @@
 #include "image_readers/tiff_file.h"
 #include "image_readers/tiff_page.h"
 #include "support/pdf_check.h"
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 #include "tiff_fixture.h"
 
@@ -112,10 +113,7 @@ class ImageRenderTest : public ::testing::Test {
 
     // Image XObject dictionaries in page order, as qpdf reads them.
     std::vector<nlohmann::json> ImageDictionaries(const std::string& pdf) {
-        test::CommandResult r =
-            RunCommand({"qpdf", "--json", "--json-key=pages", "--json-key=qpdf", pdf});
-        EXPECT_EQ(r.status, 0) << r.err;
-        nlohmann::json json = nlohmann::json::parse(r.out);
+        nlohmann::json json = test::QpdfJson(pdf);
         std::vector<nlohmann::json> result;
         for (const auto& page : json["pages"]) {
             nlohmann::json dict;

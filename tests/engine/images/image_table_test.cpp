@@ -11,23 +11,16 @@
 
 #include "engine/document.h"
 #include "support/pdf_check.h"
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 #include "tiff_fixture.h"
 
 namespace tess::engine {
 namespace {
 
+using test::QpdfJson;
 using test::RunCommand;
 using test::TiffSpec;
-
-nlohmann::json QpdfJson(const std::string& pdf, const std::string& password = "") {
-    std::vector<std::string> argv = {"qpdf", "--json", "--json-key=pages", "--json-key=qpdf"};
-    if (!password.empty()) argv.push_back("--password=" + password);
-    argv.push_back(pdf);
-    test::CommandResult r = RunCommand(argv);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return nlohmann::json::parse(r.out);
-}
 
 // Names of the XObjects listed in a page's resources (stencil masks included).
 std::vector<std::string> PageImageNames(const nlohmann::json& json, size_t page) {
