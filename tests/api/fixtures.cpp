@@ -12,6 +12,7 @@
 
 #include "platform/temp_dir.h"
 #include "support/run_command.h"
+#include "support/tiff_writer.h"
 
 namespace tess::test {
 
@@ -250,36 +251,7 @@ Raster ExpectedPixels(const TiffPage& p) {
     return r;
 }
 
-namespace {
-
-// The page's rows cut into square tiles; the tiles past the page's edge are padded
-// with zeros.
-bool WriteTiles(TIFF* tif, const TiffPage& p, int photometric) {
-    const auto side = static_cast<uint32_t>(p.tileSize);
-    TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
-    TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
-    const size_t tile_row = static_cast<size_t>(TIFFTileRowSize(tif));
-    std::vector<uint8_t> tile(tile_row * side);
-    for (uint32_t ty = 0; ty < static_cast<uint32_t>(p.height); ty += side) {
-        std::vector<std::vector<uint8_t>> rows;
-        for (uint32_t y = ty; y < ty + side && y < static_cast<uint32_t>(p.height); ++y)
-            rows.push_back(StoredRow(p, photometric, static_cast<int>(y)));
-        for (uint32_t tx = 0; tx < static_cast<uint32_t>(p.width); tx += side) {
-            std::fill(tile.begin(), tile.end(), 0);
-            const size_t start = tile_row * (tx / side);
-            for (size_t r = 0; r < rows.size(); ++r) {
-                if (start >= rows[r].size()) continue;
-                const size_t n = std::min(tile_row, rows[r].size() - start);
-                std::copy_n(rows[r].begin() + static_cast<std::ptrdiff_t>(start), n,
-                            tile.begin() + static_cast<std::ptrdiff_t>(r * tile_row));
-            }
-            if (TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) < 0) return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<TiffPage> GreyLzwPages(int count) {
     std::vector<TiffPage> pages(static_cast<size_t>(std::max(count, 0)));
@@ -292,73 +264,63 @@ std::vector<TiffPage> GreyLzwPages(int count) {
 }
 
 bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, const char* open_mode) {
-    TIFF* tif = TIFFOpen(path.c_str(), open_mode);
-    if (!tif) return false;
-    bool ok = true;
+    std::vector<TiffImage> images;
     for (const TiffPage& p : pages) {
-        Layout l = LayoutOf(p.kind);
-        int photometric = p.photometric >= 0 ? p.photometric : NaturalPhotometric(p.kind);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
-        TIFFSetField(tif, TIFFTAG_FILLORDER, p.fillOrder);
-        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        const Layout l = LayoutOf(p.kind);
+        const int photometric = p.photometric >= 0 ? p.photometric : NaturalPhotometric(p.kind);
+        TiffImage image;
+        TiffTags& t = image.tags;
+        t.width = static_cast<uint32_t>(p.width);
+        t.height = static_cast<uint32_t>(p.height);
+        t.bits = static_cast<uint16_t>(l.bits);
+        t.samples = static_cast<uint16_t>(l.samples);
+        t.photometric = static_cast<uint16_t>(photometric);
+        t.compression = static_cast<uint16_t>(p.compression);
+        t.fillOrder = static_cast<uint16_t>(p.fillOrder);
+        t.planar = PLANARCONFIG_CONTIG;
+        t.rowsPerStrip = p.rowsPerStrip > 0 ? static_cast<uint32_t>(p.rowsPerStrip) : 0;
+        t.tileSize = p.tileSize > 0 ? static_cast<uint32_t>(p.tileSize) : 0;
+        t.xResolution = t.yResolution = 200.0f;
+        t.resolutionUnit = RESUNIT_INCH;
         if (pages.size() > 1) {
-            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-            TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<int>(&p - pages.data()),
-                         static_cast<int>(pages.size()));
+            t.pageNumber = static_cast<uint16_t>(&p - pages.data());
+            t.pageCount = static_cast<uint16_t>(pages.size());
         }
-        if (p.predictor != 1) TIFFSetField(tif, TIFFTAG_PREDICTOR, p.predictor);
+        if (p.predictor != 1) t.predictor = static_cast<uint16_t>(p.predictor);
         if (p.compression == COMPRESSION_JPEG) {
-            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
-            if (l.samples == 3) {
-                TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-                TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-            }
+            t.jpegQuality = 90;
+            t.jpegYCbCr = l.samples == 3;
         }
-        if (p.compression == COMPRESSION_CCITTFAX3) TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, 1);
-        if (p.kind == PageKind::kRgba) {
-            uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        if (p.compression == COMPRESSION_CCITTFAX3) {
+            t.group3Options = true;
+            t.t4Options = 1;
         }
-        if (p.kind == PageKind::kCmyk) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+        if (p.kind == PageKind::kRgba) t.extraSamples = 1;
+        if (p.kind == PageKind::kCmyk) t.inkSet = INKSET_CMYK;
         if (p.kind == PageKind::kGreyFloat || p.kind == PageKind::kRgbDouble)
-            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            t.sampleFormat = SAMPLEFORMAT_IEEEFP;
         if (photometric == PHOTOMETRIC_PALETTE) {
-            int n = 1 << l.bits;
-            std::vector<uint16_t> r(n), g(n), b(n);
-            for (int i = 0; i < n; ++i) {
+            const size_t n = size_t{1} << l.bits;
+            t.colorMap.resize(3 * n);
+            for (size_t i = 0; i < n; ++i) {
                 // A grey page stored through a palette gets the grey ramp.
                 const uint8_t v = static_cast<uint8_t>(i);
+                const int k = static_cast<int>(i);
                 Rgb8 c = p.kind == PageKind::kPalette1    ? (i ? kPal1Light : kPal1Dark)
                          : p.kind == PageKind::kGrey8     ? Rgb8{v, v, v}
-                         : p.kind == PageKind::kPalette16 ? Palette16Colour(i)
-                                                          : Palette8Colour(i);
-                r[i] = static_cast<uint16_t>(c.r * 257);
-                g[i] = static_cast<uint16_t>(c.g * 257);
-                b[i] = static_cast<uint16_t>(c.b * 257);
-            }
-            TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
-        }
-        if (p.tileSize > 0) {
-            ok = ok && WriteTiles(tif, p, photometric);
-        } else {
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip > 0 ? p.rowsPerStrip : p.height);
-            for (int y = 0; y < p.height && ok; ++y) {
-                std::vector<uint8_t> row = StoredRow(p, photometric, y);
-                ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+                         : p.kind == PageKind::kPalette16 ? Palette16Colour(k)
+                                                          : Palette8Colour(k);
+                t.colorMap[i] = static_cast<uint16_t>(c.r * 257);
+                t.colorMap[n + i] = static_cast<uint16_t>(c.g * 257);
+                t.colorMap[2 * n + i] = static_cast<uint16_t>(c.b * 257);
             }
         }
-        ok = ok && TIFFWriteDirectory(tif);
+        image.row = [p, photometric](int, uint32_t y) {
+            return StoredRow(p, photometric, static_cast<int>(y));
+        };
+        images.push_back(std::move(image));
     }
-    TIFFClose(tif);
-    return ok;
+    return WriteTiffImages(path, images, open_mode);
 }
 
 bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page) {
