@@ -94,11 +94,6 @@ nlohmann::json PdfFacts(const std::string& pdf, const std::string& password) {
     return nlohmann::json::parse(r.out, nullptr, false);
 }
 
-std::string Sha256(const std::string& path) {
-    CommandResult r = RunCommand({"sha256sum", path});
-    return r.out.substr(0, 64);
-}
-
 platform::LocalTime At(int year, int month, int day, int hour, int minute, int second,
                        int utc_offset_minutes) {
     platform::LocalTime t;

@@ -34,8 +34,6 @@ std::vector<Word> PageWords(const std::string& pdf, int page);
 // pikepdf's view of the document (see pdf_facts.py).
 nlohmann::json PdfFacts(const std::string& pdf, const std::string& password = "");
 
-std::string Sha256(const std::string& path);
-
 // A clock reading: the local time and its offset east of UTC in minutes.
 platform::LocalTime At(int year, int month, int day, int hour, int minute, int second,
                        int utc_offset_minutes = 0);

@@ -189,6 +189,12 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+std::string Sha256(const std::string& path) {
+    CommandResult r = RunCommand({"sha256sum", "--", path});
+    if (r.status != 0) return {};
+    return r.out.substr(0, r.out.find(' '));
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -47,6 +47,8 @@ bool ProcessHasFileOpenIn(int pid, const std::string& folder);
 std::vector<std::string> FolderNames(const std::string& folder);
 
 std::string ReadFile(const std::string& path);
+// sha256 of a file as printed by sha256sum; empty when it cannot be read.
+std::string Sha256(const std::string& path);
 // Why this process cannot create the file `path` (the system's words), or empty
 // when it can (the file made to find out is removed again).
 std::string CreateFailure(const std::string& path);
