@@ -161,7 +161,8 @@ TEST(AfmLoader, LoadsAFileIntoARowWithItsEncoding) {
     ScratchDir dir;
     WriteFile(dir / "t.afm", kHeader + Metrics(2, kTwo) + "EndFontMetrics\n");
     WriteFile(dir / "bad.afm", kHeader);
-    PdfDocument* doc = PdfCreateDocument(nullptr);
+    PdfDocumentPtr owner(PdfCreateDocument(nullptr));
+    PdfDocument* doc = owner.get();
     ASSERT_NE(doc, nullptr);
     PdfFontRecord row;
     EXPECT_EQ(PdfLoadAfmFont(doc, &row, "Other", 0, (dir / "t.afm").c_str()), 1);
@@ -174,7 +175,6 @@ TEST(AfmLoader, LoadsAFileIntoARowWithItsEncoding) {
     EXPECT_EQ(PdfLoadAfmFont(doc, &bad, "Test-Bold", 0, (dir / "bad.afm").c_str()), 0);
     EXPECT_EQ(doc->diagnostics.lastClass, kPdfErrState);
     EXPECT_EQ(PdfLoadAfmFont(doc, &bad, "Test-Bold", 0, (dir / "missing.afm").c_str()), 0);
-    PdfDestroyDocument(doc);
 }
 
 TEST(AfmParser, NumbersNoFontHasSpoilTheFile) {

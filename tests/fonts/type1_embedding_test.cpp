@@ -181,7 +181,8 @@ TEST(Type1Embedding, EmbeddingNeedsAnOutlineFile) {
                                "NimbusSans-Regular.afm\n.\nFontOutline\nTimes-Roman==" + kUrwFonts +
                                "NimbusRoman-Regular.t1\n.\n");
     ResourceFileVariable variable(dir / "res");
-    PdfDocument* doc = PdfCreateDocument(nullptr);
+    PdfDocumentPtr owner(PdfCreateDocument(nullptr));
+    PdfDocument* doc = owner.get();
     EXPECT_EQ(PdfFindFont(doc, "NimbusSans-Regular", "host", 1), -1);
     EXPECT_EQ(doc->fonts.rows.size(), 0u);
     // A standard font with an outline file may be embedded; its row names the file.
@@ -190,5 +191,4 @@ TEST(Type1Embedding, EmbeddingNeedsAnOutlineFile) {
     EXPECT_EQ(PdfFontRow(doc, times)->fontFilePath, kUrwFonts + "NimbusRoman-Regular.t1");
     EXPECT_EQ(PdfFontRow(doc, times)->embed, 1);
     EXPECT_EQ(PdfFindFont(doc, "NimbusSans-Regular", "host", 0), 1);
-    PdfDestroyDocument(doc);
 }
