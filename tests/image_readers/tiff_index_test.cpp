@@ -11,7 +11,7 @@
 
 #include "image_readers/tiff_file.h"
 #include "support/run_command.h"
-#include "tiff_fixture.h"
+#include "support/tiff_fixture.h"
 
 namespace tess::engine {
 namespace {

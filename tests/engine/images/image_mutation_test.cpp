@@ -7,7 +7,7 @@
 
 #include "engine/document.h"
 #include "support/run_command.h"
-#include "tiff_fixture.h"
+#include "support/tiff_fixture.h"
 
 namespace tess::engine {
 namespace {

@@ -18,7 +18,7 @@
 #include "support/pdf_check.h"
 #include "support/qpdf_json.h"
 #include "support/run_command.h"
-#include "tiff_fixture.h"
+#include "support/tiff_fixture.h"
 
 namespace tess::engine {
 namespace {

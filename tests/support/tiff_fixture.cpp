@@ -1,4 +1,4 @@
-#include "tiff_fixture.h"
+#include "support/tiff_fixture.h"
 
 #include <tiffio.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Writes small TIFF fixtures with exactly the tags a test asks for, through libtiff's
-// own encoders (so the compressed data is what real writers produce).
+// Small TIFF fixtures described by their raw tags (any combination a reader must
+// take or refuse) and filled with a pattern, written through tiff_writer.h. The
+// API tests describe their pages by kind instead (tests/api/fixtures.h).
 #include <cstdint>
 #include <string>
 #include <vector>
