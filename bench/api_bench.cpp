@@ -136,6 +136,8 @@ tess::bench::GoalRow BenchFormatLibraries(const std::string& dir) {
         {"BMP page", {SelfPath(), "--convert", picture + ".bmp", dir + "/f.pdf"}},
         {"JPEG page count", {SelfPath(), "--count", picture + ".jpg"}},
         {"PNG page count", {SelfPath(), "--count", picture + ".png"}},
+        {"GIF page count", {SelfPath(), "--count", picture + ".gif"}},
+        {"BMP page count", {SelfPath(), "--count", picture + ".bmp"}},
     };
     for (const auto& r : runs) {
         const std::vector<std::string> libs = tess::bench::LoadedLibraries(r.argv, dir);
@@ -148,7 +150,9 @@ tess::bench::GoalRow BenchFormatLibraries(const std::string& dir) {
         if (!found.empty()) ++worst;
     }
     row.value = worst;
-    row.figure = worst ? std::to_string(worst) + " of 6 runs load them" : "none loads them";
+    row.figure =
+        worst ? std::to_string(worst) + " of " + std::to_string(std::size(runs)) + " runs load them"
+              : "none loads them";
     row.goal = 0;
     return row;
 }

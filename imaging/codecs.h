@@ -1,5 +1,6 @@
 #pragma once
 // The decoders and encoders behind Image and ReadImageHeader, one file per library.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,7 +59,7 @@ bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 bool TiffRowsApply(void* tiff, const engine::TiffPageTags& p);
 bool TiffLoadRows(void* tiff, const engine::TiffPageTags& p, Image* image);
 
-// The direct readers of JPEG, PNG and BMP files answer kNotMine for files they leave to
+// The direct readers of JPEG, PNG, GIF and BMP files answer kNotMine for files they leave to
 // the codec module's reader (kinds whose conventions only it knows).
 enum class DirectRead { kDone, kFailed, kNotMine };
 
@@ -75,6 +76,10 @@ DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header);
 bool AllocateForFacts(const PlainFacts& facts, Image* image);
 // The depth a palette of `colours` entries is held at.
 int PaletteDepth(size_t colours);
+// Stores one row of palette indices, one a byte, into an image row (zeroed) of
+// `depth` bits a pixel; with `greys` (an 8-bit table of greys) each index becomes
+// its grey value.
+void StoreIndexRow(const uint8_t* indices, size_t width, int depth, const Rgb* greys, uint8_t* row);
 
 // libjpeg-turbo (jpeg_codec.cpp). JpegEncodeFile saves a grey-ramp or 24-bit opaque
 // image as a baseline JPEG file. The readers take grey and colour JPEG; CMYK, YCCK
@@ -87,6 +92,18 @@ DirectRead JpegLoad(const std::string& data, Image* image);
 // without a transparency chunk; the other kinds are not its own.
 DirectRead PngReadHeader(const std::string& data, ImageHeader* header);
 DirectRead PngLoad(const std::string& data, Image* image);
+
+// giflib (gif_codec.cpp): every GIF whose frames each have a colour table. The
+// header counts the frames without decoding them and describes the first; GifLoad
+// decodes one frame as it stands; GifForEachFrame hands `page` the frames drawn one
+// over the other as an animation shows them, stopping with kFailed when `page`
+// answers false.
+DirectRead GifReadHeader(const std::string& data, ImageHeader* header);
+DirectRead GifLoad(const std::string& data, int frame, Image* image);
+DirectRead GifForEachFrame(const std::string& data, const std::function<bool(Image&)>& page);
+// Whether giflib (opened on first need, giflib_binding.cpp) can be loaded; otherwise
+// `*why` says why.
+bool GiflibAvailable(std::string* why);
 
 // Our own reader (bmp_codec.cpp): uncompressed Windows bitmaps of 1, 4, 8 and 24
 // bits; run-length, bit-field, 16- and 32-bit and OS/2 bitmaps are not its own.

@@ -116,8 +116,9 @@ std::optional<std::string> ReadInput(const std::string& path, ImageFormat format
 
 namespace {
 
-// Our own readers of the plain kinds of JPEG, PNG and BMP files (one image each):
-// pages of these need no codec module. kNotMine for the other formats and kinds.
+// Our own readers of the plain kinds of JPEG, PNG and BMP files (one image each) and
+// of GIF files (every frame): pages of these need no codec module. kNotMine for the
+// other formats and kinds.
 detail::DirectRead DirectHeader(ImageFormat format, const std::string& data, ImageHeader* header) {
     switch (format) {
         case ImageFormat::kJpeg:
@@ -126,12 +127,17 @@ detail::DirectRead DirectHeader(ImageFormat format, const std::string& data, Ima
             return detail::PngReadHeader(data, header);
         case ImageFormat::kBmp:
             return detail::BmpReadHeader(data, header);
+        case ImageFormat::kGif:
+            return detail::GifReadHeader(data, header);
         default:
             return detail::DirectRead::kNotMine;
     }
 }
 
-detail::DirectRead DirectLoad(ImageFormat format, const std::string& data, Image* image) {
+detail::DirectRead DirectLoad(ImageFormat format, const std::string& data, int frame,
+                              Image* image) {
+    if (format == ImageFormat::kGif) return detail::GifLoad(data, frame, image);
+    if (frame != 0) return detail::DirectRead::kNotMine;
     switch (format) {
         case ImageFormat::kJpeg:
             return detail::JpegLoad(data, image);
@@ -261,8 +267,7 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
             ok = detail::CallCodec(&CodecTable::raw_load, *data, image);
             break;
         default: {
-            if (const auto read =
-                    frame == 0 ? DirectLoad(format, *data, image) : detail::DirectRead::kNotMine;
+            if (const auto read = DirectLoad(format, *data, frame, image);
                 read != detail::DirectRead::kNotMine) {
                 ok = read == detail::DirectRead::kDone;
                 break;

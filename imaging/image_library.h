@@ -1,9 +1,9 @@
 #pragma once
 // The image library the Conversion API works with: it loads the input formats the
 // converter accepts (TIFF and 1-bit bitmaps through libtiff, JPEG 2000 through OpenJPEG,
-// camera raw through LibRaw, most others through GraphicsMagick, PGX and headerless DIBs
-// through small readers of our own), holds one decoded frame in a simple DIB-like
-// buffer, converts its depth and saves it as a one-page TIFF or as a JPEG file.
+// camera raw through LibRaw, GIF through giflib, most others through GraphicsMagick, PGX
+// and headerless DIBs through small readers of our own), holds one decoded frame in a simple
+// DIB-like buffer, converts its depth and saves it as a one-page TIFF or as a JPEG file.
 //
 // Nothing here throws; every operation answers with a result.
 //

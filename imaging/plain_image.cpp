@@ -1,4 +1,4 @@
-// What the readers of our own (JPEG, PNG, BMP) share: the size check, the header
+// What the readers of our own (JPEG, PNG, GIF, BMP) share: the size check, the header
 // they answer and the buffer they decode into.
 #include "imaging/codecs.h"
 
@@ -15,6 +15,20 @@ bool SizeAcceptable(const PlainFacts& f) {
 
 int PaletteDepth(size_t colours) {
     return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+}
+
+void StoreIndexRow(const uint8_t* indices, size_t width, int depth, const Rgb* greys,
+                   uint8_t* row) {
+    for (size_t x = 0; x < width; ++x) {
+        const uint8_t i = indices[x];
+        if (depth == 8) {
+            row[x] = greys ? greys[i].r : i;
+        } else if (depth == 4) {
+            row[x / 2] |= static_cast<uint8_t>(x % 2 ? i : i << 4);
+        } else if (i) {
+            row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    }
 }
 
 DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header) {

@@ -170,17 +170,8 @@ void Rearrange(const Layout& l, const std::vector<uint8_t>& rgba, size_t rgbaStr
                 translucent = translucent || in[x * 4 + 3] != 255;
             }
         } else if (l.colourType == PNG_COLOR_TYPE_PALETTE) {
-            const uint8_t* in = rgba.data() + y * rgbaStride;  // one index a byte
-            if (l.depth == 8) {
-                for (uint32_t x = 0; x < l.width; ++x)
-                    row[x] = l.greyValues ? l.palette[in[x]].r : in[x];
-            } else if (l.depth == 4) {
-                for (uint32_t x = 0; x < l.width; ++x)
-                    row[x / 2] |= static_cast<uint8_t>(x % 2 ? in[x] : in[x] << 4);
-            } else {
-                for (uint32_t x = 0; x < l.width; ++x)
-                    if (in[x]) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            }
+            StoreIndexRow(rgba.data() + y * rgbaStride, l.width, l.depth,  // one index a byte
+                          l.greyValues ? l.palette.data() : nullptr, row);
         }
     }
     if (translucent) image->set_alpha(std::move(alpha));

@@ -67,6 +67,11 @@ bool ForEachFrame(const std::string& path, const std::function<bool(Image&)>& pa
     }
     std::string coder = CoderFor(path, *data);
     if (coder.empty()) return false;
+    if (coder == "GIF") {
+        const imaging::detail::DirectRead read = imaging::detail::GifForEachFrame(*data, page);
+        if (read != imaging::detail::DirectRead::kNotMine)
+            return read == imaging::detail::DirectRead::kDone;
+    }
     std::vector<Image> frames;
     if (!imaging::detail::CallCodec(&imaging::CodecTable::magick_load_all, *data, coder.c_str(),
                                     &frames))

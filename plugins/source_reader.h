@@ -1,8 +1,8 @@
 #pragma once
 // What the two converter libraries accept: TIFF (every page, through libtiff), PSD
-// (its composite image), JPEG 2000, and the plain raster formats GraphicsMagick reads,
-// recognised by their signature, or by extension for the few that have none (TGA,
-// ICO, WBMP).
+// (its composite image), JPEG 2000, GIF (through giflib: the pages of an animation), and
+// the plain raster formats GraphicsMagick reads, recognised by their signature, or by extension for
+// the few that have none (TGA, ICO, WBMP).
 #include <functional>
 #include <string>
 
