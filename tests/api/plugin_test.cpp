@@ -1,6 +1,7 @@
 // Files only the outside conversion plug-in reads: GIF, PSD and multi-frame files go
 // through it into a temporary TIFF whose pages are then added like any TIFF's.
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "api/conv.h"
 #include "api/fixtures.h"
 #include "api/plugin_binding.h"
+#include "imaging/codec_module.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -64,6 +66,42 @@ TEST_F(WithPlugin, GifAndMultiFrameFilesBecomePages) {
         ASSERT_TRUE(ReadPnm(ppm, source));
         EXPECT_GE(Psnr(rendered, source), 30);
     }
+}
+
+// Whether a shared object whose file name contains `name` is mapped into the process.
+bool Mapped(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.find(name, slash) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// GIF pages and their count are read through giflib: the codec module, and with it
+// GraphicsMagick and its HEIF, JPEG XL and AVIF delegates, is never opened.
+TEST_F(WithPlugin, GifPagesAndTheirCountOpenNoCodecModule) {
+    if (Mapped(tess::imaging::kCodecModuleFile))
+        GTEST_SKIP() << "the codec module was opened by an earlier test of this process";
+    ScratchDir dir;
+    const std::string gif = dir / "anim.gif";
+    ASSERT_EQ(RunCommand({"gm", "convert", "-delay", "5", "-size", "30x20", "xc:red", "xc:lime",
+                          "plasma:fractal", "-colors", "32", gif})
+                  .status,
+              0);
+    std::string path = gif;
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr), 3);
+    EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, 0, 0, path.data(), "2"), 30);
+    const std::string pdf = TestPdfPath("api_plugin_gif_without_module");
+    const int h = ConvCreateDocument(pdf.c_str());
+    EXPECT_EQ(ConvAddImageFile(h, gif.c_str()), 1) << ConvGetLastFailure();
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    for (const char* library : {tess::imaging::kCodecModuleFile, "libGraphicsMagick", "libheif",
+                                "libjxl", "libavif", "libde265"})
+        EXPECT_FALSE(Mapped(library)) << library;
 }
 
 // A multi-frame file added a page at a time (as the programs add it) is converted by

@@ -21,6 +21,8 @@ class CodecModuleTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Tool({"gm", "convert", "-size", "5x3", "xc:red", dir_ / "a.png"}));
         ASSERT_TRUE(Tool({"gm", "convert", "-size", "5x3", "xc:red", dir_ / "a.pcx"}));
+        ASSERT_TRUE(Tool(
+            {"gm", "convert", "-delay", "5", "-size", "5x3", "xc:red", "xc:blue", dir_ / "a.gif"}));
         ASSERT_TRUE(Tool({"gm", "convert", "-size", "5x3", "xc:black", "-monochrome", "-compress",
                           "Group4", dir_ / "a.tif"}));
     }
@@ -61,6 +63,13 @@ TEST_F(CodecModuleTest, UnusableModuleFailsWithItsReason) {
         // A plain PNG is read by libpng, without the module.
         EXPECT_TRUE(image.Load(dir_ / "a.png", ImageFormat::kPng)) << LastImageFailure();
         EXPECT_TRUE(tess::imaging::ReadImageHeader(dir_ / "a.png", ImageFormat::kPng, &header));
+        // So is a GIF, by giflib: its frames, their count and its pages.
+        EXPECT_TRUE(image.Load(dir_ / "a.gif", ImageFormat::kGif, 1)) << LastImageFailure();
+        EXPECT_TRUE(tess::imaging::ReadImageHeader(dir_ / "a.gif", ImageFormat::kGif, &header));
+        EXPECT_EQ(header.frames, 2);
+        EXPECT_EQ(tess::imaging::detail::GifForEachFrame(ReadFile(dir_ / "a.gif"),
+                                                         [](Image&) { return true; }),
+                  tess::imaging::detail::DirectRead::kDone);
         // JPEG is saved through libjpeg-turbo, without the module.
         ASSERT_TRUE(image.Create(4, 4, 24));
         EXPECT_TRUE(image.SaveJpeg(dir_ / "out.jpg")) << LastImageFailure();

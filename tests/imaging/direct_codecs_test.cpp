@@ -21,6 +21,7 @@ using tess::imaging::CodecTable;
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
 using tess::imaging::ImageHeader;
+using tess::test::ExpectSameImage;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
 using tess::test::Tool;
@@ -44,22 +45,6 @@ std::string MakeSource(const ScratchDir& dir) {
     const std::string src = dir / "src.ppm";
     tess::test::WriteFile(src, ppm);
     return src;
-}
-
-void ExpectSameImage(const Image& ours, const Image& theirs, const std::string& what) {
-    ASSERT_TRUE(ours.valid()) << what;
-    ASSERT_TRUE(theirs.valid()) << what;
-    EXPECT_EQ(ours.width(), theirs.width()) << what;
-    EXPECT_EQ(ours.height(), theirs.height()) << what;
-    EXPECT_EQ(ours.bits_per_pixel(), theirs.bits_per_pixel()) << what;
-    EXPECT_EQ(ours.IsGreyRamp(), theirs.IsGreyRamp()) << what;
-    EXPECT_EQ(ours.palette(), theirs.palette()) << what;
-    EXPECT_EQ(ours.alpha(), theirs.alpha()) << what;
-    EXPECT_DOUBLE_EQ(ours.xdpi(), theirs.xdpi()) << what;
-    EXPECT_DOUBLE_EQ(ours.ydpi(), theirs.ydpi()) << what;
-    EXPECT_EQ(tess::test::MaxDifference(tess::test::ImageRgb(ours), tess::test::ImageRgb(theirs)),
-              0)
-        << what;
 }
 
 // A file made by a tool from dir/src.ppm, whose arguments name the folder "DIR/".
@@ -128,7 +113,8 @@ TEST_P(DirectDecode, SameImageAsTheImageLibrary) {
 
     Image ours, theirs;
     ASSERT_EQ(DirectLoadOf(c.format, data, &ours), expected) << tess::imaging::LastImageFailure();
-    ASSERT_TRUE(detail::CallCodec(&CodecTable::magick_load, data, Coder(c.format), 0, false, &theirs))
+    ASSERT_TRUE(
+        detail::CallCodec(&CodecTable::magick_load, data, Coder(c.format), 0, false, &theirs))
         << tess::imaging::LastImageFailure();
     ImageHeader h1, h2;
     ASSERT_EQ(DirectHeaderOf(c.format, data, &h1), expected);

@@ -47,6 +47,21 @@ int MaxDifference(const std::string& a, const std::string& b) {
     return worst;
 }
 
+void ExpectSameImage(const imaging::Image& ours, const imaging::Image& theirs,
+                     const std::string& what) {
+    ASSERT_TRUE(ours.valid()) << what;
+    ASSERT_TRUE(theirs.valid()) << what;
+    EXPECT_EQ(ours.width(), theirs.width()) << what;
+    EXPECT_EQ(ours.height(), theirs.height()) << what;
+    EXPECT_EQ(ours.bits_per_pixel(), theirs.bits_per_pixel()) << what;
+    EXPECT_EQ(ours.IsGreyRamp(), theirs.IsGreyRamp()) << what;
+    EXPECT_EQ(ours.palette(), theirs.palette()) << what;
+    EXPECT_EQ(ours.alpha(), theirs.alpha()) << what;
+    EXPECT_DOUBLE_EQ(ours.xdpi(), theirs.xdpi()) << what;
+    EXPECT_DOUBLE_EQ(ours.ydpi(), theirs.ydpi()) << what;
+    EXPECT_EQ(MaxDifference(ImageRgb(ours), ImageRgb(theirs)), 0) << what;
+}
+
 namespace {
 
 void Put16(std::string& s, unsigned v) {

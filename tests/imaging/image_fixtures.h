@@ -21,6 +21,11 @@ std::string ImageRgb(const imaging::Image& image);
 // Largest difference of two equally long byte strings (256 when the lengths differ).
 int MaxDifference(const std::string& a, const std::string& b);
 
+// Expects two decodes of one file to agree: size, depth, palette, grey ramp, alpha,
+// resolution and every pixel.
+void ExpectSameImage(const imaging::Image& ours, const imaging::Image& theirs,
+                     const std::string& what);
+
 // Small generators of formats our tools cannot write.
 void WriteIco24(const std::string& path, int width, int height);  // colour = f(x, y)
 imaging::Rgb IcoColor(int x, int y);
