@@ -139,12 +139,15 @@ int ConvOpenSplitSource(const char* path);
 // with code 175. Nothing is written before the close. A handle, or 0 for a missing
 // path or a path in use.
 int ConvOpenMergeTarget(const char* path);
-// 1 when the file was written completely; 0 for an unknown handle or a failed write
+// 1 when the file was written completely and flushed to the disk (outputs of a
+// split and merge: under their names); 0 for an unknown handle or a failed write
 // (the handle is released in both cases). A split source is split now: 1 when every
 // output was written (a cancel keeps the outputs written so far); 0 when one could
-// not be (those before it stay), or, with nothing written, when the split settings
-// are incomplete or an output would replace the source or a file an open document
-// writes, or its page list has a range that runs backwards. A merge target is
+// not be written or named (every output completed stays under its name, which can
+// include some after the failed one; ConvGetLastFailure names the output and why),
+// or, with nothing written, when the split settings are incomplete or an output
+// would replace the source or a file an open document writes, or its page list
+// has a range that runs backwards. A merge target is
 // merged now: 1 when the output was written; 0 when an input is the output file
 // itself or its page list has a range that runs backwards (then nothing is
 // written), when no page could be merged or the write failed. A source that

@@ -1,9 +1,11 @@
 // Split: the pages of a split source into several files, one page each or by the
 // groups of a page list, written when the source's handle is closed.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "api/split_merge.h"
 #include "api/split_merge_output.h"
 #include "engine/copier.h"
@@ -68,38 +70,38 @@ void Progress(const ConvCopySettings& copy, int done, int total) {
                       nullptr);
 }
 
-// Writes one output; false when it could not be written. `*done` counts the pages
-// copied over the whole split.
+// Writes one output and hands it, complete, to `batch` to be flushed and named;
+// false, with the reason in `*failure`, when it could not be written. `*done`
+// counts the pages copied over the whole split.
 bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitOutput& out,
-                 int* done, int total) {
-    ConvOutputFile file(out.path);
-    if (file.temp_path().empty()) return false;
-    PdfDocument* output = PdfCreateDocument(file.temp_path().c_str());
-    if (!output) return false;
-    PdfCopyDocumentInfo(output, source);
-    if (!PdfBeginPageCopy(output, source, out.pages.data(),
-                          static_cast<int32_t>(out.pages.size()))) {
-        PdfDeleteDocument(output);
+                 int* done, int total, ConvOutputBatch& batch, std::string* failure) {
+    auto file = std::make_unique<ConvOutputFile>(out.path);
+    auto fail = [&](const std::string& why) {
+        *failure = out.path + ": " + why;
         return false;
-    }
-    bool ok = true;
-    bool first = true;
-    while (PdfPageCopiesLeft(output) > 0) {
+    };
+    if (file->temp_path().empty()) return fail(file->create_failure());
+    PdfDocument* output = PdfCreateDocument(file->temp_path().c_str());
+    if (!output) return fail("cannot create the document");
+    PdfLeaveFlushToCaller(output);
+    PdfCopyDocumentInfo(output, source);
+    bool ok = PdfBeginPageCopy(output, source, out.pages.data(),
+                               static_cast<int32_t>(out.pages.size())) == 1;
+    for (bool first = true; ok && PdfPageCopiesLeft(output) > 0; first = false) {
         // The first page was asked for before the file was made.
         if (!first && ConvCancelled(copy)) break;
-        first = false;
-        if (PdfCopyNextPage(output) != 1) {
-            ok = false;
-            break;
-        }
-        Progress(copy, ++*done, total);
+        ok = PdfCopyNextPage(output) == 1;
+        if (ok) Progress(copy, ++*done, total);
     }
     PdfEndPageCopy(output);
-    if (!ok) {
-        PdfDeleteDocument(output);
-        return false;
-    }
-    return PdfEndDocument(output) == 1 && file.Commit();
+    // Finished first, so that the reason can be read before the record goes.
+    ok = ok && PdfFinishDocument(output) == 1;
+    const std::string why = ok ? std::string() : PdfGetErrorMessage(output);
+    PdfDeleteDocument(output);
+    if (!ok) return fail(why.empty() ? "cannot write it" : why);
+    if (batch.Add(std::move(file))) return true;
+    *failure = batch.failure();
+    return false;
 }
 
 int Split(ConvDocument& doc) {
@@ -119,11 +121,18 @@ int Split(ConvDocument& doc) {
     int total = 0;
     for (const SplitOutput& out : outputs) total += static_cast<int>(out.pages.size());
     int done = 0;
+    // Outputs are named a batch at a time; those complete before a failure or a
+    // cancel are named all the same.
+    ConvOutputBatch batch;
+    std::string failure;
     for (const SplitOutput& out : outputs) {
         if (ConvCancelled(copy)) break;
-        if (!WriteOutput(source, copy, out, &done, total)) return kConvCopyFailed;
+        if (!WriteOutput(source, copy, out, &done, total, batch, &failure)) break;
     }
-    return 1;
+    if (!batch.Commit() && failure.empty()) failure = batch.failure();
+    if (failure.empty()) return 1;
+    ConvRecordFailure(failure.c_str());
+    return kConvCopyFailed;
 }
 
 }  // namespace

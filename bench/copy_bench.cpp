@@ -3,7 +3,9 @@
 // shape that makes per-page work grow with the file when a page's inherited
 // values are looked up in its parent), each beside qpdf --overlay and qpdf
 // --split-pages in the same run. Time per page should stay flat from 1000 to 4000.
-//   copy_bench [PAGES...]   (default 1000 4000)
+// Each side runs in turn over several pairs; the medians count.
+//   copy_bench [PAGES...] [--pairs=N]   (default 1000 4000, 5 pairs)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +15,16 @@
 
 #include "api/conv.h"
 #include "bench/child_measure.h"
+#include "bench/pairs.h"
 
 namespace {
 
+using tess::bench::Alternate;
+using tess::bench::Format;
+using tess::bench::GoalRow;
 using tess::bench::InChild;
-using tess::bench::Measure;
-using tess::bench::Report;
-using tess::bench::ReportRatio;
+using tess::bench::Pair;
+using tess::bench::ReportPair;
 using tess::bench::Run;
 
 // A PDF of `pages` pages under one Pages node, which passes its /MediaBox and
@@ -84,11 +89,19 @@ int Split(const std::string& path, const std::string& prefix) {
     return ConvCloseDocument(h) == 1 ? 0 : 1;
 }
 
-void PerPage(const char* label, const Measure& m, int pages) {
-    if (m.ok) std::printf("  %-32s %8.3f ms per page\n", label, 1000 * m.seconds / pages);
+// Time per page of a side: its median over the pairs.
+double MsPerPage(const tess::bench::Runs& runs, int pages) {
+    return 1000 * runs.Median() / pages;
 }
 
-void Bench(const std::string& dir, int pages) {
+// A folder emptied before every run, outside the time measured, so that each run
+// writes new files rather than replacing the last run's.
+void Empty(const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+}
+
+void Bench(const std::string& dir, int pages, int pairs, std::vector<GoalRow>& goals) {
     namespace fs = std::filesystem;
     const std::string source = dir + "/flat.pdf";
     if (!WriteFlatPdf(source, pages) || !WriteOverlay(dir + "/overlay.pdf")) {
@@ -97,16 +110,24 @@ void Bench(const std::string& dir, int pages) {
     }
     std::printf("\n%d pages in one flat Pages node: %ld bytes\n", pages,
                 tess::bench::FileSize(source));
+    const std::string count = std::to_string(pages) + " pages";
 
+    // Every stamp run starts from the unstamped file.
     const std::string stamped = dir + "/stamped.pdf";
-    fs::copy_file(source, stamped, fs::copy_options::overwrite_existing);
-    const Measure ours = InChild([&] { return Stamp(stamped); });
-    Report("stamp (Conversion API)", ours);
-    const Measure overlay = Run({"qpdf", source, "--overlay", dir + "/overlay.pdf",
-                                 "--from=", "--repeat=1", "--", dir + "/overlaid.pdf"});
-    Report("qpdf --overlay", overlay);
-    ReportRatio("qpdf --overlay", ours, overlay);
-    PerPage("stamp (Conversion API)", ours, pages);
+    const Pair stamp = Alternate(
+        pairs,
+        [&] {
+            fs::copy_file(source, stamped, fs::copy_options::overwrite_existing);
+            return InChild([&] { return Stamp(stamped); });
+        },
+        [&] {
+            return Run({"qpdf", source, "--overlay", dir + "/overlay.pdf", "--from=", "--repeat=1",
+                        "--", dir + "/overlaid.pdf"});
+        });
+    ReportPair("stamp (Conversion API)", "qpdf --overlay", stamp);
+    if (stamp.ok())
+        std::printf("  %-40s ours %.3f ms per page, qpdf %.3f ms per page\n", "stamp",
+                    MsPerPage(stamp.ours, pages), MsPerPage(stamp.theirs, pages));
     const std::string last = std::to_string(pages);
     std::printf("  stamped file: qpdf --check %s, last page stamped: %s\n",
                 Run({"qpdf", "--check", stamped}).ok ? "clean" : "FAILED",
@@ -116,33 +137,52 @@ void Bench(const std::string& dir, int pages) {
                         .ok
                     ? "yes"
                     : "NO");
+    goals.push_back({"stamp, " + count, Format("%.2fx qpdf --overlay", stamp.TimeRatio()),
+                     stamp.TimeRatio(), 1.0, "<= 1x qpdf --overlay", stamp.ok()});
 
-    fs::create_directory(dir + "/ours");
-    fs::create_directory(dir + "/qpdf");
-    const Measure split = InChild([&] { return Split(source, dir + "/ours/page"); });
-    Report("split (Conversion API)", split);
-    const Measure qpdfSplit = Run({"qpdf", "--split-pages", source, dir + "/qpdf/page-%d.pdf"});
-    Report("qpdf --split-pages", qpdfSplit);
-    ReportRatio("qpdf --split-pages", split, qpdfSplit);
-    PerPage("split (Conversion API)", split, pages);
-    std::printf(
-        "  last output: qpdf --check %s\n",
-        Run({"qpdf", "--check", dir + "/ours/page" + last + ".pdf"}).ok ? "clean" : "FAILED");
-    fs::remove_all(dir + "/ours");
-    fs::remove_all(dir + "/qpdf");
+    const std::string ours = dir + "/ours", theirs = dir + "/qpdf";
+    const Pair split = Alternate(
+        pairs,
+        [&] {
+            Empty(ours);
+            return InChild([&] { return Split(source, ours + "/page"); });
+        },
+        [&] {
+            Empty(theirs);
+            return Run({"qpdf", "--split-pages", source, theirs + "/page-%d.pdf"});
+        });
+    ReportPair("split (Conversion API)", "qpdf --split-pages", split);
+    if (split.ok())
+        std::printf("  %-40s ours %.3f ms per page, qpdf %.3f ms per page\n", "split",
+                    MsPerPage(split.ours, pages), MsPerPage(split.theirs, pages));
+    std::printf("  last output: qpdf --check %s\n",
+                Run({"qpdf", "--check", ours + "/page" + last + ".pdf"}).ok ? "clean" : "FAILED");
+    goals.push_back({"split, " + count, Format("%.2fx qpdf --split-pages", split.TimeRatio()),
+                     split.TimeRatio(), 1.0, "<= 1x qpdf --split-pages", split.ok()});
+    fs::remove_all(ours);
+    fs::remove_all(theirs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (std::atoi(argv[i]) > 0) sizes.push_back(std::atoi(argv[i]));
+    int pairs = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--pairs=", 0) == 0)
+            pairs = std::max(1, std::atoi(arg.c_str() + 8));
+        else if (std::atoi(argv[i]) > 0)
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty()) sizes = {1000, 4000};
     char tmpl[] = "/tmp/copy-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
-    for (int pages : sizes) Bench(dir, pages);
+    std::printf("%d alternating pairs each; medians\n", pairs);
+    std::vector<GoalRow> goals;
+    for (int pages : sizes) Bench(dir, pages, pairs, goals);
     std::filesystem::remove_all(dir);
+    tess::bench::PrintGoals("existing PDFs against their goals", goals);
     return 0;
 }

@@ -30,6 +30,10 @@ void PdfEndPageCopy(PdfDocument* output);
 // -1 when the file cannot be created; 1 otherwise.
 int PdfAttachOutputFile(PdfDocument* document, const char* name);
 
+// Leaves the flush of a new document's file to the caller, who flushes many files
+// together: its end then reports the file whole once written, not yet on the disk.
+void PdfLeaveFlushToCaller(PdfDocument* document);
+
 // Gives `output` the Title, Subject, Author, Keywords and Creator of `source` and
 // its creation date, as the source's information dictionary has them.
 void PdfCopyDocumentInfo(PdfDocument* output, PdfDocument* source);

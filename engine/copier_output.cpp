@@ -24,6 +24,11 @@ int PdfAttachOutputFile(PdfDocument* document, const char* name) try {
     return PdfThrown(document, 0);
 }
 
+void PdfLeaveFlushToCaller(PdfDocument* document) {
+    if (PdfIsValid(document) && document->openMode == PdfOpenMode::kNew)
+        document->callerFlushes = true;
+}
+
 void PdfCopyDocumentInfo(PdfDocument* output, PdfDocument* source) try {
     if (!PdfIsValid(output) || !PdfIsValid(source)) return;
     PdfInfoFields& to = output->info;

@@ -140,6 +140,8 @@ struct PdfDocument {
     PdfObjectCopier copier;
     int32_t pageRotation = 0;
     int32_t tempFileFlag = 0;
+    // The new file is flushed to the disk by the caller, with others, not by its end.
+    bool callerFlushes = false;
     int32_t ignoreImageMask = 0;
     std::string resourcePrefix;  // always empty
     PdfDiagnostics diagnostics;

@@ -276,7 +276,8 @@ int PdfFinishDocument(PdfDocument* document) try {
     ok = PdfFlushOutput(document) && ok;
     ok = !document->output.failed && ok;
     // Success is reported only for bytes that a power cut cannot take back.
-    if (ok && document->outputFile && document->openMode != PdfOpenMode::kRead)
+    if (ok && document->outputFile && document->openMode != PdfOpenMode::kRead &&
+        !document->callerFlushes)
         ok = document->outputFile->Sync();
     std::string partial;
     if (document->openMode == PdfOpenMode::kNew && document->outputFile &&

@@ -201,6 +201,7 @@ std::string JobOutputDocument::Finish() {
     // the file as it was when no page went in.
     if (appending_) return written && placed_pages_ > 0 ? final_path_ : std::string();
     if (written && placed_pages_ > 0) {
+        file_.ContentsFlushed();
         if (Named()) return final_path_;
         write_failed_ = true;
     }

@@ -23,7 +23,8 @@ class JobDocumentBackend {
     virtual int Create(const std::string& path) = 0;
     // The existing PDF at `path` opened to append pages; its handle, or 0.
     virtual int Append(const std::string& path) = 0;
-    // Ends the document; true when the whole file was written.
+    // Ends the document; true when the whole file was written and flushed to the
+    // disk (its naming then flushes it no more).
     virtual bool Close(int handle) = 0;
     // Why the last Create, Append or Close failed ("cannot create: Permission
     // denied"); empty when unknown.

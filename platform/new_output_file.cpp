@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "platform/no_replace_move.h"
 
@@ -81,28 +84,63 @@ bool NewOutputFile::Create(const std::string& folder, bool unnamed) {
 }
 
 bool NewOutputFile::Flush() {
-    if (fd_ >= 0) return ::fsync(fd_) == 0;
-    if (!hidden_.empty()) return SyncPath(hidden_, O_RDONLY);
-    return false;
+    if (flushed_) return true;
+    if (fd_ >= 0)
+        flushed_ = ::fsync(fd_) == 0;
+    else if (!hidden_.empty())
+        flushed_ = SyncPath(hidden_, O_RDONLY);
+    return flushed_;
 }
 
-void NewOutputFile::Named() {
+bool NewOutputFile::FlushTogether(const std::vector<NewOutputFile*>& files) {
+    // A flush mostly waits for the disk to confirm; waits that overlap are
+    // confirmed together, where one after another each waits its own turn.
+    constexpr size_t kMostAtOnce = 32;
+    const size_t threads = std::min(kMostAtOnce, files.size());
+    std::vector<int> errors(files.size(), 0);
+    auto flush_share = [&](size_t first) {
+        for (size_t i = first; i < files.size(); i += threads)
+            if (!files[i]->Flush()) errors[i] = errno != 0 ? errno : EIO;
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(flush_share, t);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: this one flushes the rest
+        }
+    }
+    flush_share(0);
+    for (std::thread& helper : helpers) helper.join();
+    // A share whose thread could not start.
+    for (size_t t = helpers.size() + 1; t < threads; ++t) flush_share(t);
+    for (int error : errors) {
+        if (error != 0) {
+            errno = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+void NewOutputFile::Named(FolderFlush folder) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    flushed_ = false;
     remove_hidden_.Dismiss();
     hidden_.clear();
     write_path_.clear();
     // The new entry itself must survive a power cut, not only the bytes.
-    SyncFolder(folder_);
+    if (folder == FolderFlush::kNow) SyncFolder(folder_);
 }
 
-NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path) {
+NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path, FolderFlush folder) {
     if (!Flush()) return Naming::kFailed;
     if (fd_ >= 0) {
         // linkat, unlike rename, never replaces: a taken name fails with EEXIST.
         if (::linkat(AT_FDCWD, write_path_.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
-            Named();
+            Named(folder);
             return Naming::kNamed;
         }
         return errno == EEXIST ? Naming::kExists : Naming::kFailed;
@@ -110,7 +148,7 @@ NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path) {
     CleanupHold hold;  // named and forgotten together
     switch (MoveWithoutReplace(hidden_, path)) {
         case MoveResult::kMoved:
-            Named();
+            Named(folder);
             return Naming::kNamed;
         case MoveResult::kTargetExists:
             return Naming::kExists;
@@ -119,10 +157,18 @@ NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path) {
     }
 }
 
-bool NewOutputFile::NameReplacing(const std::string& path) {
+bool NewOutputFile::NameReplacing(const std::string& path, FolderFlush folder) {
     if (!Flush()) return false;
     CleanupHold hold;  // no signal between naming, replacing and forgetting
     if (fd_ >= 0) {
+        // Where nothing has the name yet there is nothing to replace: the file
+        // takes it directly.
+        if (::linkat(AT_FDCWD, write_path_.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            Named(folder);
+            return true;
+        }
+        if (errno != EEXIST) return false;
         // rename replaces in one step but needs a name to move: the complete file
         // gets a hidden one first, for the moment until the rename.
         for (int attempt = 0; hidden_.empty(); ++attempt) {
@@ -139,13 +185,14 @@ bool NewOutputFile::NameReplacing(const std::string& path) {
         fd_ = -1;
     }
     if (hidden_.empty() || std::rename(hidden_.c_str(), path.c_str()) != 0) return false;
-    Named();
+    Named(folder);
     return true;
 }
 
 void NewOutputFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    flushed_ = false;
     write_path_.clear();
     if (hidden_.empty()) return;
     CleanupHold hold;

@@ -8,7 +8,12 @@
 // leaves nothing: the unnamed file goes with its last descriptor. On a file system
 // without unnamed files, a hidden ".tessaline-XXXXXX" beside the final name takes
 // its place; a termination signal removes it (see termination_cleanup.h).
+//
+// Each flush waits for the disk, so the contents are flushed once: by the naming,
+// unless whoever wrote them already did (ContentsFlushed), or together with other
+// files (FlushTogether), which costs about as much as flushing one.
 #include <string>
+#include <vector>
 
 #include "platform/termination_cleanup.h"
 
@@ -31,29 +36,42 @@ class NewOutputFile {
     // True while the file has no name at all.
     bool unnamed() const { return fd_ >= 0; }
 
+    // The complete contents were flushed to the disk through another descriptor
+    // (a writer that flushes what it closes): naming flushes them no more.
+    void ContentsFlushed() { flushed_ = true; }
+    bool flushed() const { return flushed_; }
+    // Flushes the complete contents of every file given, the waits overlapping.
+    // False, with errno set, when one could not be flushed: that one, and only
+    // that one, is then not marked flushed.
+    static bool FlushTogether(const std::vector<NewOutputFile*>& files);
+
     enum class Naming {
         kNamed,   // the file now has the name
         kExists,  // something has that name: nothing was changed
         kFailed,  // a flush or the naming failed: the file is still unnamed or hidden
     };
+    // Whether a naming flushes the folder's entries too: kLater leaves that to
+    // the caller, who names several files in the folder and then calls SyncFolder.
+    enum class FolderFlush { kNow, kLater };
     // Flushes the complete file and gives it the name `path` (in the same folder),
     // never replacing anything already there.
-    Naming NameExclusively(const std::string& path);
+    Naming NameExclusively(const std::string& path, FolderFlush folder = FolderFlush::kNow);
     // Flushes the complete file and gives it the name `path`, replacing what is
     // there in one step: the old file stays whole until then.
-    bool NameReplacing(const std::string& path);
+    bool NameReplacing(const std::string& path, FolderFlush folder = FolderFlush::kNow);
 
     // Removes the file now (idempotent).
     void Discard();
 
   private:
     bool Flush();
-    void Named();
+    void Named(FolderFlush folder);
 
     std::string folder_;
     std::string write_path_;
-    int fd_ = -1;         // the unnamed file
-    std::string hidden_;  // the hidden name, when the file has one
+    int fd_ = -1;           // the unnamed file
+    bool flushed_ = false;  // its contents are on the disk
+    std::string hidden_;    // the hidden name, when the file has one
     ScopedCleanup remove_hidden_;
 };
 
