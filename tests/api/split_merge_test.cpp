@@ -299,31 +299,56 @@ TEST_F(SplitMerge, AMergeGoesOnPastAPageThatCannotBeCopiedAndLogsIt) {
                                  (dir / "qpdf.pdf") + "\nOutput File=" + target + "\nFinish.\n\n");
 }
 
+// An output that cannot be written or named fails the split with the output and
+// the reason; every output completed, before it or after it, stays whole under
+// its name.
 TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
     const std::string damaged = dir / "damaged.pdf";
     WriteDamagedPdf(damaged);
     struct Case {
         std::string source;
         std::string prefix;
-        std::vector<std::string> written;  // the outputs before the failure stay
+        std::vector<std::string> written;  // the outputs completed stay
+        std::string reason;                // what the last failure says
+        std::string inTheWay;              // a folder where an output goes
     };
     ScratchDir out;
+    std::vector<std::string> others;
+    for (int p = 1; p <= 12; ++p)
+        if (p != 5) others.push_back((p < 10 ? "x0" : "x") + std::to_string(p) + ".pdf");
     const Case cases[] = {
-        {dir / "own.pdf", out / "no-such-folder/p", {}},
-        {damaged, out / "d", {"d1.pdf"}},
+        {dir / "own.pdf",
+         out / "no-such-folder/p",
+         {},
+         out / "no-such-folder/p01.pdf: cannot create: No such file or directory",
+         ""},
+        {damaged, out / "d", {"d1.pdf"}, out / "d2.pdf: ", ""},
+        {dir / "own.pdf", out / "x", others,
+         out / "x05.pdf: cannot put it in place: Is a directory", out / "x05.pdf"},
     };
+    std::vector<std::string> expected = {"split.log"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
+        if (!c.inTheWay.empty()) {
+            fs::create_directories(c.inTheWay);
+            WriteFile(c.inTheWay + "/kept", "kept");
+            expected.push_back(fs::path(c.inTheWay).filename());
+        }
         const std::string log = out / "split.log";
         fs::remove(log);
         EXPECT_EQ(Split(c.source, 1, nullptr, c.prefix, log), 0);
-        for (const std::string& name : c.written) EXPECT_TRUE(PdfIsClean(out / name));
+        EXPECT_EQ(std::string(ConvGetLastFailure()).rfind(c.reason, 0), 0u) << ConvGetLastFailure();
+        for (const std::string& name : c.written) {
+            EXPECT_TRUE(PdfIsClean(out / name));
+            expected.push_back(name);
+        }
         EXPECT_EQ(ReadFile(log), std::string("[Split Convert]\nTime=") + kTime +
                                      "\nInput File=" + c.source + "\nOutput File=" + c.prefix +
                                      "***.pdf\nResult=Error\nDetail=Abnormity.\n\n");
     }
-    std::vector<std::string> expected = {"d1.pdf", "split.log"};
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderNames(out.path()), expected);
+    EXPECT_EQ(ReadFile(out / "x05.pdf/kept"), "kept");
 }
 
 TEST_F(SplitMerge, SourcesThatCannotBeOpened) {
