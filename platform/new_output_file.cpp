@@ -134,13 +134,13 @@ void NewOutputFile::Named(FolderFlush folder) {
     if (folder == FolderFlush::kNow) SyncFolder(folder_);
 }
 
-NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path, FolderFlush folder) {
+NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path) {
     if (!Flush()) return Naming::kFailed;
     if (fd_ >= 0) {
         // linkat, unlike rename, never replaces: a taken name fails with EEXIST.
         if (::linkat(AT_FDCWD, write_path_.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
-            Named(folder);
+            Named(FolderFlush::kNow);
             return Naming::kNamed;
         }
         return errno == EEXIST ? Naming::kExists : Naming::kFailed;
@@ -148,7 +148,7 @@ NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path, Fo
     CleanupHold hold;  // named and forgotten together
     switch (MoveWithoutReplace(hidden_, path)) {
         case MoveResult::kMoved:
-            Named(folder);
+            Named(FolderFlush::kNow);
             return Naming::kNamed;
         case MoveResult::kTargetExists:
             return Naming::kExists;

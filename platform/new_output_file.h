@@ -10,8 +10,8 @@
 // its place; a termination signal removes it (see termination_cleanup.h).
 //
 // Each flush waits for the disk, so the contents are flushed once: by the naming,
-// unless whoever wrote them already did (ContentsFlushed), or together with other
-// files (FlushTogether), which costs about as much as flushing one.
+// unless whoever wrote them already did (ContentsFlushed) or they were flushed
+// together with other files (FlushTogether), whose waits overlap.
 #include <string>
 #include <vector>
 
@@ -50,12 +50,12 @@ class NewOutputFile {
         kExists,  // something has that name: nothing was changed
         kFailed,  // a flush or the naming failed: the file is still unnamed or hidden
     };
+    // Flushes the complete file and gives it the name `path` (in the same folder),
+    // never replacing anything already there.
+    Naming NameExclusively(const std::string& path);
     // Whether a naming flushes the folder's entries too: kLater leaves that to
     // the caller, who names several files in the folder and then calls SyncFolder.
     enum class FolderFlush { kNow, kLater };
-    // Flushes the complete file and gives it the name `path` (in the same folder),
-    // never replacing anything already there.
-    Naming NameExclusively(const std::string& path, FolderFlush folder = FolderFlush::kNow);
     // Flushes the complete file and gives it the name `path`, replacing what is
     // there in one step: the old file stays whole until then.
     bool NameReplacing(const std::string& path, FolderFlush folder = FolderFlush::kNow);
