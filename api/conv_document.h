@@ -134,6 +134,9 @@ bool ConvHandleTableFull();
 // folder resolved, and letters folded to lower case.
 std::string ConvCanonicalPath(const std::string& path);
 bool ConvIsPathFree(const std::string& canonical);
+// True while an open document writes a file (has a canonical path): only then
+// does a path need resolving to be compared.
+bool ConvAnyPathInUse();
 // A handle for an engine document just made or opened (fully reset); 0 when the
 // table is full, and the document is then ended.
 int ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::string canonical);

@@ -72,6 +72,14 @@ bool ConvIsPathFree(const std::string& canonical) {
     return true;
 }
 
+bool ConvAnyPathInUse() {
+    for (int h = 1; h <= kMaxHandles; ++h) {
+        const ConvDocument* doc = Table()[static_cast<size_t>(h)].get();
+        if (doc && !doc->canonicalPath.empty()) return true;
+    }
+    return false;
+}
+
 }  // namespace tess::api
 
 namespace tess::api {

@@ -114,9 +114,12 @@ int Split(ConvDocument& doc) {
     if (outputs.empty()) return 0;
     // An output that is the source itself would replace the file being split; one
     // that an open document writes would be replaced under it, and that
-    // document's own close would then write into a file no longer there.
+    // document's own close would then write into a file no longer there. Resolving
+    // a path costs a dozen system calls, spared where no open document writes one.
+    const bool pathsInUse = ConvAnyPathInUse();
     for (const SplitOutput& out : outputs)
-        if (ConvSameFile(out.path, copy.path) || !ConvIsPathFree(ConvCanonicalPath(out.path)))
+        if (ConvSameFile(out.path, copy.path) ||
+            (pathsInUse && !ConvIsPathFree(ConvCanonicalPath(out.path))))
             return 0;
     int total = 0;
     for (const SplitOutput& out : outputs) total += static_cast<int>(out.pages.size());
