@@ -10,6 +10,13 @@
 
 namespace tess::platform {
 
+namespace {
+
+// How much is written between two hand-overs of the file's new bytes to the disk.
+constexpr int64_t kWritebackStep = int64_t{4} << 20;
+
+}  // namespace
+
 OutputFile::~OutputFile() {
     if (fd_ >= 0 && !is_stdout_) ::close(fd_);
 }
@@ -35,6 +42,7 @@ bool OutputFile::Open(const std::string& path) {
     failed_ = false;
     error_ = 0;
     written_ = 0;
+    writeback_mark_ = 0;
     path_ = path;
     if (path == "-") {
         // Whatever the program already printed through stdio goes out first.
@@ -53,6 +61,7 @@ bool OutputFile::OpenExisting(const std::string& path, bool writable) {
     failed_ = false;
     error_ = 0;
     written_ = 0;
+    writeback_mark_ = 0;
     path_ = path;
     int flags = (writable ? O_RDWR | O_APPEND : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     fd_ = ::open(path.c_str(), flags);
@@ -101,6 +110,13 @@ bool OutputFile::Write(const void* data, size_t size) {
     written_ += static_cast<int64_t>(done);
     // write(2) answering 0 without an errno leaves no reason: the device is full.
     if (done != size) Fail(errno != 0 ? errno : ENOSPC);
+    if (!failed_ && !is_stdout_ && written_ - writeback_mark_ >= kWritebackStep) {
+        // Start writing what is there so far without waiting for it: the disk works
+        // while the rest is produced, and the flush at the end waits only for the
+        // last few megabytes. Not a flush; a file that cannot take it loses nothing.
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        writeback_mark_ = written_;
+    }
     return !failed_;
 }
 

@@ -33,6 +33,8 @@ class OutputFile {
     bool TruncateTo(int64_t length);
     int fd() const { return fd_; }
     // Writes every byte or fails; after a failure every later write does nothing.
+    // Every few megabytes the bytes so far are handed to the disk, unwaited, since
+    // each file written here is flushed when complete (Sync, or its owner's flush).
     bool Write(const void* data, size_t size);
     // Flushes what was written to the disk (fsync), so that a power cut after
     // success is reported cannot lose it. Nothing for standard output.
@@ -59,6 +61,7 @@ class OutputFile {
     int error_ = 0;
     bool is_stdout_ = false;
     int64_t written_ = 0;
+    int64_t writeback_mark_ = 0;  // written_ when the disk last got the file's bytes
     std::string path_;
 };
 
