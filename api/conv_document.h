@@ -39,7 +39,7 @@ struct ConvPluginTiff {
     explicit ConvPluginTiff(tess::platform::TempFile file) : tiff(std::move(file)) {}
     std::string source;
     // The source's identity and times when it was converted; none: not reusable.
-    std::optional<tess::engine::TiffFileIdentity> stamp;
+    std::optional<tess::image_readers::TiffFileIdentity> stamp;
     tess::platform::TempFile tiff;
     int result = 0;
 };

@@ -87,7 +87,7 @@ namespace {
 struct KeptHead {
     std::mutex lock;
     std::string path;
-    tess::engine::TiffFileIdentity identity;
+    tess::image_readers::TiffFileIdentity identity;
     FileHead head;
 };
 
@@ -99,7 +99,8 @@ KeptHead& TheKeptHead() {
 }  // namespace
 
 bool ReadImageFileHead(const std::string& path, FileHead& head) {
-    const std::optional<tess::engine::TiffFileIdentity> id = tess::engine::IdentityOfPath(path);
+    const std::optional<tess::image_readers::TiffFileIdentity> id =
+        tess::image_readers::IdentityOfPath(path);
     KeptHead& kept = TheKeptHead();
     if (id) {
         std::lock_guard<std::mutex> hold(kept.lock);
@@ -112,7 +113,7 @@ bool ReadImageFileHead(const std::string& path, FileHead& head) {
     head.size = got > 0 ? static_cast<size_t>(got) : 0;
     // Only a file that has stood still is kept: a rewrite within one tick of the
     // file clock would not show in its identity.
-    if (got >= 0 && id && tess::engine::IdentitySettled(*id)) {
+    if (got >= 0 && id && tess::image_readers::IdentitySettled(*id)) {
         std::lock_guard<std::mutex> hold(kept.lock);
         kept.path = path;
         kept.identity = *id;

@@ -31,7 +31,7 @@ bool ReadTiffFacts(const std::string& path, int page, ImageFacts& facts) {
     facts = ImageFacts{};
     facts.pages = tess::imaging::TiffPageCount(path);
     if (page < 1 || page > facts.pages) return false;
-    tess::engine::TiffPageTags tags;
+    tess::image_readers::TiffPageTags tags;
     if (!tess::imaging::ReadTiffPageTags(path, page - 1, &tags)) return false;
     facts.width = static_cast<int>(std::min<uint32_t>(tags.width, 0x7FFFFFFF));
     facts.height = static_cast<int>(std::min<uint32_t>(tags.height, 0x7FFFFFFF));

@@ -18,9 +18,10 @@ namespace {
 
 // The source's identity and times; empty when it cannot be examined or changed too
 // recently for a later change to show.
-std::optional<tess::engine::TiffFileIdentity> Stamp(const std::string& path) {
-    std::optional<tess::engine::TiffFileIdentity> id = tess::engine::IdentityOfPath(path);
-    if (id && !tess::engine::IdentitySettled(*id)) id.reset();
+std::optional<tess::image_readers::TiffFileIdentity> Stamp(const std::string& path) {
+    std::optional<tess::image_readers::TiffFileIdentity> id =
+        tess::image_readers::IdentityOfPath(path);
+    if (id && !tess::image_readers::IdentitySettled(*id)) id.reset();
     return id;
 }
 
@@ -28,7 +29,7 @@ std::optional<tess::engine::TiffFileIdentity> Stamp(const std::string& path) {
 
 int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, std::string& tiff) {
     tiff.clear();
-    const std::optional<tess::engine::TiffFileIdentity> stamp = Stamp(source);
+    const std::optional<tess::image_readers::TiffFileIdentity> stamp = Stamp(source);
     ConvPluginTiff* kept = doc.pluginTiff.get();
     if (kept && stamp && kept->stamp && kept->source == source && *kept->stamp == *stamp) {
         tiff = kept->tiff.path();

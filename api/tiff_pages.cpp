@@ -69,7 +69,7 @@ struct Choice {
 
 // The compression a page keeps when its chosen compression equals its own and the
 // engine takes it as it is: decided from the directory alone.
-bool ChooseWithoutDecoding(const tess::engine::TiffPageTags& p, const std::string names[3],
+bool ChooseWithoutDecoding(const tess::image_readers::TiffPageTags& p, const std::string names[3],
                            int& chosen) {
     int own = SameCodec(p.compression);
     if (p.bits == 1 && p.samples == 1)
@@ -94,7 +94,7 @@ constexpr uint32_t kMostPassedStrips = 1000;
 constexpr uint32_t kManyStrips = 64;
 constexpr uint32_t kFewestAverageRows = 16;
 
-bool TooManySmallStrips(const tess::engine::TiffPageTags& t) {
+bool TooManySmallStrips(const tess::image_readers::TiffPageTags& t) {
     if (t.stripCount > kMostPassedStrips) return true;
     return t.stripCount > kManyStrips && t.height < uint64_t{kFewestAverageRows} * t.stripCount;
 }

@@ -12,17 +12,18 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     if (page < 1) return false;
     // The handle goes back to the keep before the engine's loader asks for the same
     // page, so that the page's directory is read once for both.
-    tess::engine::BorrowedTiffFile file = tess::engine::BorrowTiffFile(path_, page - 1);
+    tess::image_readers::BorrowedTiffFile file =
+        tess::image_readers::BorrowTiffFile(path_, page - 1);
     if (!file) return false;
     TIFF* tif = file->get();
     layout = TiffPageLayout{};
-    layout.tags = tess::engine::ReadTiffPageTags(tif);
-    const tess::engine::TiffPageTags& info = layout.tags;
+    layout.tags = tess::image_readers::ReadTiffPageTags(tif);
+    const tess::image_readers::TiffPageTags& info = layout.tags;
     // The engine's own plan, so that the choice here and the engine's loader can
     // never disagree about which pages it renders from their stored strips.
     layout.enginePassesThrough =
-        tess::engine::PlanTiffPage(info).route == tess::engine::TiffRoute::kPass &&
-        tess::engine::TiffDataCoversPage(tif, info, file->file_size());
+        tess::image_readers::PlanTiffPage(info).route == tess::image_readers::TiffRoute::kPass &&
+        tess::image_readers::TiffDataCoversPage(tif, info, file->file_size());
     return true;
 }
 

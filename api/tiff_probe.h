@@ -9,7 +9,7 @@
 namespace tess::api {
 
 struct TiffPageLayout {
-    tess::engine::TiffPageTags tags;
+    tess::image_readers::TiffPageTags tags;
     // The engine copies this page's strips into the PDF (with the filter and decode
     // parameters that make it render like the source) instead of decoding it.
     bool enginePassesThrough = false;

@@ -2,7 +2,7 @@
 
 #include "engine/document.h"
 
-using namespace tess::engine;
+using namespace tess::image_readers;
 
 bool PdfApplyColorize(PdfDocument* document, PdfImage& image, int parameter) {
     if (image.components != 1 || parameter < 0 || parameter >= PdfColorSpaceCount(document)) {

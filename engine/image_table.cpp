@@ -54,7 +54,7 @@ PdfImage* PdfGetOpenImage(PdfDocument* document, int index) {
 
 bool PdfIsStencilMask(PdfDocument* document, int index) {
     const PdfImage* mask = PdfGetOpenImage(document, index);
-    return mask && mask->colorSpace == tess::engine::kSpaceStencil && mask->stripCount == 1;
+    return mask && mask->colorSpace == tess::image_readers::kSpaceStencil && mask->stripCount == 1;
 }
 
 int32_t PdfAddXObjectRef(PdfDocument* document, int kind, int32_t objectNumber) {
@@ -141,7 +141,7 @@ void PdfPlaceImage(PdfDocument* document, int index, float x, float y, float sca
     }
     if (std::fabs(scale) < 0.000015f) PdfErrorHook(document, kPdfErrArgument, "scale %f", scale);
 
-    using namespace tess::engine;
+    using namespace tess::image_readers;
     int& procSet = document->page.procSet;
     switch (image.colorSpace) {
         case kSpaceGray:

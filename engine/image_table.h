@@ -25,8 +25,8 @@ struct PdfImage {
     float height = 0;  // the band's rows while a band is written
     int32_t bitsPerComponent = 8;
     int32_t components = 1;
-    int32_t filter = tess::engine::kFilterNone;
-    int32_t colorSpace = tess::engine::kSpaceGray;
+    int32_t filter = tess::image_readers::kFilterNone;
+    int32_t colorSpace = tess::image_readers::kSpaceGray;
     int32_t invert = 0;        // write a /Decode that inverts every component
     int32_t colorKeyMask = 0;  // write a colour-key /Mask from colorKey
     uint8_t colorKey[4] = {0, 0, 0, 0};

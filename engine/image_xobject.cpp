@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace tess::engine;
+using namespace tess::image_readers;
 
 void WriteMask(PdfDocument* document, const PdfImage& image) {
     const uint8_t* k = image.colorKey;

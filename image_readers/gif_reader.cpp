@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -216,4 +216,4 @@ bool GifLzwStream::Next(std::vector<uint8_t>& out) {
     return !out.empty();
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 struct GifInfo {
     int width = 0;
@@ -66,4 +66,4 @@ class GifLzwStream {
     bool done_ = false;
 };
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

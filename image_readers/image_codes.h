@@ -1,7 +1,7 @@
 #pragma once
 // Codes shared by the image loaders and the image XObject writer.
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 // Filter of an image stream (/Filter names in kImageFilterNames).
 enum ImageFilter : int {
@@ -27,4 +27,4 @@ enum ImageSpace : int {
     kSpaceTableBase = 10,
 };
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

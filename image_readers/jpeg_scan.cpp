@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -242,4 +242,4 @@ bool JpegIsPlaceable(const JpegInfo& info, std::string& error) {
     return true;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 // The start-of-image marker may follow at most this many bytes of leading garbage.
 inline constexpr int64_t kJpegMaxSoiOffset = 768;
@@ -31,4 +31,4 @@ bool ScanJpeg(std::FILE* file, bool allowProgressive, JpegInfo& info, std::strin
 // The checks the loader adds to the walk: a size, 8-bit precision, 1, 3 or 4 components.
 bool JpegIsPlaceable(const JpegInfo& info, std::string& error);
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

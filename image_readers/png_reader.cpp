@@ -10,7 +10,7 @@
 #include "platform/c_file.h"
 #include "platform/files.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -286,4 +286,4 @@ bool DecodePng(const std::string& path, std::vector<uint8_t>& pixels, size_t& ro
     return true;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -8,7 +8,7 @@
 
 #include "image_readers/image_codes.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 // Largest decoded PNG (row bytes x rows) the loader holds in memory.
 inline constexpr uint64_t kMaxPngDecodedBytes = uint64_t{1} << 30;
@@ -56,4 +56,4 @@ bool FindPngPassThroughData(const std::string& path, std::vector<PngIdatChunk>& 
 bool DecodePng(const std::string& path, std::vector<uint8_t>& pixels, size_t& rowBytes,
                std::string& error);
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -9,7 +9,7 @@
 
 #include "platform/files.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -108,4 +108,4 @@ int TiffFile::CountPages() {
     return std::min(static_cast<int>(index_->readable.size()), 65535);
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -10,7 +10,7 @@
 
 #include "image_readers/tiff_open.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 // No single libtiff allocation may exceed this; hostile headers ask for more. A
 // page the decoders accept (at most 2^27 pixels of 16-bit RGBA in one strip) fits.
@@ -65,4 +65,4 @@ class TiffFile {
     std::string last_error_;
 };
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -180,4 +180,4 @@ TiffIndexCounters GetTiffIndexCounters() {
     return Counters();
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 // What tells one version of a file from another: an index is reused only while all
 // of it is unchanged (a rewrite in place changes the size or the times, a replaced
@@ -82,4 +82,4 @@ struct TiffIndexCounters {
 void CountRefusedDirectOpen();
 TiffIndexCounters GetTiffIndexCounters();
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

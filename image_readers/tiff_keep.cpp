@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -62,4 +62,4 @@ int64_t TiffKeepOpenCount() {
     return keep.opens;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -11,7 +11,7 @@
 
 #include "image_readers/tiff_file.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 // Hands a borrowed handle back to the keep, or closes it.
 struct TiffFileReturn {
@@ -31,4 +31,4 @@ BorrowedTiffFile BorrowTiffFile(const std::string& path, int page = 0, std::stri
 // prove a file read page by page is opened once.
 int64_t TiffKeepOpenCount();
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

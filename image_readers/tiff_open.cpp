@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 namespace {
 
@@ -226,4 +226,4 @@ OpenedTiff OpenTiffDirectory(const std::string& path, int page, TIFFOpenOptions*
     return result;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -11,7 +11,7 @@
 
 #include "image_readers/tiff_index.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 struct OpenedTiff {
     TIFF* tif = nullptr;  // the caller closes it with TIFFClose
@@ -26,4 +26,4 @@ struct OpenedTiff {
 // memory ceiling.
 OpenedTiff OpenTiffDirectory(const std::string& path, int page, TIFFOpenOptions* options);
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 TiffPageTags ReadTiffPageTags(TIFF* tif) {
     TiffPageTags info;
@@ -450,4 +450,4 @@ bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
     return true;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

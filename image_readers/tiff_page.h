@@ -11,7 +11,7 @@
 
 #include "image_readers/image_codes.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 
 class TiffFile;
 
@@ -140,4 +140,4 @@ int TiffPaletteDepth(const uint16_t* r, const uint16_t* g, const uint16_t* b, si
 bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
                     std::vector<uint8_t>& pixels, std::string& error);
 
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -43,10 +43,10 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header);
 bool TiffLoad(const std::string& path, int page_index, Image* image);
 int TiffCountPages(const std::string& path);
 // Opens `path` at its first page; nullptr when it is not a readable TIFF file.
-std::unique_ptr<engine::TiffFile> TiffOpenForRead(const std::string& path);
+std::unique_ptr<image_readers::TiffFile> TiffOpenForRead(const std::string& path);
 // Decodes the current directory of `file`.
-bool TiffLoadCurrent(engine::TiffFile& file, Image* image);
-bool TiffPageTagsAt(const std::string& path, int page_index, engine::TiffPageTags* tags);
+bool TiffLoadCurrent(image_readers::TiffFile& file, Image* image);
+bool TiffPageTagsAt(const std::string& path, int page_index, image_readers::TiffPageTags* tags);
 // Writes `image` as the current directory of an open libtiff handle.
 bool TiffWriteDirectory(void* tiff, const Image& image);
 // libtiff's messages about the file go to `*errors`, which must outlive the handle.
@@ -56,8 +56,8 @@ bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 // The direct decoders of 8-bit TIFF pages (tiff_rows.cpp): strips or tiles read
 // straight into the image's rows, without libtiff's RGBA raster. TiffRowsApply says
 // whether a page of the open handle is one of theirs.
-bool TiffRowsApply(void* tiff, const engine::TiffPageTags& p);
-bool TiffLoadRows(void* tiff, const engine::TiffPageTags& p, Image* image);
+bool TiffRowsApply(void* tiff, const image_readers::TiffPageTags& p);
+bool TiffLoadRows(void* tiff, const image_readers::TiffPageTags& p, Image* image);
 
 // The direct readers of JPEG, PNG, GIF and BMP files answer kNotMine for files they leave to
 // the codec module's reader (kinds whose conventions only it knows).

@@ -87,9 +87,9 @@ namespace {
 // with the marker (Photoshop and most other writers) they are stored inverted.
 bool IsPlainCmykJpeg(const std::string& data) {
     platform::CFile file(::fmemopen(const_cast<char*>(data.data()), data.size(), "rb"));
-    engine::JpegInfo info;
+    image_readers::JpegInfo info;
     std::string error;
-    return file && engine::ScanJpeg(file.get(), true, info, error) && info.components == 4 &&
+    return file && image_readers::ScanJpeg(file.get(), true, info, error) && info.components == 4 &&
            !info.adobe;
 }
 
@@ -191,7 +191,7 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
 struct KeptHeader {
     std::string path;
     ImageFormat format = ImageFormat::kUnknown;
-    engine::TiffFileIdentity identity;
+    image_readers::TiffFileIdentity identity;
     ImageHeader header;
 };
 
@@ -203,7 +203,7 @@ std::optional<KeptHeader>& Kept() {
 bool ReadHeaderOnce(const std::string& path, ImageFormat format, ImageHeader* header) {
     // TIFF keeps a directory index of its own.
     if (format == ImageFormat::kTiff) return ReadHeader(path, format, header);
-    std::optional<engine::TiffFileIdentity> id = engine::IdentityOfPath(path);
+    std::optional<image_readers::TiffFileIdentity> id = image_readers::IdentityOfPath(path);
     std::optional<KeptHeader>& kept = Kept();
     if (id && kept && kept->path == path && kept->format == format && kept->identity == *id) {
         *header = kept->header;
@@ -211,7 +211,7 @@ bool ReadHeaderOnce(const std::string& path, ImageFormat format, ImageHeader* he
     }
     kept.reset();
     if (!ReadHeader(path, format, header)) return false;
-    if (id && engine::IdentitySettled(*id)) kept = KeptHeader{path, format, *id, *header};
+    if (id && image_readers::IdentitySettled(*id)) kept = KeptHeader{path, format, *id, *header};
     return true;
 }
 
@@ -230,7 +230,7 @@ int TiffPageCount(const std::string& path) {
     return detail::TiffCountPages(path);
 }
 
-bool ReadTiffPageTags(const std::string& path, int page_index, engine::TiffPageTags* tags) {
+bool ReadTiffPageTags(const std::string& path, int page_index, image_readers::TiffPageTags* tags) {
     return tags && detail::TiffPageTagsAt(path, page_index, tags);
 }
 

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::image_readers {
 class TiffFile;
 struct TiffPageTags;
-}  // namespace tess::engine
+}  // namespace tess::image_readers
 
 namespace tess::imaging {
 
@@ -86,7 +86,7 @@ const std::string& LastImageFailure();
 int TiffPageCount(const std::string& path);
 // Tags of directory `page_index` (0-based), read without decoding image data; false
 // when the page does not exist.
-bool ReadTiffPageTags(const std::string& path, int page_index, engine::TiffPageTags* tags);
+bool ReadTiffPageTags(const std::string& path, int page_index, image_readers::TiffPageTags* tags);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -212,7 +212,7 @@ class TiffPageReader {
     bool LoadPage(int index, Image* image);
 
   private:
-    std::unique_ptr<tess::engine::TiffFile> file_;
+    std::unique_ptr<tess::image_readers::TiffFile> file_;
     int pages_ = 0;
 };
 

@@ -18,9 +18,9 @@ namespace tess::imaging::detail {
 
 namespace {
 
-using engine::BorrowedTiffFile;
-using engine::TiffFile;
-using engine::TiffPageTags;
+using image_readers::BorrowedTiffFile;
+using image_readers::TiffFile;
+using image_readers::TiffPageTags;
 
 // Damaged and hostile files are normal input: libtiff must not print to stderr from
 // any handler of its own (messages on our handles stay with the handle).
@@ -48,7 +48,7 @@ std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
 BorrowedTiffFile BorrowTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
     std::string why;
-    BorrowedTiffFile file = engine::BorrowTiffFile(path, page, &why);
+    BorrowedTiffFile file = image_readers::BorrowTiffFile(path, page, &why);
     if (!file || page >= file->index().chained) {
         Failed(file ? "no page " + std::to_string(page + 1) : why);
         return nullptr;
@@ -68,8 +68,8 @@ void ReadDpi(const TiffPageTags& p, double* xdpi, double* ydpi) {
 // The page's tags with the photometric interpretation filled in where the file
 // leaves it out.
 TiffPageTags ReadLayout(TIFF* t) {
-    TiffPageTags p = engine::ReadTiffPageTags(t);
-    if (!p.photometric) p.photometric = engine::NaturalPhotometric(p);
+    TiffPageTags p = image_readers::ReadTiffPageTags(t);
+    if (!p.photometric) p.photometric = image_readers::NaturalPhotometric(p);
     return p;
 }
 
@@ -136,7 +136,7 @@ class PageRows {
         const tmsize_t tile_size = TIFFTileSize(t);
         if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tile_w) ||
             !TIFFGetField(t, TIFFTAG_TILELENGTH, &tile_h_) || tile_w == 0 || tile_h_ == 0 ||
-            tile_row <= 0 || tile_size <= 0 || tile_size > engine::kTiffMaxSingleAlloc) {
+            tile_row <= 0 || tile_size <= 0 || tile_size > image_readers::kTiffMaxSingleAlloc) {
             row_bytes_ = 0;  // nothing can be read
             return;
         }
@@ -392,7 +392,7 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
     if (!SizeAcceptable(p)) return Failed("page size out of range");
     // A believable size backed by a few bytes would otherwise cost the whole raster
     // (hundreds of megabytes) before the first strip fails to decode.
-    if (!engine::TiffDataCoversPage(t, p, file.index().identity.size))
+    if (!image_readers::TiffDataCoversPage(t, p, file.index().identity.size))
         return Failed("page larger than its stored data");
     bool by_rows = p.samples == 1 &&
                    ((p.photometric == PHOTOMETRIC_PALETTE &&
@@ -431,7 +431,7 @@ bool TiffLoad(const std::string& path, int page_index, Image* image) {
 int TiffCountPages(const std::string& path) {
     // Asked once per page by callers that walk a long file: answered from the kept
     // index without opening the file while it is unchanged.
-    if (auto kept = engine::KeptTiffIndex(path)) return kept->chained;
+    if (auto kept = image_readers::KeptTiffIndex(path)) return kept->chained;
     BorrowedTiffFile file = BorrowTiffPage(path, 0);
     return file ? file->index().chained : 0;
 }
@@ -439,7 +439,7 @@ int TiffCountPages(const std::string& path) {
 bool TiffPageTagsAt(const std::string& path, int page_index, TiffPageTags* tags) {
     BorrowedTiffFile file = BorrowTiffPage(path, page_index);
     if (!file) return false;
-    *tags = engine::ReadTiffPageTags(file->get());
+    *tags = image_readers::ReadTiffPageTags(file->get());
     return true;
 }
 
@@ -484,7 +484,7 @@ bool Suits(int code, const Image& image) {
 
 void* TiffOpenForWrite(const std::string& path, std::string* errors) {
     SilenceGlobalHandlers();
-    engine::TiffOptionsPtr options = engine::MakeTiffOpenOptions(errors);
+    image_readers::TiffOptionsPtr options = image_readers::MakeTiffOpenOptions(errors);
     if (!options) return nullptr;
     // An empty file (a temporary file just made) is not truncated, so that
     // deleting it never waits for a write-out.

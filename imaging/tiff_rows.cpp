@@ -31,7 +31,7 @@ void InvertRows(Image* image) {
     }
 }
 
-bool ReadStrips(TIFF* t, const engine::TiffPageTags& p, size_t line, Image* image) {
+bool ReadStrips(TIFF* t, const image_readers::TiffPageTags& p, size_t line, Image* image) {
     if (TIFFScanlineSize64(t) != static_cast<uint64_t>(line))
         return Failed("unexpected row size of a TIFF page");
     for (uint32_t y = 0; y < p.height; ++y) {
@@ -40,7 +40,7 @@ bool ReadStrips(TIFF* t, const engine::TiffPageTags& p, size_t line, Image* imag
     return true;
 }
 
-bool ReadTiles(TIFF* t, const engine::TiffPageTags& p, size_t channels, Image* image) {
+bool ReadTiles(TIFF* t, const image_readers::TiffPageTags& p, size_t channels, Image* image) {
     uint32_t tw = 0, th = 0;
     if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &th) ||
         tw == 0 || th == 0)
@@ -64,7 +64,7 @@ bool ReadTiles(TIFF* t, const engine::TiffPageTags& p, size_t channels, Image* i
 
 }  // namespace
 
-bool TiffRowsApply(void* tiff, const engine::TiffPageTags& p) {
+bool TiffRowsApply(void* tiff, const image_readers::TiffPageTags& p) {
     if (p.bits != 8 || p.sampleFormat != SAMPLEFORMAT_UINT || p.extraSamples != 0) return false;
     if (p.compression == COMPRESSION_OJPEG || !TopLeft(static_cast<TIFF*>(tiff))) return false;
     const uint16_t photometric = p.photometric.value_or(0);
@@ -77,7 +77,7 @@ bool TiffRowsApply(void* tiff, const engine::TiffPageTags& p) {
            (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
 }
 
-bool TiffLoadRows(void* tiff, const engine::TiffPageTags& p, Image* image) {
+bool TiffLoadRows(void* tiff, const image_readers::TiffPageTags& p, Image* image) {
     TIFF* t = static_cast<TIFF*>(tiff);
     const uint16_t photometric = p.photometric.value_or(0);
     if (photometric == PHOTOMETRIC_YCBCR &&

@@ -30,7 +30,7 @@ class JobInputIdentity {
 
   private:
     std::string path_;
-    std::optional<engine::TiffFileIdentity> identity_;
+    std::optional<image_readers::TiffFileIdentity> identity_;
     int pages_before_ = 0;
 };
 

@@ -44,9 +44,10 @@ struct Cost {
 // What tessaline-cli does for each page of a file: the page count once, then per page
 // its pixel size and the page itself placed by a one-page range.
 Cost ConvertPageByPage(const std::string& tif, const std::string& pdf, int pages) {
-    const tess::engine::TiffIndexCounters before = tess::engine::GetTiffIndexCounters();
+    const tess::image_readers::TiffIndexCounters before =
+        tess::image_readers::GetTiffIndexCounters();
     const int64_t readsBefore = ReadCalls();
-    const int64_t opensBefore = tess::engine::TiffKeepOpenCount();
+    const int64_t opensBefore = tess::image_readers::TiffKeepOpenCount();
     std::string path = tif;
     int h = ConvCreateDocument(pdf.c_str());
     EXPECT_NE(h, 0);
@@ -60,10 +61,11 @@ Cost ConvertPageByPage(const std::string& tif, const std::string& pdf, int pages
         EXPECT_EQ(ConvAddImageFile(h, path.c_str()), 1) << page;
     }
     EXPECT_EQ(ConvCloseDocument(h), 1);
-    const tess::engine::TiffIndexCounters after = tess::engine::GetTiffIndexCounters();
+    const tess::image_readers::TiffIndexCounters after =
+        tess::image_readers::GetTiffIndexCounters();
     return {ReadCalls() - readsBefore, after.builds - before.builds,
             after.slowSelects - before.slowSelects,
-            tess::engine::TiffKeepOpenCount() - opensBefore};
+            tess::image_readers::TiffKeepOpenCount() - opensBefore};
 }
 
 TEST(LongTiff, PageByPageCostIsLinearInThePageCount) {
@@ -74,7 +76,7 @@ TEST(LongTiff, PageByPageCostIsLinearInThePageCount) {
     ASSERT_TRUE(WriteTiff(a, FaxPages(small)));
     ASSERT_TRUE(WriteTiff(b, FaxPages(large)));
     // A file is indexed for good only once it has stood still for a moment.
-    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::engine::kSettledNs) * 3 / 2);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::image_readers::kSettledNs) * 3 / 2);
     const std::string pdfA = TestPdfPath("long_tiff_50"), pdfB = TestPdfPath("long_tiff_200");
     const Cost ca = ConvertPageByPage(a, pdfA, small);
     const Cost cb = ConvertPageByPage(b, pdfB, large);
@@ -100,7 +102,7 @@ TEST(LongTiff, AFileChangedBetweenCallsIsReadAsItIsNow) {
     std::string path = dir / "scan.tif";
     ASSERT_TRUE(WriteTiff(path, FaxPages(3)));
     // Settled, so that its index and its open handle are kept for the next calls.
-    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::engine::kSettledNs) * 3 / 2);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::image_readers::kSettledNs) * 3 / 2);
     EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr), 3);
     int w = 0, h = 0;
     ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), path.data(), "3");

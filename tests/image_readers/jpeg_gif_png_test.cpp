@@ -11,7 +11,7 @@
 #include "platform/c_file.h"
 #include "support/run_command.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 namespace {
 
 std::string Segment(uint8_t marker, const std::string& body) {
@@ -442,4 +442,4 @@ TEST_F(PngTest, TruncatedImageDataIsAnError) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -13,7 +13,7 @@
 #include "support/run_command.h"
 #include "support/tiff_fixture.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 namespace {
 
 constexpr int kPages = 6;
@@ -78,4 +78,4 @@ TEST(TiffIndex, EveryPageIsTheOneAskedForInAnyOrder) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::image_readers

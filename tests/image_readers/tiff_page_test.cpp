@@ -11,7 +11,7 @@
 #include "support/run_command.h"
 #include "support/tiff_fixture.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 namespace {
 
 using test::TiffSpec;
@@ -489,4 +489,4 @@ TEST_F(TiffFileTest, HugePageWithoutDataIsRefusedNotAllocated) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -429,8 +429,8 @@ TEST(TiffRowsApply, OnlyEightBitGreyAndColourPages) {
         ASSERT_TRUE(Tool(copy));
         TIFF* t = TIFFOpen((dir / "a.tif").c_str(), "r");
         ASSERT_NE(t, nullptr);
-        tess::engine::TiffPageTags tags = tess::engine::ReadTiffPageTags(t);
-        if (!tags.photometric) tags.photometric = tess::engine::NaturalPhotometric(tags);
+        tess::image_readers::TiffPageTags tags = tess::image_readers::ReadTiffPageTags(t);
+        if (!tags.photometric) tags.photometric = tess::image_readers::NaturalPhotometric(tags);
         EXPECT_EQ(detail::TiffRowsApply(t, tags), c.applies);
         TIFFClose(t);
     }

@@ -277,7 +277,7 @@ TEST(TiffPages, OnlyTheSelectedPageIsDecodedAndTagsAreRead) {
 
     ASSERT_TRUE(Tool({"gm", "convert", "-size", "20x10", "xc:white", "-units",
                       "PixelsPerCentimeter", "-density", "118.11x47.24", dir / "cm.tif"}));
-    tess::engine::TiffPageTags tags;
+    tess::image_readers::TiffPageTags tags;
     ASSERT_TRUE(tess::imaging::ReadTiffPageTags(dir / "cm.tif", 0, &tags));
     EXPECT_EQ(tags.resolutionUnit, RESUNIT_CENTIMETER);
     EXPECT_NEAR(tags.xResolution, 118.11, 0.01);

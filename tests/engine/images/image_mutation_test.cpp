@@ -9,7 +9,7 @@
 #include "support/run_command.h"
 #include "support/tiff_fixture.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 namespace {
 
 using test::TiffSpec;
@@ -100,4 +100,4 @@ TEST_F(ImageMutationTest, DamagedFilesNeverCrash) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::image_readers

@@ -20,7 +20,7 @@
 #include "support/run_command.h"
 #include "support/tiff_fixture.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 namespace {
 
 using test::RunCommand;
@@ -644,4 +644,4 @@ TEST_F(ImageRenderTest, PassedThroughStreamsHoldTheStoredBytesUnchanged) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::image_readers

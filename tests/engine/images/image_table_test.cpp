@@ -15,7 +15,7 @@
 #include "support/run_command.h"
 #include "support/tiff_fixture.h"
 
-namespace tess::engine {
+namespace tess::image_readers {
 namespace {
 
 using test::QpdfJson;
@@ -650,4 +650,4 @@ TEST_F(ImageTableTest, FileQueries) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::image_readers
