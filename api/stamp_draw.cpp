@@ -14,7 +14,6 @@
 #include "api/font_text.h"
 #include "api/format_detect.h"
 #include "api/stamp_macros.h"
-#include "engine/document.h"
 #include "engine/parameters.h"
 #include "engine/pdf.h"
 #include "engine/pdf_images.h"
@@ -264,11 +263,11 @@ void DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
 ConvStampContext Context(ConvDocument& doc, int pageCount) {
     ConvStampContext context;
     context.pageCount = pageCount;
-    const PdfInfoFields& info = doc.pdf->info;
-    context.title = ConvTextStringToUtf8(info.title);
-    context.author = ConvTextStringToUtf8(info.author);
-    context.subject = ConvTextStringToUtf8(info.subject);
-    context.path = doc.pdf->outputName;
+    PdfDocument* pdf = doc.pdf.get();
+    context.title = ConvTextStringToUtf8(PdfGetInfo(pdf, "Title"));
+    context.author = ConvTextStringToUtf8(PdfGetInfo(pdf, "Author"));
+    context.subject = ConvTextStringToUtf8(PdfGetInfo(pdf, "Subject"));
+    context.path = PdfGetFileName(pdf);
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &context.now);
     return context;

@@ -10,8 +10,8 @@
 #include "api/font_text.h"
 #include "api/text_measure.h"
 #include "engine/pdf.h"
-#include "engine/truncate.h"
 #include "fonts/fonts.h"
+#include "platform/truncate_to_int.h"
 
 using namespace tess::api;
 
@@ -57,7 +57,7 @@ int ConvMeasureTextWidth(ConvDocument& doc, const std::string& text, const std::
     }
     // A size near the int limit measures beyond it: the answer stops at the limit
     // rather than wrapping to a negative width.
-    return PdfTruncateToInt(widest);
+    return tess::platform::TruncateToInt(widest);
 }
 
 int ConvMeasureTextHeight(ConvDocument& doc, const std::string& text, const std::string& fontName,
@@ -65,7 +65,7 @@ int ConvMeasureTextHeight(ConvDocument& doc, const std::string& text, const std:
     if (FindTextFont(doc, fontName) < 0) return 0;
     const size_t n = Lines(text).size();
     if (n <= 1) return size;
-    return PdfTruncateToInt(static_cast<double>(n) * (static_cast<double>(size) + 4));
+    return tess::platform::TruncateToInt(static_cast<double>(n) * (static_cast<double>(size) + 4));
 }
 
 }  // namespace tess::api

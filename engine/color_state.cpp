@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/document.h"
-#include "engine/truncate.h"
+#include "platform/truncate_to_int.h"
 
 namespace {
 
@@ -125,9 +125,9 @@ void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c
     } else if (std::strcmp(space, "cmyk") == 0) {
         PdfSetCmyk(doc, which, c1, c2, c3, c4);
     } else if (std::strcmp(space, "spot") == 0) {
-        PdfSetSpotColor(doc, which, PdfTruncateToInt(c1), c2);
+        PdfSetSpotColor(doc, which, tess::platform::TruncateToInt(c1), c2);
     } else if (std::strcmp(space, "pattern") == 0) {
-        PdfSetPatternColor(doc, which, PdfTruncateToInt(c1));
+        PdfSetPatternColor(doc, which, tess::platform::TruncateToInt(c1));
     } else {
         PdfErrorHook(doc, kPdfErrArgument, "unknown colour space %s", space);
     }

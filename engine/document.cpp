@@ -74,6 +74,10 @@ const char* PdfGetErrorMessage(PdfDocument* document) {
     return PdfIsValid(document) ? document->diagnostics.lastMessage.c_str() : "";
 }
 
+const char* PdfGetFileName(PdfDocument* document) {
+    return PdfIsValid(document) ? document->outputName.c_str() : "";
+}
+
 void PdfDefaultErrorHandler(PdfDocument*, int, const char*) {}
 
 void* PdfDefaultAlloc(PdfDocument* document, size_t size, const char*) {

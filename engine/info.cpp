@@ -74,6 +74,18 @@ void PdfSetInfo(PdfDocument* doc, const char* key, const char* value) try {
     PdfThrown(doc);
 }
 
+std::string PdfGetInfo(PdfDocument* doc, const char* key) try {
+    if (!PdfIsValid(doc) || key == nullptr) return {};
+    const std::string_view k = key;
+    if (const std::string* field = StandardField(doc->info, k)) return *field;
+    for (const PdfInfoEntry& entry : doc->info.custom)
+        if (entry.key == k) return entry.value;
+    return {};
+} catch (...) {
+    PdfThrown(doc);
+    return {};
+}
+
 void PdfSetProducer(PdfDocument* doc, const char* value) try {
     if (!PdfIsValid(doc)) return;
     doc->info.producer = value != nullptr && *value != '\0' ? TextBytes(value) : std::string();

@@ -8,7 +8,7 @@
 #include "engine/param_keys.h"
 #include "engine/text_state.h"
 #include "engine/transition.h"
-#include "engine/truncate.h"
+#include "platform/truncate_to_int.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
     }
     const PdfParamKey& row = PdfParamKeys()[at];
     PdfCheckScope(doc, row.setMask);
-    const int n = PdfTruncateToInt(value);
+    const int n = tess::platform::TruncateToInt(value);
     switch (row.id) {
         case PdfParamId::kCompress:
             SetCompress(doc, n);
@@ -177,7 +177,7 @@ float PdfGetValue(PdfDocument* doc, const char* key, float modifier) try {
     PdfCheckScope(doc, row.getMask);
     if (row.modifierMustBeZero && modifier != 0)
         PdfErrorHook(doc, kPdfErrArgument, "%f %s", static_cast<double>(modifier), key);
-    const int m = PdfTruncateToInt(modifier);
+    const int m = tess::platform::TruncateToInt(modifier);
     const PdfGState& g = PdfCurrentGState(doc);
     const PdfTextState& t = PdfCurrentTextState(doc);
     switch (row.id) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/pdf_images.h"
 
@@ -96,6 +97,9 @@ int PdfRemovePagesAfter(PdfDocument* document, int keep);
 // The text of the last failure or warning reported on the document ("" when none):
 // why a file, a page or an image was refused.
 const char* PdfGetErrorMessage(PdfDocument* document);
+
+// The name of the file the document writes or was opened on ("" when none).
+const char* PdfGetFileName(PdfDocument* document);
 
 // The bytes held in the output buffer: the whole file for a document opened without
 // a file name, once it has been finished with PdfFinishDocument.
@@ -200,6 +204,10 @@ int PdfAddBookmark(PdfDocument* document, const char* title, int parent, int ope
 // Keywords, Subject, Title, Creator, Author, Trapped or a custom key; a key set
 // again replaces its value. Producer and the dates are the engine's own.
 void PdfSetInfo(PdfDocument* document, const char* key, const char* value);
+// The value of an entry as the document holds it now (set here, or read from the
+// existing file it was opened on): Keywords, Subject, Title, Creator, Author or a
+// custom key; text-string bytes, empty when the entry is not set.
+std::string PdfGetInfo(PdfDocument* document, const char* key);
 // The Producer text, written instead of the engine's blank default.
 void PdfSetProducer(PdfDocument* document, const char* value);
 

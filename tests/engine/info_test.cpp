@@ -147,6 +147,33 @@ TEST(Info, ProducerAndUtf16Values) {
     EXPECT_EQ(info["/Producer"], "u:Tessaline tests");
 }
 
+// What a caller reads back is what the document holds: the values of the file it
+// was opened on, then what it set, as text-string bytes.
+TEST(Info, ReadBackThroughTheInterface) {
+    const std::string title = PdfEncodeTextString("\xCE\xA9 title");
+    const std::string path = Written("info-getinfo", [&](PdfDocument* d) {
+        PdfSetInfo(d, "Title", title.c_str());
+        PdfSetInfo(d, "Author", "Ann (Author)");
+        PdfSetInfo(d, "Client", "custom");
+    });
+    ASSERT_TRUE(PdfIsClean(path));
+    int result = 0;
+    PdfDocumentPtr d(PdfOpenUpdate(path.c_str(), &result));
+    ASSERT_NE(d, nullptr) << result;
+    EXPECT_STREQ(PdfGetFileName(d.get()), path.c_str());
+    // The encoder's extra zero byte only terminates its c_str().
+    EXPECT_EQ(PdfGetInfo(d.get(), "Title"), title.substr(0, title.size() - 1));
+    EXPECT_EQ(PdfGetInfo(d.get(), "Author"), "Ann (Author)");
+    EXPECT_EQ(PdfGetInfo(d.get(), "Subject"), "");
+    PdfSetInfo(d.get(), "Subject", "Later");
+    PdfSetInfo(d.get(), "Client", "replaced");
+    EXPECT_EQ(PdfGetInfo(d.get(), "Subject"), "Later");
+    EXPECT_EQ(PdfGetInfo(d.get(), "Client"), "replaced");
+    EXPECT_EQ(PdfGetInfo(d.get(), "Missing"), "");
+    EXPECT_EQ(PdfGetInfo(nullptr, "Title"), "");
+    EXPECT_STREQ(PdfGetFileName(nullptr), "");
+}
+
 TEST(Info, EncryptedValuesOfAnyLength) {
     const std::string longValue(2500, 'k');
     const std::string wide = PdfEncodeTextString("\xCE\xA9mega");
