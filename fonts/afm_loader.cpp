@@ -5,7 +5,7 @@
 #include "engine/document.h"
 #include "fonts/afm_parser.h"
 #include "fonts/font_file_bytes.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {

@@ -11,7 +11,7 @@
 
 #include "engine/document.h"
 #include "fonts/cff_reader.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/subset_font.h"
 #include "fonts/truetype_reader.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fonts/font_file_bytes.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 
 namespace {
 

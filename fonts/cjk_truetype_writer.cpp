@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/subset_font.h"
 
 namespace {

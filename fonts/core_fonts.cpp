@@ -2,7 +2,7 @@
 // their AFM files, matched by exact name and encoding.
 #include <cstring>
 
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 
 const char* const PdfCoreFontNames[14] = {

@@ -1,5 +1,5 @@
 // The built-in encodings: winansi, macroman and ebcdic, shared by all documents.
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The stream objects of font programs and CMaps, written through the engine's
 // stream writer so that they are compressed and encrypted like every other stream.
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 
 void PdfWriteFontStream(PdfDocument* document, int32_t object, const std::string& entries,
                         const void* data, size_t size) {

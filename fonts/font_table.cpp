@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/pfm_reader.h"
 #include "fonts/resource_file.h"
 

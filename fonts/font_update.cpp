@@ -2,7 +2,7 @@
 // row is written under its own number as in a new file, except that TrueType and
 // OpenType rows take the update writer, and no dictionary carries a /Name.
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 
 void PdfWriteFontsForUpdate(PdfDocument* document) {
     PdfWriteFontRows(document, PdfWriteTrueTypeFontForUpdate);

@@ -1,11 +1,9 @@
 #pragma once
-// The PDF font layer: font lookup by name and encoding, the standard and CJK
-// fonts, the built-in encodings and the glyph list. Procedural, integer results.
-#include <array>
-#include <cstddef>
+// The PDF font layer as its callers see it: font lookup by name and encoding, the
+// rows and encodings of the document's font table, the glyph list and the CID of a
+// character. Procedural, integer results. What the layer shares among its own
+// files (loaders, table upkeep, dictionary writers) is in fonts/font_layer.h.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "engine/font_table.h"
 
@@ -18,10 +16,6 @@ struct PdfDocument;
 // took without its program adds an embedded row beside it (or fails). A CJK
 // font on a predefined CMap never carries a program and serves both requests.
 int PdfFindFont(PdfDocument* document, const char* fontName, const char* encoding, int embed);
-// Font index and size of the current text-state level.
-int PdfGetCurrentFont(PdfDocument* document);
-float PdfGetCurrentFontSize(PdfDocument* document);
-
 // The row at `index`, or null for an index outside the table.
 const PdfFontRecord* PdfFontRow(PdfDocument* document, int index);
 // The encoding in slot `index` (0 winansi, 1 macroman, 2 ebcdic, 3.. user); null
@@ -33,114 +27,11 @@ const PdfEncoding* PdfEncodingSlot(PdfDocument* document, int index);
 uint32_t PdfUnicodeForGlyphName(PdfDocument* document, const char* glyphName);
 const char* PdfGlyphNameForUnicode(PdfDocument* document, uint32_t unicode);
 
-// The three built-in encodings (0 winansi, 1 macroman, 2 ebcdic).
-const PdfEncoding* PdfBuiltinEncoding(int index);
-void PdfFreeEncoding(PdfDocument* document, PdfEncoding* encoding);
-
-// The fourteen standard font names, in the order viewers list them.
-extern const char* const PdfCoreFontNames[14];
-bool PdfIsCoreFontName(const char* name);
-int PdfLoadCoreFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
-                    int encodingIndex);
-
-// CJK fonts on predefined CMaps.
-int PdfFindCjkFont(PdfDocument* document, const char* fontName, const char* cmapName);
-int PdfLoadCjkFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
-                   const char* cmapName);
-// The name and supplement of a CID ordering (0 GB1 ... 4 Identity); null beyond.
-const char* PdfCidOrderingName(int ordering);
-int PdfCidOrderingSupplement(int ordering);
-// The ordering of a predefined CMap, or -1 for a name that is none.
-int PdfCMapOrdering(const char* cmapName);
 // The CID of a Unicode character in collection `ordering` (0 GB1 ... 3 Korea1), in
 // its vertical forms when `vertical`, as the collection's predefined Unicode CMap
 // gives it; 0 when the CMap has none or cannot be read.
 uint16_t PdfCidForUnicode(int ordering, bool vertical, uint32_t unicode);
 
-// An AFM metrics file as a Type1 font row in the given encoding.
-int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
-                   int encodingIndex, const char* path);
-
-// A TrueType or OpenType font: the file at `path`, or with a null path the
-// installed font of that face name (a family name). 1 when the row was filled.
-int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
-                        int encodingIndex, const char* path, int embed);
-// The installed font fontconfig offers in place of a face name that no installed
-// font has, as the platform's font mapper does: the last source of a font.
-int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
-                          int encodingIndex, int embed);
 // The style later lookups of installed fonts ask for: bold when `bold` is not 0,
 // italic when the low byte of `italic` is not 0.
 void PdfSetHostFontStyle(PdfDocument* document, int bold, int italic);
-
-// Adds a loaded row under a new object number, remembering what was asked for;
-// its index, or -1 (nothing added) when no number can be taken.
-int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
-                     int32_t requestedEncoding);
-
-void PdfInitFonts(PdfDocument* document);
-void PdfGrowFontTable(PdfDocument* document);
-void PdfFreeFontRecord(PdfDocument* document, PdfFontRecord* row);
-
-// Font dictionaries.
-// Every row of the table under its own number, each by its kind's writer; TrueType
-// and OpenType rows by `trueType` (none: they are reported and the rows end).
-void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int));
-void PdfWriteType1Font(PdfDocument* document, int fontIndex);
-void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex);
-// A kind 1 or 2 row: the CJK Type0 writers for a CJK character set, else the
-// simple font, with its program when embedded.
-void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex);
-void PdfWriteSimpleFont(PdfDocument* document, int fontIndex);
-void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex);
-// TrueType rows of a Windows CJK character set (128, 129, 134, 136) are Type0
-// fonts: on the set's predefined CMap, or embedded as a subset of the row's used
-// characters on Identity-H, where code i shows usedChars[i].
-bool PdfIsCjkCharset(int winCharset);
-void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
-void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
-void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
-// Parts of CID fonts: the /CIDSystemInfo entry (its strings encrypted in an
-// encrypted document), and the descriptor under `number` with the row's metrics,
-// named `fontName`, referring to `fontFile` (not -1) under `fontFileKey`.
-void PdfWriteCidSystemInfo(PdfDocument* document, const char* registry, const char* ordering,
-                           int supplement);
-void PdfWriteCidFontDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
-                               const std::string& fontName, int32_t fontFile,
-                               const char* fontFileKey);
-// An embedded OpenType font with CID-keyed CFF outlines: a Type0 font whose CMap
-// maps each one-byte code to the CID of its glyph, over a CIDFontType0 descendant
-// with a subset of the CFF program (CIDFontType0C). False (reported) when the
-// program cannot be subset; nothing is written then.
-bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex);
-// The ToUnicode map of a simple font: each one-byte code to its encoding's
-// Unicode value.
-void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
-// A TrueType or OpenType row at the end of an update of an existing file's pages.
-void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex);
-// "/Name /F<row> " of a font dictionary; nothing in an update, whose pages name
-// the font otherwise.
-void PdfWriteFontNameEntry(PdfDocument* document, int fontIndex);
-void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int32_t descriptor,
-                            int32_t fontFile);
-void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,
-                                 int32_t objectNumber);
-// Ends a simple font's dictionary with its /FontDescriptor reference, then writes
-// the descriptor and the /Differences object `differences` (0 for none). Answers the
-// number reserved for the font program, or -1 when it is not embedded.
-int32_t PdfEndSimpleFontDictionary(PdfDocument* document, const PdfFontRecord* row,
-                                   int32_t differences, bool embedded);
-
-// Parts of the font dictionaries. A name's characters through the engine's
-// escaper (with `keepEscapes`, "#xx" already in the text passes unchanged).
-void PdfWriteFontName(PdfDocument* document, const std::string& name, bool keepEscapes = false);
-// The 256 widths as 16 lines of 16 values.
-void PdfWriteFontWidths(PdfDocument* document, const PdfFontRecord& row);
-// The /Encoding entry of a simple font; the number of the /Differences object it
-// refers to, or 0.
-int32_t PdfWriteEncodingEntry(PdfDocument* document, const PdfFontRecord& row);
-// A font program or CMap stream under `object`: the dictionary `entries`, its
-// /Length and, when the document compresses and there is data, /FlateDecode; the
-// data deflated and, in an encrypted document, encrypted with the object's key.
-void PdfWriteFontStream(PdfDocument* document, int32_t object, const std::string& entries,
-                        const void* data, size_t size);

@@ -2,7 +2,7 @@
 // the two generated tables.
 #include <cstring>
 
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/truetype_loader.h"
 #include "platform/installed_fonts.h"
 

@@ -11,7 +11,7 @@
 #include "fonts/afm_parser.h"
 #include "fonts/cff_reader.h"
 #include "fonts/font_file_bytes.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/truetype_loader.h"
 #include "fonts/truetype_reader.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/document.h"
 #include "fonts/font_file_bytes.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/resource_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/pdf.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fuzz_input_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/pdf.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

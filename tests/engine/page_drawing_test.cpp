@@ -14,7 +14,7 @@
 #include "engine/document.h"
 #include "engine/pdf_images.h"
 #include "engine_test_util.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "support/hand_pdf.h"
 #include "support/page_render.h"
 #include "support/pdf_check.h"

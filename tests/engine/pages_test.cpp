@@ -2,7 +2,7 @@
 
 #include "engine/pdf_images.h"
 #include "engine_test_util.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 

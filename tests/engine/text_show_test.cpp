@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/document.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "state_fixture.h"
 #include "state_support.h"
 #include "support/run_command.h"

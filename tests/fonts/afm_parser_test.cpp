@@ -8,7 +8,7 @@
 #include "engine/document.h"
 #include "engine/pdf.h"
 #include "fonts/afm_parser.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "platform/c_file.h"
 #include "support/run_command.h"
 

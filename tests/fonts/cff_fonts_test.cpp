@@ -12,7 +12,7 @@
 #include "engine/state_fixture.h"
 #include "font_tools.h"
 #include "fonts/font_files_support.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "support/run_command.h"
 
 using tess::test::CommandResult;

@@ -8,7 +8,7 @@
 #include "engine/document.h"
 #include "engine/pdf.h"
 #include "engine/state_fixture.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/document.h"
 #include "engine/pdf.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 
 namespace {
 

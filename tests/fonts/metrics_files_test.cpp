@@ -12,7 +12,7 @@
 #include "engine/pdf.h"
 #include "engine/state_fixture.h"
 #include "fonts/font_files_support.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/pfm_reader.h"
 #include "support/run_command.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 #include "support/run_command.h"
 

@@ -14,7 +14,7 @@
 #include "engine/pdf.h"
 #include "engine/state_fixture.h"
 #include "font_tools.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 

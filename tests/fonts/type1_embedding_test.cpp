@@ -10,7 +10,7 @@
 #include "engine/document.h"
 #include "engine/pdf.h"
 #include "fonts/font_files_support.h"
-#include "fonts/fonts.h"
+#include "fonts/font_layer.h"
 #include "fonts/type1_program.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
