@@ -110,6 +110,9 @@ bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out)
     return !out->empty();
 }
 
+namespace {
+
+// Writes every object the worklist holds, and those they refer to in turn.
 void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
     while (!s.work.empty() && !output->output.failed) {
         auto [number, generation] = s.work.front();
@@ -142,8 +145,6 @@ void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
                     PdfRewriteRange(output, s, text, walk, walk.bodyStart, walk.end, marks));
     }
 }
-
-namespace {
 
 // Marks the references of the page's own /Annots array whose annotations link to
 // pages left out: they are left out of the output's page too.

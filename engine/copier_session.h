@@ -45,8 +45,6 @@ bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out)
 std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
                             const PdfObjectWalk& walk, size_t from, size_t to,
                             const PdfReferenceMarks& marks = {});
-// Writes every object the worklist holds, and those they refer to in turn.
-void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s);
 
 // Links (copier_links.cpp): true when the annotation leads to a page of the
 // source that the output does not get, directly, through an action of its own

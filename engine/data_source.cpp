@@ -18,6 +18,17 @@ PdfDataSource PdfMakeFileSource(const std::string& name, int64_t startOffset,
     return src;
 }
 
+namespace {
+
+// A memory source has its one chunk from the start and nothing to release.
+void PdfMemorySourceInit(PdfDocument*, PdfDataSource* src) {
+    src->nextData = nullptr;
+}
+
+void PdfMemorySourceTerm(PdfDocument*, PdfDataSource*) {}
+
+}  // namespace
+
 PdfDataSource PdfMakeMemorySource(const void* data, int64_t size) {
     PdfDataSource src;
     src.init = PdfMemorySourceInit;
@@ -80,18 +91,12 @@ void PdfFileSourceTerm(PdfDocument* doc, PdfDataSource* src) {
     }
 }
 
-void PdfMemorySourceInit(PdfDocument*, PdfDataSource* src) {
-    src->nextData = nullptr;
-}
-
 int PdfMemorySourceFill(PdfDocument*, PdfDataSource* src) {
     if (src->nextData != nullptr || src->memory == nullptr || src->size == 0) return 0;
     src->nextData = src->memory;
     src->count = src->size;
     return 1;
 }
-
-void PdfMemorySourceTerm(PdfDocument*, PdfDataSource*) {}
 
 namespace {
 

@@ -57,9 +57,7 @@ PdfDataSource PdfMakeMemorySource(const void* data, int64_t size);
 void PdfFileSourceInit(PdfDocument* doc, PdfDataSource* src);
 int PdfFileSourceFill(PdfDocument* doc, PdfDataSource* src);
 void PdfFileSourceTerm(PdfDocument* doc, PdfDataSource* src);
-void PdfMemorySourceInit(PdfDocument* doc, PdfDataSource* src);
 int PdfMemorySourceFill(PdfDocument* doc, PdfDataSource* src);
-void PdfMemorySourceTerm(PdfDocument* doc, PdfDataSource* src);
 
 // Copies every chunk through the output stream's byte writer (so it is
 // compressed and encrypted when a compressed stream is open).

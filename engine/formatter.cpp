@@ -174,15 +174,3 @@ std::string PdfLongToText(int32_t value, int radix) {
                      radix);
     return text;
 }
-
-void PdfWriteInteger(PdfDocument* document, int64_t value) {
-    std::string text;
-    PdfFormatInteger(text, value, 0, ' ', 10);
-    PdfWriteString(document, text);
-}
-
-void PdfWriteReal(PdfDocument* document, double value) {
-    std::string text;
-    PdfFormatReal(document, text, value);
-    PdfWriteString(document, text);
-}

@@ -35,6 +35,11 @@ void EndDeflate(PdfOutputStream& out) {
     out.deflateReady = false;
 }
 
+void PdfZlibFree(voidpf opaque, voidpf block) {
+    auto* document = static_cast<PdfDocument*>(opaque);
+    if (block) document->freeProc(document, block);
+}
+
 // One deflate state serves every stream of the document: setting one up allocates
 // and clears a few hundred kilobytes, far more than most content streams hold, so a
 // stream at the same level only resets it. The bytes deflate produces are the same
@@ -61,11 +66,6 @@ voidpf PdfZlibAlloc(voidpf opaque, uInt items, uInt size) {
     const uint64_t bytes = static_cast<uint64_t>(items) * size;
     if (bytes > std::numeric_limits<size_t>::max()) return Z_NULL;
     return document->allocProc(document, static_cast<size_t>(bytes), " ");
-}
-
-void PdfZlibFree(voidpf opaque, voidpf block) {
-    auto* document = static_cast<PdfDocument*>(opaque);
-    if (block) document->freeProc(document, block);
 }
 
 void PdfNewOutputStream(PdfDocument* document) {

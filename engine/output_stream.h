@@ -37,9 +37,9 @@ struct PdfOutputStream {
 inline constexpr size_t kPdfOutputBufferSize = 65536;
 
 // zlib's memory comes from the document's allocator and goes back through its free
-// callback, so that a caller's allocator sees every block of the document.
+// callback (output_stream.cpp), so that a caller's allocator sees every block of
+// the document.
 voidpf PdfZlibAlloc(voidpf document, uInt items, uInt size);
-void PdfZlibFree(voidpf document, voidpf block);
 
 void PdfNewOutputStream(PdfDocument* document);
 void PdfResetOutputBuffer(PdfDocument* document);
@@ -65,9 +65,6 @@ void PdfFormatInteger(std::string& out, int64_t value, int width, char fill, int
 void PdfFormatReal(PdfDocument* document, std::string& out, double value);
 // A 32-bit integer as text in radix 10, or 16 taking it as unsigned (the integer rule).
 std::string PdfLongToText(int32_t value, int radix);
-// Writes one integer or real number through the same rules.
-void PdfWriteInteger(PdfDocument* document, int64_t value);
-void PdfWriteReal(PdfDocument* document, double value);
 
 // Stream data: deflate at the document's level (0 = none) and, in an encrypted
 // document, RC4 with the key of (object number + offset, generation). Every byte

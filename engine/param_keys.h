@@ -56,3 +56,9 @@ std::span<const PdfParamKey> PdfParamKeys();
 
 // Row index of `key` (exact, case-sensitive), or -1 for null or unknown keys.
 int PdfFindParamKey(const char* key);
+
+struct PdfDocument;
+
+// Reports a page box value used below `minCompatibility` or not above 0;
+// returns the value unchanged.
+float PdfCheckBoxValue(PdfDocument* doc, const char* key, float value, int minCompatibility);

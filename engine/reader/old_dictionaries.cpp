@@ -40,8 +40,8 @@ std::string NameChars(std::string_view name) {
     return out;
 }
 
-}  // namespace
-
+// The bytes of a string of old object (number, generation), decrypted when the
+// file is encrypted.
 void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generation,
                          std::string* bytes) {
     if (!document->security.encrypt || bytes->empty()) return;
@@ -53,6 +53,8 @@ void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generati
     auto* data = reinterpret_cast<unsigned char*>(bytes->data());
     Rc4Crypt(&state, data, data, bytes->size());
 }
+
+}  // namespace
 
 std::string PdfRekeyStrings(PdfDocument* document, const std::string& t, int32_t fromNumber,
                             int32_t fromGeneration, int32_t toNumber, int32_t toGeneration) {

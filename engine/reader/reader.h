@@ -27,10 +27,6 @@ void PdfReadInfo(PdfDocument* document);
 // read, the tree loops or is too deep.
 int PdfCollectPages(PdfDocument* document);
 void PdfFindLargestStream(PdfDocument* document, std::string_view pageText);
-// The bytes of a string of old object (number, generation), decrypted when the
-// file is encrypted.
-void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generation,
-                         std::string* bytes);
 // `text`, values read from old object (fromNumber, fromGeneration), with every
 // string in it encrypted for object (toNumber, toGeneration) instead: values moved
 // into another object's text must hold strings that object's key decrypts. The
