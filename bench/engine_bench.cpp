@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/temp_dir.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

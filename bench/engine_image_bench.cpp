@@ -12,6 +12,8 @@
 #include "engine/document.h"
 #include "platform/temp_dir.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -7,6 +7,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 const char* const kIconNames[] = {"Graph", "Paperclip", "Pushpin",      "Tag", "Comment", "Insert",
@@ -333,6 +335,8 @@ void PdfWriteAnnotations(PdfDocument* document) {
     PdfFlushPoint(document, 2);
 }
 
+namespace tess::engine {
+
 void PdfWriteHeldLinks(PdfDocument* document) {
     auto held = std::move(document->annotations.held);
     document->annotations.held = {};
@@ -343,6 +347,8 @@ void PdfWriteHeldLinks(PdfDocument* document) {
         WriteAnnotation(document, a);
     }
 }
+
+}  // namespace tess::engine
 
 void PdfClearAnnotations(PdfDocument* document) {
     document->annotations.list.clear();

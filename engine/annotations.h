@@ -49,10 +49,15 @@ struct PdfAnnotationState {
 void PdfWriteAnnotsArray(PdfDocument* document);
 // The annotation objects, after the page object.
 void PdfWriteAnnotations(PdfDocument* document);
-// The held links, at the end of the document; a link whose page never came is
-// reported and written without a destination.
-void PdfWriteHeldLinks(PdfDocument* document);
 void PdfWriteBorder(PdfDocument* document, const PdfAnnotation& annotation);
 void PdfAppendAnnotation(PdfDocument* document, PdfAnnotation annotation);
 void PdfClearAnnotations(PdfDocument* document);
 void PdfFreeAnnotations(PdfDocument* document);
+
+namespace tess::engine {
+
+// The held links, at the end of the document; a link whose page never came is
+// reported and written without a destination.
+void PdfWriteHeldLinks(PdfDocument* document);
+
+}  // namespace tess::engine

@@ -5,6 +5,8 @@
 #include "engine/document.h"
 #include "platform/truncate_to_int.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr int kFill = 1;
@@ -95,21 +97,6 @@ void WriteSeparationArray(PdfDocument* doc, const PdfColorSpace& cs) {
 }
 
 }  // namespace
-
-PdfColorState& PdfCurrentColorState(PdfDocument* doc) {
-    return doc->color.levels[doc->graphics.level];
-}
-
-int PdfParseWhich(PdfDocument* doc, const char* which) {
-    if (which != nullptr) {
-        if (std::strcmp(which, "fill") == 0) return kFill;
-        if (std::strcmp(which, "stroke") == 0) return kStroke;
-        if (std::strcmp(which, "both") == 0) return kFill | kStroke;
-    }
-    PdfErrorHook(doc, kPdfErrArgument, "colour side '%s' refused: fill, stroke or both",
-                 which ? which : "");
-    return 0;
-}
 
 void PdfSetColor(PdfDocument* doc, const char* which, const char* space, float c1, float c2,
                  float c3, float c4) try {
@@ -259,12 +246,29 @@ void PdfWriteColorSpaces(PdfDocument* doc) {
     }
 }
 
-void PdfResetColorSpaces(PdfDocument* doc) {
-    doc->colorSpaces.entries.clear();
-}
-
 void PdfFreeColorSpaces(PdfDocument* doc) {
     doc->colorSpaces.entries = {};
+}
+
+namespace tess::engine {
+
+PdfColorState& PdfCurrentColorState(PdfDocument* doc) {
+    return doc->color.levels[doc->graphics.level];
+}
+
+int PdfParseWhich(PdfDocument* doc, const char* which) {
+    if (which != nullptr) {
+        if (std::strcmp(which, "fill") == 0) return kFill;
+        if (std::strcmp(which, "stroke") == 0) return kStroke;
+        if (std::strcmp(which, "both") == 0) return kFill | kStroke;
+    }
+    PdfErrorHook(doc, kPdfErrArgument, "colour side '%s' refused: fill, stroke or both",
+                 which ? which : "");
+    return 0;
+}
+
+void PdfResetColorSpaces(PdfDocument* doc) {
+    doc->colorSpaces.entries.clear();
 }
 
 int32_t PdfColorSpaceCount(PdfDocument* doc) {
@@ -280,3 +284,5 @@ int32_t PdfUseColorSpace(PdfDocument* doc, int32_t index) {
     }
     return doc->colorSpaces.entries[static_cast<size_t>(index)].objectNumber;
 }
+
+}  // namespace tess::engine

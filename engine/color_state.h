@@ -54,8 +54,6 @@ struct PdfColorSpaceTable {
     std::vector<PdfColorSpace> entries;
 };
 
-PdfColorState& PdfCurrentColorState(PdfDocument* document);
-
 void PdfSetGray(PdfDocument* document, const char* which, float value);
 void PdfSetRgb(PdfDocument* document, const char* which, float r, float g, float b);
 void PdfSetCmyk(PdfDocument* document, const char* which, float c, float m, float y, float k);
@@ -66,7 +64,6 @@ void PdfResetColorState(PdfDocument* document);
 // Appends a Separation (kind 8, named) or Pattern (kind 7) colour space based on
 // the current fill colour; its index, or -1 when refused.
 int PdfAddColorSpace(PdfDocument* document, int kind, const char* name);
-void PdfResetColorSpaces(PdfDocument* document);
 void PdfFreeColorSpaces(PdfDocument* document);
 // "/ColorSpace" entries of the page's resource dictionary.
 void PdfWriteColorSpaceResources(PdfDocument* document);
@@ -76,5 +73,13 @@ bool PdfMergeColorSpaceResources(PdfDocument* document, std::string& resources);
 // The colour-space objects, at the end of the document.
 void PdfWriteColorSpaces(PdfDocument* document);
 
+namespace tess::engine {
+
+PdfColorState& PdfCurrentColorState(PdfDocument* document);
+
+void PdfResetColorSpaces(PdfDocument* document);
+
 // Bit 1 fill, bit 2 stroke; 0 (reported) when `which` is not one of the three.
 int PdfParseWhich(PdfDocument* document, const char* which);
+
+}  // namespace tess::engine

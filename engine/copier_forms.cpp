@@ -11,6 +11,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool Has(std::string_view text, size_t dict, std::string_view key, PdfDictEntry* entry = nullptr) {
@@ -51,6 +53,8 @@ bool OnPageLeftOut(PdfCopySession& s, int32_t number, int32_t generation) {
 }
 
 }  // namespace
+
+namespace tess::engine {
 
 bool PdfFormMarksNeeded(std::string_view text, const PdfObjectWalk& walk) {
     for (const PdfCopiedReference& ref : walk.references)
@@ -131,3 +135,5 @@ void PdfWriteCopiedForm(PdfDocument* document) {
     text += "]" + form.entries + ">> ";
     PdfWriteString(document, text);
 }
+
+}  // namespace tess::engine

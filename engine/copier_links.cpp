@@ -11,6 +11,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Destinations lead through at most this many objects and name-tree nodes.
@@ -129,6 +131,8 @@ bool InlineAt(PdfCopySession& s, std::string* text, size_t dict, std::string_vie
 
 }  // namespace
 
+namespace tess::engine {
+
 bool PdfInlineNamedDestination(PdfCopySession& s, std::string* text) {
     const size_t dict = PdfObjectDictStart(*text);
     if (dict == kPdfNoPos) return false;
@@ -164,3 +168,5 @@ bool PdfLinkLeadsToPageLeftOut(PdfCopySession& s, const PdfCopiedReference& anno
            PdfDictValue(action, "/D", &target) &&
            DestinationLeftOut(s, std::string(target), &steps);
 }
+
+}  // namespace tess::engine

@@ -5,6 +5,8 @@
 #include "engine/copier.h"
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 int PdfAttachOutputFile(PdfDocument* document, const char* name) try {
     if (!PdfIsValid(document) || !name || !*name) return 0;
     if (document->openMode != PdfOpenMode::kNew || document->outputFile || document->writeProc ||

@@ -12,18 +12,10 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 PdfObjectCopier::PdfObjectCopier() = default;
 PdfObjectCopier::~PdfObjectCopier() = default;
-
-void PdfResetObjectCopier(PdfDocument* document) {
-    document->copier.session.reset();
-    document->copier.sourceBytes.reset();
-    document->copier.form = PdfCopiedForm{};
-}
-
-void PdfFreeObjectCopier(PdfDocument* document) {
-    PdfResetObjectCopier(document);
-}
 
 namespace {
 
@@ -69,46 +61,6 @@ bool NamesDestination(std::string_view text) {
 }
 
 }  // namespace
-
-uint64_t PdfCopyKey(int32_t number, int32_t generation) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) |
-           static_cast<uint32_t>(generation);
-}
-
-bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation) {
-    return s.bytes->IsPage(number) && !s.map.count(PdfCopyKey(number, generation));
-}
-
-std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
-                            const PdfObjectWalk& walk, size_t from, size_t to,
-                            const PdfReferenceMarks& marks) {
-    std::string out;
-    out.reserve(to - from + 16);
-    for (size_t i = 0; i < walk.references.size(); ++i) {
-        const PdfCopiedReference& ref = walk.references[i];
-        if (ref.at < from || ref.end > to) continue;
-        const PdfReferenceMark mark = i < marks.size() ? marks[i] : PdfReferenceMark::kRewrite;
-        out.append(text.substr(from, ref.at - from));
-        if (mark != PdfReferenceMark::kDrop)
-            out += Replacement(output, s, ref, mark == PdfReferenceMark::kFollow);
-        from = ref.end;
-    }
-    out.append(text.substr(from, to - from));
-    return out;
-}
-
-bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out) {
-    int32_t number = 0, generation = 0;
-    if (!PdfParseReference(value, &number, &generation)) {
-        *out = std::string(value);
-        return true;
-    }
-    std::string_view text;
-    PdfObjectWalk walk;
-    if (!s.bytes->Load(number, generation, &text, &walk)) return false;
-    *out = std::string(PdfObjectBody(text));
-    return !out->empty();
-}
 
 namespace {
 
@@ -277,3 +229,57 @@ int PdfCopyNextPage(PdfDocument* output) try {
 void PdfEndPageCopy(PdfDocument* output) {
     if (PdfIsValid(output)) output->copier.session.reset();
 }
+
+namespace tess::engine {
+
+void PdfResetObjectCopier(PdfDocument* document) {
+    document->copier.session.reset();
+    document->copier.sourceBytes.reset();
+    document->copier.form = PdfCopiedForm{};
+}
+
+void PdfFreeObjectCopier(PdfDocument* document) {
+    PdfResetObjectCopier(document);
+}
+
+uint64_t PdfCopyKey(int32_t number, int32_t generation) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) |
+           static_cast<uint32_t>(generation);
+}
+
+bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation) {
+    return s.bytes->IsPage(number) && !s.map.count(PdfCopyKey(number, generation));
+}
+
+std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
+                            const PdfObjectWalk& walk, size_t from, size_t to,
+                            const PdfReferenceMarks& marks) {
+    std::string out;
+    out.reserve(to - from + 16);
+    for (size_t i = 0; i < walk.references.size(); ++i) {
+        const PdfCopiedReference& ref = walk.references[i];
+        if (ref.at < from || ref.end > to) continue;
+        const PdfReferenceMark mark = i < marks.size() ? marks[i] : PdfReferenceMark::kRewrite;
+        out.append(text.substr(from, ref.at - from));
+        if (mark != PdfReferenceMark::kDrop)
+            out += Replacement(output, s, ref, mark == PdfReferenceMark::kFollow);
+        from = ref.end;
+    }
+    out.append(text.substr(from, to - from));
+    return out;
+}
+
+bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out) {
+    int32_t number = 0, generation = 0;
+    if (!PdfParseReference(value, &number, &generation)) {
+        *out = std::string(value);
+        return true;
+    }
+    std::string_view text;
+    PdfObjectWalk walk;
+    if (!s.bytes->Load(number, generation, &text, &walk)) return false;
+    *out = std::string(PdfObjectBody(text));
+    return !out->empty();
+}
+
+}  // namespace tess::engine

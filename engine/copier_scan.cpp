@@ -7,6 +7,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/token_tests.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsDigit(char c) {
@@ -98,6 +100,8 @@ StreamEnd SkipStream(std::string_view t, bool toEnd, size_t* pos,
 
 }  // namespace
 
+namespace tess::engine {
+
 PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject, int32_t number,
                                 int32_t generation, const PdfStreamLengthLookup& lengthOf,
                                 PdfObjectWalk* walk, size_t* needed) {
@@ -188,3 +192,5 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
     }
     return PdfWalkResult::kNeedMore;
 }
+
+}  // namespace tess::engine

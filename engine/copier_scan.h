@@ -34,6 +34,8 @@ enum class PdfWalkResult {
 // The value of an indirect /Length (number, generation), or -1 when unknown.
 using PdfStreamLengthLookup = std::function<int64_t(int32_t, int32_t)>;
 
+namespace tess::engine {
+
 // Walks the object text at the start of `bytes`, which must begin "number generation
 // obj"; `toEnd` tells that the bytes run to the end of the file, `pageObject` that
 // the object is a page (whose /B key holds its article beads). On kNeedMore,
@@ -42,3 +44,5 @@ using PdfStreamLengthLookup = std::function<int64_t(int32_t, int32_t)>;
 PdfWalkResult PdfWalkObjectText(std::string_view bytes, bool toEnd, bool pageObject, int32_t number,
                                 int32_t generation, const PdfStreamLengthLookup& lengthOf,
                                 PdfObjectWalk* walk, size_t* needed);
+
+}  // namespace tess::engine

@@ -26,8 +26,6 @@ struct PdfCopySession {
     std::deque<std::pair<int32_t, int32_t>> work;  // source objects still to write
 };
 
-uint64_t PdfCopyKey(int32_t number, int32_t generation);
-
 // What becomes of one reference of a copied text.
 enum class PdfReferenceMark : uint8_t {
     kRewrite,  // its new number, or null for an object the output does not get
@@ -35,6 +33,10 @@ enum class PdfReferenceMark : uint8_t {
     kFollow,   // a /Parent the output gets after all: a form field's
 };
 using PdfReferenceMarks = std::vector<PdfReferenceMark>;
+
+namespace tess::engine {
+
+uint64_t PdfCopyKey(int32_t number, int32_t generation);
 
 // True when (number, generation) is a page of the source that the output does not get.
 bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation);
@@ -68,3 +70,5 @@ bool PdfFormMarksNeeded(std::string_view text, const PdfObjectWalk& walk);
 void PdfNoteCopiedField(PdfDocument* output, std::string_view text, int32_t number);
 // Once the output has fields: the source form's /DR, /DA and /NeedAppearances.
 void PdfTakeFormResources(PdfDocument* output, PdfCopySession& s);
+
+}  // namespace tess::engine

@@ -7,6 +7,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 bool PdfCopierSource::Open(PdfDocument* source) {
     source_ = source;
     fileLength_ = source->existing.oldLength;

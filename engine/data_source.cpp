@@ -6,17 +6,7 @@
 
 #include "engine/document.h"
 
-PdfDataSource PdfMakeFileSource(const std::string& name, int64_t startOffset,
-                                int64_t expectedLength) {
-    PdfDataSource src;
-    src.init = PdfFileSourceInit;
-    src.fill = PdfFileSourceFill;
-    src.terminate = PdfFileSourceTerm;
-    src.fileName = name;
-    src.startOffset = startOffset;
-    src.expectedLength = expectedLength;
-    return src;
-}
+using namespace tess::engine;
 
 namespace {
 
@@ -28,16 +18,6 @@ void PdfMemorySourceInit(PdfDocument*, PdfDataSource* src) {
 void PdfMemorySourceTerm(PdfDocument*, PdfDataSource*) {}
 
 }  // namespace
-
-PdfDataSource PdfMakeMemorySource(const void* data, int64_t size) {
-    PdfDataSource src;
-    src.init = PdfMemorySourceInit;
-    src.fill = PdfMemorySourceFill;
-    src.terminate = PdfMemorySourceTerm;
-    src.memory = static_cast<const unsigned char*>(data);
-    src.size = std::max<int64_t>(size, 0);
-    return src;
-}
 
 void PdfFileSourceInit(PdfDocument* doc, PdfDataSource* src) {
     src->readBuffer.assign(kPdfFileSourceChunk, 0);
@@ -179,3 +159,29 @@ void PdfWriteHexSource(PdfDocument* doc, PdfDataSource* src) {
     });
     PdfWriteString(doc, "> ");
 }
+
+namespace tess::engine {
+
+PdfDataSource PdfMakeFileSource(const std::string& name, int64_t startOffset,
+                                int64_t expectedLength) {
+    PdfDataSource src;
+    src.init = PdfFileSourceInit;
+    src.fill = PdfFileSourceFill;
+    src.terminate = PdfFileSourceTerm;
+    src.fileName = name;
+    src.startOffset = startOffset;
+    src.expectedLength = expectedLength;
+    return src;
+}
+
+PdfDataSource PdfMakeMemorySource(const void* data, int64_t size) {
+    PdfDataSource src;
+    src.init = PdfMemorySourceInit;
+    src.fill = PdfMemorySourceFill;
+    src.terminate = PdfMemorySourceTerm;
+    src.memory = static_cast<const unsigned char*>(data);
+    src.size = std::max<int64_t>(size, 0);
+    return src;
+}
+
+}  // namespace tess::engine

@@ -49,11 +49,6 @@ struct PdfDataSource {
 
 constexpr int64_t kPdfFileSourceChunk = 1024;
 
-// The two sources of the engine, ready for a copy.
-PdfDataSource PdfMakeFileSource(const std::string& name, int64_t startOffset = 0,
-                                int64_t expectedLength = 0);
-PdfDataSource PdfMakeMemorySource(const void* data, int64_t size);
-
 void PdfFileSourceInit(PdfDocument* doc, PdfDataSource* src);
 int PdfFileSourceFill(PdfDocument* doc, PdfDataSource* src);
 void PdfFileSourceTerm(PdfDocument* doc, PdfDataSource* src);
@@ -71,3 +66,12 @@ void PdfCopySourceEncrypted(PdfDocument* doc, PdfDataSource* src, int objectNumb
 // Every byte as two upper-case hexadecimal digits, a CR after every 64 digits,
 // then "> " (the caller writes the opening "<").
 void PdfWriteHexSource(PdfDocument* doc, PdfDataSource* src);
+
+namespace tess::engine {
+
+// The two sources of the engine, ready for a copy.
+PdfDataSource PdfMakeFileSource(const std::string& name, int64_t startOffset = 0,
+                                int64_t expectedLength = 0);
+PdfDataSource PdfMakeMemorySource(const void* data, int64_t size);
+
+}  // namespace tess::engine

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+using namespace tess::engine;
+
 namespace {
 
 void Append(std::string& out, int value, int width) {
@@ -11,6 +13,8 @@ void Append(std::string& out, int value, int width) {
 }
 
 }  // namespace
+
+namespace tess::engine {
 
 std::string PdfDateText(const tess::platform::LocalTime& t) {
     std::string text = "D:";
@@ -33,3 +37,5 @@ std::string PdfDateText(const tess::platform::LocalTime& t) {
 std::string PdfCurrentDateText() {
     return PdfDateText(tess::platform::Now());
 }
+
+}  // namespace tess::engine

@@ -4,5 +4,9 @@
 
 #include "platform/local_time.h"
 
+namespace tess::engine {
+
 std::string PdfDateText(const tess::platform::LocalTime& time);
 std::string PdfCurrentDateText();
+
+}  // namespace tess::engine

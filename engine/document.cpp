@@ -10,6 +10,8 @@
 
 #include "platform/entry_guard.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Marks files of this engine; the reader of existing files looks for it at offset 9.
@@ -26,19 +28,6 @@ void WriteHeader(PdfDocument* document) {
 }
 
 }  // namespace
-
-char PdfHeaderVersionDigit(int compatibility) {
-    switch (compatibility) {
-        case 12:
-            return '2';
-        case 13:
-            return '3';
-        case 15:
-            return '5';
-        default:
-            return '4';
-    }
-}
 
 void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...) {
     if (!PdfIsValid(document)) return;
@@ -63,11 +52,6 @@ void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...
         }
     }
     va_end(ap);
-}
-
-void PdfThrown(PdfDocument* document) noexcept {
-    const int errorClass = tess::platform::ThrownOutOfMemory() ? kPdfErrMemory : kPdfErrInternal;
-    PdfErrorHook(document, errorClass, "%s", tess::platform::ThrownReason());
 }
 
 const char* PdfGetErrorMessage(PdfDocument* document) {
@@ -119,39 +103,6 @@ void PdfDefaultFree(PdfDocument* document, void* block) {
 }
 
 // ---- Scope stack ----------------------------------------------------------------------
-
-int PdfCurrentScope(const PdfDocument* document) {
-    return document->scopeStack[document->scopeDepth];
-}
-
-bool PdfCheckScope(PdfDocument* document, int mask) {
-    if (PdfCurrentScope(document) & mask) return true;
-    ++document->diagnostics.reports;
-    ++document->diagnostics.scopeErrors;
-    return false;
-}
-
-void PdfSetScope(PdfDocument* document, int scope) {
-    document->scopeStack[document->scopeDepth] = scope;
-}
-
-bool PdfPushScope(PdfDocument* document, int scope) {
-    if (document->scopeDepth >= 3) {
-        PdfErrorHook(document, kPdfErrInternal, "scope stack full: scope %d not entered", scope);
-        return false;
-    }
-    document->scopeStack[++document->scopeDepth] = scope;
-    return true;
-}
-
-bool PdfPopScope(PdfDocument* document) {
-    if (document->scopeDepth <= 0) {
-        PdfErrorHook(document, kPdfErrInternal, "scope stack empty: nothing to leave");
-        return false;
-    }
-    document->scopeStack[document->scopeDepth--] = 0;
-    return true;
-}
 
 // ---- Creation ---------------------------------------------------------------------------
 
@@ -362,6 +313,61 @@ void PdfDeleteDocument(PdfDocument* document) try { PdfDestroyDocument(document)
     PdfThrown(nullptr);
 }
 
+namespace tess::engine {
+
+char PdfHeaderVersionDigit(int compatibility) {
+    switch (compatibility) {
+        case 12:
+            return '2';
+        case 13:
+            return '3';
+        case 15:
+            return '5';
+        default:
+            return '4';
+    }
+}
+
+void PdfThrown(PdfDocument* document) noexcept {
+    const int errorClass = tess::platform::ThrownOutOfMemory() ? kPdfErrMemory : kPdfErrInternal;
+    PdfErrorHook(document, errorClass, "%s", tess::platform::ThrownReason());
+}
+
+int PdfCurrentScope(const PdfDocument* document) {
+    return document->scopeStack[document->scopeDepth];
+}
+
+bool PdfCheckScope(PdfDocument* document, int mask) {
+    if (PdfCurrentScope(document) & mask) return true;
+    ++document->diagnostics.reports;
+    ++document->diagnostics.scopeErrors;
+    return false;
+}
+
+void PdfSetScope(PdfDocument* document, int scope) {
+    document->scopeStack[document->scopeDepth] = scope;
+}
+
+bool PdfPushScope(PdfDocument* document, int scope) {
+    if (document->scopeDepth >= 3) {
+        PdfErrorHook(document, kPdfErrInternal, "scope stack full: scope %d not entered", scope);
+        return false;
+    }
+    document->scopeStack[++document->scopeDepth] = scope;
+    return true;
+}
+
+bool PdfPopScope(PdfDocument* document) {
+    if (document->scopeDepth <= 0) {
+        PdfErrorHook(document, kPdfErrInternal, "scope stack empty: nothing to leave");
+        return false;
+    }
+    document->scopeStack[document->scopeDepth--] = 0;
+    return true;
+}
+
 void RemovePartialFile(const std::string& path) {
     if (!path.empty() && tess::platform::IsRegularFile(path)) tess::platform::RemoveFile(path);
 }
+
+}  // namespace tess::engine

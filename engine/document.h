@@ -147,34 +147,11 @@ struct PdfDocument {
     PdfDiagnostics diagnostics;
 };
 
-// True for a live record.
-inline bool PdfIsValid(const PdfDocument* document) {
-    return document != nullptr && document->magic == kPdfMagic;
-}
-
 // The report point of every check: counts the report and keeps its class and its
 // formatted message (read back by PdfGetErrorMessage). The operation goes on; the
 // caller's error handler is not called.
 void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-
-// The handler of every public entry point's guard (see platform/entry_guard.h): what
-// was thrown is reported to a live document's hook, class memory when memory ran
-// out, else internal; the entry point then answers `failure`.
-void PdfThrown(PdfDocument* document) noexcept;
-template <class T>
-T PdfThrown(PdfDocument* document, T failure) noexcept {
-    PdfThrown(document);
-    return failure;
-}
-
-// Scope stack.
-int PdfCurrentScope(const PdfDocument* document);
-// Reports a scope error and returns false when the current scope is not in `mask`.
-bool PdfCheckScope(PdfDocument* document, int mask);
-void PdfSetScope(PdfDocument* document, int scope);  // replaces the top entry
-bool PdfPushScope(PdfDocument* document, int scope);
-bool PdfPopScope(PdfDocument* document);
 
 void PdfResetDocumentTables(PdfDocument* document);
 void PdfAllocDocumentTables(PdfDocument* document);
@@ -189,36 +166,21 @@ void* PdfDefaultRealloc(PdfDocument* document, void* block, size_t size, const c
 void PdfDefaultFree(PdfDocument* document, void* block);
 void PdfDefaultErrorHandler(PdfDocument* document, int errorClass, const char* message);
 
-// Header version digit for a compatibility level ("%PDF-1.<digit>").
-char PdfHeaderVersionDigit(int compatibility);
-
 // Objects (objects.cpp).
 int32_t PdfAllocObjectNumber(PdfDocument* document);
 // Records the output position as the object's offset and writes "N 0 obj "; 0 gives
 // a new number. Returns the internal number, or 0 when refused.
 int32_t PdfBeginObject(PdfDocument* document, int32_t objectNumber);
-inline int32_t PdfWrittenNumber(const PdfDocument* document, int32_t objectNumber) {
-    return objectNumber + document->objectNumberOffset;
-}
 int PdfBeginContentStream(PdfDocument* document);
 void PdfEndContentStream(PdfDocument* document);
 
 // Resource names of new drawing ("/F", "/CS", "/P", "/I" and this number).
 enum class PdfResourceKind : int32_t { kFont, kColorSpace, kPattern, kImage };
-// The number that names table row `row`: the row itself, or on the pages of an
-// existing file (update mode) the row above the highest name its old pages use, so
-// that new names never clash with old ones.
-int32_t PdfResourceNumber(const PdfDocument* document, PdfResourceKind kind, int32_t row);
 
 // Pages (pages.cpp).
 int PdfOpenPage(PdfDocument* document, float width, float height);
 int PdfClosePage(PdfDocument* document);
 void PdfGrowPageTable(PdfDocument* document);
-// The page state of a page of the given size that begins now, in page scope.
-void PdfStartPageState(PdfDocument* document, float width, float height);
-// Ends the open page's drawing: an open path, unbalanced saves, the text object and
-// the content stream. False (reported) outside a page.
-bool PdfFinishPageContent(PdfDocument* document);
 void PdfFreePageAnnotations(PdfDocument* document);
 int32_t PdfNextPagesLeaf(PdfDocument* document);
 void PdfWriteProcSet(PdfDocument* document);
@@ -227,6 +189,55 @@ void PdfWriteProcSet(PdfDocument* document);
 void PdfWriteNewFileEnd(PdfDocument* document);
 // The parent of a Pages node that hangs under the old Pages root of an append.
 inline constexpr int32_t kPdfParentIsOldPages = -2;
+int32_t PdfWritePagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
+                          const int32_t* pageObjects, int32_t count);
+void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,
+                       const int32_t* kids, int32_t kidCount, int32_t pageCount);
+
+namespace tess::engine {
+
+// True for a live record.
+inline bool PdfIsValid(const PdfDocument* document) {
+    return document != nullptr && document->magic == kPdfMagic;
+}
+
+// The handler of every public entry point's guard (see platform/entry_guard.h): what
+// was thrown is reported to a live document's hook, class memory when memory ran
+// out, else internal; the entry point then answers `failure`.
+void PdfThrown(PdfDocument* document) noexcept;
+
+template <class T>
+T PdfThrown(PdfDocument* document, T failure) noexcept {
+    PdfThrown(document);
+    return failure;
+}
+
+// Scope stack.
+int PdfCurrentScope(const PdfDocument* document);
+// Reports a scope error and returns false when the current scope is not in `mask`.
+bool PdfCheckScope(PdfDocument* document, int mask);
+void PdfSetScope(PdfDocument* document, int scope);  // replaces the top entry
+bool PdfPushScope(PdfDocument* document, int scope);
+bool PdfPopScope(PdfDocument* document);
+
+// Header version digit for a compatibility level ("%PDF-1.<digit>").
+char PdfHeaderVersionDigit(int compatibility);
+
+inline int32_t PdfWrittenNumber(const PdfDocument* document, int32_t objectNumber) {
+    return objectNumber + document->objectNumberOffset;
+}
+
+// The number that names table row `row`: the row itself, or on the pages of an
+// existing file (update mode) the row above the highest name its old pages use, so
+// that new names never clash with old ones.
+int32_t PdfResourceNumber(const PdfDocument* document, PdfResourceKind kind, int32_t row);
+
+// The page state of a page of the given size that begins now, in page scope.
+void PdfStartPageState(PdfDocument* document, float width, float height);
+// Ends the open page's drawing: an open path, unbalanced saves, the text object and
+// the content stream. False (reported) outside a page.
+bool PdfFinishPageContent(PdfDocument* document);
+
 // Catalog entries for the catalog options ("" when the option writes none).
 std::string PdfOpenActionEntry(PdfDocument* document, int32_t writtenNumber, int32_t generation);
 std::string PdfPageModeEntry(PdfDocument* document);
@@ -238,10 +249,6 @@ void PdfWriteNullObjects(PdfDocument* document);
 void PdfWriteXrefEntry(std::string& out, int64_t offset, int32_t generation);
 // One entry per new object, in number order.
 void PdfWriteXrefEntries(PdfDocument* document);
-int32_t PdfWritePagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
-                          const int32_t* pageObjects, int32_t count);
-void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,
-                       const int32_t* kids, int32_t kidCount, int32_t pageCount);
 
 // File identifier inputs (file_id.cpp): time, process, a counter, the output name and
 // position, fed into `digest`.
@@ -250,3 +257,5 @@ void PdfFeedRunIdentity(PdfDocument* document, Md5Context* digest);
 // Removes an incomplete new file; only regular files are ever removed (the output
 // may be a device such as /dev/full).
 void RemovePartialFile(const std::string& path);
+
+}  // namespace tess::engine

@@ -6,74 +6,14 @@
 #include "engine/document.h"
 #include "platform/temp_dir.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // A classic cross-reference entry holds ten digits of offset.
 constexpr int64_t kMaxXrefOffset = 9999999999LL;
 
 }  // namespace
-
-std::string PdfOpenActionEntry(PdfDocument* document, int32_t writtenNumber, int32_t generation) {
-    const char* fit = nullptr;
-    switch (document->catalog.openAction) {
-        case 1:
-            fit = "/Fit";
-            break;
-        case 2:
-            fit = "/FitH";
-            break;
-        case 3:
-            fit = "/FitV 0";
-            break;
-        case 4:
-            fit = "/FitB";
-            break;
-        default:
-            if (document->catalog.openPage > 1) fit = "/Fit";
-            break;
-    }
-    if (!fit) return {};
-    return "/OpenAction[" + std::to_string(writtenNumber) + " " + std::to_string(generation) +
-           " R " + fit + "] ";
-}
-
-std::string PdfPageModeEntry(PdfDocument* document) {
-    switch (document->catalog.pageMode) {
-        case 1:
-            return "/PageMode /UseNone ";
-        case 2:
-            return "/PageMode /UseOutlines ";
-        case 3:
-            return "/PageMode /UseThumbs ";
-        case 4:
-            return "/PageMode /FullScreen ";
-        default:
-            return {};
-    }
-}
-
-std::string PdfViewerPreferencesEntry(PdfDocument* document) {
-    int32_t bits = document->catalog.viewerPreferences;
-    if (bits == 0) return {};
-    static const struct {
-        int32_t bit;
-        const char* entry;
-    } kEntries[] = {
-        {0x1000, "/HideToolbar true "},   {0x2000, "/HideMenubar true "},
-        {0x4000, "/HideWindowUI true "},  {0x8000, "/FitWindow true "},
-        {0x10000, "/CenterWindow true "}, {0x20000, "/DisplayDocTitle true "},
-    };
-    std::string entry = "/ViewerPreferences <<";
-    bool any = false;
-    for (const auto& e : kEntries) {
-        if (bits & e.bit) {
-            entry += e.entry;
-            any = true;
-        }
-    }
-    if (!any) entry += "/DisplayDocTitle true ";
-    return entry + ">> ";
-}
 
 namespace {
 
@@ -126,44 +66,6 @@ void WriteFileIdentifier(PdfDocument* document, int64_t xrefOffset) {
 }
 
 }  // namespace
-
-bool PdfXrefOffsetFits(PdfDocument* document, int64_t offset) {
-    if (offset <= kMaxXrefOffset) return true;
-    PdfErrorHook(document, kPdfErrFile,
-                 "cannot write: the file passes 10 GB, the limit of a cross-reference table");
-    document->output.failed = true;
-    return false;
-}
-
-void PdfWriteNullObjects(PdfDocument* document) {
-    // Links held for later pages have their numbers already; they come first.
-    PdfWriteHeldLinks(document);
-    PdfObjectTable& objects = document->objects;
-    for (int32_t n = 1; n <= objects.last; ++n) {
-        if (objects.offsets[static_cast<size_t>(n)] != -1) continue;
-        PdfErrorHook(document, kPdfErrWarning,
-                     "object %d was given a number but never written: written as null", n);
-        PdfBeginObject(document, n);
-        PdfWriteString(document, "null endobj ");
-    }
-}
-
-void PdfWriteXrefEntry(std::string& out, int64_t offset, int32_t generation) {
-    // Every entry is exactly 20 bytes: ten digits, blank, five digits, blank, type, CR LF.
-    PdfFormatInteger(out, offset, 10, '0', 10);
-    out += ' ';
-    PdfFormatInteger(out, generation, 5, '0', 10);
-    out += " n\r\n";
-}
-
-void PdfWriteXrefEntries(PdfDocument* document) {
-    const PdfObjectTable& objects = document->objects;
-    std::string entries;
-    entries.reserve(static_cast<size_t>(objects.last) * 20);
-    for (int32_t n = 1; n <= objects.last; ++n)
-        PdfWriteXrefEntry(entries, objects.offsets[static_cast<size_t>(n)], 0);
-    PdfWriteString(document, entries);
-}
 
 void PdfWritePagesNode(PdfDocument* document, int32_t objectNumber, int32_t parent,
                        const int32_t* kids, int32_t kidCount, int32_t pageCount) {
@@ -319,3 +221,107 @@ int PdfEndDocument(PdfDocument* document) try {
 } catch (...) {
     return PdfThrown(nullptr, 0);
 }
+
+namespace tess::engine {
+
+std::string PdfOpenActionEntry(PdfDocument* document, int32_t writtenNumber, int32_t generation) {
+    const char* fit = nullptr;
+    switch (document->catalog.openAction) {
+        case 1:
+            fit = "/Fit";
+            break;
+        case 2:
+            fit = "/FitH";
+            break;
+        case 3:
+            fit = "/FitV 0";
+            break;
+        case 4:
+            fit = "/FitB";
+            break;
+        default:
+            if (document->catalog.openPage > 1) fit = "/Fit";
+            break;
+    }
+    if (!fit) return {};
+    return "/OpenAction[" + std::to_string(writtenNumber) + " " + std::to_string(generation) +
+           " R " + fit + "] ";
+}
+
+std::string PdfPageModeEntry(PdfDocument* document) {
+    switch (document->catalog.pageMode) {
+        case 1:
+            return "/PageMode /UseNone ";
+        case 2:
+            return "/PageMode /UseOutlines ";
+        case 3:
+            return "/PageMode /UseThumbs ";
+        case 4:
+            return "/PageMode /FullScreen ";
+        default:
+            return {};
+    }
+}
+
+std::string PdfViewerPreferencesEntry(PdfDocument* document) {
+    int32_t bits = document->catalog.viewerPreferences;
+    if (bits == 0) return {};
+    static const struct {
+        int32_t bit;
+        const char* entry;
+    } kEntries[] = {
+        {0x1000, "/HideToolbar true "},   {0x2000, "/HideMenubar true "},
+        {0x4000, "/HideWindowUI true "},  {0x8000, "/FitWindow true "},
+        {0x10000, "/CenterWindow true "}, {0x20000, "/DisplayDocTitle true "},
+    };
+    std::string entry = "/ViewerPreferences <<";
+    bool any = false;
+    for (const auto& e : kEntries) {
+        if (bits & e.bit) {
+            entry += e.entry;
+            any = true;
+        }
+    }
+    if (!any) entry += "/DisplayDocTitle true ";
+    return entry + ">> ";
+}
+
+bool PdfXrefOffsetFits(PdfDocument* document, int64_t offset) {
+    if (offset <= kMaxXrefOffset) return true;
+    PdfErrorHook(document, kPdfErrFile,
+                 "cannot write: the file passes 10 GB, the limit of a cross-reference table");
+    document->output.failed = true;
+    return false;
+}
+
+void PdfWriteNullObjects(PdfDocument* document) {
+    // Links held for later pages have their numbers already; they come first.
+    PdfWriteHeldLinks(document);
+    PdfObjectTable& objects = document->objects;
+    for (int32_t n = 1; n <= objects.last; ++n) {
+        if (objects.offsets[static_cast<size_t>(n)] != -1) continue;
+        PdfErrorHook(document, kPdfErrWarning,
+                     "object %d was given a number but never written: written as null", n);
+        PdfBeginObject(document, n);
+        PdfWriteString(document, "null endobj ");
+    }
+}
+
+void PdfWriteXrefEntry(std::string& out, int64_t offset, int32_t generation) {
+    // Every entry is exactly 20 bytes: ten digits, blank, five digits, blank, type, CR LF.
+    PdfFormatInteger(out, offset, 10, '0', 10);
+    out += ' ';
+    PdfFormatInteger(out, generation, 5, '0', 10);
+    out += " n\r\n";
+}
+
+void PdfWriteXrefEntries(PdfDocument* document) {
+    const PdfObjectTable& objects = document->objects;
+    std::string entries;
+    entries.reserve(static_cast<size_t>(objects.last) * 20);
+    for (int32_t n = 1; n <= objects.last; ++n)
+        PdfWriteXrefEntry(entries, objects.offsets[static_cast<size_t>(n)], 0);
+    PdfWriteString(document, entries);
+}
+
+}  // namespace tess::engine

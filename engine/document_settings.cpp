@@ -2,6 +2,8 @@
 // while a document is open: the compatibility level and the compression level.
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 int PdfSetCompatibility(PdfDocument* document, int compatibility) try {
     if (!PdfIsValid(document)) return 0;
     const PdfSecurity& security = document->security;

@@ -2,6 +2,10 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
+namespace tess::engine {
+
 void PdfResetExistingFile(PdfDocument* document) {
     document->existing = PdfExistingFile{};
 }
@@ -29,6 +33,8 @@ int PdfTruncateAppend(PdfDocument* document) {
     if (length <= 0) return 0;
     return document->outputFile->TruncateTo(length) ? 1 : 0;
 }
+
+}  // namespace tess::engine
 
 int PdfExistingPageCount(PdfDocument* document) try {
     return PdfIsValid(document) ? document->existing.pageCount : 0;

@@ -74,29 +74,9 @@ struct PdfExistingFile {
     float pageBox[4] = {0, 0, 0, 0};
 };
 
-// The generation the newest cross-reference section gives old object `number` (0
-// when none lists it), and a reference to the object under that generation.
-int32_t PdfOldGeneration(const PdfDocument* document, int32_t number);
-std::string PdfOldReference(const PdfDocument* document, int32_t number);
-
-void PdfResetExistingFile(PdfDocument* document);
-void PdfFreeExistingFile(PdfDocument* document);
 // The incremental ends of an existing file (open modes 1 and 2).
 void PdfWriteAppendEnd(PdfDocument* document);
 void PdfWriteUpdateEnd(PdfDocument* document);
-// What both ends share: the information dictionary (under its old number when it
-// can keep it; the number written), and the cross-reference section with the
-// trailer, the identifier and "%%EOF".
-int32_t PdfWriteIncrementalInfo(PdfDocument* document);
-void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber);
-
-// Old objects written again (update mode). The newest text of old object `number`:
-// as this update last wrote it, else as the old file holds it.
-bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text);
-// Writes `text` (an old object's whole text, "N G obj" to "endobj", as
-// PdfLoadCurrentObjectText gave it) as the new version of object `number` under
-// its own generation, and lists it as replaced.
-void PdfWriteReplacedObject(PdfDocument* document, int32_t number, const std::string& text);
 // Adds `number` to the replaced list unless it is there; 1.
 int PdfAddReplacedObject(PdfDocument* document, int32_t number);
 
@@ -114,8 +94,35 @@ bool PdfMergeProcSetArray(PdfDocument* document, std::string& text);
 // node written for them (internal number).
 int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
                                 const int32_t* pageObjects, int32_t count);
+
+namespace tess::engine {
+
+// The generation the newest cross-reference section gives old object `number` (0
+// when none lists it), and a reference to the object under that generation.
+int32_t PdfOldGeneration(const PdfDocument* document, int32_t number);
+std::string PdfOldReference(const PdfDocument* document, int32_t number);
+
+void PdfResetExistingFile(PdfDocument* document);
+void PdfFreeExistingFile(PdfDocument* document);
+
+// What both ends share: the information dictionary (under its old number when it
+// can keep it; the number written), and the cross-reference section with the
+// trailer, the identifier and "%%EOF".
+int32_t PdfWriteIncrementalInfo(PdfDocument* document);
+void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber);
+
+// Old objects written again (update mode). The newest text of old object `number`:
+// as this update last wrote it, else as the old file holds it.
+bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text);
+// Writes `text` (an old object's whole text, "N G obj" to "endobj", as
+// PdfLoadCurrentObjectText gave it) as the new version of object `number` under
+// its own generation, and lists it as replaced.
+void PdfWriteReplacedObject(PdfDocument* document, int32_t number, const std::string& text);
+
 // Cuts the file back to its length before the append, so that the old bytes stand
 // exactly as they were. 1 when the file is as it was.
 int PdfTruncateAppend(PdfDocument* document);
 // The entries new pages need under a Pages root that passes on /Rotate or /CropBox.
 void PdfWriteAppendPageOverrides(PdfDocument* document);
+
+}  // namespace tess::engine

@@ -6,6 +6,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 void FeedInteger(Md5Context* digest, int64_t value) {
@@ -15,6 +17,8 @@ void FeedInteger(Md5Context* digest, int64_t value) {
 }
 
 }  // namespace
+
+namespace tess::engine {
 
 void PdfFeedRunIdentity(PdfDocument* document, Md5Context* digest) {
     static std::atomic<int64_t> counter{0};
@@ -30,3 +34,5 @@ void PdfFeedRunIdentity(PdfDocument* document, Md5Context* digest) {
     const std::string& name = document->outputName;
     if (!name.empty() && name != "-") Md5Update(digest, name.data(), name.size());
 }
+
+}  // namespace tess::engine

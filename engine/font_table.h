@@ -119,7 +119,6 @@ struct PdfFontTable {
     int32_t hostStyle = 0;            // style asked of installed fonts (bit 0 bold, bit 1 italic)
 };
 
-void PdfResetFonts(PdfDocument* document);
 void PdfFreeFonts(PdfDocument* document);
 // "/Font" entries of the page's resource dictionary.
 void PdfWriteFontResources(PdfDocument* document);
@@ -134,6 +133,13 @@ void PdfWriteFontsForUpdate(PdfDocument* document);
 bool PdfMergeFontResources(PdfDocument* document, std::string& resources);
 // The used fonts' entries added to a /Font dictionary (missing ones only).
 void PdfMergeFontNames(PdfDocument* document, std::string& fonts);
+
+namespace tess::engine {
+
+void PdfResetFonts(PdfDocument* document);
+
 // Parameter read-back of font `index`: what 1 cap height, 2 ascender, 3 descender, in
 // thousandths of the text size. False for an index outside the table.
 bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value);
+
+}  // namespace tess::engine

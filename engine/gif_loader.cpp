@@ -8,6 +8,7 @@
 #include "engine/image_options.h"
 #include "image_readers/gif_reader.h"
 
+using namespace tess::engine;
 using namespace tess::image_readers;
 
 namespace {

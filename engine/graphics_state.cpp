@@ -4,6 +4,10 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
+namespace tess::engine {
+
 PdfGState& PdfCurrentGState(PdfDocument* document) {
     return document->graphics.levels[document->graphics.level];
 }
@@ -19,6 +23,8 @@ bool PdfContentOpen(PdfDocument* document) {
     }
     return true;
 }
+
+}  // namespace tess::engine
 
 int PdfIsIdentityMatrix(const float m[6]) {
     return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;

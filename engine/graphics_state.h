@@ -31,15 +31,19 @@ struct PdfGraphicsStateGroup {
     int32_t inheritGState = 1;
 };
 
-PdfGState& PdfCurrentGState(PdfDocument* document);
-
 // Resets the current level at the start of a page (no output).
 void PdfResetGStateLevel(PdfDocument* document);
 int PdfIsIdentityMatrix(const float matrix[6]);
 // ctm becomes m x ctm: the new matrix is applied before the current one.
 void PdfConcatMatrix(const float m[6], float ctm[6]);
 
+namespace tess::engine {
+
+PdfGState& PdfCurrentGState(PdfDocument* document);
+
 // True when operators may go into the page's content stream now: a page is
 // open with its stream, and no path is being built. Reports a scope error
 // otherwise.
 bool PdfContentOpen(PdfDocument* document);
+
+}  // namespace tess::engine

@@ -5,6 +5,8 @@
 
 #include "platform/c_file.h"
 
+namespace tess::engine {
+
 inline tess::platform::CFile PdfOpenImageInput(const char* fileName) {
     return tess::platform::CFile(fileName ? std::fopen(fileName, "rb") : nullptr);
 }
@@ -14,3 +16,5 @@ inline int32_t PdfResolutionToInt(double value) {
     if (!(value > -1e9 && value < 1e9)) return 0;
     return static_cast<int32_t>(value);
 }
+
+}  // namespace tess::engine

@@ -2,7 +2,10 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
 using namespace tess::image_readers;
+
+namespace tess::engine {
 
 bool PdfApplyColorize(PdfDocument* document, PdfImage& image, int parameter) {
     if (image.components != 1 || parameter < 0 || parameter >= PdfColorSpaceCount(document)) {
@@ -30,3 +33,5 @@ bool PdfApplyMasked(PdfDocument* document, PdfImage& image, int parameter) {
     image.maskImage = parameter >= 0 ? parameter : -1;
     return true;
 }
+
+}  // namespace tess::engine

@@ -1,6 +1,8 @@
 // Size and resolution queries on image files, answered from the file alone.
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 int PdfGetImageSize(PdfDocument* document, const char* fileName, int kind, int page, int32_t* width,
                     int32_t* height) try {
     if (!PdfIsValid(document)) return -1;

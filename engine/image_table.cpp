@@ -6,6 +6,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr size_t kInitialImages = 128;
@@ -35,6 +37,8 @@ void PdfClearImage(PdfImage& image) {
     image = PdfImage{};
 }
 
+namespace tess::engine {
+
 void PdfResetImages(PdfDocument* document) {
     document->images.images.assign(kInitialImages, PdfImage{});
     document->images.refs.clear();
@@ -56,6 +60,8 @@ bool PdfIsStencilMask(PdfDocument* document, int index) {
     const PdfImage* mask = PdfGetOpenImage(document, index);
     return mask && mask->colorSpace == tess::image_readers::kSpaceStencil && mask->stripCount == 1;
 }
+
+}  // namespace tess::engine
 
 int32_t PdfAddXObjectRef(PdfDocument* document, int kind, int32_t objectNumber) {
     if (objectNumber == 0) objectNumber = PdfBeginObject(document, 0);

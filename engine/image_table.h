@@ -60,8 +60,6 @@ struct PdfImageTable {
     std::vector<PdfXObjectRef> refs;
 };
 
-void PdfResetImages(PdfDocument* document);
-void PdfFreeImages(PdfDocument* document);
 // "/XObject" entries of the page's resource dictionary.
 void PdfWriteXObjectResources(PdfDocument* document);
 
@@ -76,10 +74,6 @@ int32_t PdfAddXObjectRef(PdfDocument* document, int kind, int32_t objectNumber);
 // Writes one image XObject from the record (and, for the first XObject of an indexed
 // image, its palette object).
 void PdfWriteImageXObject(PdfDocument* document, int image, bool first);
-// The open image at `index`, or null.
-PdfImage* PdfGetOpenImage(PdfDocument* document, int index);
-// True when `index` names an open one-band stencil mask ("masked" option).
-bool PdfIsStencilMask(PdfDocument* document, int index);
 
 // The loaders: the image index, or -1 with the record left for the caller to clear.
 int PdfLoadTiffImage(PdfDocument* document, int index, const char* fileName, const char* options,
@@ -104,7 +98,19 @@ int PdfGetPngSize(PdfDocument* document, const char* fileName, int page, int32_t
 int PdfGetPngResolution(PdfDocument* document, const char* fileName, int page, int32_t* x,
                         int32_t* y);
 
+namespace tess::engine {
+
+void PdfResetImages(PdfDocument* document);
+void PdfFreeImages(PdfDocument* document);
+
+// The open image at `index`, or null.
+PdfImage* PdfGetOpenImage(PdfDocument* document, int index);
+// True when `index` names an open one-band stencil mask ("masked" option).
+bool PdfIsStencilMask(PdfDocument* document, int index);
+
 // The colour-space table as the images use it ("colorize"): the number of entries,
 // and the object number of an entry, marked used on the current page.
 int32_t PdfColorSpaceCount(PdfDocument* document);
 int32_t PdfUseColorSpace(PdfDocument* document, int32_t index);
+
+}  // namespace tess::engine

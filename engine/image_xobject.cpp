@@ -2,6 +2,8 @@
 #include "engine/document.h"
 #include "engine/image_sources.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using namespace tess::image_readers;

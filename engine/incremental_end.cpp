@@ -10,6 +10,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Replaces the entry of `key` in the object's dictionary by `entry` (which may
@@ -141,59 +143,15 @@ bool InfoKeepsNumber(const PdfExistingFile& existing) {
 
 }  // namespace
 
-int32_t PdfWriteIncrementalInfo(PdfDocument* document) {
-    PdfExistingFile& existing = document->existing;
-    if (InfoKeepsNumber(existing)) {
-        RecordRewritten(document, existing.infoNumber, 0);
-        document->output.currentObject = existing.infoNumber;
-        PdfPrintf(document, "%ld 0 obj ", existing.infoNumber);
-        PdfWriteInfoDictionary(document);
-        return existing.infoNumber;
-    }
-    PdfWriteInfo(document);
-    return PdfWrittenNumber(document, document->infoObject);
-}
-
-void PdfWriteReplacedObject(PdfDocument* document, int32_t number, const std::string& text) {
-    PdfExistingFile& existing = document->existing;
-    existing.replacedTexts[number] = text;
-    PdfAddReplacedObject(document, number);
-    // The text was read under the generation the cross-reference gives the number,
-    // and begins with it.
-    WriteOldObject(document, number, PdfOldGeneration(document, number), text);
-}
-
 int PdfAddReplacedObject(PdfDocument* document, int32_t number) {
     std::vector<int32_t>& list = document->existing.replaced;
     if (std::find(list.begin(), list.end(), number) == list.end()) list.push_back(number);
     return 1;
 }
 
-bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text) {
-    const auto& texts = document->existing.replacedTexts;
-    auto it = texts.find(number);
-    if (it != texts.end()) {
-        *text = it->second;
-        return true;
-    }
-    return PdfLoadObjectText(document, number, text);
-}
-
 int32_t PdfWriteAppendPagesTree(PdfDocument* document, int32_t parent, const int32_t* leaves,
                                 const int32_t* pageObjects, int32_t count) {
     return PdfWritePagesTree(document, parent, leaves, pageObjects, count);
-}
-
-void PdfWriteAppendPageOverrides(PdfDocument* document) {
-    if (document->openMode != PdfOpenMode::kAppend || !document->existing.rootPassesRotateOrCrop)
-        return;
-    const PdfPageState& page = document->page;
-    const float* crop = page.boxes[0];
-    if (crop[0] == 0 && crop[1] == 0 && crop[2] == 0 && crop[3] == 0)
-        PdfPrintf(document, "/CropBox[0 0 %f %f] ", double(page.width), double(page.height));
-    if (document->pageRotation != 90 && document->pageRotation != 180 &&
-        document->pageRotation != 270)
-        PdfWriteString(document, "/Rotate 0 ");
 }
 
 void PdfWriteAppendEnd(PdfDocument* document) {
@@ -233,6 +191,52 @@ void PdfWriteAppendEnd(PdfDocument* document) {
     WriteOldObject(document, existing.pagesNumber, existing.pagesGeneration, pagesText);
     PdfWriteNullObjects(document);
     PdfWriteIncrementalXref(document, infoNumber);
+}
+
+namespace tess::engine {
+
+int32_t PdfWriteIncrementalInfo(PdfDocument* document) {
+    PdfExistingFile& existing = document->existing;
+    if (InfoKeepsNumber(existing)) {
+        RecordRewritten(document, existing.infoNumber, 0);
+        document->output.currentObject = existing.infoNumber;
+        PdfPrintf(document, "%ld 0 obj ", existing.infoNumber);
+        PdfWriteInfoDictionary(document);
+        return existing.infoNumber;
+    }
+    PdfWriteInfo(document);
+    return PdfWrittenNumber(document, document->infoObject);
+}
+
+void PdfWriteReplacedObject(PdfDocument* document, int32_t number, const std::string& text) {
+    PdfExistingFile& existing = document->existing;
+    existing.replacedTexts[number] = text;
+    PdfAddReplacedObject(document, number);
+    // The text was read under the generation the cross-reference gives the number,
+    // and begins with it.
+    WriteOldObject(document, number, PdfOldGeneration(document, number), text);
+}
+
+bool PdfLoadCurrentObjectText(PdfDocument* document, int32_t number, std::string* text) {
+    const auto& texts = document->existing.replacedTexts;
+    auto it = texts.find(number);
+    if (it != texts.end()) {
+        *text = it->second;
+        return true;
+    }
+    return PdfLoadObjectText(document, number, text);
+}
+
+void PdfWriteAppendPageOverrides(PdfDocument* document) {
+    if (document->openMode != PdfOpenMode::kAppend || !document->existing.rootPassesRotateOrCrop)
+        return;
+    const PdfPageState& page = document->page;
+    const float* crop = page.boxes[0];
+    if (crop[0] == 0 && crop[1] == 0 && crop[2] == 0 && crop[3] == 0)
+        PdfPrintf(document, "/CropBox[0 0 %f %f] ", double(page.width), double(page.height));
+    if (document->pageRotation != 90 && document->pageRotation != 180 &&
+        document->pageRotation != 270)
+        PdfWriteString(document, "/Rotate 0 ");
 }
 
 void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber) {
@@ -275,3 +279,5 @@ void PdfWriteIncrementalXref(PdfDocument* document, int32_t infoNumber) {
     PdfPrintf(document, ">>\r\nstartxref\r\n%lld\r\n", static_cast<long long>(xref));
     PdfWriteString(document, "%%EOF\r\n");
 }
+
+}  // namespace tess::engine

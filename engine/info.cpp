@@ -6,6 +6,8 @@
 #include "engine/date_text.h"
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr std::string_view kDelimiters = " %()<>[]{}/#";
@@ -125,6 +127,8 @@ void PdfWriteInfo(PdfDocument* doc) {
     PdfWriteInfoDictionary(doc);
 }
 
+namespace tess::engine {
+
 void PdfWriteInfoDictionary(PdfDocument* doc) {
     const PdfInfoFields& info = doc->info;
     PdfWriteString(doc, " <<");
@@ -167,6 +171,8 @@ void PdfWriteInfoDictionary(PdfDocument* doc) {
     }
     PdfWriteString(doc, ">> endobj ");
 }
+
+}  // namespace tess::engine
 
 void PdfClearInfo(PdfDocument* doc) {
     doc->info = PdfInfoFields{};

@@ -27,8 +27,13 @@ void PdfClearInfo(PdfDocument* document);
 // The information dictionary; gives `infoObject` its number and feeds the
 // identifier digest with the values written.
 void PdfWriteInfo(PdfDocument* document);
-// Its dictionary and "endobj", after the object's start was written.
-void PdfWriteInfoDictionary(PdfDocument* document);
 // One date entry: which 0 CreationDate, 1 ModDate; a null date is the current time
 // with the machine's offset from UTC (engine/date_text.h).
 void PdfWriteInfoDates(PdfDocument* document, const char* date, int which);
+
+namespace tess::engine {
+
+// Its dictionary and "endobj", after the object's start was written.
+void PdfWriteInfoDictionary(PdfDocument* document);
+
+}  // namespace tess::engine

@@ -8,6 +8,7 @@
 #include "engine/image_sources.h"
 #include "image_readers/jpeg_scan.h"
 
+using namespace tess::engine;
 using namespace tess::image_readers;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr uint32_t kSine[64] = {
@@ -109,9 +111,13 @@ void Md5Final(unsigned char digest[16], Md5Context* context) {
     for (size_t i = 0; i < sizeof *context; ++i) wipe[i] = 0;
 }
 
+namespace tess::engine {
+
 void Md5Digest(const void* bytes, size_t length, unsigned char digest[16]) {
     Md5Context context;
     Md5Init(&context);
     Md5Update(&context, bytes, length);
     Md5Final(digest, &context);
 }
+
+}  // namespace tess::engine

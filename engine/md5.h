@@ -15,5 +15,9 @@ void Md5Update(Md5Context* context, const void* bytes, size_t length);
 // Writes the 16-byte digest and wipes the context.
 void Md5Final(unsigned char digest[16], Md5Context* context);
 
+namespace tess::engine {
+
 // One-shot helper for short inputs.
 void Md5Digest(const void* bytes, size_t length, unsigned char digest[16]);
+
+}  // namespace tess::engine

@@ -30,7 +30,11 @@ struct PdfObjectCopier {
     PdfCopiedForm form;
 };
 
+namespace tess::engine {
+
 void PdfResetObjectCopier(PdfDocument* document);
 void PdfFreeObjectCopier(PdfDocument* document);
 // The catalog's "/AcroForm" entry of an output with copied form fields.
 void PdfWriteCopiedForm(PdfDocument* document);
+
+}  // namespace tess::engine

@@ -3,6 +3,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 int32_t PdfAllocObjectNumber(PdfDocument* document) {
     PdfObjectTable& objects = document->objects;
     if (objects.last >= std::numeric_limits<int32_t>::max() - document->objectNumberOffset - 1) {

@@ -2,6 +2,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // A UTF-16BE text ends in two zero bytes, any other in one.

@@ -8,6 +8,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 void Fail(PdfDocument* document, int errorClass, const char* message) {
@@ -113,10 +115,6 @@ bool PdfFlushOutput(PdfDocument* document) {
     return true;
 }
 
-void PdfFlushPoint(PdfDocument* document, int flushBit) {
-    if (document->flushMode & flushBit) PdfFlushOutput(document);
-}
-
 bool PdfEnsureOutputRoom(PdfDocument* document, size_t count) {
     PdfOutputStream& out = document->output;
     if (out.failed) return false;
@@ -205,32 +203,6 @@ void PdfBeginCompression(PdfDocument* document, int32_t objectNumber, int32_t ge
     PdfBeginStreamData(document, objectNumber, generation, document->compressLevel);
 }
 
-void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t generation,
-                        int level) {
-    PdfOutputStream& out = document->output;
-    if (out.inStream) {
-        // Streams do not nest; the open one would lose its end.
-        PdfErrorHook(document, kPdfErrInternal, "stream begun while another is still open");
-        return;
-    }
-    out.inStream = true;
-    out.compressing = false;
-    out.encrypting = false;
-    if (level > 0) {
-        if (!PrepareDeflate(document, std::min(level, 9))) {
-            Fail(document, kPdfErrInternal, "zlib deflate could not be set up for a stream");
-            return;
-        }
-        out.compressing = true;
-    }
-    if (document->security.encrypt) {
-        out.objectNumber = PdfWrittenNumber(document, objectNumber);
-        out.generation = generation;
-        PdfSetObjectKey(document);
-        out.encrypting = true;
-    }
-}
-
 void PdfEndCompression(PdfDocument* document) {
     PdfOutputStream& out = document->output;
     if (!out.inStream) return;
@@ -258,3 +230,37 @@ void PdfEndCompression(PdfDocument* document) {
     out.compressing = false;
     out.encrypting = false;
 }
+
+namespace tess::engine {
+
+void PdfFlushPoint(PdfDocument* document, int flushBit) {
+    if (document->flushMode & flushBit) PdfFlushOutput(document);
+}
+
+void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t generation,
+                        int level) {
+    PdfOutputStream& out = document->output;
+    if (out.inStream) {
+        // Streams do not nest; the open one would lose its end.
+        PdfErrorHook(document, kPdfErrInternal, "stream begun while another is still open");
+        return;
+    }
+    out.inStream = true;
+    out.compressing = false;
+    out.encrypting = false;
+    if (level > 0) {
+        if (!PrepareDeflate(document, std::min(level, 9))) {
+            Fail(document, kPdfErrInternal, "zlib deflate could not be set up for a stream");
+            return;
+        }
+        out.compressing = true;
+    }
+    if (document->security.encrypt) {
+        out.objectNumber = PdfWrittenNumber(document, objectNumber);
+        out.generation = generation;
+        PdfSetObjectKey(document);
+        out.encrypting = true;
+    }
+}
+
+}  // namespace tess::engine

@@ -49,8 +49,6 @@ int64_t PdfOutputPosition(const PdfDocument* document);
 int PdfOutputPending(const PdfDocument* document);
 // Hands the buffer to the write callback; false once a write has failed.
 bool PdfFlushOutput(PdfDocument* document);
-// A flush point of the given flushMode bit (1 page, 2 image/annotations/font).
-void PdfFlushPoint(PdfDocument* document, int flushBit);
 bool PdfEnsureOutputRoom(PdfDocument* document, size_t count);
 
 void PdfWriteBytes(PdfDocument* document, const void* bytes, size_t count);
@@ -71,8 +69,6 @@ std::string PdfLongToText(int32_t value, int radix);
 // written between the begin and PdfEndCompression is encrypted here: callers never
 // encrypt stream data themselves. Nothing is flushed while a stream is open.
 void PdfBeginCompression(PdfDocument* document, int32_t objectNumber, int32_t generation);
-// The same with an explicit level: 0 copies the bytes as they are (still encrypted).
-void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t generation, int level);
 void PdfEndCompression(PdfDocument* document);
 
 // Strings and names.
@@ -90,16 +86,10 @@ std::string PdfStrDup(const char* text);
 // `count` bytes exactly when the document is encrypted (the bytes are RC4 output and
 // may hold zeros); otherwise as PdfWriteTextString.
 void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count);
-// A string of the object being written: a literal, or in an encrypted document
-// "<hex>" of the bytes encrypted with that object's key.
-void PdfWriteObjectString(PdfDocument* document, const void* bytes, size_t count);
 void PdfWriteNameChars(PdfDocument* document, const void* bytes, size_t count);
 // The text (up to its terminator, UTF-16BE aware) encrypted with the key of
 // (object number + offset, generation 0), as hexadecimal digits without "<" ">".
 void PdfWriteEncryptedHex(PdfDocument* document, int32_t objectNumber, const char* text);
-void PdfWriteEncryptedHexN(PdfDocument* document, int32_t objectNumber, const void* bytes,
-                           size_t count);
-void PdfWriteHex(PdfDocument* document, const void* bytes, size_t count);
 
 // Text helpers. A text beginning FE FF is UTF-16BE and ends at its first 0x0000 code
 // unit; any other text ends at its first NUL.
@@ -108,3 +98,21 @@ size_t PdfTextSize(const char* text);  // length including the terminator
 int PdfCompareNoCase(const char* a, const char* b);
 int PdfCompareNoCaseN(const char* a, const char* b, size_t count);
 const char* PdfGetEnv(const char* name);
+
+namespace tess::engine {
+
+// A flush point of the given flushMode bit (1 page, 2 image/annotations/font).
+void PdfFlushPoint(PdfDocument* document, int flushBit);
+
+// The same with an explicit level: 0 copies the bytes as they are (still encrypted).
+void PdfBeginStreamData(PdfDocument* document, int32_t objectNumber, int32_t generation, int level);
+
+// A string of the object being written: a literal, or in an encrypted document
+// "<hex>" of the bytes encrypted with that object's key.
+void PdfWriteObjectString(PdfDocument* document, const void* bytes, size_t count);
+
+void PdfWriteEncryptedHexN(PdfDocument* document, int32_t objectNumber, const void* bytes,
+                           size_t count);
+void PdfWriteHex(PdfDocument* document, const void* bytes, size_t count);
+
+}  // namespace tess::engine

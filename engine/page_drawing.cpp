@@ -14,6 +14,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 std::string_view ValueAt(const std::string& text, const PdfDictEntry& entry) {
@@ -163,6 +165,8 @@ bool CurrentPageText(PdfDocument* document, int index, std::string* text) {
 
 }  // namespace
 
+namespace tess::engine {
+
 int32_t PdfResourceNumber(const PdfDocument* document, PdfResourceKind kind, int32_t row) {
     if (document->openMode != PdfOpenMode::kUpdate) return row;
     const PdfExistingFile& existing = document->existing;
@@ -178,6 +182,8 @@ int32_t PdfResourceNumber(const PdfDocument* document, PdfResourceKind kind, int
     }
     return row;
 }
+
+}  // namespace tess::engine
 
 int PdfBeginImportedPage(PdfDocument* document, int index) try {
     if (!PdfIsValid(document)) return 0;

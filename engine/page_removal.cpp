@@ -7,6 +7,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Links the remaining bookmarks again, in the order they were added, as

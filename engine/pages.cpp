@@ -6,6 +6,8 @@
 #include "engine/document.h"
 #include "engine/path.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool ValidSize(float value) {
@@ -100,6 +102,8 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
     return PdfBeginContentStream(document);
 }
 
+namespace tess::engine {
+
 void PdfStartPageState(PdfDocument* document, float width, float height) {
     PdfPageState& page = document->page;
     page.width = width;
@@ -142,6 +146,8 @@ bool PdfFinishPageContent(PdfDocument* document) {
     PdfEndContentStream(document);
     return true;
 }
+
+}  // namespace tess::engine
 
 int PdfClosePage(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;

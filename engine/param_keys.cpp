@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+using namespace tess::engine;
+
 namespace {
 
 // Scope masks of the key table. "Page" includes the two reserved scopes.
@@ -106,9 +108,13 @@ constexpr auto kKeys = std::to_array<PdfParamKey>({
 
 }  // namespace
 
+namespace tess::engine {
+
 std::span<const PdfParamKey> PdfParamKeys() {
     return kKeys;
 }
+
+}  // namespace tess::engine
 
 int PdfFindParamKey(const char* key) {
     if (key == nullptr) return -1;

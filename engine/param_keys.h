@@ -51,9 +51,6 @@ struct PdfParamKey {
     int coord;  // for kBox: 0 llx, 1 lly, 2 urx, 3 ury
 };
 
-// Every row in table order.
-std::span<const PdfParamKey> PdfParamKeys();
-
 // Row index of `key` (exact, case-sensitive), or -1 for null or unknown keys.
 int PdfFindParamKey(const char* key);
 
@@ -62,3 +59,10 @@ struct PdfDocument;
 // Reports a page box value used below `minCompatibility` or not above 0;
 // returns the value unchanged.
 float PdfCheckBoxValue(PdfDocument* doc, const char* key, float value, int minCompatibility);
+
+namespace tess::engine {
+
+// Every row in table order.
+std::span<const PdfParamKey> PdfParamKeys();
+
+}  // namespace tess::engine

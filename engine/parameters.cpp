@@ -10,6 +10,8 @@
 #include "engine/transition.h"
 #include "platform/truncate_to_int.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Image sizes and resolutions come from the image table, font metrics from the

@@ -2,6 +2,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool InPath(const PdfDocument* document) {
@@ -61,8 +63,12 @@ void PdfStroke(PdfDocument* document) try {
     PdfThrown(document);
 }
 
+namespace tess::engine {
+
 void PdfEndOpenPath(PdfDocument* document) {
     if (!PdfIsValid(document) || !InPath(document)) return;
     PdfWriteString(document, "n ");
     PdfLeavePathScope(document);
 }
+
+}  // namespace tess::engine

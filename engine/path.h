@@ -6,6 +6,11 @@
 
 void PdfEnterPathScope(PdfDocument* doc);
 void PdfLeavePathScope(PdfDocument* doc);
+
+namespace tess::engine {
+
 // Ends a path left open when its page closes: "n" paints nothing, and the
 // path scope is popped so the page can close in page scope.
 void PdfEndOpenPath(PdfDocument* doc);
+
+}  // namespace tess::engine

@@ -2,6 +2,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr int kFill = 1;
@@ -93,9 +95,13 @@ void PdfWriteColorComponents(PdfDocument* doc, int fill) {
     }
 }
 
+namespace tess::engine {
+
 void PdfResetPatterns(PdfDocument* doc) {
     doc->patterns.entries.clear();
 }
+
+}  // namespace tess::engine
 
 void PdfFreePatterns(PdfDocument* doc) {
     doc->patterns.entries = {};

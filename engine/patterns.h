@@ -21,7 +21,6 @@ void PdfSetPatternColor(PdfDocument* document, const char* which, int index);
 // The base colour of an uncoloured pattern from the current fill (fill != 0) or
 // stroke colour, without a trailing blank.
 void PdfWriteColorComponents(PdfDocument* document, int fill);
-void PdfResetPatterns(PdfDocument* document);
 void PdfFreePatterns(PdfDocument* document);
 // "/Pattern" entries of the page's resource dictionary.
 void PdfWritePatternResources(PdfDocument* document);
@@ -29,3 +28,9 @@ void PdfWritePatternResources(PdfDocument* document);
 // join), and into a /Pattern dictionary.
 bool PdfMergePatternResources(PdfDocument* document, std::string& resources);
 void PdfMergePatternNames(PdfDocument* document, std::string& patterns);
+
+namespace tess::engine {
+
+void PdfResetPatterns(PdfDocument* document);
+
+}  // namespace tess::engine

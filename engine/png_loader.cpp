@@ -9,6 +9,7 @@
 #include "image_readers/png_reader.h"
 #include "platform/files.h"
 
+using namespace tess::engine;
 using namespace tess::image_readers;
 
 namespace {

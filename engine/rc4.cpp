@@ -5,6 +5,8 @@
 
 #include "platform/lazy_library.h"
 
+using namespace tess::engine;
+
 #ifndef TESSALINE_CRYPTO_SONAME
 #define TESSALINE_CRYPTO_SONAME "libcrypto.so.3"
 #endif
@@ -32,6 +34,8 @@ const Rc4Functions& Functions() {
 
 }  // namespace
 
+namespace tess::engine {
+
 bool Rc4Available(std::string* why) {
     if (!Crypto().Available(why)) return false;
     const Rc4Functions& f = Functions();
@@ -48,3 +52,5 @@ void Rc4Crypt(Rc4State* state, const unsigned char* in, unsigned char* out, size
     // RC4() takes a size_t, so any length is handled in one call.
     if (length > 0 && Functions().crypt) Functions().crypt(&state->key, length, in, out);
 }
+
+}  // namespace tess::engine

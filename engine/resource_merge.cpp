@@ -12,6 +12,8 @@
 #include "engine/document.h"
 #include "engine/reader/scanner.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // "name value " pairs of one category.

@@ -8,6 +8,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 const unsigned char kPdfPasswordPadding[32] = {
     0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
     0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
@@ -124,10 +126,6 @@ int CheckUser(PdfDocument* document, const unsigned char* password, size_t lengt
 
 }  // namespace
 
-int32_t PdfPermissionValue(int bits) {
-    return static_cast<int32_t>((static_cast<uint32_t>(bits) & 0x0F3Cu) | 0xFFFFF0C0u);
-}
-
 void PdfComputeFileId(PdfDocument* document) {
     Md5Context md5;
     Md5Init(&md5);
@@ -203,23 +201,6 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
     return 1;
 } catch (...) {
     return PdfThrown(document, 0);
-}
-
-void PdfObjectKey(const PdfDocument* document, int32_t objectNumber, int32_t generation,
-                  unsigned char key[16], size_t* keyLength) {
-    const PdfSecurity& s = document->security;
-    size_t n = KeyBytes(s);
-    unsigned char input[16 + 5];
-    std::memcpy(input, s.fileKey, n);
-    input[n] = static_cast<unsigned char>(objectNumber);
-    input[n + 1] = static_cast<unsigned char>(objectNumber >> 8);
-    input[n + 2] = static_cast<unsigned char>(objectNumber >> 16);
-    input[n + 3] = static_cast<unsigned char>(generation);
-    input[n + 4] = static_cast<unsigned char>(generation >> 8);
-    unsigned char digest[16];
-    Md5Digest(input, n + 5, digest);
-    *keyLength = std::min<size_t>(n + 5, 16);
-    std::memcpy(key, digest, *keyLength);
 }
 
 void PdfSetObjectKey(PdfDocument* document) {
@@ -298,3 +279,28 @@ int PdfAuthenticate(PdfDocument* document) {
     }
     return PdfCheckUserPassword(document) || PdfCheckOwnerPassword(document) ? 1 : 0;
 }
+
+namespace tess::engine {
+
+int32_t PdfPermissionValue(int bits) {
+    return static_cast<int32_t>((static_cast<uint32_t>(bits) & 0x0F3Cu) | 0xFFFFF0C0u);
+}
+
+void PdfObjectKey(const PdfDocument* document, int32_t objectNumber, int32_t generation,
+                  unsigned char key[16], size_t* keyLength) {
+    const PdfSecurity& s = document->security;
+    size_t n = KeyBytes(s);
+    unsigned char input[16 + 5];
+    std::memcpy(input, s.fileKey, n);
+    input[n] = static_cast<unsigned char>(objectNumber);
+    input[n + 1] = static_cast<unsigned char>(objectNumber >> 8);
+    input[n + 2] = static_cast<unsigned char>(objectNumber >> 16);
+    input[n + 3] = static_cast<unsigned char>(generation);
+    input[n + 4] = static_cast<unsigned char>(generation >> 8);
+    unsigned char digest[16];
+    Md5Digest(input, n + 5, digest);
+    *keyLength = std::min<size_t>(n + 5, 16);
+    std::memcpy(key, digest, *keyLength);
+}
+
+}  // namespace tess::engine

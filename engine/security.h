@@ -22,16 +22,11 @@ struct PdfSecurity {
 
 extern const unsigned char kPdfPasswordPadding[32];
 
-// P from the caller's permission bits: the bits of 0x0F3C kept, 0xFFFFF0C0 set.
-int32_t PdfPermissionValue(int bits);
 void PdfComputeFileId(PdfDocument* document);
 void PdfComputeOwnerKey(PdfDocument* document);
 void PdfComputeFileKey(PdfDocument* document, const unsigned char* password, size_t length);
 void PdfComputeUserKeyR2(PdfDocument* document);
 void PdfComputeUserKeyR3(PdfDocument* document);
-// The RC4 key of one object (number already shifted by the object-number offset).
-void PdfObjectKey(const PdfDocument* document, int32_t objectNumber, int32_t generation,
-                  unsigned char key[16], size_t* keyLength);
 void PdfSetObjectKey(PdfDocument* document);
 void PdfCryptObjectData(PdfDocument* document, const unsigned char* bytes, size_t length,
                         unsigned char* output);
@@ -42,3 +37,14 @@ int PdfCheckUserPassword(PdfDocument* document);
 void PdfRecoverUserPassword(PdfDocument* document, unsigned char padded[32]);
 int PdfCheckOwnerPassword(PdfDocument* document);
 int PdfAuthenticate(PdfDocument* document);
+
+namespace tess::engine {
+
+// P from the caller's permission bits: the bits of 0x0F3C kept, 0xFFFFF0C0 set.
+int32_t PdfPermissionValue(int bits);
+
+// The RC4 key of one object (number already shifted by the object-number offset).
+void PdfObjectKey(const PdfDocument* document, int32_t objectNumber, int32_t generation,
+                  unsigned char key[16], size_t* keyLength);
+
+}  // namespace tess::engine

@@ -8,6 +8,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsUtf16(const char* text) {
@@ -46,18 +48,6 @@ size_t PdfUtf16Length(const char* text) {
 size_t PdfTextSize(const char* text) {
     if (IsUtf16(text)) return PdfUtf16Length(text) + 2;
     return std::strlen(text) + 1;
-}
-
-void PdfWriteHex(PdfDocument* document, const void* bytes, size_t count) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    std::string hex;
-    hex.reserve(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        hex += kDigits[p[i] >> 4];
-        hex += kDigits[p[i] & 15];
-    }
-    PdfWriteString(document, hex);
 }
 
 void PdfWriteLiteral(PdfDocument* document, const void* bytes, size_t count) {
@@ -120,20 +110,6 @@ void PdfWriteTextStringN(PdfDocument* document, const void* bytes, size_t count)
     PdfWriteObjectString(document, p, length);
 }
 
-void PdfWriteObjectString(PdfDocument* document, const void* bytes, size_t count) {
-    const PdfOutputStream& out = document->output;
-    if (!document->security.encrypt || out.inStream || out.currentObject <= 0) {
-        // Inside a stream the whole stream is encrypted, strings included.
-        PdfWriteLiteral(document, bytes, count);
-        return;
-    }
-    std::vector<unsigned char> encrypted;
-    CryptWithObjectKey(document, out.currentObject, bytes, count, encrypted);
-    PdfWriteChar(document, '<');
-    PdfWriteHex(document, encrypted.data(), encrypted.size());
-    PdfWriteChar(document, '>');
-}
-
 void PdfWriteNameChars(PdfDocument* document, const void* bytes, size_t count) {
     static const char kDigits[] = "0123456789ABCDEF";
     const auto* p = static_cast<const unsigned char*>(bytes);
@@ -151,13 +127,6 @@ void PdfWriteNameChars(PdfDocument* document, const void* bytes, size_t count) {
     PdfWriteString(document, name);
 }
 
-void PdfWriteEncryptedHexN(PdfDocument* document, int32_t objectNumber, const void* bytes,
-                           size_t count) {
-    std::vector<unsigned char> encrypted;
-    CryptWithObjectKey(document, PdfWrittenNumber(document, objectNumber), bytes, count, encrypted);
-    PdfWriteHex(document, encrypted.data(), encrypted.size());
-}
-
 void PdfWriteEncryptedHex(PdfDocument* document, int32_t objectNumber, const char* text) {
     PdfWriteEncryptedHexN(document, objectNumber, text ? text : "", TextLength(text));
 }
@@ -173,3 +142,40 @@ int PdfCompareNoCaseN(const char* a, const char* b, size_t count) {
 const char* PdfGetEnv(const char* name) {
     return std::getenv(name);
 }
+
+namespace tess::engine {
+
+void PdfWriteHex(PdfDocument* document, const void* bytes, size_t count) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::string hex;
+    hex.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        hex += kDigits[p[i] >> 4];
+        hex += kDigits[p[i] & 15];
+    }
+    PdfWriteString(document, hex);
+}
+
+void PdfWriteObjectString(PdfDocument* document, const void* bytes, size_t count) {
+    const PdfOutputStream& out = document->output;
+    if (!document->security.encrypt || out.inStream || out.currentObject <= 0) {
+        // Inside a stream the whole stream is encrypted, strings included.
+        PdfWriteLiteral(document, bytes, count);
+        return;
+    }
+    std::vector<unsigned char> encrypted;
+    CryptWithObjectKey(document, out.currentObject, bytes, count, encrypted);
+    PdfWriteChar(document, '<');
+    PdfWriteHex(document, encrypted.data(), encrypted.size());
+    PdfWriteChar(document, '>');
+}
+
+void PdfWriteEncryptedHexN(PdfDocument* document, int32_t objectNumber, const void* bytes,
+                           size_t count) {
+    std::vector<unsigned char> encrypted;
+    CryptWithObjectKey(document, PdfWrittenNumber(document, objectNumber), bytes, count, encrypted);
+    PdfWriteHex(document, encrypted.data(), encrypted.size());
+}
+
+}  // namespace tess::engine

@@ -7,6 +7,8 @@
 #include "engine/document.h"
 #include "engine/text_state.h"
 
+using namespace tess::engine;
+
 namespace {
 
 const PdfFontRecord* FontAt(PdfDocument* document, int font) {

@@ -4,6 +4,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 enum class Where { kOffPage, kOnPage, kRefused };
@@ -26,9 +28,13 @@ bool Finite(PdfDocument* document, float value) {
 
 }  // namespace
 
+namespace tess::engine {
+
 PdfTextState& PdfCurrentTextState(PdfDocument* document) {
     return document->text.levels[document->graphics.level];
 }
+
+}  // namespace tess::engine
 
 void PdfBeginText(PdfDocument* document, int withMatrix) {
     if (!PdfIsValid(document) || !PdfContentOpen(document)) return;

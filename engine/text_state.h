@@ -32,8 +32,6 @@ struct PdfTextStateGroup {
     float writtenLineX = 0, writtenLineY = 0;
 };
 
-PdfTextState& PdfCurrentTextState(PdfDocument* document);
-
 // Resets the text state of the current level (page start and end).
 void PdfResetTextState(PdfDocument* document);
 // Opens a text object unless one is open; with `withMatrix` writes "Tm".
@@ -51,3 +49,9 @@ void PdfSetTextRise(PdfDocument* document, float value);
 // Width in text space of `length` bytes in font `font` at `size`, with the current
 // level's spacing and scaling; 0 for a CJK font.
 float PdfMeasureText(PdfDocument* document, const char* text, size_t length, int font, float size);
+
+namespace tess::engine {
+
+PdfTextState& PdfCurrentTextState(PdfDocument* document);
+
+}  // namespace tess::engine

@@ -12,6 +12,7 @@
 #include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
 
+using namespace tess::engine;
 using namespace tess::image_readers;
 
 namespace {

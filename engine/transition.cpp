@@ -4,6 +4,8 @@
 
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr const char* kStyleNames[] = {nullptr, "Split",    "Blinds",  "Box",

@@ -4,6 +4,8 @@
 // their new offsets beside the new objects. The old bytes are never touched.
 #include "engine/document.h"
 
+using namespace tess::engine;
+
 void PdfWriteUpdateEnd(PdfDocument* document) {
     PdfWriteFontsForUpdate(document);
     PdfWriteColorSpaces(document);

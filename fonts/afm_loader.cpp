@@ -7,6 +7,8 @@
 #include "fonts/font_file_bytes.h"
 #include "fonts/font_layer.h"
 
+using namespace tess::engine;
+
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+using namespace tess::engine;
+
 namespace {
 
 // Tokens and lines longer than this are cut: no real AFM value comes near it.
@@ -293,6 +295,8 @@ int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
     return 1;
 }
 
+namespace tess::engine {
+
 void AfmApplyWidths(PdfFontRecord* row, const PdfEncoding* encoding) {
     int32_t fallback = 250;
     for (const AfmCharMetric& m : row->afmMetrics) {
@@ -316,3 +320,5 @@ void AfmApplyWidths(PdfFontRecord* row, const PdfEncoding* encoding) {
             if (m.code >= 0 && m.code <= 255) row->widths[static_cast<size_t>(m.code)] = m.wx;
     }
 }
+
+}  // namespace tess::engine

@@ -16,7 +16,11 @@ void PdfSetFontFlags(PdfDocument* document, PdfFontRecord* row);
 // Reads an AFM file into `row`: 1 when it was read up to "EndFontMetrics", else 0.
 int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row);
 
+namespace tess::engine {
+
 // The 256 widths of a parsed row: every code the width of "space" (250 without
 // one), then, with an encoding, the width of the glyph the encoding names at each
 // code; without one (the font's own encoding) the width of each metric by its code.
 void AfmApplyWidths(PdfFontRecord* row, const PdfEncoding* encoding);
+
+}  // namespace tess::engine

@@ -2,6 +2,8 @@
 // these, ids from 391 on the font's own strings.
 #include "fonts/cff_reader.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr const char* kStandardStrings[] = {
@@ -401,6 +403,10 @@ static_assert(sizeof kStandardStrings / sizeof kStandardStrings[0] == kCffStanda
 
 }  // namespace
 
+namespace tess::engine {
+
 const char* CffStandardString(uint32_t sid) {
     return sid < kCffStandardStringCount ? kStandardStrings[sid] : nullptr;
 }
+
+}  // namespace tess::engine

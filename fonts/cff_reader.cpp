@@ -4,6 +4,8 @@
 
 #include <optional>
 
+using namespace tess::engine;
+
 namespace {
 
 // Glyph names of a font with more glyphs than this are not needed: a simple
@@ -178,6 +180,8 @@ bool Fail(std::string* error, const char* why) {
 
 }  // namespace
 
+namespace tess::engine {
+
 int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string* error) {
     if (data == nullptr || info == nullptr) return 0;
     *info = CffFontInfo{};
@@ -225,3 +229,5 @@ int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string
     for (const uint32_t sid : sids) info->glyphNames.push_back(StringOf(r, *strings, sid));
     return 1;
 }
+
+}  // namespace tess::engine

@@ -11,9 +11,6 @@
 
 inline constexpr uint32_t kCffStandardStringCount = 391;
 
-// The standard string of a string id below 391, else null.
-const char* CffStandardString(uint32_t sid);
-
 struct CffFontInfo {
     bool cidKeyed = false;                // the Top DICT has a ROS entry
     std::vector<std::string> glyphNames;  // by glyph id; empty for a CID-keyed font
@@ -23,7 +20,14 @@ struct CffFontInfo {
     int supplement = 0;
 };
 
+namespace tess::engine {
+
+// The standard string of a string id below 391, else null.
+const char* CffStandardString(uint32_t sid);
+
 // Reads the header, the Top DICT, the String INDEX, the glyph count and the
 // charset of the first font of the CFF data. 1, or 0 with `error` saying what is
 // malformed; every read is bounded by the data.
 int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string* error);
+
+}  // namespace tess::engine

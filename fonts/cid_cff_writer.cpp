@@ -15,6 +15,8 @@
 #include "fonts/subset_font.h"
 #include "fonts/truetype_reader.h"
 
+using namespace tess::engine;
+
 namespace {
 
 struct CidSubset {
@@ -89,6 +91,8 @@ std::string CodesCMap(const CidSubset& subset, const std::string& cmapName) {
 
 }  // namespace
 
+namespace tess::engine {
+
 bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex) {
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr || row->cidKeyedGlyphs.size() != 256) return false;
@@ -148,3 +152,5 @@ bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex) {
     PdfFlushPoint(document, 2);
     return true;
 }
+
+}  // namespace tess::engine

@@ -10,6 +10,8 @@
 #include "fonts/font_file_bytes.h"
 #include "fonts/font_layer.h"
 
+using namespace tess::engine;
+
 namespace {
 
 const char* const kCMapFolder = "/usr/share/poppler/cMap/";

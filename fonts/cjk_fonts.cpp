@@ -7,6 +7,8 @@
 #include "engine/document.h"
 #include "fonts/font_layer.h"
 
+using namespace tess::engine;
+
 namespace {
 
 enum Ordering : int32_t { kGB1 = 0, kCNS1 = 1, kJapan1 = 2, kKorea1 = 3, kIdentity = 4 };
@@ -136,6 +138,8 @@ void FillRow(PdfFontRecord* row, const CjkFont& font) {
 
 }  // namespace
 
+namespace tess::engine {
+
 const char* PdfCidOrderingName(int ordering) {
     return ordering >= 0 && ordering <= kIdentity ? kOrderings[ordering].name : nullptr;
 }
@@ -148,6 +152,8 @@ int PdfCMapOrdering(const char* cmapName) {
     const CMapInfo* c = FindCMap(cmapName);
     return c ? c->ordering : -1;
 }
+
+}  // namespace tess::engine
 
 int PdfLoadCjkFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    const char* cmapName) {

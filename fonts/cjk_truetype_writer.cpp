@@ -9,6 +9,8 @@
 #include "fonts/font_layer.h"
 #include "fonts/subset_font.h"
 
+using namespace tess::engine;
+
 namespace {
 
 struct CjkCharset {
@@ -35,36 +37,6 @@ int Truncated(float v) {
 }
 
 }  // namespace
-
-void PdfWriteCidSystemInfo(PdfDocument* document, const char* registry, const char* ordering,
-                           int supplement) {
-    PdfWriteString(document, "/CIDSystemInfo << /Registry ");
-    PdfWriteObjectString(document, registry, std::string(registry).size());
-    PdfWriteString(document, " /Ordering ");
-    PdfWriteObjectString(document, ordering, std::string(ordering).size());
-    PdfPrintf(document, " /Supplement %d >> ", supplement);
-}
-
-void PdfWriteCidFontDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
-                               const std::string& fontName, int32_t fontFile,
-                               const char* fontFileKey) {
-    PdfBeginObject(document, number);
-    PdfWriteString(document, " <</Type /FontDescriptor /FontName /");
-    PdfWriteFontName(document, fontName);
-    // A CID font is symbolic; its other flags (italic, fixed pitch...) stay.
-    PdfPrintf(document, " /Flags %ld ", (row.flags & ~0x20) | 4);
-    PdfPrintf(document, "/FontBBox [%d %d %d %d] /MissingWidth 500 ", Truncated(row.fontBBox[0]),
-              Truncated(row.fontBBox[1]), Truncated(row.fontBBox[2]), Truncated(row.fontBBox[3]));
-    PdfPrintf(document, "/ItalicAngle %d ", Truncated(row.italicAngle));
-    if (row.stemV > 0) PdfPrintf(document, "/StemV %d ", row.stemV);
-    if (row.stemH > 0) PdfPrintf(document, "/StemH %d ", row.stemH);
-    if (row.xHeight > 0) PdfPrintf(document, "/XHeight %d ", row.xHeight);
-    PdfPrintf(document, "/CapHeight %d /Ascent %d /Descent %d ", row.capHeight, row.ascent,
-              row.descent);
-    if (fontFile > 0)
-        PdfPrintf(document, "%s %ld 0 R ", fontFileKey, PdfWrittenNumber(document, fontFile));
-    PdfWriteString(document, ">> endobj ");
-}
 
 namespace {
 
@@ -105,10 +77,6 @@ void WriteToUnicode(PdfDocument* document, int32_t objectNumber, size_t codeDigi
 
 }  // namespace
 
-bool PdfIsCjkCharset(int winCharset) {
-    return CharsetOf(winCharset) != nullptr;
-}
-
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr) return;
@@ -116,17 +84,6 @@ void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectN
     for (size_t i = 0; i < row->usedChars.size(); ++i)
         pairs.emplace_back(static_cast<uint32_t>(i), row->usedChars[i]);
     WriteToUnicode(document, objectNumber, 4, pairs);
-}
-
-void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
-    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
-    if (row == nullptr) return;
-    const PdfEncoding* encoding = PdfEncodingSlot(document, row->encodingIndex);
-    std::vector<std::pair<uint32_t, uint16_t>> pairs;
-    for (uint32_t code = 0; encoding != nullptr && code < 256; ++code)
-        if (encoding->unicode.size() == 256 && encoding->unicode[code] != 0)
-            pairs.emplace_back(code, encoding->unicode[code]);
-    WriteToUnicode(document, objectNumber, 2, pairs);
 }
 
 void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex) {
@@ -202,3 +159,52 @@ void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex) {
     PdfWriteFontStream(document, cidToGid, "", map.data(), map.size());
     PdfFlushPoint(document, 2);
 }
+
+namespace tess::engine {
+
+void PdfWriteCidSystemInfo(PdfDocument* document, const char* registry, const char* ordering,
+                           int supplement) {
+    PdfWriteString(document, "/CIDSystemInfo << /Registry ");
+    PdfWriteObjectString(document, registry, std::string(registry).size());
+    PdfWriteString(document, " /Ordering ");
+    PdfWriteObjectString(document, ordering, std::string(ordering).size());
+    PdfPrintf(document, " /Supplement %d >> ", supplement);
+}
+
+void PdfWriteCidFontDescriptor(PdfDocument* document, const PdfFontRecord& row, int32_t number,
+                               const std::string& fontName, int32_t fontFile,
+                               const char* fontFileKey) {
+    PdfBeginObject(document, number);
+    PdfWriteString(document, " <</Type /FontDescriptor /FontName /");
+    PdfWriteFontName(document, fontName);
+    // A CID font is symbolic; its other flags (italic, fixed pitch...) stay.
+    PdfPrintf(document, " /Flags %ld ", (row.flags & ~0x20) | 4);
+    PdfPrintf(document, "/FontBBox [%d %d %d %d] /MissingWidth 500 ", Truncated(row.fontBBox[0]),
+              Truncated(row.fontBBox[1]), Truncated(row.fontBBox[2]), Truncated(row.fontBBox[3]));
+    PdfPrintf(document, "/ItalicAngle %d ", Truncated(row.italicAngle));
+    if (row.stemV > 0) PdfPrintf(document, "/StemV %d ", row.stemV);
+    if (row.stemH > 0) PdfPrintf(document, "/StemH %d ", row.stemH);
+    if (row.xHeight > 0) PdfPrintf(document, "/XHeight %d ", row.xHeight);
+    PdfPrintf(document, "/CapHeight %d /Ascent %d /Descent %d ", row.capHeight, row.ascent,
+              row.descent);
+    if (fontFile > 0)
+        PdfPrintf(document, "%s %ld 0 R ", fontFileKey, PdfWrittenNumber(document, fontFile));
+    PdfWriteString(document, ">> endobj ");
+}
+
+bool PdfIsCjkCharset(int winCharset) {
+    return CharsetOf(winCharset) != nullptr;
+}
+
+void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
+    const PdfFontRecord* row = PdfFontRow(document, fontIndex);
+    if (row == nullptr) return;
+    const PdfEncoding* encoding = PdfEncodingSlot(document, row->encodingIndex);
+    std::vector<std::pair<uint32_t, uint16_t>> pairs;
+    for (uint32_t code = 0; encoding != nullptr && code < 256; ++code)
+        if (encoding->unicode.size() == 256 && encoding->unicode[code] != 0)
+            pairs.emplace_back(code, encoding->unicode[code]);
+    WriteToUnicode(document, objectNumber, 2, pairs);
+}
+
+}  // namespace tess::engine

@@ -5,11 +5,15 @@
 #include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 
+using namespace tess::engine;
+
 const char* const PdfCoreFontNames[14] = {
     "Courier",          "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
     "Helvetica",        "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
     "Symbol",           "Times-Roman",    "Times-Bold",        "Times-Italic",
     "Times-BoldItalic", "ZapfDingbats"};
+
+namespace tess::engine {
 
 bool PdfIsCoreFontName(const char* name) {
     if (name == nullptr) return false;
@@ -17,6 +21,8 @@ bool PdfIsCoreFontName(const char* name) {
         if (std::strcmp(core, name) == 0) return true;
     return false;
 }
+
+}  // namespace tess::engine
 
 int PdfLoadCoreFont(PdfDocument*, PdfFontRecord* row, const char* fontName, int encodingIndex) {
     if (row == nullptr || fontName == nullptr) return 0;

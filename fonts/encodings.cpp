@@ -2,6 +2,8 @@
 #include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 
+using namespace tess::engine;
+
 namespace {
 
 PdfEncoding MakeBuiltin(int index, const char* name, const char* pdfName) {
@@ -20,6 +22,8 @@ PdfEncoding MakeBuiltin(int index, const char* name, const char* pdfName) {
 
 }  // namespace
 
+namespace tess::engine {
+
 const PdfEncoding* PdfBuiltinEncoding(int index) {
     // Built once, on first use, and only read afterwards.
     static const PdfEncoding kBuiltins[kPdfBuiltinEncodings] = {
@@ -30,6 +34,8 @@ const PdfEncoding* PdfBuiltinEncoding(int index) {
     if (index < 0 || index >= kPdfBuiltinEncodings) return nullptr;
     return &kBuiltins[index];
 }
+
+}  // namespace tess::engine
 
 void PdfFreeEncoding(PdfDocument*, PdfEncoding* encoding) {
     // The record itself belongs to the document's slot list, which releases it.

@@ -9,6 +9,8 @@
 #include "fonts/font_layer.h"
 #include "fonts/type1_program.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsHex(char c) {
@@ -76,33 +78,6 @@ void PdfWriteFontResources(PdfDocument* document) {
                   PdfWrittenNumber(document, rows[i].objectNumber));
     }
     PdfWriteString(document, ">> ");
-}
-
-void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int)) {
-    if (!PdfIsValid(document)) return;
-    const int count = static_cast<int>(document->fonts.rows.size());
-    for (int i = 0; i < count; ++i) {
-        switch (document->fonts.rows[static_cast<size_t>(i)].kind) {
-            case kPdfFontType1:
-            case kPdfFontMultipleMaster:
-                PdfWriteType1Font(document, i);
-                break;
-            case kPdfFontCjk:
-                PdfWriteCMapType0Font(document, i);
-                break;
-            case kPdfFontOpenTypeCff:
-            case kPdfFontTrueType:
-                if (trueType) {
-                    trueType(document, i);
-                    break;
-                }
-                [[fallthrough]];
-            default:
-                PdfErrorHook(document, kPdfErrInternal,
-                             "font %d of an unknown kind: no font object written", i);
-                return;
-        }
-    }
 }
 
 void PdfWriteFonts(PdfDocument* document) {
@@ -220,22 +195,6 @@ void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int
     PdfWriteString(document, ">> endobj ");
 }
 
-int32_t PdfEndSimpleFontDictionary(PdfDocument* document, const PdfFontRecord* row,
-                                   int32_t differences, bool embedded) {
-    const int32_t descriptor = PdfAllocObjectNumber(document);
-    PdfPrintf(document, "/FontDescriptor %ld 0 R >> endobj ",
-              PdfWrittenNumber(document, descriptor));
-    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
-    // The descriptor keeps the flags the loader computed: marking every embedded
-    // font Symbolic would make viewers look a /Differences encoding up in the wrong
-    // cmap, and would drop Italic and FixedPitch.
-    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
-    if (differences)
-        PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
-                                    differences);
-    return fontFile;
-}
-
 void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,
                                  int32_t objectNumber) {
     if (!PdfIsValid(document) || encoding == nullptr) return;
@@ -253,6 +212,51 @@ void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encod
     PdfFlushPoint(document, 2);
 }
 
+namespace tess::engine {
+
+void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int)) {
+    if (!PdfIsValid(document)) return;
+    const int count = static_cast<int>(document->fonts.rows.size());
+    for (int i = 0; i < count; ++i) {
+        switch (document->fonts.rows[static_cast<size_t>(i)].kind) {
+            case kPdfFontType1:
+            case kPdfFontMultipleMaster:
+                PdfWriteType1Font(document, i);
+                break;
+            case kPdfFontCjk:
+                PdfWriteCMapType0Font(document, i);
+                break;
+            case kPdfFontOpenTypeCff:
+            case kPdfFontTrueType:
+                if (trueType) {
+                    trueType(document, i);
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                PdfErrorHook(document, kPdfErrInternal,
+                             "font %d of an unknown kind: no font object written", i);
+                return;
+        }
+    }
+}
+
+int32_t PdfEndSimpleFontDictionary(PdfDocument* document, const PdfFontRecord* row,
+                                   int32_t differences, bool embedded) {
+    const int32_t descriptor = PdfAllocObjectNumber(document);
+    PdfPrintf(document, "/FontDescriptor %ld 0 R >> endobj ",
+              PdfWrittenNumber(document, descriptor));
+    const int32_t fontFile = embedded ? PdfAllocObjectNumber(document) : -1;
+    // The descriptor keeps the flags the loader computed: marking every embedded
+    // font Symbolic would make viewers look a /Differences encoding up in the wrong
+    // cmap, and would drop Italic and FixedPitch.
+    PdfWriteFontDescriptor(document, row, descriptor, fontFile);
+    if (differences)
+        PdfWriteDifferencesEncoding(document, PdfEncodingSlot(document, row->encodingIndex),
+                                    differences);
+    return fontFile;
+}
+
 // The same parts for the TrueType writers.
 void PdfWriteFontName(PdfDocument* document, const std::string& name, bool keepEscapes) {
     WriteName(document, name, keepEscapes);
@@ -265,3 +269,5 @@ void PdfWriteFontWidths(PdfDocument* document, const PdfFontRecord& row) {
 int32_t PdfWriteEncodingEntry(PdfDocument* document, const PdfFontRecord& row) {
     return WriteEncodingEntry(document, row);
 }
+
+}  // namespace tess::engine

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace tess::engine;
+
+namespace tess::engine {
+
 tess::platform::CFile PdfOpenRegularFile(const char* path) {
     if (path == nullptr) return nullptr;
     // Not blocking: opening a FIFO must not wait for a writer before it is refused.
@@ -31,3 +35,5 @@ bool PdfReadFontFileBytes(std::FILE* file, int64_t limit, std::vector<uint8_t>& 
     }
     return std::ferror(file) == 0;
 }
+
+}  // namespace tess::engine

@@ -9,6 +9,8 @@
 
 #include "platform/c_file.h"
 
+namespace tess::engine {
+
 // The file opened for reading when it is a regular file; null otherwise (missing,
 // unreadable, a folder, a device, a FIFO).
 tess::platform::CFile PdfOpenRegularFile(const char* path);
@@ -16,3 +18,5 @@ tess::platform::CFile PdfOpenRegularFile(const char* path);
 // Reads the rest of `file` into `bytes`; false when it cannot be read or holds more
 // than `limit` bytes.
 bool PdfReadFontFileBytes(std::FILE* file, int64_t limit, std::vector<uint8_t>& bytes);
+
+}  // namespace tess::engine

@@ -3,6 +3,10 @@
 #include "engine/document.h"
 #include "fonts/font_layer.h"
 
+using namespace tess::engine;
+
+namespace tess::engine {
+
 void PdfWriteFontStream(PdfDocument* document, int32_t object, const std::string& entries,
                         const void* data, size_t size) {
     if (!PdfIsValid(document)) return;
@@ -23,3 +27,5 @@ void PdfWriteFontStream(PdfDocument* document, int32_t object, const std::string
     PdfBeginObject(document, lengthObject);
     PdfPrintf(document, "%lld endobj ", static_cast<long long>(length));
 }
+
+}  // namespace tess::engine

@@ -17,13 +17,12 @@ struct PdfDocument;
 int PdfGetCurrentFont(PdfDocument* document);
 float PdfGetCurrentFontSize(PdfDocument* document);
 
-// The three built-in encodings (0 winansi, 1 macroman, 2 ebcdic).
-const PdfEncoding* PdfBuiltinEncoding(int index);
+// Frees a user encoding's slot (the built-in ones, tess::engine::PdfBuiltinEncoding,
+// are constant).
 void PdfFreeEncoding(PdfDocument* document, PdfEncoding* encoding);
 
 // The fourteen standard font names, in the order viewers list them.
 extern const char* const PdfCoreFontNames[14];
-bool PdfIsCoreFontName(const char* name);
 int PdfLoadCoreFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                     int encodingIndex);
 
@@ -31,11 +30,6 @@ int PdfLoadCoreFont(PdfDocument* document, PdfFontRecord* row, const char* fontN
 int PdfFindCjkFont(PdfDocument* document, const char* fontName, const char* cmapName);
 int PdfLoadCjkFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    const char* cmapName);
-// The name and supplement of a CID ordering (0 GB1 ... 4 Identity); null beyond.
-const char* PdfCidOrderingName(int ordering);
-int PdfCidOrderingSupplement(int ordering);
-// The ordering of a predefined CMap, or -1 for a name that is none.
-int PdfCMapOrdering(const char* cmapName);
 // An AFM metrics file as a Type1 font row in the given encoding.
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path);
@@ -44,6 +38,47 @@ int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontNa
 // installed font of that face name (a family name). 1 when the row was filled.
 int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
                         int encodingIndex, const char* path, int embed);
+
+void PdfInitFonts(PdfDocument* document);
+void PdfGrowFontTable(PdfDocument* document);
+void PdfFreeFontRecord(PdfDocument* document, PdfFontRecord* row);
+
+// Font dictionaries, one writer per kind of row (the parts they share are below,
+// in tess::engine).
+void PdfWriteType1Font(PdfDocument* document, int fontIndex);
+void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex);
+// A kind 1 or 2 row: the CJK Type0 writers for a CJK character set, else the
+// simple font, with its program when embedded.
+void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex);
+void PdfWriteSimpleFont(PdfDocument* document, int fontIndex);
+void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex);
+// TrueType rows of a Windows CJK character set (tess::engine::PdfIsCjkCharset) are
+// Type0 fonts: on the set's predefined CMap, or embedded as a subset of the row's
+// used characters on Identity-H, where code i shows usedChars[i].
+void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
+void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
+void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
+// A TrueType or OpenType row at the end of an update of an existing file's pages.
+void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex);
+void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int32_t descriptor,
+                            int32_t fontFile);
+void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,
+                                 int32_t objectNumber);
+
+namespace tess::engine {
+
+// The three built-in encodings (0 winansi, 1 macroman, 2 ebcdic).
+const PdfEncoding* PdfBuiltinEncoding(int index);
+
+// One of the fourteen standard font names (PdfCoreFontNames).
+bool PdfIsCoreFontName(const char* name);
+
+// The name and supplement of a CID ordering (0 GB1 ... 4 Identity); null beyond.
+const char* PdfCidOrderingName(int ordering);
+int PdfCidOrderingSupplement(int ordering);
+// The ordering of a predefined CMap, or -1 for a name that is none.
+int PdfCMapOrdering(const char* cmapName);
+
 // The installed font fontconfig offers in place of a face name that no installed
 // font has, as the platform's font mapper does: the last source of a font.
 int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
@@ -53,28 +88,14 @@ int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char*
 int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
                      int32_t requestedEncoding);
 
-void PdfInitFonts(PdfDocument* document);
-void PdfGrowFontTable(PdfDocument* document);
-void PdfFreeFontRecord(PdfDocument* document, PdfFontRecord* row);
-
-// Font dictionaries.
 // Every row of the table under its own number, each by its kind's writer; TrueType
 // and OpenType rows by `trueType` (none: they are reported and the rows end).
 void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int));
-void PdfWriteType1Font(PdfDocument* document, int fontIndex);
-void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex);
-// A kind 1 or 2 row: the CJK Type0 writers for a CJK character set, else the
-// simple font, with its program when embedded.
-void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex);
-void PdfWriteSimpleFont(PdfDocument* document, int fontIndex);
-void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex);
-// TrueType rows of a Windows CJK character set (128, 129, 134, 136) are Type0
-// fonts: on the set's predefined CMap, or embedded as a subset of the row's used
-// characters on Identity-H, where code i shows usedChars[i].
+
+// The Windows CJK character sets (128, 129, 134, 136), whose TrueType rows are
+// Type0 fonts.
 bool PdfIsCjkCharset(int winCharset);
-void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
-void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
-void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
+
 // Parts of CID fonts: the /CIDSystemInfo entry (its strings encrypted in an
 // encrypted document), and the descriptor under `number` with the row's metrics,
 // named `fontName`, referring to `fontFile` (not -1) under `fontFileKey`.
@@ -91,15 +112,11 @@ bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex);
 // The ToUnicode map of a simple font: each one-byte code to its encoding's
 // Unicode value.
 void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
-// A TrueType or OpenType row at the end of an update of an existing file's pages.
-void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex);
+
 // "/Name /F<row> " of a font dictionary; nothing in an update, whose pages name
 // the font otherwise.
 void PdfWriteFontNameEntry(PdfDocument* document, int fontIndex);
-void PdfWriteFontDescriptor(PdfDocument* document, const PdfFontRecord* row, int32_t descriptor,
-                            int32_t fontFile);
-void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encoding,
-                                 int32_t objectNumber);
+
 // Ends a simple font's dictionary with its /FontDescriptor reference, then writes
 // the descriptor and the /Differences object `differences` (0 for none). Answers the
 // number reserved for the font program, or -1 when it is not embedded.
@@ -119,3 +136,5 @@ int32_t PdfWriteEncodingEntry(PdfDocument* document, const PdfFontRecord& row);
 // data deflated and, in an encrypted document, encrypted with the object's key.
 void PdfWriteFontStream(PdfDocument* document, int32_t object, const std::string& entries,
                         const void* data, size_t size);
+
+}  // namespace tess::engine

@@ -7,6 +7,8 @@
 #include "fonts/pfm_reader.h"
 #include "fonts/resource_file.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Working names were a fixed 64-byte buffer; longer names are refused rather than
@@ -150,19 +152,6 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
     return PdfThrown(document, -1);
 }
 
-int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
-                     int32_t requestedEncoding) {
-    const int32_t number = PdfAllocObjectNumber(document);
-    if (number <= 0) return -1;
-    row.objectNumber = number;
-    row.requestedName = requestedName;
-    row.requestedEncoding = requestedEncoding;
-    PdfFontTable& table = document->fonts;
-    if (static_cast<int32_t>(table.rows.size()) >= table.capacity) PdfGrowFontTable(document);
-    table.rows.push_back(std::move(row));
-    return static_cast<int>(table.rows.size()) - 1;
-}
-
 void PdfInitFonts(PdfDocument* document) {
     if (!PdfIsValid(document)) return;
     PdfFontTable& table = document->fonts;
@@ -174,10 +163,6 @@ void PdfInitFonts(PdfDocument* document) {
     e.owned.clear();
     for (int i = 0; i < kPdfBuiltinEncodings; ++i)
         e.slots[static_cast<size_t>(i)] = PdfBuiltinEncoding(i);
-}
-
-void PdfResetFonts(PdfDocument* document) {
-    PdfInitFonts(document);
 }
 
 void PdfGrowFontTable(PdfDocument* document) {
@@ -215,13 +200,6 @@ const PdfEncoding* PdfEncodingSlot(PdfDocument* document, int index) {
     return document->encodings.slots[static_cast<size_t>(index)];
 }
 
-bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value) {
-    const PdfFontRecord* row = PdfFontRow(document, index);
-    if (row == nullptr || value == nullptr) return false;
-    *value = what == 1 ? row->capHeight : what == 2 ? row->ascent : row->descent;
-    return true;
-}
-
 int PdfGetCurrentFont(PdfDocument* document) {
     if (!PdfIsValid(document)) return 0;
     const int font = PdfCurrentTextState(document).font;
@@ -237,3 +215,31 @@ float PdfGetCurrentFontSize(PdfDocument* document) {
         PdfErrorHook(document, kPdfErrState, "no font selected: text needs PdfSetFont first");
     return t.fontSize;
 }
+
+namespace tess::engine {
+
+int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* requestedName,
+                     int32_t requestedEncoding) {
+    const int32_t number = PdfAllocObjectNumber(document);
+    if (number <= 0) return -1;
+    row.objectNumber = number;
+    row.requestedName = requestedName;
+    row.requestedEncoding = requestedEncoding;
+    PdfFontTable& table = document->fonts;
+    if (static_cast<int32_t>(table.rows.size()) >= table.capacity) PdfGrowFontTable(document);
+    table.rows.push_back(std::move(row));
+    return static_cast<int>(table.rows.size()) - 1;
+}
+
+void PdfResetFonts(PdfDocument* document) {
+    PdfInitFonts(document);
+}
+
+bool PdfFontMetricParam(PdfDocument* document, int index, int what, int* value) {
+    const PdfFontRecord* row = PdfFontRow(document, index);
+    if (row == nullptr || value == nullptr) return false;
+    *value = what == 1 ? row->capHeight : what == 2 ? row->ascent : row->descent;
+    return true;
+}
+
+}  // namespace tess::engine

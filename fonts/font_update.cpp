@@ -4,6 +4,8 @@
 #include "engine/document.h"
 #include "fonts/font_layer.h"
 
+using namespace tess::engine;
+
 void PdfWriteFontsForUpdate(PdfDocument* document) {
     PdfWriteFontRows(document, PdfWriteTrueTypeFontForUpdate);
 }
@@ -14,6 +16,8 @@ void PdfWriteTrueTypeFontForUpdate(PdfDocument* document, int fontIndex) {
     PdfWriteTrueTypeFont(document, fontIndex);
 }
 
+namespace tess::engine {
+
 void PdfWriteFontNameEntry(PdfDocument* document, int fontIndex) {
     // The pages of an update name a font by a number raised above the names the
     // old pages use, not by its row: /Name /F<row> would contradict them. The entry
@@ -21,3 +25,5 @@ void PdfWriteFontNameEntry(PdfDocument* document, int fontIndex) {
     if (document->openMode == PdfOpenMode::kUpdate) return;
     PdfPrintf(document, "/Name /F%d ", fontIndex);
 }
+
+}  // namespace tess::engine

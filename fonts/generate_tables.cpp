@@ -18,6 +18,8 @@
 #include "fonts/afm_parser.h"
 #include "platform/c_file.h"
 
+using namespace tess::engine;
+
 namespace {
 
 struct Pair {

@@ -8,6 +8,8 @@
 #include "fonts/truetype_loader.h"
 #include "platform/installed_fonts.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Face names were held in 32 bytes with their terminator.

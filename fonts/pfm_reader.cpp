@@ -10,6 +10,8 @@
 #include "fonts/afm_parser.h"
 #include "fonts/font_file_bytes.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Offsets of the fields used, little-endian.
@@ -60,6 +62,8 @@ int32_t StemFromWeight(uint16_t weight) {
 }
 
 }  // namespace
+
+namespace tess::engine {
 
 int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfFontRecord* row) {
     if (row == nullptr) return 0;
@@ -120,6 +124,8 @@ int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfF
                      static_cast<float>(f.U16(kMaxWidth)), static_cast<float>(f.U16(kAscent))};
     return 1;
 }
+
+}  // namespace tess::engine
 
 int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
     std::vector<uint8_t> bytes;

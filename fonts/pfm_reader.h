@@ -8,9 +8,6 @@
 
 struct PdfDocument;
 
-// Fills `row` from the bytes of a PFM file: 1, or 0 for a file that is not a
-// PostScript PFM or whose tables lie outside it.
-int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfFontRecord* row);
 // The same for an open file, read whole.
 int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row);
 
@@ -18,3 +15,11 @@ int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row);
 // character set gives (winansi or the font's own), whatever was asked for.
 int PdfLoadPfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path);
+
+namespace tess::engine {
+
+// Fills `row` from the bytes of a PFM file: 1, or 0 for a file that is not a
+// PostScript PFM or whose tables lie outside it.
+int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfFontRecord* row);
+
+}  // namespace tess::engine

@@ -8,6 +8,8 @@
 #include "engine/document.h"
 #include "fonts/font_file_bytes.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsKnownCategory(const char* name) {

@@ -13,6 +13,8 @@
 #include "engine/document.h"
 #include "fonts/truetype_reader.h"
 
+using namespace tess::engine;
+
 namespace {
 
 template <class T, void (*Destroy)(T*)>
@@ -26,6 +28,8 @@ using Input =
 using Plan = std::unique_ptr<hb_subset_plan_t, HbFree<hb_subset_plan_t, hb_subset_plan_destroy>>;
 
 }  // namespace
+
+namespace tess::engine {
 
 std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const std::string& name) {
     std::sort(oldGlyphs.begin(), oldGlyphs.end());
@@ -108,3 +112,5 @@ int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* s
     subset->tag = TtfSubsetTag(oldGlyphs, row.name);
     return 1;
 }
+
+}  // namespace tess::engine

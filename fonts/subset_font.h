@@ -18,6 +18,8 @@ struct TtfSubset {
     std::string tag;  // six capitals from the glyph set: one tag per distinct subset
 };
 
+namespace tess::engine {
+
 // The subset of the row's font program for its used characters: 1, or 0
 // (reported) when the program cannot be read or subset.
 int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* subset);
@@ -31,3 +33,5 @@ int TtfSubsetGlyphs(PdfDocument* document, const PdfFontRecord& row,
 // Six capitals from the glyph set and the font's name, so that two subsets of one
 // font in one document (or in two merged ones) never share a name.
 std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const std::string& name);
+
+}  // namespace tess::engine

@@ -15,6 +15,8 @@
 #include "fonts/truetype_loader.h"
 #include "fonts/truetype_reader.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool Warn(PdfDocument* document) {
@@ -146,16 +148,6 @@ void FillMetrics(const TtfFontInfo& info, PdfFontRecord* row) {
 
 }  // namespace
 
-int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes) {
-    tess::platform::CFile file = PdfOpenRegularFile(path);
-    if (!file || !PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes) || bytes->empty()) {
-        if (file && !bytes->empty()) PdfErrorHook(document, kPdfErrFile, "%s: too large", path);
-        bytes->clear();
-        return 0;
-    }
-    return 1;
-}
-
 int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* faceName,
                        PdfFontRecord* row, int encodingIndex, int embed, int substitute) {
     if (!PdfIsValid(document) || row == nullptr || faceName == nullptr) return 0;
@@ -227,9 +219,23 @@ int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* f
     return 1;
 }
 
+namespace tess::engine {
+
+int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes) {
+    tess::platform::CFile file = PdfOpenRegularFile(path);
+    if (!file || !PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes) || bytes->empty()) {
+        if (file && !bytes->empty()) PdfErrorHook(document, kPdfErrFile, "%s: too large", path);
+        bytes->clear();
+        return 0;
+    }
+    return 1;
+}
+
 int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
                           int encodingIndex, int embed) {
     if (!TtfLoadFontMetrics(document, nullptr, faceName, row, encodingIndex, embed, 1)) return 0;
     PdfSetFontFlags(document, row);
     return 1;
 }
+
+}  // namespace tess::engine

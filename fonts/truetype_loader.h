@@ -7,9 +7,6 @@
 
 struct PdfDocument;
 
-// Reads a font file whole (refusing one above kTtfMaxFileSize): 1, or 0 with
-// `bytes` empty.
-int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes);
 // The installed font of the face name in the style of PdfSetHostFontStyle: 1 with
 // the row's programBytes holding its file. Only a font of that family name,
 // unless `substitute` lets fontconfig's substitute serve.
@@ -18,3 +15,11 @@ int TtfLoadHostFont(PdfDocument* document, const char* faceName, PdfFontRecord* 
 // The row from the file at `path`, or from the installed font when `path` is null.
 int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* faceName,
                        PdfFontRecord* row, int encodingIndex, int embed, int substitute = 0);
+
+namespace tess::engine {
+
+// Reads a font file whole (refusing one above kTtfMaxFileSize): 1, or 0 with
+// `bytes` empty.
+int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes);
+
+}  // namespace tess::engine

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace tess::engine;
+
 namespace {
 
 // A read cursor over one table. A read beyond the end sets `ok` to false and gives
@@ -284,21 +286,6 @@ bool ReadPostOs2(TtfFontInfo* info) {
 
 }  // namespace
 
-const TtfTableRecord* TtfFindTable(const TtfFontInfo* info, const char* tag) {
-    for (const TtfTableRecord& t : info->tables)
-        if (std::memcmp(t.tag.data(), tag, 4) == 0) return &t;
-    return nullptr;
-}
-
-int TtfReadTableDirectory(TtfFontInfo* info) {
-    if (info == nullptr || info->data == nullptr) return 0;
-    if (info->size < 12) {
-        info->error = "font file too short";
-        return 0;
-    }
-    return ReadDirectory(info) ? 1 : 0;
-}
-
 int TtfParseFont(PdfDocument*, TtfFontInfo* info) {
     if (info == nullptr || info->data == nullptr) return 0;
     if (info->size < 12) {
@@ -348,7 +335,26 @@ int TtfAdvanceWidth1000(PdfDocument*, const TtfFontInfo* info, int glyph) {
     return static_cast<int>(int64_t{info->advanceWidths[i]} * 1000 / info->head.unitsPerEm);
 }
 
+namespace tess::engine {
+
+const TtfTableRecord* TtfFindTable(const TtfFontInfo* info, const char* tag) {
+    for (const TtfTableRecord& t : info->tables)
+        if (std::memcmp(t.tag.data(), tag, 4) == 0) return &t;
+    return nullptr;
+}
+
+int TtfReadTableDirectory(TtfFontInfo* info) {
+    if (info == nullptr || info->data == nullptr) return 0;
+    if (info->size < 12) {
+        info->error = "font file too short";
+        return 0;
+    }
+    return ReadDirectory(info) ? 1 : 0;
+}
+
 int TtfScale1000(const TtfFontInfo* info, int value) {
     const long double x = static_cast<long double>(value) * 1000 / info->head.unitsPerEm;
     return static_cast<int>(x >= 0 ? std::floor(x + 0.5L) : std::ceil(x - 0.5L));
 }
+
+}  // namespace tess::engine

@@ -84,14 +84,9 @@ struct TtfFontInfo {
     std::string error;                    // why the parse failed
 };
 
-// The table of that tag, or null.
-const TtfTableRecord* TtfFindTable(const TtfFontInfo* info, const char* tag);
-
 // Reads the table directory and the tables above from info->data/size: 1, or 0
 // with info->error set.
 int TtfParseFont(PdfDocument* document, TtfFontInfo* info);
-// Reads the table directory alone (for TtfFindTable): 1, or 0 with info->error set.
-int TtfReadTableDirectory(TtfFontInfo* info);
 
 // Glyph of a character code through the Windows subtable: 0 when the code is not
 // covered, -1 when the subtable points outside its glyph array (a malformed font).
@@ -100,5 +95,16 @@ int TtfMacGlyphIndex(PdfDocument* document, const TtfFontInfo* info, int code);
 // Advance width of a glyph in 1/1000 em, truncated toward zero; a glyph beyond the
 // metrics takes the last advance.
 int TtfAdvanceWidth1000(PdfDocument* document, const TtfFontInfo* info, int glyph);
+
+namespace tess::engine {
+
+// The table of that tag, or null.
+const TtfTableRecord* TtfFindTable(const TtfFontInfo* info, const char* tag);
+
+// Reads the table directory alone (for TtfFindTable): 1, or 0 with info->error set.
+int TtfReadTableDirectory(TtfFontInfo* info);
+
 // A font value in 1/1000 em, rounded half away from zero.
 int TtfScale1000(const TtfFontInfo* info, int value);
+
+}  // namespace tess::engine

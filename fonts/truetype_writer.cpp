@@ -7,6 +7,8 @@
 #include "engine/document.h"
 #include "fonts/font_layer.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // The simple-font dictionary under the row's number, its descriptor (referring to

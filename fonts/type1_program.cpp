@@ -9,6 +9,8 @@
 #include "engine/document.h"
 #include "fonts/font_file_bytes.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // Font programs are a few hundred kilobytes; this is no font.
@@ -129,6 +131,8 @@ bool ReadPfa(const std::vector<uint8_t>& file, PdfType1Program& p, std::string& 
 
 }  // namespace
 
+namespace tess::engine {
+
 bool PdfReadType1Program(const std::string& path, PdfType1Program& program, std::string& error) {
     program = {};
     std::vector<uint8_t> file;
@@ -164,3 +168,5 @@ void PdfWriteType1FontFile(PdfDocument* document, const PdfType1Program& program
         PdfPrintf(document, "%lld endobj ", static_cast<long long>(values[i]));
     }
 }
+
+}  // namespace tess::engine

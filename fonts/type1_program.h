@@ -14,6 +14,8 @@ struct PdfType1Program {
     int64_t length3 = 0;         // trailer; 0 when the binary part carries it
 };
 
+namespace tess::engine {
+
 // Reads and checks a whole PFB (first byte 0x80) or PFA file. False, with `error`
 // saying why, for a file that cannot be read or is neither; nothing is written.
 bool PdfReadType1Program(const std::string& path, PdfType1Program& program, std::string& error);
@@ -22,3 +24,5 @@ bool PdfReadType1Program(const std::string& path, PdfType1Program& program, std:
 // objects, encrypted in an encrypted document.
 void PdfWriteType1FontFile(PdfDocument* document, const PdfType1Program& program,
                            int32_t objectNumber);
+
+}  // namespace tess::engine

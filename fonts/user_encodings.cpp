@@ -13,6 +13,8 @@
 #include "fonts/font_layer.h"
 #include "fonts/resource_file.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // PDF names longer than this are beyond what viewers are required to read.

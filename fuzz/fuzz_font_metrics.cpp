@@ -9,6 +9,8 @@
 #include "fonts/pfm_reader.h"
 #include "platform/c_file.h"
 
+using namespace tess::engine;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PdfDocument* document = PdfCreateDocument(nullptr);
     if (document == nullptr) return 0;

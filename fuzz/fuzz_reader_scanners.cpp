@@ -11,6 +11,8 @@
 #include "engine/reader/token_tests.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 const std::string* gInput = nullptr;

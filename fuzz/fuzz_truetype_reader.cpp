@@ -10,6 +10,8 @@
 #include "fonts/font_layer.h"
 #include "fuzz_input_file.h"
 
+using namespace tess::engine;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInputFile file(data, size);
     if (!file.ok()) return 0;

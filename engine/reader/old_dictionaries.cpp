@@ -9,6 +9,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IntegerValue(std::string_view dict, std::string_view key, int64_t* value) {
@@ -56,6 +58,8 @@ void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generati
 
 }  // namespace
 
+namespace tess::engine {
+
 std::string PdfRekeyStrings(PdfDocument* document, const std::string& t, int32_t fromNumber,
                             int32_t fromGeneration, int32_t toNumber, int32_t toGeneration) {
     if (!document->security.encrypt || (fromNumber == toNumber && fromGeneration == toGeneration))
@@ -99,6 +103,8 @@ std::string PdfRekeyStrings(PdfDocument* document, const std::string& t, int32_t
     }
     return out;
 }
+
+}  // namespace tess::engine
 
 int PdfReadEncryptDict(PdfDocument* document) {
     const PdfExistingFile& existing = document->existing;

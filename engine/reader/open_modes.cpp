@@ -8,6 +8,8 @@
 #include "engine/reader/reader.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 // The 6 bytes this engine writes after its own 9-byte header.

@@ -3,6 +3,8 @@
 
 #include "engine/reader/scanner.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsOctal(char c) {
@@ -80,6 +82,8 @@ void PdfUnescapeString(char* buffer, size_t* length) {
     *length = out;
 }
 
+namespace tess::engine {
+
 bool PdfDecodeString(std::string_view value, std::string* bytes) {
     bytes->clear();
     if (value.size() >= 2 && value.front() == '(' && value.back() == ')' &&
@@ -111,3 +115,5 @@ bool PdfDecodeString(std::string_view value, std::string* bytes) {
     }
     return false;
 }
+
+}  // namespace tess::engine

@@ -12,5 +12,10 @@ int PdfOctalDigitValue(const char* text);
 // Unescapes the bytes of a literal string (without its outer parentheses) in
 // place and updates the length.
 void PdfUnescapeString(char* buffer, size_t* length);
+
+namespace tess::engine {
+
 // The bytes of a string value "(...)" or "<...>"; false for anything else.
 bool PdfDecodeString(std::string_view value, std::string* bytes);
+
+}  // namespace tess::engine

@@ -27,6 +27,9 @@ void PdfReadInfo(PdfDocument* document);
 // read, the tree loops or is too deep.
 int PdfCollectPages(PdfDocument* document);
 void PdfFindLargestStream(PdfDocument* document, std::string_view pageText);
+
+namespace tess::engine {
+
 // `text`, values read from old object (fromNumber, fromGeneration), with every
 // string in it encrypted for object (toNumber, toGeneration) instead: values moved
 // into another object's text must hold strings that object's key decrypts. The
@@ -34,3 +37,5 @@ void PdfFindLargestStream(PdfDocument* document, std::string_view pageText);
 // when a string in it cannot be read.
 std::string PdfRekeyStrings(PdfDocument* document, const std::string& text, int32_t fromNumber,
                             int32_t fromGeneration, int32_t toNumber, int32_t toGeneration);
+
+}  // namespace tess::engine

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsDigit(unsigned char c) {
@@ -52,15 +54,6 @@ bool AccumulateDigits(const char* p, size_t n, int32_t* value) {
 
 }  // namespace
 
-bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
-    if (pos > text.size() || text.size() - pos < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    return true;
-}
-
 int PdfIsWhiteSpace(const char* p) {
     char c = *p;
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' ? 1 : 0;
@@ -69,14 +62,6 @@ int PdfIsWhiteSpace(const char* p) {
 int PdfIsDelimiter(const char* p) {
     char c = *p;
     return c == '/' || c == '<' || c == '>' || c == '[' || c == ']' ? 1 : 0;
-}
-
-bool PdfIsSpaceByte(unsigned char c) {
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-bool PdfIsPdfDelimiter(unsigned char c) {
-    return std::strchr("()<>[]{}/%", c) != nullptr && c != 0;
 }
 
 int32_t PdfParseInteger(const char** cursor) {
@@ -145,6 +130,25 @@ int PdfFindMatchingClose(const char* text, const char* open, const char* close, 
     if (stop == kPdfNoPos) return 0;
     *end = text + stop;
     return 1;
+}
+
+namespace tess::engine {
+
+bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
+    if (pos > text.size() || text.size() - pos < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
+            std::tolower(static_cast<unsigned char>(word[i])))
+            return false;
+    return true;
+}
+
+bool PdfIsSpaceByte(unsigned char c) {
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool PdfIsPdfDelimiter(unsigned char c) {
+    return std::strchr("()<>[]{}/%", c) != nullptr && c != 0;
 }
 
 size_t PdfSkipBlank(std::string_view t, size_t pos) {
@@ -361,3 +365,5 @@ bool PdfArrayElements(std::string_view array, std::vector<std::string_view>* ele
         pos = end;
     }
 }
+
+}  // namespace tess::engine

@@ -17,13 +17,8 @@ inline constexpr int kPdfMaxNesting = 256;
 inline constexpr int kPdfMaxDigits = 41;
 
 // Character classes of the scanners.
-int PdfIsWhiteSpace(const char* p);       // TAB LF FF CR space
-int PdfIsDelimiter(const char* p);        // / < > [ ]
-bool PdfIsSpaceByte(unsigned char c);     // also NUL, as PDF white space
-bool PdfIsPdfDelimiter(unsigned char c);  // ( ) < > [ ] { } / %
-
-// True when `text` holds `word` at `pos` (letter case ignored); false past the end.
-bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word);
+int PdfIsWhiteSpace(const char* p);  // TAB LF FF CR space
+int PdfIsDelimiter(const char* p);   // / < > [ ]
 
 // Text cursor operations; the text ends at its NUL.
 // Skips non-digits, reads the digit run (saturated at the int32 range; a run of
@@ -45,6 +40,21 @@ int PdfFindKeyBefore(const char* start, size_t length, const char** cursor, cons
 // close (strings and comments inside are skipped); 0 when the text ends first.
 int PdfFindMatchingClose(const char* text, const char* open, const char* close, const char** end);
 
+// One dictionary entry: the key's first byte, and the value's extent.
+struct PdfDictEntry {
+    size_t key = kPdfNoPos;
+    size_t value = kPdfNoPos;
+    size_t valueEnd = kPdfNoPos;
+};
+
+namespace tess::engine {
+
+bool PdfIsSpaceByte(unsigned char c);     // also NUL, as PDF white space
+bool PdfIsPdfDelimiter(unsigned char c);  // ( ) < > [ ] { } / %
+
+// True when `text` holds `word` at `pos` (letter case ignored); false past the end.
+bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word);
+
 // Lexing over a bounded text.
 // Skips white space and comments.
 size_t PdfSkipBlank(std::string_view text, size_t pos);
@@ -54,12 +64,6 @@ size_t PdfValueEnd(std::string_view text, size_t pos);
 // The end of the value at `pos`, taking "N G R" as one value.
 size_t PdfEntryValueEnd(std::string_view text, size_t pos);
 
-// One dictionary entry: the key's first byte, and the value's extent.
-struct PdfDictEntry {
-    size_t key = kPdfNoPos;
-    size_t value = kPdfNoPos;
-    size_t valueEnd = kPdfNoPos;
-};
 // Position of the dictionary of an object text ("N G obj <<"), or of the first
 // "<<" when the text is a bare value; kPdfNoPos when there is none.
 size_t PdfObjectDictStart(std::string_view text);
@@ -85,3 +89,5 @@ bool PdfParseNumber(std::string_view value, double* number);
 bool PdfParseWholeInteger(std::string_view value, int64_t* number);
 // The elements of an array value "[...]" as value extents (references whole).
 bool PdfArrayElements(std::string_view array, std::vector<std::string_view>* elements);
+
+}  // namespace tess::engine

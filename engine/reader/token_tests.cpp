@@ -6,6 +6,8 @@
 
 #include "engine/reader/scanner.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsDigit(char c) {

@@ -9,6 +9,8 @@
 #include "engine/document.h"
 #include "engine/reader/scanner.h"
 
+using namespace tess::engine;
+
 namespace {
 
 bool IsDigit(int c) {
@@ -82,27 +84,6 @@ int64_t PdfFileTellCallback(PdfDocument* document) {
     return document->outputFile ? document->existing.inputPosition : -1;
 }
 
-bool PdfWindowSeek(PdfDocument* document, PdfReadWindow& w, int64_t offset) {
-    w.start = offset;
-    w.length = 0;
-    w.cursor = 0;
-    w.end = false;
-    if (!document->seekProc || !document->seekProc(document, offset)) {
-        w.end = true;
-        return false;
-    }
-    w.start = offset;
-    w.length = 0;
-    // Refill adds the (zero) length to the start.
-    Refill(document, w);
-    return true;
-}
-
-int PdfWindowByte(PdfDocument* document, PdfReadWindow& w) {
-    if (w.cursor >= w.length && !Refill(document, w)) return 0;
-    return static_cast<unsigned char>(w.bytes[w.cursor]);
-}
-
 void PdfAdvanceCursor(PdfDocument* document, PdfReadWindow& w) {
     if (PdfWindowByte(document, w) == 0 && w.end) return;
     ++w.cursor;
@@ -173,28 +154,6 @@ int64_t PdfScanXrefCount(PdfDocument* document, PdfReadWindow& w) {
     return DigitsValue(digits.substr(0, digits.size() - 10));
 }
 
-bool PdfScanDigits(PdfDocument* document, PdfReadWindow& w, size_t maxDigits, int64_t* value) {
-    int c = PdfSkipWhiteSpaceRefill(document, w);
-    if (!IsDigit(c)) return false;
-    std::string digits;
-    ReadDigitRun(document, w, &digits);
-    if (digits.size() > maxDigits || digits.size() > 18) return false;
-    int64_t v = 0;
-    for (char d : digits) v = v * 10 + (d - '0');
-    *value = v;
-    return true;
-}
-
-bool PdfWindowStartsWith(PdfDocument* document, PdfReadWindow& w, std::string_view word) {
-    if (PdfWindowByte(document, w) == 0 && w.end) return false;
-    if (w.length - w.cursor < word.size()) {
-        // Bring the word into one fill.
-        if (!PdfWindowSeek(document, w, PdfWindowPosition(w))) return false;
-        if (w.length < word.size()) return false;
-    }
-    return PdfStartsWithNoCase(std::string_view(w.bytes.data(), w.length), w.cursor, word);
-}
-
 int PdfSeekObject(PdfDocument* document, PdfReadWindow& w, int32_t number) {
     return PdfLoadObjectWindow(document, w, kPdfWindowFill, number);
 }
@@ -216,6 +175,65 @@ void PdfCopyObjectText(PdfDocument*, const PdfReadWindow& w, std::string* slot) 
     std::string_view text(w.bytes.data() + w.cursor, w.length - w.cursor);
     size_t end = text.find("endobj");
     *slot = std::string(text.substr(0, end == std::string_view::npos ? text.size() : end + 6));
+}
+
+int PdfGetDictValue(PdfDocument* document, std::string_view text, std::string* value,
+                    std::string_view key) {
+    PdfDictEntry entry;
+    if (!PdfFindDictEntry(text, PdfObjectDictStart(text), key, &entry)) return 0;
+    std::string_view v = text.substr(entry.value, entry.valueEnd - entry.value);
+    int32_t number = 0, generation = 0;
+    if (PdfParseReference(v, &number, &generation)) {
+        if (!PdfLoadObjectText(document, number, value)) return 0;
+        return 1;
+    }
+    *value = std::string(v);
+    return 1;
+}
+
+namespace tess::engine {
+
+bool PdfWindowSeek(PdfDocument* document, PdfReadWindow& w, int64_t offset) {
+    w.start = offset;
+    w.length = 0;
+    w.cursor = 0;
+    w.end = false;
+    if (!document->seekProc || !document->seekProc(document, offset)) {
+        w.end = true;
+        return false;
+    }
+    w.start = offset;
+    w.length = 0;
+    // Refill adds the (zero) length to the start.
+    Refill(document, w);
+    return true;
+}
+
+int PdfWindowByte(PdfDocument* document, PdfReadWindow& w) {
+    if (w.cursor >= w.length && !Refill(document, w)) return 0;
+    return static_cast<unsigned char>(w.bytes[w.cursor]);
+}
+
+bool PdfScanDigits(PdfDocument* document, PdfReadWindow& w, size_t maxDigits, int64_t* value) {
+    int c = PdfSkipWhiteSpaceRefill(document, w);
+    if (!IsDigit(c)) return false;
+    std::string digits;
+    ReadDigitRun(document, w, &digits);
+    if (digits.size() > maxDigits || digits.size() > 18) return false;
+    int64_t v = 0;
+    for (char d : digits) v = v * 10 + (d - '0');
+    *value = v;
+    return true;
+}
+
+bool PdfWindowStartsWith(PdfDocument* document, PdfReadWindow& w, std::string_view word) {
+    if (PdfWindowByte(document, w) == 0 && w.end) return false;
+    if (w.length - w.cursor < word.size()) {
+        // Bring the word into one fill.
+        if (!PdfWindowSeek(document, w, PdfWindowPosition(w))) return false;
+        if (w.length < word.size()) return false;
+    }
+    return PdfStartsWithNoCase(std::string_view(w.bytes.data(), w.length), w.cursor, word);
 }
 
 std::string_view PdfObjectBody(std::string_view t) {
@@ -303,16 +321,4 @@ bool PdfLoadObjectText(PdfDocument* document, int32_t number, std::string* text)
     }
 }
 
-int PdfGetDictValue(PdfDocument* document, std::string_view text, std::string* value,
-                    std::string_view key) {
-    PdfDictEntry entry;
-    if (!PdfFindDictEntry(text, PdfObjectDictStart(text), key, &entry)) return 0;
-    std::string_view v = text.substr(entry.value, entry.valueEnd - entry.value);
-    int32_t number = 0, generation = 0;
-    if (PdfParseReference(v, &number, &generation)) {
-        if (!PdfLoadObjectText(document, number, value)) return 0;
-        return 1;
-    }
-    *value = std::string(v);
-    return 1;
-}
+}  // namespace tess::engine

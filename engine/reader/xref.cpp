@@ -10,6 +10,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/window.h"
 
+using namespace tess::engine;
+
 namespace {
 
 constexpr int64_t kMaxWindow = 0xA00000;

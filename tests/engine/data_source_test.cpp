@@ -9,6 +9,8 @@
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 namespace tess::test {
 namespace {
 

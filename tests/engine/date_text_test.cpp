@@ -5,6 +5,8 @@
 
 #include "engine/date_text.h"
 
+using namespace tess::engine;
+
 namespace {
 
 TEST(DateText, CarriesTheUtcOffset) {

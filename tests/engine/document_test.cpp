@@ -8,6 +8,8 @@
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using tess::test::PdfIsClean;

@@ -7,6 +7,8 @@
 #include "state_fixture.h"
 #include "state_support.h"
 
+using namespace tess::engine;
+
 namespace tess::test {
 namespace {
 

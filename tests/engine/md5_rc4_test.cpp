@@ -5,6 +5,8 @@
 #include "engine/md5.h"
 #include "engine/rc4.h"
 
+using namespace tess::engine;
+
 namespace {
 
 std::string Hex(const unsigned char* bytes, size_t n) {

@@ -13,6 +13,8 @@
 #include "state_support.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 namespace tess::test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "support/hand_pdf.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using tess::test::HandPdf;

@@ -10,6 +10,8 @@
 #include "engine/reader/scanner.h"
 #include "engine/reader/token_tests.h"
 
+using namespace tess::engine;
+
 namespace {
 
 TEST(ReaderScanner, ParseIntegerSkipsSignsAndFractionsAndSaturates) {

@@ -6,6 +6,8 @@
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using nlohmann::json;

@@ -26,7 +26,7 @@ class OnePage {
     // Ends the page (when one is open) and the document; true when the file is
     // clean for qpdf and mutool.
     ::testing::AssertionResult End(const std::string& password = "") {
-        if (PdfCurrentScope(doc) & (kPdfScopePage | kPdfScopePath)) PdfEndPage(doc);
+        if (engine::PdfCurrentScope(doc) & (kPdfScopePage | kPdfScopePath)) PdfEndPage(doc);
         const int ended = PdfEndDocument(doc);
         doc = nullptr;
         if (ended != 1) return ::testing::AssertionFailure() << "PdfEndDocument failed";

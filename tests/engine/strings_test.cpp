@@ -4,6 +4,8 @@
 
 #include "engine_test_util.h"
 
+using namespace tess::engine;
+
 namespace {
 
 using tess::test::Captured;

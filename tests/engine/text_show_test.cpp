@@ -10,6 +10,8 @@
 #include "state_support.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 namespace tess::test {
 namespace {
 

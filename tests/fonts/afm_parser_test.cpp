@@ -12,6 +12,8 @@
 #include "platform/c_file.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 using tess::test::ScratchDir;
 using tess::test::WriteFile;
 

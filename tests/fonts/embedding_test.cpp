@@ -14,6 +14,8 @@
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 using tess::test::FontPage;
 using tess::test::OnePage;
 using tess::test::PdfFonts;

@@ -16,6 +16,8 @@
 #include "fonts/pfm_reader.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 using tess::test::CommandResult;
 using tess::test::FontFacts;
 using tess::test::kUrwFonts;

@@ -14,6 +14,8 @@
 #include "fonts/generated_tables.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 using tess::test::CommandResult;
 using tess::test::RunCommand;
 

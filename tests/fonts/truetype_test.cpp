@@ -18,6 +18,8 @@
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 using tess::test::CommandResult;
 using tess::test::FontPage;
 using tess::test::OnePage;

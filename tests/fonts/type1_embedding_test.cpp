@@ -15,6 +15,8 @@
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
+using namespace tess::engine;
+
 using tess::test::CommandResult;
 using tess::test::FontFacts;
 using tess::test::kUrwFonts;
