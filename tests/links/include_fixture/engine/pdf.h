@@ -1,0 +1,2 @@
+#pragma once
+// Stands for a public header of the engine.
