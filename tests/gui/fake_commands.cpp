@@ -20,9 +20,12 @@ FakeCommands::FakeCommands(const std::string& failing, const std::string& missin
     for (const char* name : {"systemctl", "loginctl", "xdg-open", "sensible-browser"}) {
         if (Named(missing, name)) continue;
         bool fails = Named(failing, name);
-        std::string script = "#!/bin/sh\nprintf '%s' \"" + std::string(name) + "\" >> '" +
-                             (dir_ / "record") + "'\nfor a in \"$@\"; do printf ' %s' \"$a\" >> '" +
-                             (dir_ / "record") + "'; done\necho >> '" + (dir_ / "record") + "'\n";
+        // The line is appended in one write, so that two commands run at once (two
+        // clicks) never interleave their records.
+        std::string script = "#!/bin/sh\nline='" + std::string(name) +
+                             "'\nfor a in \"$@\"; do line=\"$line $a\"; done\n"
+                             "printf '%s\\n' \"$line\" >> '" +
+                             (dir_ / "record") + "'\n";
         if (Named(slow, name)) {
             script += "i=0\nwhile [ ! -e '" + (dir_ / "release") + "' ] && [ $i -lt 100 ]; do\n" +
                       "  sleep 0.1; i=$((i+1))\ndone\necho '" + name + " done' >> '" +
