@@ -156,6 +156,10 @@ DirectRead BmpLoad(const std::string& data, Image* image) {
     image->Clear();
     Layout l;
     if (!Classify(data, &l)) return DirectRead::kNotMine;
+    // The size is checked before anything is allocated for it: run-length data
+    // expands to one byte a pixel, whatever few bytes the file holds.
+    ImageHeader checked;
+    if (HeaderFromFacts(l, &checked) != DirectRead::kDone) return DirectRead::kFailed;
     std::vector<uint8_t> expanded;
     if (l.compression != 0) {
         if (l.pixelsAt > data.size() || !ExpandRunLengths(data, l, &expanded)) {

@@ -105,8 +105,9 @@ DirectRead GifForEachFrame(const std::string& data, const std::function<bool(Ima
 // `*why` says why.
 bool GiflibAvailable(std::string* why);
 
-// Our own reader (bmp_codec.cpp): uncompressed Windows bitmaps of 1, 4, 8 and 24
-// bits; run-length, bit-field, 16- and 32-bit and OS/2 bitmaps are not its own.
+// Our own reader (bmp_codec.cpp): Windows bitmaps of 1, 4, 8 and 24 bits, the 4- and
+// 8-bit ones also run-length coded; bit-field, 16- and 32-bit and OS/2 bitmaps are
+// not its own.
 DirectRead BmpReadHeader(const std::string& data, ImageHeader* header);
 DirectRead BmpLoad(const std::string& data, Image* image);
 

@@ -64,6 +64,17 @@ std::string HugeBmp() {
     return "BM" + Le32(54 + 16) + Le32(0) + Le32(54) + h + std::string(16, 'x');
 }
 
+// A run-length bitmap (8- or 4-bit) claiming 2000000000 x 2000000000 pixels, whose
+// data ends the bitmap at once: the size is refused before anything is expanded.
+std::string HugeRleBmp(int bits) {
+    const std::string palette = Le32(0) + Le32(0xFFFFFF);
+    std::string h = Le32(40) + Le32(2000000000) + Le32(2000000000) + Le16(1) +
+                    Le16(static_cast<unsigned>(bits)) + Le32(bits == 8 ? 1 : 2) + Le32(2) +
+                    Le32(0) + Le32(0) + Le32(2) + Le32(0);
+    const uint32_t offset = 14 + 40 + 8;
+    return "BM" + Le32(offset + 2) + Le32(0) + Le32(offset) + h + palette + std::string("\0\1", 2);
+}
+
 std::string Be16(unsigned v) {
     return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
 }
@@ -195,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"bmp_huge", ImageFormat::kBmp, [](const ScratchDir&) { return HugeBmp(); }},
         HostileCase{"bmp_garbage", ImageFormat::kBmp,
                     [](const ScratchDir&) { return Garbage("BM"); }},
+        HostileCase{"bmp_rle8_huge", ImageFormat::kBmp,
+                    [](const ScratchDir&) { return HugeRleBmp(8); }},
+        HostileCase{"bmp_rle4_huge", ImageFormat::kBmp,
+                    [](const ScratchDir&) { return HugeRleBmp(4); }},
         HostileCase{"dib_huge", ImageFormat::kBmp,
                     [](const ScratchDir&) { return HugeBmp().substr(14); }},
         HostileCase{"png_truncated", ImageFormat::kPng,
