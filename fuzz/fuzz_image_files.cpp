@@ -1,13 +1,15 @@
 // Image files of any content, as the converter meets them, through both layers that
 // read them:
 // - the PDF engine: the size and resolution queries and the loaders that place TIFF,
-//   JPEG, GIF and PNG files in a document (pass-through or decoded) under every kind,
-//   the pages of a TIFF file one by one, into a document kept in memory;
+//   JPEG, GIF and PNG files in a document (pass-through or decoded), every input
+//   tried as each of the four kinds and a TIFF file page by page, into a document
+//   kept in memory;
 // - the image library: the header and the frames of the file under every format it
 //   reads itself (TIFF pages, JPEG, PNG, BMP and headerless DIB, GIF frames and the
 //   drawn pages of an animation), and the decoded frames turned to 24 bits.
-// The codec module (GraphicsMagick and the rest) is never opened: a file that only it
-// would read fails where the library would fall through to it.
+// The codec module (GraphicsMagick and the rest) is never opened, and the fuzz build
+// makes none: a file that only it would read fails where the library would fall
+// through to it.
 #include <dlfcn.h>
 
 #include <algorithm>
