@@ -92,15 +92,13 @@ bool NewOutputFile::Flush() {
     return flushed_;
 }
 
-bool NewOutputFile::FlushTogether(const std::vector<NewOutputFile*>& files) {
+void NewOutputFile::FlushTogether(const std::vector<NewOutputFile*>& files) {
     // A flush mostly waits for the disk to confirm; waits that overlap are
     // confirmed together, where one after another each waits its own turn.
     constexpr size_t kMostAtOnce = 32;
     const size_t threads = std::min(kMostAtOnce, files.size());
-    std::vector<int> errors(files.size(), 0);
     auto flush_share = [&](size_t first) {
-        for (size_t i = first; i < files.size(); i += threads)
-            if (!files[i]->Flush()) errors[i] = errno != 0 ? errno : EIO;
+        for (size_t i = first; i < files.size(); i += threads) files[i]->Flush();
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t) {
@@ -114,13 +112,6 @@ bool NewOutputFile::FlushTogether(const std::vector<NewOutputFile*>& files) {
     for (std::thread& helper : helpers) helper.join();
     // A share whose thread could not start.
     for (size_t t = helpers.size() + 1; t < threads; ++t) flush_share(t);
-    for (int error : errors) {
-        if (error != 0) {
-            errno = error;
-            return false;
-        }
-    }
-    return true;
 }
 
 void NewOutputFile::Named(FolderFlush folder) {

@@ -41,9 +41,9 @@ class NewOutputFile {
     void ContentsFlushed() { flushed_ = true; }
     bool flushed() const { return flushed_; }
     // Flushes the complete contents of every file given, the waits overlapping.
-    // False, with errno set, when one could not be flushed: that one, and only
-    // that one, is then not marked flushed.
-    static bool FlushTogether(const std::vector<NewOutputFile*>& files);
+    // A file that could not be flushed stays unflushed (flushed() false): its
+    // naming flushes it again and, failing, leaves errno with the reason.
+    static void FlushTogether(const std::vector<NewOutputFile*>& files);
 
     enum class Naming {
         kNamed,   // the file now has the name
