@@ -7,14 +7,11 @@
 #include <set>
 #include <system_error>
 
+#include "platform/paths.h"
+
 namespace tess::api {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 // Outputs per batch: two batches are open at once, one written while the other
 // is flushed, and together they take at most half of the open files allowed.
@@ -29,7 +26,7 @@ size_t BatchSize() {
 
 ConvOutputFile::ConvOutputFile(std::string path) : path_(std::move(path)) {
     // Beside the output, so that naming it stays within one file system.
-    if (!file_.Create(FolderOf(path_)))
+    if (!file_.Create(tess::platform::FolderOf(path_)))
         create_failure_ = std::string("cannot create: ") + std::strerror(errno);
 }
 
@@ -92,7 +89,7 @@ bool ConvOutputBatch::NameFlushed() {
     for (const auto& output : flushing_) {
         tess::platform::NewOutputFile& file = output->file_;
         if (file.NameReplacing(output->path(), FolderFlush::kLater))
-            folders.insert(FolderOf(output->path()));
+            folders.insert(tess::platform::FolderOf(output->path()));
         else
             fail(output->path(), file.flushed() ? "cannot put it in place" : "cannot flush it");
     }

@@ -107,8 +107,7 @@ std::string JobOutputDocument::NextNumberedName() {
 bool JobOutputDocument::OpenNew(const std::string& target, bool replacing) {
     final_path_ = target;
     replacing_ = replacing;
-    size_t slash = target.rfind('/');
-    if (!file_.Create(slash == std::string::npos ? "." : target.substr(0, slash + 1)))
+    if (!file_.Create(platform::FolderOf(target)))
         return Fail(CreateFailure());
     handle_ = backend_.Create(file_.write_path());
     if (handle_ <= 0) {

@@ -11,6 +11,7 @@
 #include "common/read_int.h"
 #include "platform/files.h"
 #include "platform/new_output_file.h"
+#include "platform/paths.h"
 
 namespace tess::platform {
 
@@ -119,16 +120,14 @@ bool ReplaceFile(const std::string& file, const std::string& bytes) {
     int fd = ::mkstemp(pattern.data());  // mode 0600
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, 0600) == 0 &&
-              WriteToDescriptor(fd, bytes.data(), bytes.size()) == bytes.size() &&
-              ::fsync(fd) == 0;
+              WriteToDescriptor(fd, bytes.data(), bytes.size()) == bytes.size() && ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(pattern.c_str(), file.c_str()) != 0) ok = false;
     if (!ok) {
         ::unlink(pattern.c_str());
         return false;
     }
-    const size_t slash = file.rfind('/');
-    SyncFolder(slash == std::string::npos ? std::string() : file.substr(0, slash + 1));
+    SyncFolder(FolderOf(file));
     return true;
 }
 

@@ -32,6 +32,11 @@ std::string MakeAbsolute(const std::string& path) {
     return cwd + path;
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 bool CreateParentFolders(const std::string& path) {
     size_t last = path.rfind('/');
     if (last == std::string::npos) return true;

@@ -10,6 +10,9 @@ namespace tess::platform {
 // resolution); empty when the current folder cannot be read.
 std::string MakeAbsolute(const std::string& path);
 
+// The folder part of `path`, up to and with its last '/'; "." when it has none.
+std::string FolderOf(const std::string& path);
+
 // Creates every folder on the way to `path`'s last '/' (the part after it is not
 // created). True when the whole chain exists as folders afterwards.
 bool CreateParentFolders(const std::string& path);
