@@ -4,6 +4,7 @@
 
 #include "api/entry_guard.h"
 #include "api/plugin_binding.h"
+#include "api/plugin_results.h"
 #include "image_readers/tiff_index.h"
 #include "platform/files.h"
 
@@ -25,6 +26,21 @@ std::optional<tess::image_readers::TiffFileIdentity> Stamp(const std::string& pa
     return id;
 }
 
+// Why the plug-in's negative answer `result` left the file unconverted.
+std::string PluginFailure(int result) {
+    switch (result) {
+        case -1:  // also the answer when no plug-in is there to ask
+            return "not a format read here, and the conversion plug-in is missing or refused it";
+        case kPluginNotAnImage:
+            return "not an image file this program reads";
+        case kPluginNotSupported:
+            return "its format is not supported";
+        default:
+            return "the conversion plug-in could not convert it (it answered " +
+                   std::to_string(result) + ")";
+    }
+}
+
 }  // namespace
 
 int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, std::string& tiff) {
@@ -44,15 +60,7 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     tess::platform::RemoveFile(made->tiff.path());
     made->result = ConvPluginConvertToTiff(source, made->tiff.path());
     if (made->result < 0) {
-        // -1 is also the answer when no plug-in is there to ask.
-        const std::string why =
-            made->result == -1
-                ? std::string(
-                      "not a format read here, and the conversion plug-in is missing or "
-                      "refused it")
-                : "the conversion plug-in could not convert it (it answered " +
-                      std::to_string(made->result) + ")";
-        ConvRecordFailure(why.c_str());
+        ConvRecordFailure(PluginFailure(made->result).c_str());
         return made->result;
     }
     tiff = made->tiff.path();

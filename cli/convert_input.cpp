@@ -49,11 +49,8 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
             out.CountPlacedPage();
             ++outcome.placed;
         } else {
-            // The count's own reason (a damaged TIFF) says more than the try's.
-            const char* add_why = ConvGetLastFailure();
-            outcome.failure = !count_why.empty() ? count_why
-                              : *add_why         ? add_why
-                                                 : "no page can be read";
+            outcome.failure = jobs::JobUncountedFailure(placed, count_why, ConvGetLastFailure());
+            if (outcome.failure.empty()) outcome.failure = "no page can be read";
         }
         return outcome;
     }

@@ -134,10 +134,6 @@ bool CallCodec(Entry CodecTable::*entry, Args&&... args) {
 // usual places (beside the program, then the build's library folder).
 void UseCodecModuleAt(const std::string& path);
 
-// The coder GraphicsMagick would pick by the data's signature, limited to plain
-// raster formats; empty when none applies. Needs no module (image_library.cpp).
-std::string MagickDetectRaster(const std::string& data);
-
 // Our own readers (small_readers.cpp).
 bool PgxReadHeader(const std::string& data, ImageHeader* header);
 bool PgxLoad(const std::string& data, Image* image);

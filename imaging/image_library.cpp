@@ -46,43 +46,6 @@ const char* MagickCoder(ImageFormat format) {
     }
 }
 
-}  // namespace
-
-std::string detail::MagickDetectRaster(const std::string& data) {
-    // Signatures of the plain raster coders only: no vector or script formats, which
-    // could make the library read other files.
-    static const struct {
-        const char* signature;
-        size_t length;
-        const char* coder;
-    } kSignatures[] = {
-        {"GIF8", 4, "GIF"},
-        {"BM", 2, "BMP"},
-        {"\xFF\xD8\xFF", 3, "JPEG"},
-        {"\x89PNG\r\n\x1A\n", 8, "PNG"},
-        {"\x8AMNG\r\n\x1A\n", 8, "MNG"},
-        {"\x8BJNG\r\n\x1A\n", 8, "JNG"},
-        {"\x59\xA6\x6A\x95", 4, "SUN"},
-        {"\x0A\x05", 2, "PCX"},
-        {"\x0A\x02", 2, "PCX"},
-        {"\x0A\x03", 2, "PCX"},
-        {"\xB1\x68\xDE\x3A", 4, "DCX"},
-        {"\x01\xDA", 2, "SGI"},
-    };
-    for (const auto& s : kSignatures) {
-        if (data.size() >= s.length && data.compare(0, s.length, s.signature, s.length) == 0) {
-            return s.coder;
-        }
-    }
-    if (data.size() >= 12 && data.compare(0, 4, "RIFF") == 0 && data.compare(8, 4, "WEBP") == 0) {
-        return "WEBP";
-    }
-    if (data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') return "PNM";
-    return {};
-}
-
-namespace {
-
 // A CMYK JPEG without Adobe's APP14 marker stores its ink amounts as they are;
 // with the marker (Photoshop and most other writers) they are stored inverted.
 bool IsPlainCmykJpeg(const std::string& data) {

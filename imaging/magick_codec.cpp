@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // clang-format off
 #include <magick/api.h>
@@ -52,18 +54,64 @@ class Exception {
     ::ExceptionInfo info_;
 };
 
-void InitOnce() {
+// The coders GraphicsMagick may use at all: those the image library and the
+// converter libraries ask for by name, and those that these call in turn (icons and
+// cursors hold DIBs, CALS its Group 4 data as TIFF). Every other coder is removed
+// before the first read, so that no file, nor an image embedded in one, can reach a
+// vector or script format that reads other files (MVG, MSL, SVG, TXT, ...).
+constexpr const char* kCoders[] = {
+    "ART",    "AVS",   "BMP",  "CALS", "CUR",  "DCM", "DCX", "DPX",  "FAX", "FITS", "GIF", "ICO",
+    "ICODIB", "JBG",   "JNG",  "JPEG", "MAT",  "MNG", "OTB", "PALM", "PCD", "PCX",  "PDB", "PICT",
+    "PIX",    "PNG",   "PNM",  "PWP",  "RLA",  "RLE", "SCT", "SFW",  "SGI", "SUN",  "TGA", "TIFF",
+    "TIM",    "VICAR", "VIFF", "WBMP", "WEBP", "WMF", "XBM", "XCF",  "XPM", "XWD",
+};
+
+// False when the list of coders could not be read, and so not limited.
+bool KeepOnlyOurCoders() {
+    Exception ex;
+    ::MagickInfo** all = ::GetMagickInfoArray(ex.get());
+    if (!all) return false;
+    std::vector<std::string> others;
+    for (::MagickInfo** m = all; *m; ++m) {
+        const char* name = (*m)->name;
+        if (std::none_of(std::begin(kCoders), std::end(kCoders),
+                         [name](const char* ours) { return std::strcmp(ours, name) == 0; }))
+            others.emplace_back(name);
+    }
+    std::free(all);
+    for (const std::string& name : others) ::UnregisterMagickInfo(name.c_str());
+    return true;
+}
+
+// No outside program is ever started (Ghostscript for PostScript, or any other
+// delegate), and nothing is fetched from a URL; the library's own temporary files
+// may be written and read.
+MagickPassFail ConfirmAccess(const ::ConfirmAccessMode mode, const char* path,
+                             ::ExceptionInfo* exception) {
+    if (mode == ::FileReadConfirmAccessMode || mode == ::FileWriteConfirmAccessMode)
+        return MagickPass;
+    ::ThrowException(exception, ::DelegateError, "no outside program or URL is used", path);
+    return MagickFail;
+}
+
+// False, with the reason kept, when the library could not be limited to our coders:
+// it then reads nothing.
+bool InitOnce() {
     static std::once_flag once;
+    static bool limited = false;
     std::call_once(once, [] {
         // The programs keep their own signal handling: the library must not install
         // handlers that end the process on SIGINT or SIGTERM.
         Exception ex;
         ::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, ex.get());
+        ::MagickSetConfirmAccessHandler(ConfirmAccess);
+        limited = KeepOnlyOurCoders();
         ::SetMagickResourceLimit(::PixelsResource, static_cast<magick_int64_t>(kMaxPixels));
         // One thread: the frames here are small, and the library's worker threads
         // spin while they wait, which on a busy machine costs far more than they save.
         ::SetMagickResourceLimit(::ThreadsResource, 1);
     });
+    return limited || detail::Failed("GraphicsMagick's list of coders could not be read");
 }
 
 // An ImageInfo whose coder is fixed by the "NAME:" prefix, so GraphicsMagick does
@@ -78,8 +126,7 @@ InfoPtr MakeInfo(const char* magick) {
 
 // Reads (or pings) the list; a warning with an image is success.
 ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool first_only) {
-    InitOnce();
-    if (data.empty()) return nullptr;
+    if (!InitOnce() || data.empty()) return nullptr;
     InfoPtr info = MakeInfo(magick);
     if (!info) return nullptr;
     if (first_only) {
@@ -312,7 +359,7 @@ bool MagickLoadAll(const std::string& data, const char* magick, std::vector<Imag
 }
 
 bool MagickEncodeJpeg(const Image& image, int quality, std::string* out) {
-    InitOnce();
+    if (!InitOnce()) return false;
     const bool grey = image.bits_per_pixel() == 8 && image.IsGreyRamp();
     if (!grey && image.bits_per_pixel() != 24) return false;
     const int w = image.width(), h = image.height();

@@ -48,4 +48,10 @@ int JobAddUncountedImage(int handle, const std::string& path,
     return ConvAddImageFile(handle, path.c_str());
 }
 
+std::string JobUncountedFailure(int result, const std::string& count_why,
+                                const std::string& try_why) {
+    if (result < 0 && !try_why.empty()) return try_why;
+    return !count_why.empty() ? count_why : try_why;
+}
+
 }  // namespace tess::jobs

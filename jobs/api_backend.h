@@ -36,4 +36,10 @@ bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph);
 int JobAddUncountedImage(int handle, const std::string& path,
                          const std::optional<std::string>& bookmark);
 
+// Why such a file failed: where the conversion plug-in answered (a negative
+// `result`), the try's own reason names what failed (a format nothing reads, say);
+// otherwise the page count's reason (a damaged TIFF), when it gave one, says more.
+std::string JobUncountedFailure(int result, const std::string& count_why,
+                                const std::string& try_why);
+
 }  // namespace tess::jobs

@@ -155,7 +155,6 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     // A file whose pages cannot be counted is still tried once, as one frame.
     std::string name = path;
     const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
-    // The count's own reason (a damaged TIFF) says more than the try's.
     const std::string count_why = counted > 0 ? std::string() : ConvGetLastFailure();
     result.frames = counted > 0 ? counted : 1;
     result.complete = true;
@@ -167,7 +166,9 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
             ++placed_images;
         } else {
             if (result.complete)
-                result.reason = count_why.empty() ? FrameFailure(r, last_error_) : count_why;
+                result.reason = counted > 0 ? FrameFailure(r, last_error_)
+                                            : JobUncountedFailure(r.image, count_why,
+                                                                  FrameFailure(r, last_error_));
             result.complete = false;
             if (result.error.empty()) result.error = last_error_;
         }

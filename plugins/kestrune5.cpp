@@ -3,30 +3,36 @@
 #include <cstring>
 #include <exception>
 
+#include "api/plugin_results.h"
 #include "plugins/source_reader.h"
 
 namespace {
 
-enum Result {
-    kConverted = 0,
-    kBadArguments = -2,
-    kUnreadable = -3,
-    kWriteFailed = -4,
-    kFailed = -5
-};
+using namespace tess::api;
+using tess::plugins::SourceRead;
 
 int Convert(const char* source, const char* destination) {
     tess::imaging::TiffFileWriter writer;
-    if (!writer.Open(destination)) return kWriteFailed;
+    if (!writer.Open(destination)) return kPluginWriteFailed;
     bool write_failed = false;
-    bool read = tess::plugins::ForEachFrame(source, [&](tess::imaging::Image& page) {
+    const SourceRead read = tess::plugins::ForEachFrame(source, [&](tess::imaging::Image& page) {
         tess::plugins::ChooseLosslessCompression(page);
         write_failed = !writer.WritePage(page);
         return !write_failed;
     });
     bool closed = writer.Close();
-    if (write_failed || (read && !closed)) return kWriteFailed;
-    return read ? kConverted : kUnreadable;
+    if (write_failed || (read == SourceRead::kRead && !closed)) return kPluginWriteFailed;
+    switch (read) {
+        case SourceRead::kRead:
+            return kPluginConverted;
+        case SourceRead::kNotAnImage:
+            return kPluginNotAnImage;
+        case SourceRead::kNotSupported:
+            return kPluginNotSupported;
+        case SourceRead::kFailed:
+            break;
+    }
+    return kPluginUnreadable;
 }
 
 }  // namespace
@@ -35,11 +41,11 @@ int Convert(const char* source, const char* destination) {
 extern "C" __attribute__((visibility("default"))) int kestrune5(int count, char** arguments) {
     if (count != 4 || !arguments || !arguments[1] || !arguments[2] || !arguments[3] ||
         std::strcmp(arguments[1], "convert") != 0) {
-        return kBadArguments;
+        return kPluginBadArguments;
     }
     try {
         return Convert(arguments[2], arguments[3]);
     } catch (const std::exception&) {
-        return kFailed;  // nothing may leave a C entry point thrown
+        return kPluginFailed;  // nothing may leave a C entry point thrown
     }
 }

@@ -1,12 +1,12 @@
 #include "plugins/source_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "imaging/codecs.h"
 #include "imaging/psd_reader.h"
 #include "platform/files.h"
+#include "plugins/raster_formats.h"
 
 namespace tess::plugins {
 
@@ -14,72 +14,58 @@ namespace {
 
 using imaging::Image;
 
-std::string LowerExtension(const std::string& path) {
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
 bool IsTiff(const std::string& d) {
     return d.size() >= 4 && (d.compare(0, 4, "II*\0", 4) == 0 || d.compare(0, 4, "MM\0*", 4) == 0);
 }
 
-std::string CoderFor(const std::string& path, const std::string& data) {
-    std::string coder = imaging::detail::MagickDetectRaster(data);
-    if (!coder.empty()) return coder;
-    std::string ext = LowerExtension(path);
-    if (ext == ".tga") return "TGA";
-    if (ext == ".ico") return "ICO";
-    if (ext == ".wbmp") return "WBMP";
-    return {};
+SourceRead Done(bool ok) {
+    return ok ? SourceRead::kRead : SourceRead::kFailed;
 }
 
 }  // namespace
 
-bool ForEachFrame(const std::string& path, const std::function<bool(Image&)>& page) {
+SourceRead ForEachFrame(const std::string& path, const std::function<bool(Image&)>& page) {
     std::optional<std::string> data = platform::ReadWholeFile(path);
-    if (!data || data->empty()) return false;
+    if (!data) return SourceRead::kFailed;
     if (IsTiff(*data)) {
         // One decoded page at a time, walking the directories once.
         imaging::TiffPageReader reader;
-        if (!reader.Open(path)) return false;
+        if (!reader.Open(path)) return SourceRead::kFailed;
         for (int i = 0; i < reader.page_count(); ++i) {
             Image image;
-            if (!reader.LoadPage(i, &image) || !page(image)) return false;
+            if (!reader.LoadPage(i, &image) || !page(image)) return SourceRead::kFailed;
         }
-        return true;
+        return SourceRead::kRead;
     }
     // JPEG 2000, which GraphicsMagick does not read here, through our own loader.
     const bool jp2 = data->size() >= 9 && data->compare(4, 5, "jP  \r") == 0;
     const bool j2k = data->size() >= 2 && data->compare(0, 2, "\xFF\x4F") == 0;
     if (jp2 || j2k) {
         Image image;
-        return image.Load(path, jp2 ? imaging::ImageFormat::kJp2 : imaging::ImageFormat::kJpc) &&
-               page(image);
+        return Done(
+            image.Load(path, jp2 ? imaging::ImageFormat::kJp2 : imaging::ImageFormat::kJpc) &&
+            page(image));
     }
     if (data->compare(0, 4, "8BPS") == 0) {
         Image image;
-        return imaging::LoadPsdComposite(*data, &image) && page(image);
+        return Done(imaging::LoadPsdComposite(*data, &image) && page(image));
     }
-    std::string coder = CoderFor(path, *data);
-    if (coder.empty()) return false;
+    const std::string coder = RasterCoderFor(path, *data);
+    if (coder.empty())
+        return ExtensionIsRead(path) ? SourceRead::kNotAnImage : SourceRead::kNotSupported;
     if (coder == "GIF") {
         const imaging::detail::DirectRead read = imaging::detail::GifForEachFrame(*data, page);
         if (read != imaging::detail::DirectRead::kNotMine)
-            return read == imaging::detail::DirectRead::kDone;
+            return Done(read == imaging::detail::DirectRead::kDone);
     }
     std::vector<Image> frames;
     if (!imaging::detail::CallCodec(&imaging::CodecTable::magick_load_all, *data, coder.c_str(),
                                     &frames))
-        return false;
+        return SourceRead::kFailed;
     for (Image& image : frames) {
-        if (!page(image)) return false;
+        if (!page(image)) return SourceRead::kFailed;
     }
-    return true;
+    return SourceRead::kRead;
 }
 
 bool ReadFirstFrame(const std::string& path, Image* image) {

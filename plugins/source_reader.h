@@ -1,8 +1,7 @@
 #pragma once
 // What the two converter libraries accept: TIFF (every page, through libtiff), PSD
-// (its composite image), JPEG 2000, GIF (through giflib: the pages of an animation), and
-// the plain raster formats GraphicsMagick reads, recognised by their signature, or by extension for
-// the few that have none (TGA, ICO, WBMP).
+// (its composite image), JPEG 2000, GIF (through giflib: the pages of an animation),
+// and the raster formats GraphicsMagick reads for us (raster_formats.h).
 #include <functional>
 #include <string>
 
@@ -10,9 +9,15 @@
 
 namespace tess::plugins {
 
-// Calls `page` with each frame in turn; false when the file cannot be read or
-// `page` answers false.
-bool ForEachFrame(const std::string& path, const std::function<bool(imaging::Image&)>& page);
+enum class SourceRead {
+    kRead,          // every frame was handed over
+    kFailed,        // a reader took the file and failed, or `page` answered false
+    kNotAnImage,    // nothing recognises the data; its extension names a format read here
+    kNotSupported,  // nothing recognises the data, nor reads its extension's format
+};
+
+// Calls `page` with each frame in turn.
+SourceRead ForEachFrame(const std::string& path, const std::function<bool(imaging::Image&)>& page);
 
 // The first frame only.
 bool ReadFirstFrame(const std::string& path, imaging::Image* image);

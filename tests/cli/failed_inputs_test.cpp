@@ -4,6 +4,7 @@
 // PDF nor onto the end of an existing one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,101 @@ TEST(FailedInputs, PhotoshopAndSgiFilesReachThePlugin) {
         EXPECT_TRUE(PdfIsClean(dir / each));
         EXPECT_EQ(PdfPageCount(dir / each), 1);
     }
+}
+
+// `path` as GraphicsMagick decodes it.
+Raster GmDecoded(const ScratchDir& dir, const std::string& path) {
+    Raster decoded;
+    const std::string ppm = dir / "decoded.ppm";
+    CommandResult r = RunCommand({"gm", "convert", path, "-depth", "8", "ppm:" + ppm});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadPnm(ppm, decoded)) << path;
+    return decoded;
+}
+
+// An X bitmap as Pillow writes one: its own names, 1 bits black, least significant
+// bit first, rows padded to whole bytes.
+std::string PillowStyleXbm(int w, int h) {
+    std::string xbm = "#define im_width " + std::to_string(w) + "\n#define im_height " +
+                      std::to_string(h) + "\nstatic char im_bits[] = {\n";
+    const int row_bytes = (w + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+        for (int b = 0; b < row_bytes; ++b) {
+            int byte = 0;
+            for (int bit = 0; bit < 8 && b * 8 + bit < w; ++bit) {
+                const int x = b * 8 + bit;
+                if ((x / 5 + y / 3) % 2 == 0 || x == y) byte |= 1 << bit;
+            }
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x,", byte);
+            xbm += hex;
+        }
+        xbm += "\n";
+    }
+    return xbm + "};\n";
+}
+
+// The general edition takes formats that only the plug-in reads, through
+// GraphicsMagick's own decoders: each file makes a page of its pixels. A format that
+// nothing reads says so, and a file that is no image of its kind says that.
+TEST(FailedInputs, GeneralEditionFormatsConvertAndOthersAreNotSupported) {
+    ScratchDir dir;
+    const int w = 53, h = 37;
+    ASSERT_TRUE(WriteWithGm(dir / "picture.ppm", TestPicture(w, h)));
+    std::vector<std::string> inputs;
+    for (const char* name : {"colour.xpm", "ink.xbm", "sky.fits"}) {
+        CommandResult r = RunCommand({"gm", "convert", dir / "picture.ppm", dir / name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        inputs.push_back(dir / name);
+    }
+    WriteFile(dir / "pillow.xbm", PillowStyleXbm(w, h));
+    inputs.push_back(dir / "pillow.xbm");
+
+    const std::string pdf = TestPdfPath("cli-general-edition-formats");
+    std::vector<std::string> args = {"-o", pdf, "-#", "1", "-C", "zip", "-G", "zip"};
+    for (const std::string& in : inputs) args.insert(args.end(), {"-i", in});
+    CommandResult r = RunQuietProgram("tessaline-cli-alder", args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(PdfIsClean(pdf));
+    ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(inputs.size()));
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(inputs[i]);
+        const Raster theirs = GmDecoded(dir, inputs[i]);
+        ASSERT_EQ(theirs.width, w);
+        Raster page;
+        ASSERT_TRUE(RenderPage(pdf, static_cast<int>(i) + 1, w, h, page));
+        // A colour-palette page always becomes a JPEG; the others keep their pixels.
+        if (i == 0)
+            EXPECT_GE(Psnr(page, theirs), 30);
+        else
+            EXPECT_EQ(DifferentPixels(page, theirs), 0);
+    }
+
+    CommandResult mono =
+        RunCommand({"gm", "convert", dir / "picture.ppm", "mono:" + (dir / "bits.mono")});
+    ASSERT_EQ(mono.status, 0) << mono.err;
+    WriteFile(dir / "clip.wpg", std::string("\xFFWPC\x10\0\0\0\x01\x16\x01\0\0\0\0\0", 16));
+    WriteFile(dir / "noise.xpm", "no picture in here");
+    const std::string none = dir / "none.pdf";
+    r = RunQuietProgram("tessaline-cli-alder", {"-i", dir / "clip.wpg", "-i", dir / "bits.mono",
+                                                "-i", dir / "noise.xpm", "-o", none});
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_EQ(r.err, (dir / "clip.wpg") + ": its format is not supported\n" + (dir / "bits.mono") +
+                         ": its format is not supported\n" + (dir / "noise.xpm") +
+                         ": not an image file this program reads\nTessaline Command Line: False\n");
+    EXPECT_FALSE(std::filesystem::exists(none));
+
+    // Beside a file that converts, the run has left one out.
+    const std::string mixed = TestPdfPath("cli-general-edition-mixed");
+    r = RunQuietProgram("tessaline-cli-alder",
+                        {"-i", inputs[0], "-i", dir / "clip.wpg", "-o", mixed, "-#", "1"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, (dir / "clip.wpg") +
+                         ": its format is not supported\nTessaline Command Line: One or more file "
+                         "false\n");
+    ASSERT_TRUE(PdfIsClean(mixed));
+    EXPECT_EQ(PdfPageCount(mixed), 1);
 }
 
 TEST(FailedInputs, AFailedImageLeavesNoBlankPage) {

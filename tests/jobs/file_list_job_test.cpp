@@ -942,6 +942,33 @@ TEST_F(FileListJobTest, PluginFormatsAndFailedImages) {
               (std::vector<std::string>{"1", "2"}));
 }
 
+// A row of a format that nothing reads says so in its reason; one whose content is
+// no image of its kind says that instead; a format only the plug-in reads converts.
+TEST_F(FileListJobTest, FilesNothingReadsSayWhy) {
+    tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    std::filesystem::create_directories(dir_ / "in");
+    ASSERT_TRUE(test::WriteWithGm(dir_ / "in/picture.ppm", test::TestPicture(40, 30)));
+    // An X bitmap, and bare bits that carry no size.
+    for (const std::string& out : {dir_ / "in/ink.xbm", "mono:" + (dir_ / "in/bits.mono")}) {
+        test::CommandResult r = test::RunCommand({"gm", "convert", dir_ / "in/picture.ppm", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    test::WriteFile(dir_ / "in/noise.xpm", "no picture in here");
+    FileListJob job =
+        Job(kJobOnePdf, {dir_ / "in/ink.xbm", dir_ / "in/bits.mono", dir_ / "in/noise.xpm"});
+    job.out_path0 = test::TestPdfPath("jobs-formats-nothing-reads");
+    std::filesystem::remove(job.out_path0);
+    Run(job);
+    ConvFreePlugin();
+    tess::api::SetPluginFolder("");
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Failed"}));
+    EXPECT_EQ(reasons_[1], "its format is not supported");
+    EXPECT_EQ(reasons_[2], "not an image file this program reads");
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    EXPECT_EQ(PdfPageCount(job.out_path0), 1);
+}
+
 // CMYK JPEG files keep their colours, with or without Adobe's marker, whether the
 // job re-encodes them (quality 75) or passes them through (quality 0).
 TEST_F(FileListJobTest, CmykJpegKeepsItsColours) {
