@@ -10,10 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <memory>
 
@@ -25,6 +25,7 @@
 #include "gui/logic/file_list_scan.h"
 #include "gui/logic/file_list_settings.h"
 #include "gui/logic/settings_file.h"
+#include "gui/message_box.h"
 #include "gui/pictures.h"
 #include "gui/settings_sheet.h"
 #include "gui/sheet_controls.h"
@@ -90,11 +91,12 @@ FileListPrompts DesktopPrompts(const std::string& extensions) {
         return QFileDialog::getSaveFileName(parent, kTitle, start, "PDF File(*.pdf)");
     };
     p.confirm = [](QWidget* parent, const QString& question) {
-        return QMessageBox::warning(parent, kTitle, question, QMessageBox::Ok | QMessageBox::Cancel,
-                                    QMessageBox::Ok) == QMessageBox::Ok;
+        return ShowMessageBox(parent, QMessageBox::Warning, question,
+                              QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Ok) == QMessageBox::Ok;
     };
     p.error = [](QWidget* parent, const QString& message) {
-        QMessageBox::critical(parent, kTitle, message);
+        ShowMessageBox(parent, QMessageBox::Critical, message);
     };
     p.settings_sheet = [](QWidget* parent, const ConvertSettings& settings) {
         return RunSettingsSheet(settings, kFileListSheetPages, parent);
@@ -103,8 +105,8 @@ FileListPrompts DesktopPrompts(const std::string& extensions) {
         // The question's lines end in CR LF; a message box breaks lines at LF.
         QString text = question;
         text.replace("\r\n", "\n");
-        return QMessageBox::information(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        return ShowMessageBox(parent, QMessageBox::Information, text,
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     p.ask_existing_output = AskExistingOutputFile;
     return p;
@@ -199,7 +201,7 @@ void CFileListPage::OnShown() {
 void CFileListPage::LoadOutputs() {
     out_ = LoadOutputSettings();
     modes_->button(out_.mode)->setChecked(true);
-    output_box_->setText(FromUtf8(out_.Shown()));
+    ShowPath(output_box_, FromUtf8(out_.Shown()));
     RefreshOutputColumn();
     settings_ = LoadConvertSettings();
     loaded_ = true;
@@ -221,6 +223,13 @@ void CFileListPage::AppendRowItem(const FileListRow& row) {
     auto* item = new QTreeWidgetItem(list_);
     for (int c = 0; c < 5; ++c) item->setTextAlignment(c, kColumns[c].align);
     ShowRowTexts(item, row);
+    // A size wider than its column ("1718750 KB" of a 1.6 GiB file) widens the
+    // column: cut short in the middle ("171...0 KB") it would read as another number.
+    QStyleOptionViewItem option;
+    option.initFrom(list_);
+    const QModelIndex size = list_->model()->index(list_->topLevelItemCount() - 1, 1);
+    const int wanted = list_->itemDelegate()->sizeHint(option, size).width();
+    if (wanted > list_->columnWidth(1)) list_->setColumnWidth(1, wanted);
 }
 
 void CFileListPage::ShowAllRows() {
@@ -403,7 +412,7 @@ void CFileListPage::OnOpenOutput() {
 
 void CFileListPage::OnModeChosen(int mode) {
     out_.mode = mode;
-    output_box_->setText(FromUtf8(out_.Shown()));
+    ShowPath(output_box_, FromUtf8(out_.Shown()));
     RefreshOutputColumn();
 }
 
@@ -422,7 +431,7 @@ void CFileListPage::OnBrowseOutput() {
         if (chosen.isEmpty()) return;
         folder = WithTrailingSlash(chosen.toStdString());
     }
-    output_box_->setText(FromUtf8(out_.Shown()));
+    ShowPath(output_box_, FromUtf8(out_.Shown()));
     RefreshOutputColumn();
 }
 

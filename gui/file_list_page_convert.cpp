@@ -111,7 +111,7 @@ void CFileListPage::RunJob() {
     events.output_opened = [this](const std::string& final_path) {
         if (job_->mode != jobs::kJobOnePdf) return;
         OnPageThread(this, [this, final_path] {
-            if (!closing_) output_box_->setText(FromUtf8(final_path));
+            if (!closing_) ShowPath(output_box_, FromUtf8(final_path));
         });
     };
     events.ask_existing = [this](const std::string& existing, std::string& chosen) {
@@ -171,7 +171,7 @@ void CFileListPage::JobEnded() {
     // A numbered name shown while the job ran is gone again when nothing was
     // written under it.
     if (out_.mode == jobs::kJobOnePdf && !job_output_written_)
-        output_box_->setText(FromUtf8(out_.path0));
+        ShowPath(output_box_, FromUtf8(out_.path0));
     // One message per job. An output that could not be made or written comes
     // first: every row behind it failed for that one reason. Otherwise the first
     // reason met tells the user what to change (margins that leave no room, an

@@ -2,13 +2,13 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QWindow>
 
 #include "gui/about_page.h"
 #include "gui/file_list_page.h"
+#include "gui/message_box.h"
 #include "gui/options_page.h"
 #include "gui/page.h"
 #include "gui/pictures.h"
@@ -182,7 +182,7 @@ void CMainDialog::Warn() {
     if (warn_) {
         warn_(kConvertingWarning);
     } else {
-        QMessageBox::warning(this, "Tessaline Converter", kConvertingWarning);
+        ShowMessageBox(this, QMessageBox::Warning, kConvertingWarning);
     }
 }
 

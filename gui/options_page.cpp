@@ -74,7 +74,7 @@ void COptionsPage::LoadOptions() {
     log_->setChecked(SettingsReadInt("log", 0) == 1);
     std::string folder = SettingsReadText("logpath", "");
     if (folder.empty()) folder = CAppHelper::ProgramFilePath("");
-    log_folder_->setText(FromUtf8(folder));
+    ShowPath(log_folder_, FromUtf8(folder));
     if (log_->isChecked()) {
         log_folder_->setEnabled(true);
         browse_->setEnabled(true);
@@ -97,7 +97,7 @@ void COptionsPage::OnRecordLog() {
 
 void COptionsPage::OnBrowseLogFolder() {
     QString chosen = picker_ ? picker_(this, log_folder_->text()) : QString();
-    if (!chosen.isEmpty()) log_folder_->setText(chosen);
+    if (!chosen.isEmpty()) ShowPath(log_folder_, chosen);
 }
 
 }  // namespace tess::gui

@@ -60,4 +60,9 @@ void CPage::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ShowPath(QLineEdit* box, const QString& path) {
+    box->setText(path);
+    box->setCursorPosition(0);
+}
+
 }  // namespace tess::gui

@@ -3,6 +3,7 @@
 // in dialog units, controls named by their template ids ("id1049", unique within
 // a page), Enter and Esc swallowed, and the moments it loads and saves its keys.
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tess::gui {
@@ -52,5 +53,9 @@ bool IsDialogEndKey(int key);
 
 // Makes a widget paint the white page background.
 void PaintWhite(QWidget* widget);
+
+// Shows a path in a one-line box from its beginning: a box too narrow for the path
+// would otherwise scroll to its end and hide the leading '/' and the first folders.
+void ShowPath(QLineEdit* box, const QString& path);
 
 }  // namespace tess::gui

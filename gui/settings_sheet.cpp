@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "gui/logic/dialog_units.h"
+#include "gui/message_box.h"
 #include "gui/settings_pages.h"
 
 namespace tess::gui {
@@ -121,9 +121,7 @@ CMyPropSheet::CMyPropSheet(const ConvertSettings& settings, const std::vector<in
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(ok_, &QPushButton::clicked, this, &CMyPropSheet::accept);
     connect(cancel_, &QPushButton::clicked, this, &CMyPropSheet::reject);
-    warn_ = [this](const QString& text) {
-        QMessageBox::warning(this, "Tessaline Converter", text);
-    };
+    warn_ = [this](const QString& text) { ShowMessageBox(this, QMessageBox::Warning, text); };
 }
 
 CSettingsPage* CMyPropSheet::page(int number) const {

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "gui/logic/api_lock.h"
 #include "gui/logic/settings_file.h"
 #include "gui/logic/sheet_values.h"
+#include "gui/message_box.h"
 #include "gui/settings_pages.h"
 #include "gui/sheet_controls.h"
 
@@ -142,9 +142,7 @@ CPage4::CPage4(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
             "Supported File(*.jpg *.jpeg *.tif *.tiff *.bmp);;JPEG Files (*.jpg *.jpeg);;"
             "TIFF Files (*.tif *.tiff);;BMP Files (*.bmp)");
     };
-    warn_ = [this](const QString& text) {
-        QMessageBox::warning(this, "Tessaline Converter", text);
-    };
+    warn_ = [this](const QString& text) { ShowMessageBox(this, QMessageBox::Warning, text); };
 }
 
 void CPage4::ApplyRule(const Part& part) {

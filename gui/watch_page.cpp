@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -22,6 +21,7 @@
 #include "gui/logic/file_list.h"
 #include "gui/logic/file_list_settings.h"
 #include "gui/logic/settings_file.h"
+#include "gui/message_box.h"
 #include "gui/pictures.h"
 #include "gui/settings_sheet.h"
 #include "gui/sheet_controls.h"
@@ -49,7 +49,7 @@ WatchPrompts DesktopPrompts(CWatchPage* page) {
     };
     p.choose_existing = AskExistingOutputFile;
     p.error = [](QWidget* parent, const QString& message) {
-        QMessageBox::critical(parent, kTitle, message);
+        ShowMessageBox(parent, QMessageBox::Critical, message);
     };
     p.settings_sheet = [](QWidget* parent, const ConvertSettings& settings) {
         return RunSettingsSheet(settings, kWatchSheetPages, parent);
@@ -210,10 +210,10 @@ void CWatchPage::LoadFolderSettings() {
     runsec_->setChecked(SettingsReadInt("runsec", 0) == 1);
     seconds_->setText(FromUtf8(SettingsReadText("second", "5").substr(0, 32)));
     std::string input = SettingsReadText("input", "");
-    input_box_->setText(FromUtf8(input));
+    ShowPath(input_box_, FromUtf8(input));
     CAppHelper::CreateFolderPath(input);
     std::string output = SettingsReadText("doutput", "");
-    output_box_->setText(FromUtf8(output));
+    ShowPath(output_box_, FromUtf8(output));
     CAppHelper::CreateFolderPath(output);
     seconds_->setEnabled(runsec_->isChecked());
 }
@@ -225,7 +225,7 @@ void CWatchPage::LoadOutputSettings() {
     out_path_[1] = out.path1;
     out_path_[2] = out.path2;
     modes_->button(out_mode_)->setChecked(true);
-    output_box_->setText(FromUtf8(OutPath(out_mode_)));
+    ShowPath(output_box_, FromUtf8(OutPath(out_mode_)));
     keepsub_->setEnabled(out_mode_ == 1 && !running_);
 }
 
@@ -252,7 +252,7 @@ void CWatchPage::OnBrowseInput() {
                          ? prompts_.choose_folder(this, "Select Input Folder", input_box_->text())
                          : QString();
     if (chosen.isEmpty()) return;
-    input_box_->setText(FromUtf8(WithTrailingSlash(ToUtf8(chosen))));
+    ShowPath(input_box_, FromUtf8(WithTrailingSlash(ToUtf8(chosen))));
 }
 
 void CWatchPage::OnBrowseOutput() {
@@ -268,7 +268,7 @@ void CWatchPage::OnBrowseOutput() {
         if (!chosen.isEmpty()) chosen = FromUtf8(WithTrailingSlash(ToUtf8(chosen)));
     }
     if (chosen.isEmpty()) return;
-    output_box_->setText(chosen);
+    ShowPath(output_box_, chosen);
     OutPath(out_mode_) = ToUtf8(chosen);
 }
 
@@ -283,7 +283,7 @@ void CWatchPage::OnOpenOutput() {
 void CWatchPage::OnModeChosen(int mode) {
     // The box shows the chosen mode's output; the mode itself is read from the
     // radios when the page next stores or starts.
-    output_box_->setText(FromUtf8(OutPath(mode)));
+    ShowPath(output_box_, FromUtf8(OutPath(mode)));
     keepsub_->setEnabled(mode == 1 && !running_);
 }
 

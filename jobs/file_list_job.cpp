@@ -34,6 +34,14 @@ std::string AsFolder(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
+// The job's message about a file that did not go in whole: what happened, then the
+// file and, where it says more, why ("The image could not be read:\n/in/a.tif: ...").
+std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
+    std::string message = r.error + ":\n" + path;
+    if (!r.reason.empty() && r.reason != r.error) message += ": " + r.reason;
+    return message;
+}
+
 }  // namespace
 
 std::string JobOutputNameFor(const std::string& path, int mode, const std::string& out_path0,
@@ -195,9 +203,10 @@ bool FileListRun::OpenDocument(const std::string& path) {
 }
 
 bool FileListRun::ConvertRow(size_t row, std::string& why) {
-    const JobFileResult r = builder_.BuildFile(job_.rows[row].path, *doc_);
+    const std::string& path = job_.rows[row].path;
+    const JobFileResult r = builder_.BuildFile(path, *doc_);
     why = r.reason;
-    if (!r.complete && result_.message.empty()) result_.message = r.error;
+    if (!r.complete && result_.message.empty()) result_.message = JobFileMessage(r, path);
     return r.complete;
 }
 

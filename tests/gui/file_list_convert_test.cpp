@@ -17,6 +17,7 @@
 #include "fake_commands.h"
 #include "file_list_fixture.h"
 #include "gui/main_dialog.h"
+#include "gui/message_box.h"
 #include "gui_test_util.h"
 #include "support/pdf_check.h"
 
@@ -150,7 +151,11 @@ TEST_F(ConvertFixture, ConvertsOnAWorkerShowsEachRowAndActsAfterTheLog) {
     EXPECT_FALSE(Exists(dir / "out/bad.pdf")) << "a row without frames leaves no PDF";
     EXPECT_EQ(actions.calls, std::vector<std::string>{"open " + dir / "out/"});
     EXPECT_TRUE(actions.log_was_written) << "the action ran before the log was written";
-    EXPECT_EQ(errors, QStringList{"The image could not be read"});
+    // The job's message names the file and says why, as the row's tooltip does.
+    const std::string why = page->files().row(1).reason;
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(errors, QStringList{QString::fromStdString("The image could not be read:\n" +
+                                                         dir / "in/bad.tif" + ": " + why)});
     std::string log = ReadFile(dir / "logs/2026_03_07.log");
     EXPECT_NE(log.find("[State]: Failed"), std::string::npos) << log;
 }
@@ -217,7 +222,8 @@ TEST_F(ConvertFixture, MarginsThatLeaveNoRoomAreExplained) {
     Add({"one.tif", "photo.bmp"});
     ASSERT_TRUE(ConvertAndWait());
     EXPECT_EQ(Statuses(), "Failed Failed");
-    EXPECT_EQ(errors, QStringList{"The margins leave no room for the image"});
+    EXPECT_EQ(errors, QStringList{QString::fromStdString(
+                          "The margins leave no room for the image:\n" + dir / "in/one.tif")});
     EXPECT_FALSE(Exists(dir / "out/all.pdf"));
 }
 
@@ -305,7 +311,9 @@ TEST_F(ConvertFixture, ScreenshotsBeforeDuringAndAfter) {
     ASSERT_TRUE(WaitFor([&] { return !list_page->running(); }, 120000));
     EXPECT_TRUE(shot);
     EXPECT_EQ(list_page->files().row(2).status, "Failed");
-    EXPECT_EQ(told, QStringList{"The image could not be read"});
+    EXPECT_EQ(told, QStringList{QString::fromStdString("The image could not be read:\n" +
+                                                       dir / "in/bad.tif" + ": " +
+                                                       list_page->files().row(2).reason)});
     tess::test::SaveScreenshot(&window, "file-list-after.png");
 }
 
@@ -341,7 +349,8 @@ TEST_F(ConvertFixture, AFailedRowTellsWhyAndAnUnwrittenNameIsNotShown) {
     EXPECT_NE(reason.find("TIFF"), std::string::npos) << reason;
     EXPECT_EQ(Cell(0, 4), "Failed");
     EXPECT_EQ(List()->topLevelItem(0)->toolTip(4).toStdString(), reason);
-    EXPECT_EQ(errors, QStringList{"The image could not be read"});
+    EXPECT_EQ(errors, QStringList{QString::fromStdString("The image could not be read:\n" +
+                                                         dir / "in/bad.tif" + ": " + reason)});
     // all001.pdf was opened, shown, and removed with nothing in it.
     EXPECT_FALSE(Exists(dir / "out/all001.pdf"));
     EXPECT_EQ(OutputBox()->text().toStdString(), dir / "out/all.pdf");
@@ -398,11 +407,20 @@ TEST_F(ConvertFixture, ScreenshotsOfARowsReasonAndAnUnwritableOutputFolder) {
     ASSERT_TRUE(WaitFor([&] { return !list_page->running(); }, 120000));
     QTreeWidgetItem* bad = list_page->list()->topLevelItem(1);
     ASSERT_EQ(bad->text(4), "Failed");
-    EXPECT_EQ(told, QStringList{"The image could not be read"});
     EXPECT_FALSE(bad->toolTip(4).isEmpty());
+    EXPECT_EQ(told,
+              QStringList{"The image could not be read:\n" +
+                          QString::fromStdString(dir / "in/bad.tif") + ": " + bad->toolTip(4)});
     QImage shot = WithStatusTooltip(window, list_page->list(), bad);
     EXPECT_TRUE(
         shot.save(QString::fromStdString(tess::test::ScreenshotPath("file-list-row-reason.png"))));
+    // The job's message as its box shows it.
+    if (!told.isEmpty()) {
+        auto box = MakeMessageBox(&window, QMessageBox::Critical, told.front());
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        tess::test::SaveScreenshot(box.get(), "file-list-job-message.png");
+    }
 
     // Every row's output would go into a folder nobody may write (not even root).
     const std::string folder = "/sys/";

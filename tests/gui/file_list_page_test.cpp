@@ -2,6 +2,9 @@
 // its list and keys checked afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -82,6 +85,42 @@ TEST_F(PageFixture, AddFilesFillsTheRowsAndRemembersTheFolder) {
     page->OnAddFiles();
     EXPECT_EQ(List()->topLevelItemCount(), 2);
     EXPECT_EQ(SettingsReadText("OpenFile", "none"), "none");
+}
+
+// Sizes and paths are shown whole where a cut would mislead: a big file's size
+// widens its column rather than lose digits in the middle ("171...0 KB" reads as
+// another number), and a path too long for its box shows its beginning.
+TEST_F(PageFixture, BigSizesAndLongPathsShowWhereTheyBegin) {
+    // A sparse file of 1.76 GB, and a small one beside it.
+    const std::string big = dir / "scan.tif";
+    {
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(f), 1760000000), 0);
+        std::fclose(f);
+    }
+    files_to_open = {QString::fromStdString(dir / "a.tif"), QString::fromStdString(big)};
+    page->OnAddFiles();
+    ASSERT_EQ(List()->topLevelItemCount(), 2);
+    EXPECT_EQ(Cell(1, 1), "1718750 KB");
+    QAbstractItemView* view = List();
+    EXPECT_LE(view->sizeHintForColumn(1), List()->columnWidth(1));
+    EXPECT_GE(List()->columnWidth(1), 70) << "never narrower than its own width";
+
+    // At first start the output box holds the default output file under the home
+    // folder, longer than the box: its leading '/' is in sight.
+    const QString shown = OutputBox()->text();
+    ASSERT_TRUE(shown.startsWith('/'));
+    ASSERT_GT(OutputBox()->fontMetrics().horizontalAdvance(shown), OutputBox()->width());
+    EXPECT_EQ(OutputBox()->cursorPosition(), 0);
+    // So after a choice of another output.
+    output_answer = QString::fromStdString(dir / std::string(60, 'n') + ".pdf");
+    page->OnBrowseOutput();
+    EXPECT_EQ(OutputBox()->text(), output_answer);
+    EXPECT_EQ(OutputBox()->cursorPosition(), 0);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    tess::test::SaveScreenshot(page.get(), "file-list-big-size-long-path.png");
 }
 
 TEST_F(PageFixture, AddFolderScansWithThePickersOptionsAndStoresThem) {

@@ -2,14 +2,18 @@
 // to look at; each is also checked to be the window's size and not blank.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 
 #include "gui/about_page.h"
 #include "gui/link_opener.h"
 #include "gui/logic/settings_file.h"
 #include "gui/main_dialog.h"
+#include "gui/message_box.h"
 #include "gui/pictures.h"
 #include "gui/skin_button.h"
 #include "gui/update_dialog.h"
@@ -119,4 +123,39 @@ TEST_F(ScreenFixture, ImageButtons) {
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     SaveScreenshot(&panel, "image-buttons.png");
+}
+
+// A message box leaves its title bar room for the title, however short its message:
+// the title in bold at a quarter above the text size, beside the window's icon and
+// three buttons of some 32 pixels each, as common desktops draw them.
+TEST_F(ScreenFixture, MessageBoxesLeaveTheirTitleRoom) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    else
+        bold.setPixelSize(bold.pixelSize() * 5 / 4);
+    const int title_bar = QFontMetrics(bold).horizontalAdvance("Tessaline Converter") + 4 * 32;
+    const struct {
+        const char* shot;
+        QMessageBox::Icon icon;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    } cases[] = {
+        {"message-no-files.png", QMessageBox::Critical, "Can't convert, please add files first!",
+         QMessageBox::Ok},
+        {"message-converting.png", QMessageBox::Warning, "Converting, don't allow this operation.",
+         QMessageBox::Ok},
+        {"message-question.png", QMessageBox::Warning, "Are you sure to clear all items?",
+         QMessageBox::Ok | QMessageBox::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        auto box = MakeMessageBox(nullptr, c.icon, c.text, c.buttons);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        EXPECT_EQ(box->windowTitle(), "Tessaline Converter");
+        EXPECT_GE(box->width(), title_bar);
+        SaveScreenshot(box.get(), c.shot);
+    }
 }

@@ -854,7 +854,9 @@ TEST_F(FileListJobTest, OpenPagesAreFinishedBeforeEveryClose) {
     job.settings.hWatermark = "Head";
     FileListJobResult r = Run(job);
     EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Succeed", "Succeed", "Failed"}));
-    EXPECT_EQ(r.message, "The image could not be read");
+    // The message names the file and says why.
+    EXPECT_EQ(r.message, "The image could not be read:\n" + bad + ": " + reasons_[3]);
+    EXPECT_NE(reasons_[3].find("TIFF"), std::string::npos) << reasons_[3];
     for (const auto& [name, images] : {std::pair{"a.pdf", 2u}, std::pair{"b.pdf", 1u}}) {
         const std::string pdf = dir_ / (std::string("out2/") + name);
         ASSERT_TRUE(PdfIsClean(pdf));
@@ -873,7 +875,7 @@ TEST_F(FileListJobTest, NothingPlacedLeavesNoFile) {
         const char* name;
         bool corrupt;
         int margins;
-        const char* message;
+        const char* message;  // followed by the file and, where it says more, why
     };
     const Case cases[] = {
         {"no-frames", true, 0, "The image could not be read"},
@@ -881,13 +883,14 @@ TEST_F(FileListJobTest, NothingPlacedLeavesNoFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FileListJob job =
-            Job(kJobOnePdf, {c.corrupt ? Corrupt("in/c.tif") : Tiff("in/g.tif", 64, 48)});
+        const std::string path = c.corrupt ? Corrupt("in/c.tif") : Tiff("in/g.tif", 64, 48);
+        FileListJob job = Job(kJobOnePdf, {path});
         job.settings.pageSize = 2;
         job.settings.mTop = job.settings.mBottom = c.margins;
         FileListJobResult r = Run(job);
         EXPECT_EQ(Statuses(job), std::vector<std::string>{"Failed"});
-        EXPECT_EQ(r.message, c.message);
+        const std::string why = c.corrupt ? ": " + reasons_[0] : "";
+        EXPECT_EQ(r.message, c.message + (":\n" + path) + why);
         EXPECT_FALSE(std::filesystem::exists(job.out_path0));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out"),
                                 std::filesystem::directory_iterator()),
@@ -1145,7 +1148,7 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadFailsAndLeavesNoPage) {
         };
         FileListJobResult result = Run(job);
         EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
-        EXPECT_EQ(result.message, "The file changed while it was read");
+        EXPECT_EQ(result.message, "The file changed while it was read:\n" + changing);
         if (c.mode == kJobOnePdf) {
             const std::string kept = test::TestPdfPath("jobs-input-replaced");
             std::filesystem::copy_file(dir_ / "out/out.pdf", kept,
