@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMessageBox>
@@ -131,10 +132,7 @@ TEST_F(ScreenFixture, ImageButtons) {
 TEST_F(ScreenFixture, MessageBoxesLeaveTheirTitleRoom) {
     QFont bold = QApplication::font();
     bold.setBold(true);
-    if (bold.pointSizeF() > 0)
-        bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    else
-        bold.setPixelSize(bold.pixelSize() * 5 / 4);
+    bold.setPixelSize(QFontInfo(QApplication::font()).pixelSize() * 5 / 4);
     const int title_bar = QFontMetrics(bold).horizontalAdvance("Tessaline Converter") + 4 * 32;
     const struct {
         const char* shot;

@@ -9,6 +9,7 @@
 #include "imaging/image_library.h"
 #include "platform/files.h"
 #include "platform/temp_dir.h"
+#include "plugin_fixture.h"
 #include "support/run_command.h"
 
 namespace {
@@ -17,16 +18,7 @@ using namespace tess::test;
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
 
-class Plugins : public ::testing::Test {
-  protected:
-    void SetUp() override { tess::api::SetPluginFolder(TESSALINE_BIN_DIR); }
-    void TearDown() override {
-        ConvFreePlugin();
-        tess::api::SetPluginFolder("");
-        EXPECT_TRUE(PrivateTempFiles().empty());
-    }
-    ScratchDir dir_;
-};
+using Plugins = PluginTest;
 
 TEST_F(Plugins, LoadedOnceUntilFreed) {
     EXPECT_EQ(ConvLoadPlugin(), 1);

@@ -16,6 +16,7 @@
 #include "imaging/image_library.h"
 #include "platform/files.h"
 #include "platform/temp_dir.h"
+#include "plugin_fixture.h"
 #include "support/run_command.h"
 
 namespace {
@@ -24,20 +25,15 @@ using namespace tess::test;
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
 
-class RasterFormats : public ::testing::Test {
+class RasterFormats : public PluginTest {
   protected:
     void SetUp() override {
-        tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
+        PluginTest::SetUp();
         ASSERT_EQ(ConvLoadPlugin(), 1);
         // Odd sizes, so that rows padded to bytes or words show; a gradient and a
         // rectangle, so that rows and columns mixed up show.
         ASSERT_TRUE(Tool({"gm", "convert", "-size", "37x23", "gradient:red-blue", "-fill", "lime",
                           "-draw", "rectangle 4,3 15,12", source_}));
-    }
-    void TearDown() override {
-        ConvFreePlugin();
-        tess::api::SetPluginFolder("");
-        EXPECT_TRUE(PrivateTempFiles().empty());
     }
     // The plug-in's answer for `path`; a converted file's single page is in `page`.
     int Convert(const std::string& path, Image* page = nullptr) {
@@ -49,7 +45,6 @@ class RasterFormats : public ::testing::Test {
         }
         return result;
     }
-    ScratchDir dir_;
     const std::string source_ = dir_ / "source.ppm";
 };
 
