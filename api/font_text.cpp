@@ -24,7 +24,7 @@ bool IsFiller(const PdfEncoding& e, int code) {
 // (so U+00A0 finds "space" and U+00B5 "mu") or whose glyph name says it
 // ("uni00E9", "u1F600"); -1 when there is none.
 int CodeFor(const PdfEncoding& e, char32_t c) {
-    if (c == 0 || c > 0xFFFF) return -1;
+    if (c == 0) return -1;
     for (int code = 1; code < 256; ++code)
         if (!e.unicode.empty() && e.unicode[static_cast<size_t>(code)] == c && !IsFiller(e, code))
             return code;

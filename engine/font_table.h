@@ -11,9 +11,10 @@ struct PdfDocument;
 
 // One encoding: glyph names and Unicode values of the codes 0..255.
 struct PdfEncoding {
-    std::string name;               // the name fonts ask for it by ("winansi", ...)
-    std::string pdfName;            // the predefined PDF encoding; empty: written as /Differences
-    std::vector<uint16_t> unicode;  // 256 values, 0 where no glyph; empty: unknown
+    std::string name;     // the name fonts ask for it by ("winansi", ...)
+    std::string pdfName;  // the predefined PDF encoding; empty: written as /Differences
+    // 256 characters, whole (beyond U+FFFF too), 0 where no glyph; empty: unknown.
+    std::vector<uint32_t> unicode;
     std::array<const char*, 256> glyphNames{};             // null where the code has no glyph
     std::vector<std::unique_ptr<std::string>> ownedNames;  // storage of a user encoding's names
 };
@@ -95,9 +96,14 @@ struct PdfFontRecord {
     // id of each code instead.
     std::vector<std::string> glyphNames;
     std::vector<uint16_t> cidKeyedGlyphs;
+    // An embedded TrueType font whose encoding shows characters beyond U+FFFF,
+    // which viewers cannot find by glyph name: the glyph of each code, for the CID
+    // font it is written as. Empty otherwise.
+    std::vector<uint16_t> codeGlyphs;
     // Why a loader that found the font refused the request (a licence that forbids
-    // embedding, a CID-keyed font asked for as a simple font embedded): no other
-    // source may then stand in for the font. Empty otherwise.
+    // embedding, a file that cannot be read, a collection without a face of the
+    // name), with the file: no other source may then stand in for the font. Empty
+    // otherwise.
     std::string refusal;
     uint8_t winCharset = 0;
     // Characters of a subset, by their Unicode values: the font's code i shows

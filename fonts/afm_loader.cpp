@@ -12,10 +12,17 @@ using namespace tess::engine;
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
-    tess::platform::CFile file = PdfOpenRegularFile(path);
-    if (!file) return 0;
-    if (!AfmParseFile(document, file.get(), row)) {
-        PdfErrorHook(document, kPdfErrState, "AFM metrics file %s cannot be read", path);
+    std::string why;
+    tess::platform::CFile file = PdfOpenRegularFile(path, &why);
+    if (!file) {
+        row->refusal = std::string(path) + ": " + why;
+        return 0;
+    }
+    if (!AfmParseFile(document, file.get(), row, &why)) {
+        // The font the file names cannot be had: why, with the file and the line.
+        row->refusal = std::string(path) + ": " + why;
+        PdfErrorHook(document, kPdfErrState, "AFM metrics file %s cannot be read: %s", path,
+                     why.c_str());
         return 0;
     }
     if (row->afmMetrics.empty())

@@ -1,6 +1,7 @@
 #include "fonts/afm_parser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,12 +20,16 @@ class AfmReader {
   public:
     explicit AfmReader(std::FILE* file) : file_(file) {}
 
-    // The next token; false at the end of the file with nothing read.
+    // The next token; false at the end of the file with nothing read. Line ends are
+    // only ever met here, between tokens, where they are counted.
     bool Next(std::string& token) {
         token.clear();
         int c;
+        int previous = 0;
         do {
             c = std::getc(file_);
+            if (c == '\r' || (c == '\n' && previous != '\r')) ++line_;
+            previous = c;
         } while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';');
         if (c == EOF) return false;
         if (c == ':') {
@@ -58,40 +63,43 @@ class AfmReader {
         return line;
     }
 
-    long Long() {
-        std::string t;
-        Next(t);
-        return std::strtol(t.c_str(), nullptr, 10);
-    }
     // Numbers the font row keeps as ints (or writes truncated to ints): a value
-    // beyond the int range, or one that is no number at all, spoils the file.
-    int Int() {
-        const long v = Long();
-        if (v < INT32_MIN || v > INT32_MAX) {
-            outOfRange_ = true;
-            return 0;
-        }
-        return static_cast<int>(v);
-    }
-    float Float() {
+    // beyond the int range, one that is not finite or one that is no number at all
+    // spoils the file.
+    double Number() {
         std::string t;
         Next(t);
-        const double v = std::strtod(t.c_str(), nullptr);
-        if (!std::isfinite(v) || v <= INT32_MIN || v >= INT32_MAX) {
-            outOfRange_ = true;
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(t.c_str(), &end);
+        if (t.empty() || end != t.c_str() + t.size()) {
+            Fail("not a number: " + t);
             return 0;
         }
-        return static_cast<float>(v);
+        if (!std::isfinite(v) || errno == ERANGE || v <= INT32_MIN || v >= INT32_MAX) {
+            Fail("number out of range: " + t);
+            return 0;
+        }
+        return v;
     }
-    bool outOfRange() const { return outOfRange_; }
+    int Int() { return static_cast<int>(Number()); }
+    float Float() { return static_cast<float>(Number()); }
     void Skip() {
         std::string t;
         Next(t);
     }
 
+    // The first fault of the file, with the line it was met on; later ones follow
+    // from it.
+    void Fail(const std::string& cause) {
+        if (error_.empty()) error_ = "line " + std::to_string(line_) + ": " + cause;
+    }
+    const std::string& error() const { return error_; }
+
   private:
     std::FILE* file_;
-    bool outOfRange_ = false;
+    int line_ = 1;
+    std::string error_;
 };
 
 enum class End { kMetrics, kFile, kEof };
@@ -147,6 +155,7 @@ End ReadHeader(AfmReader& in, PdfFontRecord* row, std::string& weight) {
             in.Line();
         }
     }
+    in.Fail("the file ends before EndFontMetrics");
     return End::kEof;
 }
 
@@ -154,22 +163,33 @@ enum class Section { kDone, kFileDone, kFailed };
 
 // The character metrics, after "StartCharMetrics".
 Section ReadMetrics(AfmReader& in, PdfFontRecord* row) {
-    const long count = in.Long();
+    const int count = in.Int();
     // A count no file could hold is refused before anything is allocated.
-    if (count < 0 || count > 65536) return Section::kFailed;
+    if (count < 0 || count > 65536) {
+        in.Fail("character metric count out of range: " + std::to_string(count));
+        return Section::kFailed;
+    }
     row->afmMetrics.assign(static_cast<size_t>(count), AfmCharMetric{});
-    long seen = 0;
+    int seen = 0;
     bool stray = false;
     std::string key;
     auto current = [&]() -> AfmCharMetric* {
         return seen > 0 ? &row->afmMetrics[static_cast<size_t>(seen - 1)] : nullptr;
     };
     while (in.Next(key)) {
-        if (key == "EndCharMetrics")
+        if (key == "EndCharMetrics") {
+            if (!stray && seen != count)
+                in.Fail(std::to_string(seen) + " character metrics where StartCharMetrics counts " +
+                        std::to_string(count));
             return !stray && seen == count ? Section::kDone : Section::kFailed;
+        }
         if (key == "EndFontMetrics") return Section::kFileDone;
         if (key == "C") {
-            if (seen >= count) return Section::kFailed;
+            if (seen >= count) {
+                in.Fail("more character metrics than StartCharMetrics counts (" +
+                        std::to_string(count) + ")");
+                return Section::kFailed;
+            }
             ++seen;
             current()->code = in.Int();
             continue;
@@ -180,6 +200,7 @@ Section ReadMetrics(AfmReader& in, PdfFontRecord* row) {
         }
         AfmCharMetric* m = current();
         if (m == nullptr) {
+            in.Fail(key + " before the first character metric");
             stray = true;
             continue;
         }
@@ -198,9 +219,11 @@ Section ReadMetrics(AfmReader& in, PdfFontRecord* row) {
             in.Next(l.ligature);
             m->ligatures.push_back(std::move(l));
         } else {
+            in.Fail("unknown key in a character metric: " + key);
             stray = true;
         }
     }
+    in.Fail("the file ends before EndCharMetrics");
     return Section::kFailed;
 }
 
@@ -221,11 +244,15 @@ bool ReadTrailer(AfmReader& in) {
         }
         in.Skip();  // the count
         for (;;) {
-            if (!in.Next(key)) return false;
+            if (!in.Next(key)) {
+                in.Fail("the file ends before " + std::string(ends[0]));
+                return false;
+            }
             if (key == "EndFontMetrics") return true;
             if (key == ends[0] || key == ends[1]) break;
         }
     }
+    in.Fail("the file ends before EndFontMetrics");
     return false;
 }
 
@@ -260,7 +287,7 @@ void PdfSetFontFlags(PdfDocument*, PdfFontRecord* row) {
     if (n.find("Bold") != std::string::npos || row->stemV > 135) row->flags |= 0x40000;
 }
 
-int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
+int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row, std::string* error) {
     if (file == nullptr || row == nullptr) return 0;
     PdfInitFontRecord(document, row);
     row->kind = kPdfFontType1;
@@ -289,7 +316,10 @@ int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
             break;
     }
     // A FontBBox of 1e30 or an ItalicAngle of -1e40 is no font's.
-    if (!ok || in.outOfRange()) return 0;
+    if (!ok || !in.error().empty()) {
+        if (error != nullptr) *error = !in.error().empty() ? in.error() : "malformed";
+        return 0;
+    }
     if (row->stemV == 0) row->stemV = StemFromWeight(weight);
     if (row->encodingScheme.empty()) row->encodingScheme = "FontSpecific";
     return 1;

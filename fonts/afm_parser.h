@@ -3,6 +3,7 @@
 // rule that turns its character metrics into 256 widths. Nothing here writes PDF,
 // so the build's table generator uses the same code as the font layer.
 #include <cstdio>
+#include <string>
 
 #include "engine/font_table.h"
 
@@ -13,8 +14,10 @@ void PdfInitFontRecord(PdfDocument* document, PdfFontRecord* row);
 // The font descriptor's /Flags bits, added to those the loader set (kinds 0 to 3).
 void PdfSetFontFlags(PdfDocument* document, PdfFontRecord* row);
 
-// Reads an AFM file into `row`: 1 when it was read up to "EndFontMetrics", else 0.
-int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row);
+// Reads an AFM file into `row`: 1 when it was read up to "EndFontMetrics", else 0
+// with the first fault in `error` ("line 12: number out of range: 1e300").
+int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row,
+                 std::string* error = nullptr);
 
 namespace tess::engine {
 

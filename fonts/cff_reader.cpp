@@ -178,6 +178,29 @@ bool Fail(std::string* error, const char* why) {
     return false;
 }
 
+// The first font's Top DICT, its String INDEX and its glyph count.
+bool ReadTop(const Reader& r, TopDict* top, std::optional<Index>* strings, uint32_t* glyphs,
+             std::string* error) {
+    if (!r.Has(0, 4)) return Fail(error, "CFF header truncated");
+    const size_t headerSize = r.Number(2, 1);
+    const std::optional<Index> names = ReadIndex(r, headerSize, false);
+    if (!names || names->items.empty()) return Fail(error, "CFF Name INDEX malformed");
+    const std::optional<Index> tops = ReadIndex(r, names->end);
+    if (!tops || tops->items.empty()) return Fail(error, "CFF Top DICT INDEX malformed");
+    *strings = ReadIndex(r, tops->end);
+    if (!*strings) return Fail(error, "CFF String INDEX malformed");
+    if (!ReadTopDict(r, tops->items[0].first, tops->items[0].second, top))
+        return Fail(error, "CFF Top DICT malformed");
+    if (!top->charStrings || *top->charStrings <= 0)
+        return Fail(error, "CFF font without CharStrings");
+    const std::optional<Index> charStrings =
+        ReadIndex(r, static_cast<size_t>(*top->charStrings), false);
+    if (!charStrings || charStrings->items.empty() || charStrings->items.size() > kMaxGlyphs)
+        return Fail(error, "CFF CharStrings INDEX malformed");
+    *glyphs = static_cast<uint32_t>(charStrings->items.size());
+    return true;
+}
+
 }  // namespace
 
 namespace tess::engine {
@@ -186,25 +209,11 @@ int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string
     if (data == nullptr || info == nullptr) return 0;
     *info = CffFontInfo{};
     const Reader r(data, size);
-    if (!r.Has(0, 4)) return Fail(error, "CFF header truncated");
-    const size_t headerSize = r.Number(2, 1);
-    const std::optional<Index> names = ReadIndex(r, headerSize, false);
-    if (!names || names->items.empty()) return Fail(error, "CFF Name INDEX malformed");
-    const std::optional<Index> tops = ReadIndex(r, names->end);
-    if (!tops || tops->items.empty()) return Fail(error, "CFF Top DICT INDEX malformed");
-    const std::optional<Index> strings = ReadIndex(r, tops->end);
-    if (!strings) return Fail(error, "CFF String INDEX malformed");
     TopDict top;
-    if (!ReadTopDict(r, tops->items[0].first, tops->items[0].second, &top))
-        return Fail(error, "CFF Top DICT malformed");
+    std::optional<Index> strings;
+    uint32_t glyphs = 0;
+    if (!ReadTop(r, &top, &strings, &glyphs, error)) return 0;
     info->cidKeyed = top.ros;
-    if (!top.charStrings || *top.charStrings <= 0)
-        return Fail(error, "CFF font without CharStrings");
-    const std::optional<Index> charStrings =
-        ReadIndex(r, static_cast<size_t>(*top.charStrings), false);
-    if (!charStrings || charStrings->items.empty() || charStrings->items.size() > kMaxGlyphs)
-        return Fail(error, "CFF CharStrings INDEX malformed");
-    const uint32_t glyphs = static_cast<uint32_t>(charStrings->items.size());
     std::vector<uint32_t> sids;
     if (!ReadCharset(r, top.charset.value_or(0), glyphs, &sids))
         return Fail(error, "CFF charset malformed");
@@ -227,6 +236,40 @@ int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string
     }
     info->glyphNames.reserve(glyphs);
     for (const uint32_t sid : sids) info->glyphNames.push_back(StringOf(r, *strings, sid));
+    return 1;
+}
+
+int CffNumberCidsByGlyph(uint8_t* data, size_t size, std::string* error) {
+    if (data == nullptr) return 0;
+    const Reader r(data, size);
+    TopDict top;
+    std::optional<Index> strings;
+    uint32_t glyphs = 0;
+    if (!ReadTop(r, &top, &strings, &glyphs, error)) return 0;
+    if (!top.ros) return Fail(error, "CFF font is not CID-keyed");
+    const int64_t at = top.charset.value_or(0);
+    if (at <= 2 || !r.Has(static_cast<size_t>(at), 1)) return Fail(error, "CFF charset malformed");
+    size_t p = static_cast<size_t>(at);
+    const uint32_t format = r.Number(p++, 1);
+    auto put16 = [data](size_t where, uint32_t v) {
+        data[where] = static_cast<uint8_t>(v >> 8);
+        data[where + 1] = static_cast<uint8_t>(v);
+    };
+    uint32_t g = 1;
+    if (format == 0) {
+        if (!r.Has(p, (size_t{glyphs} - 1) * 2)) return Fail(error, "CFF charset malformed");
+        for (; g < glyphs; ++g, p += 2) put16(p, g);
+        return 1;
+    }
+    if (format != 1 && format != 2) return Fail(error, "CFF charset malformed");
+    // Each range keeps its length and starts where the one before it ended.
+    const size_t countSize = format == 1 ? 1 : 2;
+    while (g < glyphs) {
+        if (!r.Has(p, 2 + countSize)) return Fail(error, "CFF charset malformed");
+        put16(p, g);
+        g += r.Number(p + 2, countSize) + 1;
+        p += 2 + countSize;
+    }
     return 1;
 }
 

@@ -30,4 +30,9 @@ const char* CffStandardString(uint32_t sid);
 // malformed; every read is bounded by the data.
 int CffReadFont(const uint8_t* data, size_t size, CffFontInfo* info, std::string* error);
 
+// Rewrites the charset of a CID-keyed font in place so that each glyph's CID is its
+// glyph id (the table keeps its size and the glyphs their order). 1, or 0 with
+// `error` for a font that is not CID-keyed or whose charset is malformed.
+int CffNumberCidsByGlyph(uint8_t* data, size_t size, std::string* error);
+
 }  // namespace tess::engine

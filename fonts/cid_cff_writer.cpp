@@ -44,49 +44,28 @@ bool BuildSubset(PdfDocument* document, const PdfFontRecord& row, CidSubset* out
         return false;
     }
     out->cff.assign(font.data + cff->offset, font.data + cff->offset + cff->length);
+    // Some viewers key the text of each CID through the code space of the font's
+    // CMap, one byte, where a CID above 255 (any CJK glyph of a large collection)
+    // finds no room: the subset's CIDs then become its glyph ids, one for .notdef
+    // and one for each glyph shown, in the Identity collection.
+    bool large = false;
+    for (const uint16_t cid : out->info.cids) large = large || cid > 255;
+    if (large) {
+        if (!CffNumberCidsByGlyph(out->cff.data(), out->cff.size(), &error) ||
+            !CffReadFont(out->cff.data(), out->cff.size(), &out->info, &error)) {
+            PdfErrorHook(document, kPdfErrFile, "%s: %s", row.name.c_str(), error.c_str());
+            return false;
+        }
+        out->info.registry = "Adobe";
+        out->info.ordering = "Identity";
+        out->info.supplement = 0;
+    }
     for (size_t c = 0; c < 256; ++c) {
         const uint16_t g = c < newGlyphs.size() ? newGlyphs[c] : 0;
         out->cids[c] = g < out->info.cids.size() ? out->info.cids[g] : 0;
     }
-    out->tag = TtfSubsetTag(oldGlyphs, row.name);
+    out->tag = TtfSubsetTag(oldGlyphs, row);
     return true;
-}
-
-// A text of the font for a PostScript string in the CMap program: printable ASCII
-// but for the string's delimiters and escape.
-std::string PostScriptText(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        if (c > ' ' && c < 127 && c != '(' && c != ')' && c != '\\') out.push_back(c);
-    return out;
-}
-
-std::string Hex2(unsigned v) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {'<', kDigits[(v >> 4) & 0xF], kDigits[v & 0xF], '>'};
-}
-
-// The CMap program: one-byte codes, each code with a glyph to its CID.
-std::string CodesCMap(const CidSubset& subset, const std::string& cmapName) {
-    std::string text =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (" +
-        PostScriptText(subset.info.registry) + ") /Ordering (" +
-        PostScriptText(subset.info.ordering) + ") /Supplement " +
-        std::to_string(subset.info.supplement) + " >> def\n/CMapName /" + cmapName +
-        " def\n/CMapType 1 def\n" + "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    std::vector<unsigned> codes;
-    for (unsigned c = 0; c < 256; ++c)
-        if (subset.cids[c] != 0) codes.push_back(c);
-    // A CMap block holds at most 100 entries.
-    for (size_t start = 0; start < codes.size(); start += 100) {
-        const size_t end = std::min(codes.size(), start + 100);
-        text += std::to_string(end - start) + " begincidchar\n";
-        for (size_t i = start; i < end; ++i)
-            text += Hex2(codes[i]) + " " + std::to_string(subset.cids[codes[i]]) + "\n";
-        text += "endcidchar\n";
-    }
-    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 }  // namespace
@@ -99,12 +78,10 @@ bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex) {
     CidSubset subset;
     if (!BuildSubset(document, *row, &subset)) return false;
     const std::string name = subset.tag + "+" + row->name;
-    const std::string cmapName = subset.tag + "-Codes";
     const int32_t descendant = PdfAllocObjectNumber(document);
     const int32_t descriptor = PdfAllocObjectNumber(document);
     const int32_t program = PdfAllocObjectNumber(document);
     const int32_t cmap = PdfAllocObjectNumber(document);
-    const int32_t cmapInfo = PdfAllocObjectNumber(document);
     const int32_t toUnicode = row->encodingIndex >= 0 ? PdfAllocObjectNumber(document) : 0;
 
     PdfBeginObject(document, row->objectNumber);
@@ -135,19 +112,8 @@ bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex) {
     PdfWriteCidFontDescriptor(document, *row, descriptor, name, program, "/FontFile3");
     PdfWriteFontStream(document, program, "/Subtype /CIDFontType0C ", subset.cff.data(),
                        subset.cff.size());
-    // The CMap's collection is the font's, as an object of its own so that its
-    // strings are encrypted with the rest in an encrypted document.
-    PdfBeginObject(document, cmapInfo);
-    PdfWriteString(document, " <</Registry ");
-    PdfWriteObjectString(document, subset.info.registry.data(), subset.info.registry.size());
-    PdfWriteString(document, " /Ordering ");
-    PdfWriteObjectString(document, subset.info.ordering.data(), subset.info.ordering.size());
-    PdfPrintf(document, " /Supplement %d >> endobj ", subset.info.supplement);
-    const std::string program_text = CodesCMap(subset, cmapName);
-    PdfWriteFontStream(document, cmap,
-                       "/Type /CMap /CMapName /" + cmapName + " /CIDSystemInfo " +
-                           std::to_string(PdfWrittenNumber(document, cmapInfo)) + " 0 R ",
-                       program_text.data(), program_text.size());
+    PdfWriteCodesCMap(document, cmap, subset.tag + "-Codes", subset.info.registry,
+                      subset.info.ordering, subset.info.supplement, subset.cids);
     if (toUnicode != 0) PdfWriteSimpleToUnicodeCMap(document, fontIndex, toUnicode);
     PdfFlushPoint(document, 2);
     return true;

@@ -47,10 +47,19 @@ std::string Hex4(uint32_t v) {
     return s;
 }
 
+// A character as the UTF-16BE hexadecimal string of a ToUnicode CMap: one unit,
+// or the surrogate pair of a character beyond U+FFFF.
+std::string Utf16Hex(uint32_t c) {
+    if (c <= 0xFFFF) return Hex4(c);
+    c -= 0x10000;
+    const std::string high = Hex4(0xD800 + (c >> 10));
+    return high.substr(0, 5) + Hex4(0xDC00 + (c & 0x3FF)).substr(1);
+}
+
 // A ToUnicode CMap whose codes are `codeDigits` hexadecimal digits long, mapping
-// each (code, Unicode value) pair.
+// each (code, character) pair.
 void WriteToUnicode(PdfDocument* document, int32_t objectNumber, size_t codeDigits,
-                    const std::vector<std::pair<uint32_t, uint16_t>>& pairs) {
+                    const std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     const std::string lowest = "<" + std::string(codeDigits, '0') + ">";
     const std::string highest = "<" + std::string(codeDigits, 'F') + ">";
     std::string cmap =
@@ -67,7 +76,7 @@ void WriteToUnicode(PdfDocument* document, int32_t objectNumber, size_t codeDigi
         for (size_t i = start; i < end; ++i) {
             const std::string code =
                 "<" + Hex4(pairs[i].first).substr(5 - codeDigits, codeDigits) + ">";
-            cmap += code + " " + code + " " + Hex4(pairs[i].second) + "\n";
+            cmap += code + " " + code + " " + Utf16Hex(pairs[i].second) + "\n";
         }
         cmap += "endbfrange\n";
     }
@@ -80,7 +89,7 @@ void WriteToUnicode(PdfDocument* document, int32_t objectNumber, size_t codeDigi
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber) {
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr) return;
-    std::vector<std::pair<uint32_t, uint16_t>> pairs;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (size_t i = 0; i < row->usedChars.size(); ++i)
         pairs.emplace_back(static_cast<uint32_t>(i), row->usedChars[i]);
     WriteToUnicode(document, objectNumber, 4, pairs);
@@ -120,43 +129,12 @@ void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex) {
         PdfWriteCjkType0Font(document, fontIndex);
         return;
     }
-    const std::string name = subset.tag + "+" + row->name;
-    const int32_t descriptor = PdfAllocObjectNumber(document);
-    const int32_t descendant = PdfAllocObjectNumber(document);
-    const int32_t program = PdfAllocObjectNumber(document);
     const int32_t toUnicode = PdfAllocObjectNumber(document);
-    const int32_t cidToGid = PdfAllocObjectNumber(document);
-    PdfBeginObject(document, row->objectNumber);
-    PdfWriteString(document, " <</Type /Font /Subtype /Type0 ");
-    PdfWriteFontNameEntry(document, fontIndex);
-    PdfWriteString(document, "/BaseFont /");
-    PdfWriteFontName(document, name);
-    PdfPrintf(document, " /DescendantFonts [%ld 0 R] /Encoding /Identity-H ",
-              PdfWrittenNumber(document, descendant));
-    PdfPrintf(document, "/ToUnicode %ld 0 R >> endobj ", PdfWrittenNumber(document, toUnicode));
-
-    PdfBeginObject(document, descendant);
-    PdfWriteString(document, " <</Type /Font /Subtype /CIDFontType2 /BaseFont /");
-    PdfWriteFontName(document, name);
-    PdfPrintf(document, " /FontDescriptor %ld 0 R ", PdfWrittenNumber(document, descriptor));
-    PdfWriteCidSystemInfo(document, "Adobe", "Identity", 0);
-    PdfWriteString(document, "/DW 1000 /W [0 [");
-    for (size_t i = 0; i < subset.widths.size(); ++i)
-        PdfPrintf(document, i % 16 == 15 ? "%d\r" : "%d ", subset.widths[i]);
-    PdfPrintf(document, "]] /CIDToGIDMap %ld 0 R >> endobj ", PdfWrittenNumber(document, cidToGid));
-
-    PdfWriteCidFontDescriptor(document, *row, descriptor, name, program, "/FontFile2");
-    const std::string length1 = "/Length1 " + std::to_string(subset.program.size()) + " ";
-    PdfWriteFontStream(document, program, length1, subset.program.data(), subset.program.size());
-    PdfWriteToUnicodeCMap(document, fontIndex, toUnicode);
     // CID i is the used character i; the map names its glyph in the subset.
-    std::vector<uint8_t> map;
-    map.reserve(subset.glyphs.size() * 2);
-    for (const uint16_t g : subset.glyphs) {
-        map.push_back(static_cast<uint8_t>(g >> 8));
-        map.push_back(static_cast<uint8_t>(g));
-    }
-    PdfWriteFontStream(document, cidToGid, "", map.data(), map.size());
+    PdfWriteCidType2Font(
+        document, fontIndex,
+        {subset.tag + "+" + row->name, 0, toUnicode, subset.widths, subset.program, subset.glyphs});
+    PdfWriteToUnicodeCMap(document, fontIndex, toUnicode);
     PdfFlushPoint(document, 2);
 }
 
@@ -200,7 +178,7 @@ void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t o
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr) return;
     const PdfEncoding* encoding = PdfEncodingSlot(document, row->encodingIndex);
-    std::vector<std::pair<uint32_t, uint16_t>> pairs;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (uint32_t code = 0; encoding != nullptr && code < 256; ++code)
         if (encoding->unicode.size() == 256 && encoding->unicode[code] != 0)
             pairs.emplace_back(code, encoding->unicode[code]);

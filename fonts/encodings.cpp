@@ -14,8 +14,7 @@ PdfEncoding MakeBuiltin(int index, const char* name, const char* pdfName) {
     for (int code = 0; code < 256; ++code) {
         const char* glyph = kPdfBuiltinGlyphNames[index][code];
         e.glyphNames[static_cast<size_t>(code)] = glyph;
-        e.unicode[static_cast<size_t>(code)] =
-            static_cast<uint16_t>(PdfUnicodeForGlyphName(nullptr, glyph));
+        e.unicode[static_cast<size_t>(code)] = PdfUnicodeForGlyphName(nullptr, glyph);
     }
     return e;
 }

@@ -4,23 +4,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace tess::engine;
 
 namespace tess::engine {
 
-tess::platform::CFile PdfOpenRegularFile(const char* path) {
-    if (path == nullptr) return nullptr;
+tess::platform::CFile PdfOpenRegularFile(const char* path, std::string* why) {
+    auto refuse = [why](const char* reason) -> tess::platform::CFile {
+        if (why != nullptr) *why = reason;
+        return nullptr;
+    };
+    if (path == nullptr) return refuse("no file named");
     // Not blocking: opening a FIFO must not wait for a writer before it is refused.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return refuse(std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return nullptr;
+        return refuse(folder ? "a folder, not a file" : "not a regular file");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     tess::platform::CFile file(::fdopen(fd, "rb"));
-    if (!file) ::close(fd);
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(std::strerror(error));
+    }
     return file;
 }
 

@@ -5,6 +5,7 @@
 // of their kind reaches.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/c_file.h"
@@ -12,8 +13,8 @@
 namespace tess::engine {
 
 // The file opened for reading when it is a regular file; null otherwise (missing,
-// unreadable, a folder, a device, a FIFO).
-tess::platform::CFile PdfOpenRegularFile(const char* path);
+// unreadable, a folder, a device, a FIFO), with the reason in `why` when given.
+tess::platform::CFile PdfOpenRegularFile(const char* path, std::string* why = nullptr);
 
 // Reads the rest of `file` into `bytes`; false when it cannot be read or holds more
 // than `limit` bytes.

@@ -109,6 +109,29 @@ void PdfWriteCidFontDescriptor(PdfDocument* document, const PdfFontRecord& row, 
 // with a subset of the CFF program (CIDFontType0C). False (reported) when the
 // program cannot be subset; nothing is written then.
 bool PdfWriteCidKeyedCffFont(PdfDocument* document, int fontIndex);
+// A Type0 font under the row's number over a CIDFontType2 descendant: its name,
+// its CMap (a stream under `cmap`, or Identity-H when 0), the number its caller
+// writes the ToUnicode map under, the width and the glyph in `program` of each
+// CID from 0. Writes the font, the descendant, the descriptor, the program and
+// the CIDToGIDMap.
+struct PdfCidType2Font {
+    std::string name;
+    int32_t cmap;
+    int32_t toUnicode;
+    std::vector<int32_t> widths;
+    const std::vector<uint8_t>& program;
+    const std::vector<uint16_t>& glyphs;
+};
+void PdfWriteCidType2Font(PdfDocument* document, int fontIndex, const PdfCidType2Font& font);
+// An embedded TrueType font whose encoding shows characters beyond U+FFFF (the
+// row's codeGlyphs): a Type0 font whose CMap makes each one-byte code its CID,
+// over a CIDFontType2 descendant that maps each CID to the glyph of its code.
+void PdfWriteTrueTypeCodeFont(PdfDocument* document, int fontIndex);
+// The CMap stream under `cmap` of a Type0 font over one-byte codes: each code
+// whose CID in `cids` is not 0 to that CID, in the collection named.
+void PdfWriteCodesCMap(PdfDocument* document, int32_t cmap, const std::string& cmapName,
+                       const std::string& registry, const std::string& ordering, int supplement,
+                       const std::array<uint16_t, 256>& cids);
 // The ToUnicode map of a simple font: each one-byte code to its encoding's
 // Unicode value.
 void PdfWriteSimpleToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);

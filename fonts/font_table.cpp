@@ -62,28 +62,24 @@ int FindRow(const PdfFontTable& table, const char* fontName, int encodingIndex, 
 // The sources of a font after the standard rows: the metrics files of the
 // resource configuration, the installed fonts of that family name, the outline
 // files, and last the substitute fontconfig offers for any other name, so that a
-// font the file names is never shadowed by a stand-in for it.
+// font the file names is never shadowed by a stand-in for it. A source that names
+// the font but cannot give it (a file that cannot be read, a font that may not be
+// embedded) ends the search, with why in the row's refusal: another font must
+// not stand in for it under its name.
 bool LoadFromOtherSources(PdfDocument* document, PdfFontRecord* row, const std::string& name,
                           int encodingIndex, int embed) {
     const char* n = name.c_str();
     // A loader that fails part-way leaves nothing for the next one.
     *row = PdfFontRecord{};
     if (const char* afm = PdfLookupResource(document, kPdfResourceAfm, n, 1))
-        if (PdfLoadAfmFont(document, row, n, encodingIndex, afm)) return true;
-    *row = PdfFontRecord{};
+        return PdfLoadAfmFont(document, row, n, encodingIndex, afm) != 0;
     if (const char* pfm = PdfLookupResource(document, kPdfResourcePfm, n, 1))
-        if (PdfLoadPfmFont(document, row, n, encodingIndex, pfm)) return true;
-    // A font that was found but refused the request (it may not be embedded, or
-    // not so) ends the search: another font must not stand in for it.
-    *row = PdfFontRecord{};
+        return PdfLoadPfmFont(document, row, n, encodingIndex, pfm) != 0;
     if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, nullptr, embed)) return true;
     if (!row->refusal.empty()) return false;
     *row = PdfFontRecord{};
-    if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1)) {
-        if (PdfLoadTrueTypeFont(document, row, n, encodingIndex, outline, embed)) return true;
-        if (!row->refusal.empty()) return false;
-    }
-    *row = PdfFontRecord{};
+    if (const char* outline = PdfLookupResource(document, kPdfResourceOutline, n, 1))
+        return PdfLoadTrueTypeFont(document, row, n, encodingIndex, outline, embed) != 0;
     return PdfLoadSubstituteFont(document, row, n, encodingIndex, embed) != 0;
 }
 
@@ -118,7 +114,8 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
     PdfFontRecord row;
     if (!PdfLoadCoreFont(document, &row, working.c_str(), encodingIndex) &&
         !LoadFromOtherSources(document, &row, working, encodingIndex, embed)) {
-        // A font that refused the request says why.
+        // A font that refused the request says why, after every other report, so
+        // that the reason is what the caller reads back.
         if (!row.refusal.empty())
             PdfErrorHook(document, kPdfErrState, "font %s: %s", fontName, row.refusal.c_str());
         else if (document->fontWarning)
@@ -135,7 +132,11 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
                 // configuration; TrueType and OpenType rows hold their own.
                 const char* outline =
                     PdfLookupResource(document, kPdfResourceOutline, working.c_str(), 1);
-                if (outline == nullptr) return -1;
+                if (outline == nullptr) {
+                    PdfErrorHook(document, kPdfErrState,
+                                 "font %s: no outline file to embed (FontOutline)", fontName);
+                    return -1;
+                }
                 row.fontFilePath = outline;
                 break;
             }

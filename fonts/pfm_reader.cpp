@@ -65,30 +65,40 @@ int32_t StemFromWeight(uint16_t weight) {
 
 namespace tess::engine {
 
-int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfFontRecord* row) {
+int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfFontRecord* row,
+                  std::string* error) {
+    auto refuse = [error](const std::string& why) {
+        if (error != nullptr) *error = why;
+        return 0;
+    };
     if (row == nullptr) return 0;
-    if (bytes.size() < kMinimumSize) return 0;
+    if (bytes.size() < kMinimumSize)
+        return refuse("shorter than the " + std::to_string(kMinimumSize) +
+                      " bytes of a PFM header");
     const Fields f(bytes);
     const uint16_t version = f.U16(kVersion);
-    if (version != 0x100 && version != 0x200) return 0;
-    if (std::memcmp(bytes.data() + kDeviceName, kPostScript, sizeof kPostScript - 1) != 0) return 0;
+    if (version != 0x100 && version != 0x200) return refuse("not a PFM file (its version)");
+    if (std::memcmp(bytes.data() + kDeviceName, kPostScript, sizeof kPostScript - 1) != 0)
+        return refuse("not the metrics of a PostScript font");
 
     // The font name at dfDriverInfo ends with a NUL inside the file.
     const uint64_t nameAt = f.U32(kDriverInfo);
-    if (nameAt >= bytes.size()) return 0;
+    if (nameAt >= bytes.size()) return refuse("the font name lies outside the file");
     const void* nul = std::memchr(bytes.data() + nameAt, 0, bytes.size() - nameAt);
-    if (nul == nullptr) return 0;
+    if (nul == nullptr) return refuse("the font name lies outside the file");
 
     const unsigned first = f.U8(kFirstChar);
     const unsigned last = f.U8(kLastChar);
-    if (last < first) return 0;
+    if (last < first) return refuse("its last character code comes before its first");
     const uint64_t extentAt = f.U32(kExtentTable);
-    if (extentAt + 2ULL * (last - first + 1) > bytes.size()) return 0;
+    if (extentAt + 2ULL * (last - first + 1) > bytes.size())
+        return refuse("the width table lies outside the file");
 
     int charSet = f.U8(kCharSet);
     const int family = f.U8(kPitchAndFamily) & 0xF0;
     if (family == 0x50) charSet = 2;  // decorative fonts have their own encoding
-    if (charSet != 0 && charSet != 2) return 0;
+    if (charSet != 0 && charSet != 2)
+        return refuse("character set " + std::to_string(charSet) + " (only 0 and 2 are read)");
 
     PdfInitFontRecord(document, row);
     row->kind = kPdfFontType1;
@@ -127,19 +137,28 @@ int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfF
 
 }  // namespace tess::engine
 
-int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row) {
+int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!PdfReadFontFileBytes(file, kMaximumSize, bytes)) return 0;
-    return PfmParseBytes(document, bytes, row);
+    if (!PdfReadFontFileBytes(file, kMaximumSize, bytes)) {
+        if (error != nullptr) *error = "cannot be read whole, or too large for a PFM file";
+        return 0;
+    }
+    return PfmParseBytes(document, bytes, row, error);
 }
 
 int PdfLoadPfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
-    tess::platform::CFile file = PdfOpenRegularFile(path);
-    if (!file) return 0;
-    if (!PfmParseFile(document, file.get(), row)) {
-        PdfErrorHook(document, kPdfErrState, "PFM metrics file %s cannot be read", path);
+    std::string why;
+    tess::platform::CFile file = PdfOpenRegularFile(path, &why);
+    if (!file) {
+        row->refusal = std::string(path) + ": " + why;
+        return 0;
+    }
+    if (!PfmParseFile(document, file.get(), row, &why)) {
+        row->refusal = std::string(path) + ": " + why;
+        PdfErrorHook(document, kPdfErrState, "PFM metrics file %s cannot be read: %s", path,
+                     why.c_str());
         return 0;
     }
     // A file without a font name is known by the name it was asked for.

@@ -19,10 +19,10 @@ bool IsKnownCategory(const char* name) {
     return false;
 }
 
-// Physical lines hold at most this many bytes with their line end. A longer one
-// is passed over whole rather than cut, so that no piece of it is read as a line
-// (or a path) of its own; a longer value is written over continued lines.
-constexpr size_t kMaxPhysicalLine = 1024;
+// A physical line longer than kPdfMaxResourceLine is passed over whole rather
+// than cut, so that no piece of it is read as a line (or a path) of its own; a
+// longer value is written over continued lines.
+constexpr size_t kMaxPhysicalLine = kPdfMaxResourceLine;
 
 // One physical line with its line end; false at the end of the file. A line
 // beyond the bound comes back empty, with `tooLong` set.
@@ -45,9 +45,12 @@ bool ReadPhysicalLine(std::FILE* file, std::string& line, bool* tooLong = nullpt
 }
 
 // The next physical line, stripped; an over-long one is reported and read as empty.
-bool ReadStrippedLine(PdfDocument* document, std::FILE* file, std::string& line) {
+bool ReadStrippedLine(PdfDocument* document, std::FILE* file, std::string& line,
+                      PdfResourceLines& lines) {
     bool tooLong = false;
     if (!ReadPhysicalLine(file, line, &tooLong)) return false;
+    ++lines.physical;
+    if (tooLong && lines.tooLong == 0) lines.tooLong = lines.physical;
     if (tooLong && PdfIsValid(document))
         PdfErrorHook(document, kPdfErrFile, "line longer than %d bytes passed over",
                      static_cast<int>(kMaxPhysicalLine));
@@ -93,15 +96,20 @@ void PdfStripComment(std::string& text) {
     while (!text.empty() && std::strchr(" \t\r\n", text.back()) != nullptr) text.pop_back();
 }
 
-bool PdfReadResourceLine(PdfDocument* document, std::FILE* file, std::string& line) {
+bool PdfReadResourceLine(PdfDocument* document, std::FILE* file, std::string& line,
+                         PdfResourceLines* lines) {
+    PdfResourceLines own;
+    PdfResourceLines& at = lines != nullptr ? *lines : own;
+    at.tooLong = 0;
     line.clear();
     std::string physical;
-    while (ReadStrippedLine(document, file, physical)) {
+    while (ReadStrippedLine(document, file, physical, at)) {
         if (physical.empty()) continue;
+        at.start = at.physical;
         line = std::move(physical);
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
-            if (!ReadStrippedLine(document, file, physical) || physical.empty()) break;
+            if (!ReadStrippedLine(document, file, physical, at) || physical.empty()) break;
             line += physical;
         }
         return true;

@@ -10,6 +10,7 @@
 // to a line beginning with ".". "key==value" takes the value as it is. "%" starts
 // a comment ("\%" is a percent sign), and a line ending in "\" goes on on the next
 // one. Only a regular file is read: a device or a folder counts as no file.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -30,9 +31,22 @@ void PdfAddResource(PdfDocument* document, const char* category, const char* key
                     const char* prefix);
 // Reads the file into the list, once: a file that is missing is not tried again.
 void PdfLoadResourceFile(PdfDocument* document);
+// Physical lines hold at most this many bytes with their line end.
+inline constexpr size_t kPdfMaxResourceLine = 1024;
+
+// Where the logical lines of a file came from, kept by the caller across reads.
+struct PdfResourceLines {
+    int physical = 0;  // physical lines read so far
+    int start = 0;     // the physical line the last logical line began on
+    int tooLong = 0;   // a line passed over in the last read for its length; 0: none
+};
+
 // The next logical line (comments cut, continued lines joined, empty lines
 // skipped) from physical lines of at most 1024 bytes; false at the end of the file.
-bool PdfReadResourceLine(PdfDocument* document, std::FILE* file, std::string& line);
+// A longer physical line is passed over (reported); `lines`, when given, counts
+// the lines and says which was passed over.
+bool PdfReadResourceLine(PdfDocument* document, std::FILE* file, std::string& line,
+                         PdfResourceLines* lines = nullptr);
 // Cuts the text at its first "%" not preceded by a backslash, makes each "\%"
 // before it a plain "%", and trims trailing blanks, tabs, CR and LF.
 void PdfStripComment(std::string& text);

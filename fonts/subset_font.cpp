@@ -31,12 +31,14 @@ using Plan = std::unique_ptr<hb_subset_plan_t, HbFree<hb_subset_plan_t, hb_subse
 
 namespace tess::engine {
 
-std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const std::string& name) {
+std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const PdfFontRecord& row) {
     std::sort(oldGlyphs.begin(), oldGlyphs.end());
     oldGlyphs.erase(std::unique(oldGlyphs.begin(), oldGlyphs.end()), oldGlyphs.end());
     uint64_t h = 1469598103934665603u;
     auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211u; };
-    for (const char c : name) mix(static_cast<uint8_t>(c));
+    for (const char c : row.name) mix(static_cast<uint8_t>(c));
+    mix(0);
+    for (const char c : row.secondName) mix(static_cast<uint8_t>(c));
     for (const uint16_t g : oldGlyphs) {
         mix(static_cast<uint8_t>(g >> 8));
         mix(static_cast<uint8_t>(g));
@@ -109,7 +111,7 @@ int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* s
         subset->widths.push_back(TtfAdvanceWidth1000(document, &info, std::max(glyph, 0)));
     }
     if (!TtfSubsetGlyphs(document, row, oldGlyphs, &subset->program, &subset->glyphs)) return 0;
-    subset->tag = TtfSubsetTag(oldGlyphs, row.name);
+    subset->tag = TtfSubsetTag(oldGlyphs, row);
     return 1;
 }
 

@@ -30,8 +30,10 @@ int TtfBuildSubset(PdfDocument* document, const PdfFontRecord& row, TtfSubset* s
 int TtfSubsetGlyphs(PdfDocument* document, const PdfFontRecord& row,
                     const std::vector<uint16_t>& oldGlyphs, std::vector<uint8_t>* program,
                     std::vector<uint16_t>* newGlyphs);
-// Six capitals from the glyph set and the font's name, so that two subsets of one
-// font in one document (or in two merged ones) never share a name.
-std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const std::string& name);
+// Six capitals from the glyph set and the font (its name and its PostScript name),
+// so that two subsets of one font, or of two faces asked for by one name (its
+// regular and its bold style), in one document (or in two merged ones) never share
+// a name.
+std::string TtfSubsetTag(std::vector<uint16_t> oldGlyphs, const PdfFontRecord& row);
 
 }  // namespace tess::engine

@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "fonts/afm_parser.h"
 #include "fonts/cff_reader.h"
+#include "fonts/font_collection.h"
 #include "fonts/font_file_bytes.h"
 #include "fonts/font_layer.h"
 #include "fonts/truetype_loader.h"
@@ -24,13 +25,15 @@ bool Warn(PdfDocument* document) {
 }
 
 // The encoding index the font's character maps allow for the requested one, and
-// the Symbolic bit for a symbol font; false when the font cannot serve it.
+// the Symbolic bit for a symbol font; false (why in `why`, the class of the report
+// in `errorClass`) when the font cannot serve it.
 bool ChooseEncoding(PdfDocument* document, const TtfFontInfo& info, const char* faceName,
-                    PdfFontRecord* row, int* encodingIndex) {
+                    PdfFontRecord* row, int* encodingIndex, std::string* why, int* errorClass) {
     const bool win = info.win.present;
     const bool symbol = win && info.win.encodingId == 0;
     if (!win && !info.mac.present) {
-        PdfErrorHook(document, kPdfErrFile, "%s: no usable cmap", faceName);
+        *why = "no usable cmap";
+        *errorClass = kPdfErrFile;
         return false;
     }
     if (*encodingIndex == kPdfEncodingBuiltin) {
@@ -55,7 +58,9 @@ bool ChooseEncoding(PdfDocument* document, const TtfFontInfo& info, const char* 
         }
         return true;
     }
-    if (Warn(document)) PdfErrorHook(document, kPdfErrState, "%s: encoding", faceName);
+    *why = *encodingIndex == 1 ? "no Macintosh character map for the macroman encoding"
+                               : "no Windows character map for the encoding asked for";
+    *errorClass = kPdfErrState;
     return false;
 }
 
@@ -67,11 +72,8 @@ void CompleteUnicodeTable(PdfDocument* document, int encodingIndex) {
         if (owned.get() != slot) continue;
         owned->unicode.assign(256, 0);
         for (size_t c = 0; c < 256; ++c)
-            if (owned->glyphNames[c] != nullptr) {
-                const uint32_t unicode = PdfUnicodeForGlyphName(document, owned->glyphNames[c]);
-                // The table holds the first plane; a character beyond it is none here.
-                owned->unicode[c] = unicode <= 0xFFFF ? static_cast<uint16_t>(unicode) : 0;
-            }
+            if (owned->glyphNames[c] != nullptr)
+                owned->unicode[c] = PdfUnicodeForGlyphName(document, owned->glyphNames[c]);
     }
 }
 
@@ -106,14 +108,10 @@ bool CodeGlyphs(PdfDocument* document, const TtfFontInfo& info, const PdfFontRec
 // An embedded OpenType-CFF font is looked up by glyph names: each code gets the
 // charset's name of the glyph its width comes from. A CID-keyed font has no names:
 // it keeps the glyph of each code, for the CID font it is written as.
-bool NameGlyphs(PdfDocument* document, const TtfFontInfo& info, const char* source,
-                const std::array<int, 256>& glyphs, PdfFontRecord* row) {
+bool NameGlyphs(const TtfFontInfo& info, const std::array<int, 256>& glyphs, PdfFontRecord* row,
+                std::string* error) {
     CffFontInfo cff;
-    std::string error;
-    if (!CffReadFont(info.data + info.cff->offset, info.cff->length, &cff, &error)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: %s", source, error.c_str());
-        return false;
-    }
+    if (!CffReadFont(info.data + info.cff->offset, info.cff->length, &cff, error)) return false;
     if (cff.cidKeyed) {
         row->cidKeyedGlyphs.resize(256);
         for (size_t c = 0; c < 256; ++c) row->cidKeyedGlyphs[c] = static_cast<uint16_t>(glyphs[c]);
@@ -126,6 +124,18 @@ bool NameGlyphs(PdfDocument* document, const TtfFontInfo& info, const char* sour
             row->glyphNames[c] = cff.glyphNames[g];
     }
     return true;
+}
+
+// Whether a code of the row's encoding shows a character beyond U+FFFF that the
+// font has: one a simple font could not show.
+bool ShowsBeyondFirstPlane(PdfDocument* document, const PdfFontRecord& row,
+                           const std::array<int, 256>& glyphs) {
+    if (row.encodingIndex < 0 || (row.flags & 4) != 0) return false;
+    const PdfEncoding* encoding = PdfEncodingSlot(document, row.encodingIndex);
+    if (encoding == nullptr || encoding->unicode.size() != 256) return false;
+    for (size_t c = 0; c < 256; ++c)
+        if (encoding->unicode[c] > 0xFFFF && glyphs[c] > 0) return true;
+    return false;
 }
 
 void FillMetrics(const TtfFontInfo& info, PdfFontRecord* row) {
@@ -152,44 +162,62 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
                        PdfFontRecord* row, int encodingIndex, int embed, int substitute) {
     if (!PdfIsValid(document) || row == nullptr || faceName == nullptr) return 0;
     PdfInitFontRecord(document, row);
+    // The font found for the name cannot serve the request: why, with its file,
+    // stays on the row (so that no other font stands in for it) and is reported.
+    std::string source = path != nullptr ? path : faceName;
+    auto refuse = [&](int errorClass, const std::string& why) {
+        row->refusal = source + ": " + why;
+        if (errorClass != kPdfErrState || Warn(document))
+            PdfErrorHook(document, errorClass, "%s", row->refusal.c_str());
+        return 0;
+    };
+    std::string why;
     if (path != nullptr) {
-        if (!PdfReadFontFile(document, path, &row->programBytes)) {
+        if (!PdfReadFontFile(document, path, &row->programBytes, &why)) {
+            row->refusal = source + ": " + why;
             if (Warn(document))
-                PdfErrorHook(document, kPdfErrFile, "font file %s cannot be read", path);
+                PdfErrorHook(document, kPdfErrFile, "font file %s cannot be read: %s", path,
+                             why.c_str());
             return 0;
         }
-    } else if (!TtfLoadHostFont(document, faceName, row, substitute)) {
+        // A collection holds the font under one of its faces' names.
+        if (TtfIsCollection(row->programBytes)) {
+            std::vector<uint8_t> face;
+            const int index = TtfCollectionFaceNamed(row->programBytes, faceName, &why);
+            if (index < 0 ||
+                !TtfCollectionFace(row->programBytes, static_cast<uint32_t>(index), &face, &why)) {
+                row->programBytes.clear();
+                return refuse(kPdfErrFile, why);
+            }
+            row->programBytes = std::move(face);
+        }
+    } else if (!TtfLoadHostFont(document, faceName, row, substitute, &source)) {
         return 0;
     }
 
     TtfFontInfo info;
     info.data = row->programBytes.data();
     info.size = row->programBytes.size();
-    const char* source = path != nullptr ? path : faceName;
-    if (!TtfParseFont(document, &info)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: %s", source, info.error.c_str());
-        return 0;
-    }
+    if (!TtfParseFont(document, &info)) return refuse(kPdfErrFile, info.error);
     if (info.cff != nullptr) {
         row->kind = kPdfFontOpenTypeCff;
         row->cffOffset = static_cast<int32_t>(info.cff->offset);
         row->cffLength = static_cast<int32_t>(info.cff->length);
-        if (info.cff->offset > INT32_MAX || info.cff->length > INT32_MAX || info.cff->length == 0) {
-            PdfErrorHook(document, kPdfErrFile, "%s: CFF table malformed", source);
-            return 0;
-        }
+        if (info.cff->offset > INT32_MAX || info.cff->length > INT32_MAX || info.cff->length == 0)
+            return refuse(kPdfErrFile, "CFF table malformed");
     } else {
         row->kind = kPdfFontTrueType;
-        if (TtfFindTable(&info, "glyf") == nullptr || TtfFindTable(&info, "loca") == nullptr) {
-            PdfErrorHook(document, kPdfErrFile, "%s: no glyf or loca table", source);
-            return 0;
-        }
+        if (TtfFindTable(&info, "glyf") == nullptr || TtfFindTable(&info, "loca") == nullptr)
+            return refuse(kPdfErrFile, "no glyf or loca table");
     }
-    if (!ChooseEncoding(document, info, faceName, row, &encodingIndex)) return 0;
+    int errorClass = kPdfErrState;
+    if (!ChooseEncoding(document, info, faceName, row, &encodingIndex, &why, &errorClass))
+        return refuse(errorClass, why);
     // fsType is a bit field; the low four bits 2 say the font may not be embedded.
     if (embed == 1 && (info.os2.fsType & 0xF) == 2) {
+        refuse(kPdfErrState, "restricted licence");
+        // Said of the font asked for, whatever file holds it.
         row->refusal = "restricted licence";
-        if (Warn(document)) PdfErrorHook(document, kPdfErrState, "%s: restricted licence", source);
         return 0;
     }
     row->encodingIndex = encodingIndex;
@@ -200,15 +228,15 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
         info.win.present && info.win.encodingId == 1 ? "AdobeStandardEncoding" : "FontSpecific";
     if (encodingIndex >= 0 && (row->flags & 4) == 0) CompleteUnicodeTable(document, encodingIndex);
     std::array<int, 256> glyphs{};
-    if (!CodeGlyphs(document, info, row, &glyphs)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: cmap points outside its glyph array", source);
-        return 0;
-    }
+    if (!CodeGlyphs(document, info, row, &glyphs))
+        return refuse(kPdfErrFile, "cmap points outside its glyph array");
     for (size_t c = 0; c < 256; ++c)
         row->widths[c] = TtfAdvanceWidth1000(document, &info, glyphs[c]);
-    if (embed == 1 && row->kind == kPdfFontOpenTypeCff &&
-        !NameGlyphs(document, info, source, glyphs, row))
-        return 0;
+    if (embed == 1 && row->kind == kPdfFontOpenTypeCff && !NameGlyphs(info, glyphs, row, &why))
+        return refuse(kPdfErrFile, why);
+    if (embed == 1 && row->kind == kPdfFontTrueType &&
+        ShowsBeyondFirstPlane(document, *row, glyphs))
+        row->codeGlyphs.assign(glyphs.begin(), glyphs.end());
     return 1;
 }
 
@@ -221,10 +249,12 @@ int PdfLoadTrueTypeFont(PdfDocument* document, PdfFontRecord* row, const char* f
 
 namespace tess::engine {
 
-int PdfReadFontFile(PdfDocument* document, const char* path, std::vector<uint8_t>* bytes) {
-    tess::platform::CFile file = PdfOpenRegularFile(path);
-    if (!file || !PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes) || bytes->empty()) {
-        if (file && !bytes->empty()) PdfErrorHook(document, kPdfErrFile, "%s: too large", path);
+int PdfReadFontFile(PdfDocument*, const char* path, std::vector<uint8_t>* bytes, std::string* why) {
+    tess::platform::CFile file = PdfOpenRegularFile(path, why);
+    if (!file) return 0;
+    const bool read = PdfReadFontFileBytes(file.get(), kTtfMaxFileSize, *bytes);
+    if (!read || bytes->empty()) {
+        *why = read ? "empty" : "cannot be read whole, or too large for a font file";
         bytes->clear();
         return 0;
     }

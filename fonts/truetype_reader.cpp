@@ -135,6 +135,23 @@ bool ReadMacSubtable(TtfFontInfo* info, Cursor c) {
     return true;
 }
 
+bool ReadFormat12(TtfFontInfo* info, Cursor c) {
+    c.U16();  // format
+    c.U16();  // reserved
+    c.U32();  // length
+    c.U32();  // language
+    const uint32_t count = c.U32();
+    if (!c.ok() || !c.Has(uint64_t{count} * 12)) return Fail(info, "cmap format 12 truncated");
+    info->fullUnicode.resize(count);
+    for (TtfCmapGroup& g : info->fullUnicode) {
+        g.first = c.U32();
+        g.last = c.U32();
+        g.glyph = c.U32();
+        if (g.last < g.first) return Fail(info, "cmap format 12 group runs backwards");
+    }
+    return true;
+}
+
 bool ReadCmap(TtfFontInfo* info) {
     Cursor table(nullptr, 0);
     if (!TableCursor(info, "cmap", &table)) return false;
@@ -158,6 +175,10 @@ bool ReadCmap(TtfFontInfo* info) {
         } else if (platform == 1 && encoding == 0 && !info->mac.present &&
                    (format == 0 || format == 6)) {
             if (!ReadMacSubtable(info, Cursor(sub.Here(), sub.size() - sub.pos()))) return false;
+        } else if (format == 12 && info->fullUnicode.empty() &&
+                   ((platform == 3 && encoding == 10) ||
+                    (platform == 0 && (encoding == 4 || encoding == 6)))) {
+            if (!ReadFormat12(info, Cursor(sub.Here(), sub.size() - sub.pos()))) return false;
         }
     }
     return true;
@@ -306,7 +327,15 @@ int TtfParseFont(PdfDocument*, TtfFontInfo* info) {
 
 int TtfWinGlyphIndex(PdfDocument*, const TtfFontInfo* info, uint32_t code) {
     const TtfWinCmap& w = info->win;
-    if (!w.present || code > 0xFFFF) return 0;
+    if (!w.present) return 0;
+    if (code > 0xFFFF) {
+        for (const TtfCmapGroup& g : info->fullUnicode) {
+            if (code < g.first || code > g.last) continue;
+            const uint64_t glyph = uint64_t{g.glyph} + (code - g.first);
+            return glyph <= 0xFFFF ? static_cast<int>(glyph) : 0;
+        }
+        return 0;
+    }
     const size_t segCount = w.endCode.size();
     for (size_t i = 0; i < segCount; ++i) {
         if (w.endCode[i] < code) continue;

@@ -59,6 +59,14 @@ struct TtfWinCmap {
     std::vector<uint16_t> glyphIdArray;
 };
 
+// The characters beyond U+FFFF, which a format 4 subtable cannot hold: the
+// groups of a format 12 subtable of the full Unicode range (platform 3 encoding
+// 10, or platform 0 encoding 4 or 6).
+struct TtfCmapGroup {
+    uint32_t first = 0, last = 0;  // characters
+    uint32_t glyph = 0;            // the glyph of `first`
+};
+
 // The Macintosh subtable (platform 1, encoding 0, format 0 or 6) as 256 glyph ids:
 // format 6 holds 16-bit ids, which must not be cut to their low byte.
 struct TtfMacCmap {
@@ -79,6 +87,7 @@ struct TtfFontInfo {
     TtfOs2 os2;
     std::array<std::string, 7> names;  // name IDs 0..6, one byte a character
     TtfWinCmap win;
+    std::vector<TtfCmapGroup> fullUnicode;  // empty: none
     TtfMacCmap mac;
     const TtfTableRecord* cff = nullptr;  // the "CFF " table, or null
     std::string error;                    // why the parse failed
@@ -88,8 +97,9 @@ struct TtfFontInfo {
 // with info->error set.
 int TtfParseFont(PdfDocument* document, TtfFontInfo* info);
 
-// Glyph of a character code through the Windows subtable: 0 when the code is not
-// covered, -1 when the subtable points outside its glyph array (a malformed font).
+// Glyph of a character code through the Windows subtable (characters beyond
+// U+FFFF through the full Unicode one): 0 when the code is not covered, -1 when
+// the subtable points outside its glyph array (a malformed font).
 int TtfWinGlyphIndex(PdfDocument* document, const TtfFontInfo* info, uint32_t code);
 int TtfMacGlyphIndex(PdfDocument* document, const TtfFontInfo* info, int code);
 // Advance width of a glyph in 1/1000 em, truncated toward zero; a glyph beyond the

@@ -11,6 +11,13 @@ using namespace tess::engine;
 
 namespace {
 
+bool BeyondFirstPlane(const PdfEncoding* encoding) {
+    if (encoding == nullptr) return false;
+    for (const uint32_t c : encoding->unicode)
+        if (c > 0xFFFF) return true;
+    return false;
+}
+
 // The simple-font dictionary under the row's number, its descriptor (referring to
 // `fontFile` when it is not -1) and its /Differences encoding.
 void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) {
@@ -42,6 +49,12 @@ void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) 
         }
     } else {
         differences = PdfWriteEncodingEntry(document, *row);
+        // Not every reader takes the names of characters beyond U+FFFF ("u1D400")
+        // whole: the text of such an encoding is said by a ToUnicode map too.
+        if (differences != 0 && BeyondFirstPlane(PdfEncodingSlot(document, row->encodingIndex))) {
+            toUnicode = PdfAllocObjectNumber(document);
+            PdfPrintf(document, "/ToUnicode %ld 0 R ", PdfWrittenNumber(document, toUnicode));
+        }
     }
     const int32_t fontFile =
         PdfEndSimpleFontDictionary(document, row, named ? 0 : differences, embedded);
@@ -49,8 +62,8 @@ void WriteSimpleDictionary(PdfDocument* document, int fontIndex, bool embedded) 
         PdfEncoding own;
         for (size_t c = 0; c < 256; ++c) own.glyphNames[c] = row->glyphNames[c].c_str();
         PdfWriteDifferencesEncoding(document, &own, differences);
-        if (toUnicode != 0) PdfWriteSimpleToUnicodeCMap(document, fontIndex, toUnicode);
     }
+    if (toUnicode != 0) PdfWriteSimpleToUnicodeCMap(document, fontIndex, toUnicode);
     if (embedded) {
         const std::vector<uint8_t>& program = row->programBytes;
         if (row->kind == kPdfFontOpenTypeCff) {
@@ -104,6 +117,10 @@ void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex) {
     if (!row->cidKeyedGlyphs.empty()) {
         if (!PdfWriteCidKeyedCffFont(document, fontIndex))
             WriteSimpleDictionary(document, fontIndex, false);
+        return;
+    }
+    if (!row->codeGlyphs.empty()) {
+        PdfWriteTrueTypeCodeFont(document, fontIndex);
         return;
     }
     WriteSimpleDictionary(document, fontIndex, true);

@@ -2,9 +2,11 @@
 // free encoding slot of the document.
 //
 // Each line maps one code 0..255: "0x<unicode> <code>" (Unicode form: the glyph
-// comes from the glyph list) or "<glyphname> <code>" (glyph-name form); the code is
+// comes from the glyph list, or is named "uniXXXX" / "uXXXXX" after a character
+// the list does not name) or "<glyphname> <code>" (glyph-name form); the code is
 // decimal or "0x" hexadecimal, and the first line decides the form of the file.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -63,29 +65,45 @@ bool Code(const std::string& word, int& code) {
     return true;
 }
 
-// One line into `e`; false when it is in neither form of the file or its code lies
-// outside 0..255.
-bool ReadLine(PdfDocument* document, const std::string& line, bool unicodeForm, PdfEncoding& e) {
+// The glyph name that says its character's code, for a character the glyph list
+// does not name: "uniXXXX" in the first plane, "uXXXXX" or "uXXXXXX" beyond it.
+std::string CodeName(uint32_t unicode) {
+    char name[16];
+    std::snprintf(name, sizeof name, unicode <= 0xFFFF ? "uni%04X" : "u%X", unicode);
+    return name;
+}
+
+// One line into `e`: empty, or why the line is in neither form of the file.
+std::string ReadLine(PdfDocument* document, const std::string& line, bool unicodeForm,
+                     PdfEncoding& e) {
     size_t pos = 0;
     const std::string first = Word(line, pos);
     const std::string second = Word(line, pos);
     int code = 0;
-    if (!Code(second, code)) return false;
+    if (second.empty()) return "no code after " + first;
+    if (!Code(second, code)) return second + " is no code 0..255";
     if (unicodeForm) {
         unsigned long unicode = 0;
-        // A value beyond the first plane does not fit the encoding's table.
-        if (!Hex(first, 0xFFFF, unicode)) return false;
+        if (!Hex(first, 0x10FFFF, unicode)) return first + " is no Unicode value";
+        if (unicode >= 0xD800 && unicode <= 0xDFFF) return first + " is no character";
         const char* glyph = PdfGlyphNameForUnicode(document, static_cast<uint32_t>(unicode));
-        if (glyph == nullptr && document->fontWarning)
-            PdfErrorHook(document, kPdfErrWarning, "0x%X", static_cast<int32_t>(unicode));
+        if (glyph == nullptr && unicode != 0) {
+            if (document->fontWarning)
+                PdfErrorHook(document, kPdfErrWarning, "0x%X", static_cast<int32_t>(unicode));
+            // Named after its code, as viewers read such names back.
+            e.ownedNames.push_back(
+                std::make_unique<std::string>(CodeName(static_cast<uint32_t>(unicode))));
+            glyph = e.ownedNames.back()->c_str();
+        }
         e.glyphNames[static_cast<size_t>(code)] = glyph;
-        e.unicode[static_cast<size_t>(code)] = static_cast<uint16_t>(unicode);
-        return true;
+        e.unicode[static_cast<size_t>(code)] = static_cast<uint32_t>(unicode);
+        return {};
     }
-    if (first.empty() || first.size() > kMaxGlyphName) return false;
+    if (first.size() > kMaxGlyphName)
+        return "glyph name longer than " + std::to_string(kMaxGlyphName) + " bytes";
     e.ownedNames.push_back(std::make_unique<std::string>(first));
     e.glyphNames[static_cast<size_t>(code)] = e.ownedNames.back()->c_str();
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -105,20 +123,34 @@ int PdfLoadEncodingFile(PdfDocument* document, const char* path, const char* nam
                      name);
         return -3;
     }
-    tess::platform::CFile file = PdfOpenRegularFile(path);
+    std::string why;
+    tess::platform::CFile file = PdfOpenRegularFile(path, &why);
     if (!file) {
         if (document->fontWarning)
-            PdfErrorHook(document, kPdfErrFile, "encoding file %s cannot be opened", path);
+            PdfErrorHook(document, kPdfErrFile, "encoding file %s cannot be opened: %s", path,
+                         why.c_str());
         return -3;
     }
     auto encoding = std::make_unique<PdfEncoding>();
     encoding->name = name;
-    int lineNumber = 0;
+    // A bad line fails the file, reported with its line number (the physical line
+    // it begins on), the file and the cause.
+    auto refuse = [&](int line, const std::string& cause) {
+        if (document->fontWarning)
+            PdfErrorHook(document, kPdfErrState, "%d %s: %s", line, path, cause.c_str());
+        return -3;
+    };
     bool first = true;
     bool unicodeForm = false;
     std::string line;
-    while (PdfReadResourceLine(document, file.get(), line)) {
-        ++lineNumber;
+    PdfResourceLines lines;
+    for (;;) {
+        const bool more = PdfReadResourceLine(document, file.get(), line, &lines);
+        // A line too long to be read is a mapping lost: the file is not read in part.
+        if (lines.tooLong != 0)
+            return refuse(lines.tooLong,
+                          "line longer than " + std::to_string(kPdfMaxResourceLine) + " bytes");
+        if (!more) break;
         if (line.empty() || line.front() == '\r') continue;
         if (first) {
             size_t pos = 0;
@@ -127,11 +159,8 @@ int PdfLoadEncodingFile(PdfDocument* document, const char* path, const char* nam
             if (unicodeForm) encoding->unicode.assign(256, 0);
             first = false;
         }
-        if (!ReadLine(document, line, unicodeForm, *encoding)) {
-            if (document->fontWarning)
-                PdfErrorHook(document, kPdfErrState, "%d %s", lineNumber, path);
-            return -3;
-        }
+        const std::string cause = ReadLine(document, line, unicodeForm, *encoding);
+        if (!cause.empty()) return refuse(lines.start, cause);
     }
     slots.slots[static_cast<size_t>(slot)] = encoding.get();
     slots.owned.push_back(std::move(encoding));

@@ -56,9 +56,11 @@ std::vector<InstalledFont> InstalledFontFiles(const std::string& family, bool bo
         int index = 0;
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
             continue;
-        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch && index != 0)
-            continue;
-        files.push_back({reinterpret_cast<const char*>(file), HasName(set->fonts[i], family)});
+        // The high 16 bits of the index number a named instance, the low ones the face.
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        if (index < 0 || (index >> 16) != 0) continue;
+        files.push_back(
+            {reinterpret_cast<const char*>(file), index, HasName(set->fonts[i], family)});
     }
     return files;
 }

@@ -8,6 +8,7 @@ namespace tess::platform {
 
 struct InstalledFont {
     std::string file;
+    int index = 0;  // the face's index in its file (a collection holds several)
     // One of the font's family names is the name asked for (in any case); otherwise
     // it is a substitute fontconfig chose.
     bool named = false;
@@ -15,8 +16,8 @@ struct InstalledFont {
 
 // The installed fonts for `family` with bold and italic as asked, in fontconfig's
 // order of preference after its substitutions (so an unknown family still yields
-// some installed font). Only faces at index 0 of their file are listed: a face
-// inside a collection is not a font file of its own.
+// some installed font). The named instances of variable fonts, which are the
+// default outlines under other settings, are not listed.
 std::vector<InstalledFont> InstalledFontFiles(const std::string& family, bool bold, bool italic);
 
 }  // namespace tess::platform

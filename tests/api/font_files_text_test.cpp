@@ -48,10 +48,10 @@ TEST(TextForFont, UserEncodingsByUnicodeValueOrByGlyphName) {
     ASSERT_GE(ttf, 0);
     EXPECT_EQ(ConvTextForFont(doc.get(), uni, "€ßÅA"), "ABC?");
     EXPECT_EQ(ConvTextForFont(doc.get(), names, "Åß€A"), "AB\x80?");
-    // Lower-case digits name nothing; a character beyond the first plane has no
-    // single-byte code here.
+    // Lower-case digits name nothing; a character beyond the first plane keeps its
+    // code ("u1F600").
     for (const int font : {codes, ttf})
-        EXPECT_EQ(ConvTextForFont(doc.get(), font, "éÅè😀A"), std::string("\xE9") + "A??D");
+        EXPECT_EQ(ConvTextForFont(doc.get(), font, "éÅè😀A"), std::string("\xE9") + "A?BD");
     // The TrueType widths come through the font's cmap for the named character.
     EXPECT_EQ(PdfFontRow(doc.get(), ttf)->widths[0xE9], 615);  // 1260 of 2048 units
     EXPECT_EQ(PdfFontRow(doc.get(), ttf)->widths['A'], 684);   // Å, 1401 of 2048

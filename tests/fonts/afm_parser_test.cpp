@@ -197,3 +197,48 @@ TEST(AfmParser, NumbersNoFontHasSpoilTheFile) {
     ASSERT_EQ(r.ok, 1);
     EXPECT_FLOAT_EQ(r.row.fontBBox[3], 2e9f);
 }
+
+TEST(AfmParser, AFaultSaysItsLineAndItsCause) {
+    const std::string start = "StartFontMetrics 4.1\nFontName T\n";  // lines 1 and 2
+    auto metrics = [&](const std::string& second) {
+        return start + "StartCharMetrics 2\nC 32 ; WX 250 ; N space ;\r\n" + second +
+               "\nEndCharMetrics\nEndFontMetrics\n";
+    };
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {metrics("C 65 ; WX 600 ; N A ; B 1e300 -1e300 nan inf ;"),
+         "line 5: number out of range: 1e300"},
+        {metrics("C 65 ; WX 600 ; N A ; B 0 -1e300 0 0 ;"), "line 5: number out of range: -1e300"},
+        {metrics("C 65 ; WX 600 ; N A ; B 0 0 nan 0 ;"), "line 5: number out of range: nan"},
+        {metrics("C 65 ; WX 600 ; N A ; B 0 0 0 inf ;"), "line 5: number out of range: inf"},
+        {metrics("C 65 ; WX 6O0 ; N A ;"), "line 5: not a number: 6O0"},
+        {metrics("C 65 ; WY 3 ;"), "line 5: unknown key in a character metric: WY"},
+        {metrics("C 65 ; WX 600 ;\nC 66 ; WX 1 ;"),
+         "line 6: more character metrics than StartCharMetrics counts (2)"},
+        {start + "StartCharMetrics 3\nC 32 ; WX 1 ;\nEndCharMetrics\nEndFontMetrics\n",
+         "line 5: 1 character metrics where StartCharMetrics counts 3"},
+        {start + "Ascender 99999999999\nEndFontMetrics\n",
+         "line 3: number out of range: 99999999999"},
+        {start + "Comment a comment\nItalicAngle\n-1e40\nEndFontMetrics\n",
+         "line 5: number out of range: -1e40"},
+        {"StartFontMetrics 4.1\rFontName T\rCapHeight x\rEndFontMetrics\r",
+         "line 3: not a number: x"},
+        {start + "StartCharMetrics 2000000000\n",
+         "line 3: character metric count out of range: 2000000000"},
+        {start + "StartCharMetrics 1\nC 32 ; WX 1 ;\n",
+         "line 5: the file ends before EndCharMetrics"},
+        {start, "line 3: the file ends before EndFontMetrics"},
+    };
+    for (const Case& c : cases) {
+        tess::platform::CFile f(std::tmpfile());
+        std::fwrite(c.text.data(), 1, c.text.size(), f.get());
+        std::rewind(f.get());
+        PdfFontRecord row;
+        std::string error;
+        EXPECT_EQ(AfmParseFile(nullptr, f.get(), &row, &error), 0) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}

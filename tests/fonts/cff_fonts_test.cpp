@@ -16,6 +16,7 @@
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
+using tess::test::InkOverlap;
 using tess::test::OnePage;
 using tess::test::PdfFonts;
 using tess::test::Python;
@@ -28,22 +29,6 @@ using tess::test::WriteFile;
 namespace {
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// How much of the ink of the page as mutool draws it and of `text` drawn from the
-// font file at the same size and place overlaps (0 to 1).
-double InkOverlap(const std::string& pdf, int width, int height, const std::string& font, int size,
-                  int x, int baseline, const std::string& text, const std::string& password = "") {
-    const std::string out = Tool(
-        {"/usr/bin/python3", std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/render_compare.py",
-         pdf, std::to_string(width), std::to_string(height), font, std::to_string(size),
-         std::to_string(x), std::to_string(baseline), text, password});
-    std::istringstream in(out);
-    double overlap = 0;
-    int pageInk = 0, fontInk = 0;
-    in >> overlap >> pageInk >> fontInk;
-    EXPECT_GT(fontInk, 0) << out;
-    return overlap;
-}
 
 // Small CFF fonts written by fontTools, and a resource file that names them as
 // outline files: "TessNames" (glyph names unlike the glyph list's) and "TessCid"

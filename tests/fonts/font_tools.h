@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,24 @@ inline std::string PdfFonts(const std::string& path, const std::string& password
     for (const char c : Tool({"pdffonts", "-upw", password, path}))
         if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
     return out;
+}
+
+// How much of the ink of the page as mutool draws it and of `text` drawn by
+// FreeType from the font file ("file#N": face N of a collection) at the same size
+// and place overlaps (0 to 1).
+inline double InkOverlap(const std::string& pdf, int width, int height, const std::string& font,
+                         int size, int x, int baseline, const std::string& text,
+                         const std::string& password = "") {
+    const std::string out = Tool(
+        {"/usr/bin/python3", std::string(TESSALINE_SOURCE_DIR) + "/tests/fonts/render_compare.py",
+         pdf, std::to_string(width), std::to_string(height), font, std::to_string(size),
+         std::to_string(x), std::to_string(baseline), text, password});
+    std::istringstream in(out);
+    double overlap = 0;
+    int pageInk = 0, fontInk = 0;
+    in >> overlap >> pageInk >> fontInk;
+    EXPECT_GT(fontInk, 0) << out;
+    return overlap;
 }
 
 // A suite's fonts, written once by a script of tests/fonts (given the folder) into

@@ -8,8 +8,6 @@ from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.cffLib import FDArrayIndex, FDSelect, FontDict
 from fontTools.ttLib import TTFont
 
-out = sys.argv[1]
-
 # (glyph name, character, advance); the names of ß, µ and the Cyrillic letters
 # differ from the glyph list's (germandbls, mu, afii10065...).
 GLYPHS = [
@@ -19,25 +17,28 @@ GLYPHS = [
 ]
 
 
-def shape(i, width):
-    """A filled shape unlike any other glyph's: a bar whose height and notch depend
-    on the glyph's place."""
-    pen = T2CharStringPen(width, None)
-    if i == 0:
-        return pen.getCharString()
-    top = 300 + 40 * i
-    notch = 60 + 30 * i
+def draw_bar(pen, width, top, notch):
+    """A bar `top` high with a notch `notch` deep in its top, with any pen."""
     pen.moveTo((40, 0))
     pen.lineTo((width - 40, 0))
     pen.lineTo((width - 40, top))
     pen.lineTo((width // 2, top - notch))
     pen.lineTo((40, top))
     pen.closePath()
+
+
+def shape(i, width):
+    """A filled shape unlike any other glyph's: a bar whose height and notch depend
+    on the glyph's place."""
+    pen = T2CharStringPen(width, None)
+    if i == 0:
+        return pen.getCharString()
+    draw_bar(pen, width, 300 + 40 * i, 60 + 30 * i)
     return pen.getCharString()
 
 
-def notdef():
-    pen = T2CharStringPen(500, None)
+def draw_notdef(pen):
+    """The .notdef box, a frame, with any pen."""
     for (x0, y0, x1, y1, d) in ((50, 0, 450, 700, 1), (100, 50, 400, 650, -1)):
         pts = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
         if d < 0:
@@ -46,6 +47,11 @@ def notdef():
         for p in pts[1:]:
             pen.lineTo(p)
         pen.closePath()
+
+
+def notdef():
+    pen = T2CharStringPen(500, None)
+    draw_notdef(pen)
     return pen.getCharString()
 
 
@@ -74,20 +80,19 @@ def build(path, family):
     return order
 
 
-order = build(f"{out}/names.otf", "Tess Names")
-
-
-def make_cid(src, dst):
+def make_cid(src, dst, first_cid=1):
+    """The font of `src` made CID-keyed, its glyphs at CIDs from `first_cid` on."""
     font = TTFont(src)
     font.ensureDecompiled()
     cff = font["CFF "].cff
     top = cff.topDictIndex[0]
-    cids = {name: "cid%05d" % i if i else name for i, name in enumerate(font.getGlyphOrder())}
+    cids = {name: "cid%05d" % (i - 1 + first_cid) if i else name
+            for i, name in enumerate(font.getGlyphOrder())}
     charstrings = top.CharStrings
     top.CharStrings.charStrings = {cids[n]: charstrings.charStrings[n] for n in font.getGlyphOrder()}
     top.charset = [cids[n] for n in font.getGlyphOrder()]
     top.ROS = ("Adobe", "Identity", 0)
-    top.CIDCount = len(cids)
+    top.CIDCount = len(cids) - 1 + first_cid
     fd = FontDict()
     fd.setCFF2(False)
     fd.Private = top.Private
@@ -107,4 +112,7 @@ def make_cid(src, dst):
     font.save(dst)
 
 
-make_cid(f"{out}/names.otf", f"{out}/cid.otf")
+if __name__ == "__main__":
+    out = sys.argv[1]
+    build(f"{out}/names.otf", "Tess Names")
+    make_cid(f"{out}/names.otf", f"{out}/cid.otf")

@@ -222,3 +222,31 @@ TEST(MetricsFiles, HostilePfmFilesAreRefused) {
     PdfFontRecord row;
     EXPECT_EQ(PfmParseBytes(doc.get(), good, &row), 1);
 }
+
+TEST(MetricsFiles, ABrokenMetricsFileFailsTheRequestWithItsLineAndCause) {
+    // Neither a stand-in font nor a later report hides why the file cannot serve.
+    ScratchDir dir;
+    WriteFile(dir / "box.afm",
+              "StartFontMetrics 4.1\nFontName TessBox\nStartCharMetrics 1\n"
+              "C 32 ; WX 250 ; N space ; B 1e300 -1e300 nan inf ;\nEndCharMetrics\n"
+              "EndFontMetrics\n");
+    std::string pfm = ReadFile(kUrwFonts + "NimbusSans-Regular.afm");
+    WriteFile(dir / "afm.pfm", pfm);
+    WriteFile(dir / "res",
+              ".\n/" + dir.path() + "\nFontAFM\nTessBox=box.afm\n.\nFontPFM\nTessPfm=afm.pfm\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    struct Case {
+        const char* font;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"TessBox", "font TessBox: " + (dir / "box.afm") + ": line 4: number out of range: 1e300"},
+        {"TessPfm", "font TessPfm: " + (dir / "afm.pfm") + ": not a PFM file (its version)"},
+    };
+    for (const Case& c : cases) {
+        PdfDocumentPtr doc(PdfCreateDocument(nullptr));
+        EXPECT_EQ(PdfFindFont(doc.get(), c.font, "host", 0), -1) << c.font;
+        EXPECT_EQ(doc->diagnostics.lastMessage, c.message);
+        EXPECT_TRUE(doc->fonts.rows.empty()) << c.font;
+    }
+}

@@ -5,9 +5,10 @@ point), with a line of text rendered from the font file itself by FreeType
 
   render_compare.py PDF WIDTH HEIGHT FONT SIZE X BASELINE TEXT [PASSWORD]
 
-BASELINE is measured from the top of the page. Prints how much of the two
-drawings' ink matches (0 to 1: the smaller share of either drawing's ink pixels
-that have ink of the other within a pixel) and the ink of each."""
+BASELINE is measured from the top of the page; FONT may end in "#N" for face N
+of a font collection. Prints how much of the two drawings' ink matches (0 to 1:
+the smaller share of either drawing's ink pixels that have ink of the other
+within a pixel) and the ink of each."""
 import os
 import subprocess
 import sys
@@ -32,12 +33,16 @@ def main():
         page = Image.open(png).convert("L")
     assert page.size == (width, height), page.size
 
-    font = TTFont(font_path)
+    index = 0
+    path, _, face = font_path.rpartition("#")
+    if path and face.isdigit():
+        font_path, index = path, int(face)
+    font = TTFont(font_path, fontNumber=index)
     cmap = font.getBestCmap()
     upem = font["head"].unitsPerEm
     hmtx = font["hmtx"]
     order = font.getGlyphOrder()
-    face = ImageFont.truetype(font_path, int(size))
+    face = ImageFont.truetype(font_path, int(size), index=index)
     own = Image.new("L", (width, height), 255)
     draw = ImageDraw.Draw(own)
     for ch in text:

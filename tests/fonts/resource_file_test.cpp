@@ -159,23 +159,38 @@ TEST(UserEncodings, BothFormsLoadIntoTheFirstFreeSlot) {
 
 TEST(UserEncodings, BadFilesLeaveNoSlotUsed) {
     const std::string longName(200, 'g');
-    const std::pair<const char*, std::string> cases[] = {
-        {"code 300", "A 65\nB 300\n"},
-        {"code 256 with leading zeros", "A 000256\n"},
-        {"negative code", "A -1\n"},
-        {"Unicode beyond the first plane", "0x1F600 65\n"},
-        {"Unicode line in a glyph-name file is still a name", "A 65\n0x41 0x142\n"},
-        {"glyph-name line in a Unicode file", "0x41 65\nB 66\n"},
-        {"no code", "0x41\n"},
-        {"hex code beyond a byte", "A 0x100\n"},
-        {"glyph name too long", longName + " 65\n"},
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;           // the physical line of the fault
+        const char* cause;  // what the report says of it
+    };
+    const Case cases[] = {
+        {"code 300", "A 65\nB 300\n", 2, "300 is no code 0..255"},
+        {"code 256 with leading zeros", "A 000256\n", 1, "000256 is no code"},
+        {"negative code", "% a comment\n\nA -1\n", 3, "-1 is no code"},
+        {"Unicode beyond U+10FFFF", "0x110000 65\n", 1, "0x110000 is no Unicode value"},
+        {"a surrogate", "0x41 65\n0xD800 66\n", 2, "0xD800 is no character"},
+        {"Unicode line in a glyph-name file is still a name", "A 65\n0x41 0x142\n", 2,
+         "0x142 is no code"},
+        {"glyph-name line in a Unicode file", "0x41 65\nB 66\n", 2, "B is no Unicode value"},
+        {"no code", "0x41\n", 1, "no code after 0x41"},
+        {"hex code beyond a byte", "A 0x100\n", 1, "0x100 is no code"},
+        {"glyph name too long", longName + " 65\n", 1, "glyph name longer than 127 bytes"},
+        {"a continued line counts from its start", "A 65\nB \\\n 999\n", 2, "999 is no code"},
     };
     ScratchDir dir;
     PdfDocumentPtr doc(PdfCreateDocument(nullptr));
-    for (const auto& [what, text] : cases) {
-        WriteFile(dir / "bad.enc", text);
-        EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "bad.enc").c_str(), "bad"), -3) << what;
-        EXPECT_EQ(PdfEncodingSlot(doc.get(), 3), nullptr) << what;
+    const std::string path = dir / "bad.enc";
+    for (const Case& c : cases) {
+        WriteFile(path, c.text);
+        EXPECT_EQ(PdfLoadEncodingFile(doc.get(), path.c_str(), "bad"), -3) << c.what;
+        EXPECT_EQ(PdfEncodingSlot(doc.get(), 3), nullptr) << c.what;
+        // The line, the file and the cause.
+        const std::string& message = doc->diagnostics.lastMessage;
+        EXPECT_EQ(message.rfind(std::to_string(c.line) + " " + path + ": ", 0), 0u)
+            << c.what << ": " << message;
+        EXPECT_NE(message.find(c.cause), std::string::npos) << c.what << ": " << message;
     }
     EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "missing.enc").c_str(), "bad"), -3);
 
@@ -239,9 +254,12 @@ TEST(ResourceFile, OnlyRegularFilesAreRead) {
         EXPECT_EQ(PdfLoadPfmFont(doc.get(), &row, "X", 0, path.c_str()), 0) << path;
         EXPECT_EQ(PdfLoadTrueTypeFont(doc.get(), &row, "X", 0, path.c_str(), 0), 0) << path;
     }
-    // A line beyond 1024 bytes is passed over whole (read, not kept), never
-    // taken in pieces: this file holds no mapping at all.
-    WriteFile(dir / "endless.enc", std::string(1 << 20, 'g'));
+    // A line beyond 1024 bytes is never taken in pieces, nor passed over: the
+    // mappings it holds would be lost, so the file fails with its line and why.
+    WriteFile(dir / "endless.enc", "A 65\n" + std::string(10 << 20, 'g') + "\nB 66\n");
     PdfDocumentPtr doc(PdfCreateDocument(nullptr));
-    EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "endless.enc").c_str(), "e"), 3);
+    EXPECT_EQ(PdfLoadEncodingFile(doc.get(), (dir / "endless.enc").c_str(), "e"), -3);
+    EXPECT_EQ(PdfEncodingSlot(doc.get(), 3), nullptr);
+    EXPECT_EQ(doc->diagnostics.lastMessage,
+              "2 " + (dir / "endless.enc") + ": line longer than 1024 bytes");
 }

@@ -181,7 +181,7 @@ TEST(Encodings, EachTableIsItsCodePageWithTheDocumentedExceptions) {
         EXPECT_EQ(enc->pdfName, e.pdfName);
         for (int code = 0; code < 256; ++code) {
             const char* glyph = enc->glyphNames[static_cast<size_t>(code)];
-            const uint16_t u = enc->unicode[static_cast<size_t>(code)];
+            const uint32_t u = enc->unicode[static_cast<size_t>(code)];
             auto ex = e.exceptions.find(code);
             if (code < e.firstGlyph || (ex != e.exceptions.end() && ex->second == nullptr)) {
                 EXPECT_EQ(glyph, nullptr) << e.name << " " << code;
