@@ -113,10 +113,10 @@ void PdfTakeFormResources(PdfDocument* output, PdfCopySession& s) {
         dict = text.compare(entry.value, 2, "<<") == 0 ? entry.value : kPdfNoPos;
     }
     if (dict == kPdfNoPos) return;
-    std::string entries;
-    if (Has(text, dict, "/DR", &entry))
-        entries +=
-            "/DR " + PdfRewriteRange(output, s, text, walk, entry.value, entry.valueEnd) + " ";
+    std::string entries, resources;
+    if (Has(text, dict, "/DR", &entry) &&
+        PdfRewriteValue(output, s, text, walk, entry.value, entry.valueEnd, &resources))
+        entries += "/DR " + resources + " ";
     std::string ignored;
     if (Has(text, dict, "/DA", &entry) && PdfDecodeString(Value(text, entry), &ignored))
         entries += "/DA " + std::string(Value(text, entry)) + " ";

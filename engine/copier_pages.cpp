@@ -1,8 +1,8 @@
 // Copying pages of a source file into a new file: the number map keyed by each
-// source object's number and generation, a worklist instead of recursion, and the
-// rewriting of every reference of a copied text to its new number or to null.
+// source object's number and generation, and a worklist instead of recursion.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/copier.h"
@@ -18,38 +18,6 @@ PdfObjectCopier::PdfObjectCopier() = default;
 PdfObjectCopier::~PdfObjectCopier() = default;
 
 namespace {
-
-// Writes past this many buffered bytes are handed on before a copied object goes in.
-constexpr size_t kFlushBefore = 1u << 20;
-
-// The output's text for one reference: its new number, or null for an object the
-// output does not get (missing, free, a page not copied, a back-pointer to an
-// object not copied).
-std::string Replacement(PdfDocument* output, PdfCopySession& s, const PdfCopiedReference& ref,
-                        bool follow) {
-    const uint64_t key = PdfCopyKey(ref.number, ref.generation);
-    auto mapped = s.map.find(key);
-    if (mapped != s.map.end())
-        return std::to_string(PdfWrittenNumber(output, mapped->second)) + " 0 R";
-    if ((ref.parentKey && !follow) || s.bytes->IsPage(ref.number)) return "null";
-    const auto& objects = s.source->existing.objects;
-    auto it = objects.find(ref.number);
-    if (it == objects.end() || it->second.free || it->second.generation != ref.generation ||
-        it->second.offset < 0)
-        return "null";
-    int32_t number = PdfAllocObjectNumber(output);
-    if (number <= 0) return "null";
-    s.map.emplace(key, number);
-    s.work.emplace_back(ref.number, ref.generation);
-    return std::to_string(PdfWrittenNumber(output, number)) + " 0 R";
-}
-
-void WriteObject(PdfDocument* output, int32_t number, const std::string& body) {
-    if (output->output.used > kFlushBefore) PdfFlushOutput(output);
-    PdfBeginObject(output, number);
-    PdfWriteString(output, body);
-    PdfWriteString(output, "\r\n");
-}
 
 // Whether the object may be a link or a go-to action whose destination is a name.
 bool NamesDestination(std::string_view text) {
@@ -72,10 +40,8 @@ void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
         const int32_t target = s.map[PdfCopyKey(number, generation)];
         std::string_view text;
         PdfObjectWalk walk;
-        if (!s.bytes->Load(number, generation, &text, &walk) || PdfObjectBody(text).empty()) {
-            // Unreadable, or no whole value: the references already written to it
-            // read as null.
-            WriteObject(output, target, " null endobj");
+        if (!s.bytes->Load(number, generation, &text, &walk)) {
+            PdfWriteCopiedObject(output, s, target, {}, walk, false);
             continue;
         }
         // Marking reads other objects, which may move the source's window: the
@@ -86,15 +52,16 @@ void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
             own = std::string(text);
             if (PdfInlineNamedDestination(s, &own) &&
                 !s.bytes->WalkText(own, number, generation, &walk)) {
-                WriteObject(output, target, " null endobj");
+                PdfWriteCopiedObject(output, s, target, {}, walk, false);
                 continue;
             }
             text = own;
             PdfMarkFormReferences(s, text, walk, &marks);
         }
-        PdfNoteCopiedField(output, text, target);
-        WriteObject(output, target,
-                    PdfRewriteRange(output, s, text, walk, walk.bodyStart, walk.end, marks));
+        PdfTextEdits edits;
+        const bool readable = PdfCopiedObjectEdits(text, walk, &edits);
+        if (readable) PdfNoteCopiedField(output, text, target);
+        PdfWriteCopiedObject(output, s, target, text, walk, readable, marks, std::move(edits));
     }
 }
 
@@ -185,28 +152,29 @@ int PdfCopyNextPage(PdfDocument* output) try {
     ++s.next;
     const PdfExistingFile& existing = s.source->existing;
     std::string text = existing.pageTexts[index];
-    // The page's own /Parent goes; the output's Pages node is written in its place.
     const size_t dict = PdfObjectDictStart(text);
     // A dictionary whose entries cannot be read to its end may be a damaged page
     // tree node whose /Kids the reader never saw; copied, it would be no page.
-    std::vector<std::string_view> keys;
-    if (dict == kPdfNoPos || !PdfDictKeys(text, dict, &keys)) return -1;
-    PdfDictEntry parent;
-    if (PdfFindDictEntry(text, dict, "/Parent", &parent))
-        text.erase(parent.key, parent.valueEnd - parent.key);
+    std::vector<PdfDictEntry> entries;
+    if (dict == kPdfNoPos || !PdfDictEntries(text, dict, &entries)) return -1;
+    // The page's own /Parent goes (every one, should it have more); the output's
+    // Pages node is written in its place.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (entry->keyEnd - entry->key == 7 && PdfStartsWithNoCase(text, entry->key, "/Parent"))
+            text.erase(entry->key, entry->valueEnd - entry->key);
     InlineAnnotsArray(s, &text, dict);
     const int32_t objectNumber = existing.pageNumbers[index];
     const int32_t generation = PdfOldGeneration(s.source, objectNumber);
     PdfObjectWalk walk;
+    PdfTextEdits edits;
     // A page whose dictionary does not close before its "endobj" would not be a page
     // of the output.
-    if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) ||
-        PdfObjectBody(std::string_view(text).substr(0, walk.end)).empty())
+    if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) || walk.valueStart != dict ||
+        !PdfCopiedObjectEdits(text, walk, &edits))
         return -1;
     PdfReferenceMarks marks;
     PdfMarkFormReferences(s, text, walk, &marks);
     MarkAnnotationsLeftOut(s, text, dict, walk, &marks);
-    std::string body = PdfRewriteRange(output, s, text, walk, walk.bodyStart, walk.end, marks);
 
     PdfPageTables& pages = output->pages;
     const int32_t leaf = PdfNextPagesLeaf(output);
@@ -214,10 +182,9 @@ int PdfCopyNextPage(PdfDocument* output) try {
     while (static_cast<size_t>(pages.pageCount) >= pages.pageObjects.size())
         PdfGrowPageTable(output);
     pages.pageObjects[static_cast<size_t>(pages.pageCount)] = number;
-    // The dictionary starts at the same place in the rewritten body.
-    body.insert(dict - walk.bodyStart + 2,
-                "/Parent " + std::to_string(PdfWrittenNumber(output, leaf)) + " 0 R ");
-    WriteObject(output, number, body);
+    edits.push_back({dict + 2, dict + 2,
+                     "/Parent " + std::to_string(PdfWrittenNumber(output, leaf)) + " 0 R "});
+    PdfWriteCopiedObject(output, s, number, text, walk, true, marks, std::move(edits));
     PdfDrainCopyWork(output, s);
     PdfTakeFormResources(output, s);
     PdfDrainCopyWork(output, s);
@@ -249,24 +216,6 @@ uint64_t PdfCopyKey(int32_t number, int32_t generation) {
 
 bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation) {
     return s.bytes->IsPage(number) && !s.map.count(PdfCopyKey(number, generation));
-}
-
-std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
-                            const PdfObjectWalk& walk, size_t from, size_t to,
-                            const PdfReferenceMarks& marks) {
-    std::string out;
-    out.reserve(to - from + 16);
-    for (size_t i = 0; i < walk.references.size(); ++i) {
-        const PdfCopiedReference& ref = walk.references[i];
-        if (ref.at < from || ref.end > to) continue;
-        const PdfReferenceMark mark = i < marks.size() ? marks[i] : PdfReferenceMark::kRewrite;
-        out.append(text.substr(from, ref.at - from));
-        if (mark != PdfReferenceMark::kDrop)
-            out += Replacement(output, s, ref, mark == PdfReferenceMark::kFollow);
-        from = ref.end;
-    }
-    out.append(text.substr(from, to - from));
-    return out;
 }
 
 bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out) {

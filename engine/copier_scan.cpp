@@ -2,6 +2,7 @@
 // whose values are back-pointers.
 #include "engine/copier_scan.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/reader/scanner.h"
@@ -71,12 +72,29 @@ int64_t DeclaredLength(std::string_view t, size_t keyword, const PdfStreamLength
 
 enum class StreamEnd { kFound, kNeedMore };
 
-// Moves `*pos` from the "stream" keyword to just past "endstream". The declared
-// length is used when "endstream" stands right after that many bytes, so that data
-// holding the word itself (an embedded PDF) is copied whole; else the first
-// "endstream" after the data start ends it.
+// The first "stream" keyword of an object text: where it stands, its data and the
+// end of its "endstream".
+struct StreamSeen {
+    size_t keyword = std::string_view::npos;
+    size_t dataStart = 0, dataEnd = 0;
+    size_t end = 0;
+};
+
+// The end of stream data that runs up to "endstream" at `word`: the one line end
+// before the keyword belongs to no data.
+size_t WithoutLineEnd(std::string_view t, size_t data, size_t word) {
+    size_t end = word;
+    if (end > data && t[end - 1] == '\n') --end;
+    if (end > data && t[end - 1] == '\r') --end;
+    return end;
+}
+
+// Moves `*pos` from the "stream" keyword to just past "endstream", and gives the
+// extent of the data. The declared length is used when "endstream" stands right
+// after that many bytes, so that data holding the word itself (an embedded PDF) is
+// copied whole; else the first "endstream" after the data start ends it.
 StreamEnd SkipStream(std::string_view t, bool toEnd, size_t* pos,
-                     const PdfStreamLengthLookup& lengthOf, size_t* needed) {
+                     const PdfStreamLengthLookup& lengthOf, size_t* needed, StreamSeen* seen) {
     size_t data = StreamDataStart(t, *pos + 6);
     if (data == std::string_view::npos) return StreamEnd::kNeedMore;
     int64_t length = DeclaredLength(t, *pos, lengthOf);
@@ -88,14 +106,54 @@ StreamEnd SkipStream(std::string_view t, bool toEnd, size_t* pos,
         }
         size_t word = after <= t.size() ? PdfSkipBlank(t, after) : t.size();
         if (PdfStartsWithNoCase(t, word, "endstream")) {
+            *seen = StreamSeen{*pos, data, after, word + 9};
             *pos = word + 9;
             return StreamEnd::kFound;
         }
     }
     size_t word = t.find("endstream", data);
     if (word == std::string_view::npos) return StreamEnd::kNeedMore;
+    *seen = StreamSeen{*pos, data, WithoutLineEnd(t, data, word), word + 9};
     *pos = word + 9;
     return StreamEnd::kFound;
+}
+
+// Completes the walk of an object whose text has "endobj" at `limit` (or none before
+// `limit` when `endobj` is false): its value, the stream after it, and its end. An
+// object whose value is followed by something else than its stream and "endobj"
+// ends with its value (or stream), and references after that are none of its own.
+PdfWalkResult Measure(std::string_view t, size_t limit, bool endobj, const StreamSeen& stream,
+                      PdfObjectWalk* walk) {
+    const std::string_view bounded = t.substr(0, std::min(stream.keyword, limit));
+    const size_t start = PdfSkipBlank(bounded, walk->bodyStart);
+    const size_t valueEnd = start < bounded.size() ? PdfEntryValueEnd(bounded, start) : kPdfNoPos;
+    if (valueEnd == kPdfNoPos) {
+        // No value that can be read: the object is written as null.
+        if (!endobj) return PdfWalkResult::kBroken;
+        walk->end = limit + 6;
+        return PdfWalkResult::kComplete;
+    }
+    walk->valueStart = start;
+    walk->valueEnd = valueEnd;
+    size_t end = valueEnd;
+    size_t after = PdfSkipBlank(t, valueEnd);
+    if (stream.keyword != std::string_view::npos && after == stream.keyword) {
+        walk->stream = true;
+        walk->dataStart = stream.dataStart;
+        walk->dataEnd = stream.dataEnd;
+        end = stream.end;
+        after = PdfSkipBlank(t, end);
+    }
+    if (endobj && after == limit) {
+        walk->end = limit + 6;
+        return PdfWalkResult::kComplete;
+    }
+    walk->end = end;
+    auto& refs = walk->references;
+    refs.erase(std::find_if(refs.begin(), refs.end(),
+                            [end](const PdfCopiedReference& ref) { return ref.end > end; }),
+               refs.end());
+    return PdfWalkResult::kComplete;
 }
 
 }  // namespace
@@ -106,7 +164,11 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
                                 int32_t generation, const PdfStreamLengthLookup& lengthOf,
                                 PdfObjectWalk* walk, size_t* needed) {
     *needed = 0;
-    walk->references.clear();
+    // The list keeps its room from one walk to the next.
+    std::vector<PdfCopiedReference> references = std::move(walk->references);
+    references.clear();
+    *walk = PdfObjectWalk{};
+    walk->references = std::move(references);
     size_t pos = 0;
     PdfWalkResult head = ReadHeader(t, number, generation, &pos);
     if (head != PdfWalkResult::kComplete) return head;
@@ -115,6 +177,7 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
     int parentKey = 0;  // stands for the value of the last key read
     bool parent = false;
     int depth = 0;  // of dictionaries
+    StreamSeen stream;
     while (pos < t.size()) {
         char c = t[pos];
         if (c == '<' && pos + 1 < t.size() && t[pos + 1] == '<') {
@@ -165,12 +228,13 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
         }
         if ((c == 'e' || c == 'E') && KeywordStartsAt(t, pos, "endobj") &&
             ConvScanIsEndobj(t, pos)) {
-            walk->end = pos + 6;
-            return PdfWalkResult::kComplete;
+            return Measure(t, pos, true, stream, walk);
         }
         if ((c == 's' || c == 'S') && KeywordStartsAt(t, pos, "stream")) {
-            if (SkipStream(t, toEnd, &pos, lengthOf, needed) == StreamEnd::kNeedMore)
+            StreamSeen seen;
+            if (SkipStream(t, toEnd, &pos, lengthOf, needed, &seen) == StreamEnd::kNeedMore)
                 return PdfWalkResult::kNeedMore;
+            if (stream.keyword == std::string_view::npos) stream = seen;
             scan = ConvReferenceScan{};
             continue;
         }
@@ -190,7 +254,8 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
         }
         ++pos;
     }
-    return PdfWalkResult::kNeedMore;
+    // No "endobj" before the end of the file: the object ends with its value.
+    return toEnd ? Measure(t, t.size(), false, stream, walk) : PdfWalkResult::kNeedMore;
 }
 
 }  // namespace tess::engine

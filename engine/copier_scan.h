@@ -21,7 +21,14 @@ struct PdfCopiedReference {
 
 struct PdfObjectWalk {
     size_t bodyStart = 0;  // just past "obj"
-    size_t end = 0;        // just past "endobj"
+    // The object's value; empty (valueEnd 0) when it cannot be read.
+    size_t valueStart = 0, valueEnd = 0;
+    // A stream's data, without the line end before "endstream".
+    bool stream = false;
+    size_t dataStart = 0, dataEnd = 0;
+    // Just past "endobj"; where that keyword is missing, just past the value or its
+    // stream, so that the object never takes in the one after it.
+    size_t end = 0;
     std::vector<PdfCopiedReference> references;
 };
 

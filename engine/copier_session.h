@@ -34,6 +34,15 @@ enum class PdfReferenceMark : uint8_t {
 };
 using PdfReferenceMarks = std::vector<PdfReferenceMark>;
 
+// One change to a copied text: its bytes [from, to) give way to `text` (an insertion
+// when the two are equal). References within [from, to) go with them.
+struct PdfTextEdit {
+    size_t from = 0;
+    size_t to = 0;
+    std::string text;
+};
+using PdfTextEdits = std::vector<PdfTextEdit>;
+
 namespace tess::engine {
 
 uint64_t PdfCopyKey(int32_t number, int32_t generation);
@@ -43,10 +52,27 @@ bool PdfPageLeftOut(const PdfCopySession& s, int32_t number, int32_t generation)
 // `value` itself, or the value of the object it refers to. False when that object
 // cannot be read.
 bool PdfCopyResolve(PdfCopySession& s, std::string_view value, std::string* out);
-// The text [from, to) of `text` with every reference in it rewritten.
+// The text [from, to) of `text` with `edits` (in any order; one that overlaps an
+// earlier one is passed over) made and every other reference rewritten.
 std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_view text,
                             const PdfObjectWalk& walk, size_t from, size_t to,
-                            const PdfReferenceMarks& marks = {});
+                            const PdfReferenceMarks& marks = {}, PdfTextEdits edits = {});
+
+// Copied objects as the writer writes every object (copier_write.cpp), whatever
+// the source's syntax: one value per key in each dictionary, a stream's /Length the
+// count of its data bytes, and the writer's own keywords and line ends.
+// Adds the edits that make the object `text` so; false when its value cannot be
+// read (no value, or a dictionary holding anything but keys and values).
+bool PdfCopiedObjectEdits(std::string_view text, const PdfObjectWalk& walk, PdfTextEdits* edits);
+// Writes object `number` of the output from `text` with `edits` (those above among
+// them) made, or null when `readable` is false.
+void PdfWriteCopiedObject(PdfDocument* output, PdfCopySession& s, int32_t number,
+                          std::string_view text, const PdfObjectWalk& walk, bool readable,
+                          const PdfReferenceMarks& marks = {}, PdfTextEdits edits = {});
+// The value [from, to) of `text` as the output has it, with one value per key; false
+// when it cannot be read.
+bool PdfRewriteValue(PdfDocument* output, PdfCopySession& s, std::string_view text,
+                     const PdfObjectWalk& walk, size_t from, size_t to, std::string* out);
 
 // Links (copier_links.cpp): true when the annotation leads to a page of the
 // source that the output does not get, directly, through an action of its own

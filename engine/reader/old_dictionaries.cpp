@@ -27,21 +27,6 @@ bool PasswordHash(std::string_view dict, std::string_view key, unsigned char out
     return true;
 }
 
-// A name as its characters, #xx escapes decoded, without the "/".
-std::string NameChars(std::string_view name) {
-    std::string out;
-    for (size_t i = 1; i < name.size(); ++i) {
-        if (name[i] == '#' && i + 2 < name.size()) {
-            out.push_back(static_cast<char>(PdfHexDigitValue(name[i + 1]) * 16 +
-                                            PdfHexDigitValue(name[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(name[i]);
-        }
-    }
-    return out;
-}
-
 // The bytes of a string of old object (number, generation), decrypted when the
 // file is encrypted.
 void PdfDecryptOldString(PdfDocument* document, int32_t number, int32_t generation,
@@ -162,7 +147,7 @@ void PdfReadInfo(PdfDocument* document) {
     for (std::string_view key : keys) {
         std::string_view value;
         if (!PdfDictValue(body, key, &value)) continue;
-        std::string name = NameChars(key);
+        std::string name = PdfNameChars(key);
         // A value in an object of its own is read there, and its strings are
         // encrypted with that object's key.
         int32_t number = existing.infoNumber, generation = existing.infoGeneration;
@@ -179,7 +164,7 @@ void PdfReadInfo(PdfDocument* document) {
         if (!PdfDecodeString(direct, &bytes)) {
             // Names, numbers and the like stand as they are; Trapped is a name.
             if (name == "Trapped" && !direct.empty() && direct[0] == '/')
-                custom.push_back(PdfInfoEntry{name, NameChars(direct)});
+                custom.push_back(PdfInfoEntry{name, PdfNameChars(direct)});
             else if (name != "Producer" && name != "CreationDate" && name != "ModDate")
                 custom.push_back(PdfInfoEntry{name, std::string(value), true});
             continue;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/reader/pdf_string.h"
+
 using namespace tess::engine;
 
 namespace {
@@ -263,28 +265,56 @@ bool PdfFindDictEntry(std::string_view t, size_t dict, std::string_view key, Pdf
         size_t valueEnd = PdfEntryValueEnd(t, value);
         if (valueEnd == kPdfNoPos) return false;
         if (keyEnd - pos == key.size() && PdfStartsWithNoCase(t, pos, key)) {
-            *entry = PdfDictEntry{pos, value, valueEnd};
+            *entry = PdfDictEntry{pos, value, valueEnd, keyEnd};
             return true;
         }
         pos = valueEnd;
     }
 }
 
-bool PdfDictKeys(std::string_view t, size_t dict, std::vector<std::string_view>* keys) {
-    keys->clear();
+bool PdfDictEntries(std::string_view t, size_t dict, std::vector<PdfDictEntry>* entries,
+                    size_t* end) {
+    entries->clear();
     if (dict == kPdfNoPos || t.substr(dict, 2) != "<<") return false;
     size_t pos = dict + 2;
     for (;;) {
         pos = PdfSkipBlank(t, pos);
-        if (t.substr(pos, 2) == ">>") return true;
+        if (t.substr(pos, 2) == ">>") {
+            if (end) *end = pos + 2;
+            return true;
+        }
         if (pos >= t.size() || t[pos] != '/') return false;
         size_t keyEnd = PdfValueEnd(t, pos);
         if (keyEnd == kPdfNoPos) return false;
-        size_t valueEnd = PdfEntryValueEnd(t, PdfSkipBlank(t, keyEnd));
+        size_t value = PdfSkipBlank(t, keyEnd);
+        size_t valueEnd = PdfEntryValueEnd(t, value);
         if (valueEnd == kPdfNoPos) return false;
-        keys->push_back(t.substr(pos, keyEnd - pos));
+        entries->push_back(PdfDictEntry{pos, value, valueEnd, keyEnd});
         pos = valueEnd;
     }
+}
+
+bool PdfDictKeys(std::string_view t, size_t dict, std::vector<std::string_view>* keys) {
+    keys->clear();
+    std::vector<PdfDictEntry> entries;
+    if (!PdfDictEntries(t, dict, &entries)) return false;
+    for (const PdfDictEntry& entry : entries)
+        keys->push_back(t.substr(entry.key, entry.keyEnd - entry.key));
+    return true;
+}
+
+std::string PdfNameChars(std::string_view name) {
+    std::string out;
+    for (size_t i = 1; i < name.size(); ++i) {
+        if (name[i] == '#' && i + 2 < name.size()) {
+            out.push_back(static_cast<char>(PdfHexDigitValue(name[i + 1]) * 16 +
+                                            PdfHexDigitValue(name[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(name[i]);
+        }
+    }
+    return out;
 }
 
 bool PdfDictValue(std::string_view object, std::string_view key, std::string_view* value) {

@@ -45,6 +45,7 @@ struct PdfDictEntry {
     size_t key = kPdfNoPos;
     size_t value = kPdfNoPos;
     size_t valueEnd = kPdfNoPos;
+    size_t keyEnd = kPdfNoPos;
 };
 
 namespace tess::engine {
@@ -80,6 +81,12 @@ bool PdfDictValue(std::string_view object, std::string_view key, std::string_vie
 
 // Every key of the dictionary at `dict` (names with their "/"), in order.
 bool PdfDictKeys(std::string_view text, size_t dict, std::vector<std::string_view>* keys);
+// Every entry of the dictionary at `dict`, in order, and its end (just past its
+// ">>"); false when it holds anything but keys and values or does not close.
+bool PdfDictEntries(std::string_view text, size_t dict, std::vector<PdfDictEntry>* entries,
+                    size_t* end = nullptr);
+// A name's characters, #xx escapes decoded, without the "/".
+std::string PdfNameChars(std::string_view name);
 
 // Values.
 // "N G R" with N above 0 and G of 0 or more, nothing else.

@@ -2,7 +2,8 @@
 // differ only in generation stay apart, a deep chain of objects copies without
 // recursion, an object longer than the read window is copied whole, back-pointers
 // and references to pages not copied become null, stream data that holds the words
-// the walk looks for is copied whole.
+// the walk looks for is copied whole, and the objects of a damaged source are
+// written as well formed as every other.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,6 +37,7 @@ using tess::test::WriteFile;
 struct Object {
     int generation = 0;
     std::string body;
+    bool endobj = true;  // false: the object ends without its keyword
 };
 std::string BuildPdf(const std::map<int, Object>& objects, int root) {
     std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -43,7 +45,7 @@ std::string BuildPdf(const std::map<int, Object>& objects, int root) {
     for (const auto& [number, object] : objects) {
         offsets[number] = out.size();
         out += std::to_string(number) + " " + std::to_string(object.generation) + " obj\n" +
-               object.body + "\nendobj\n";
+               object.body + (object.endobj ? "\nendobj\n" : "\n");
     }
     const size_t xref = out.size();
     out += "xref\n0 1\n0000000000 65535 f \n";
@@ -218,6 +220,59 @@ TEST(Copier, StreamDataHoldingTheKeywordsIsCopiedWhole) {
     ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
     EXPECT_TRUE(PdfIsClean(out));
     EXPECT_TRUE(Render(out, 1) == Render(dir / "in.pdf", 1));
+}
+
+// Whatever a damaged source's syntax, the copy is written as this engine writes its
+// own objects: qpdf finds nothing to warn of, and the page shows what the same page
+// of an undamaged source shows.
+TEST(Copier, ObjectsOfADamagedSourceAreWrittenWellFormed) {
+    const std::string data = "1 0 0 rg 10 10 50 50 re f BT /F1 20 Tf 10 70 Td (Hi) Tj ET";
+    const std::string n = std::to_string(data.size());
+    const std::string page = "/Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R";
+    const std::string font = "/Type /Font /Subtype /Type1 /BaseFont /Helvetica";
+    std::map<int, Object> good;
+    good[1] = {0, kCatalog};
+    good[2] = {0, "<</Type /Pages /Kids [3 0 R] /Count 1>>"};
+    good[3] = {0, "<</Type /Page " + page + " /Resources <</Font <</F1 5 0 R>> >> >>"};
+    good[4] = {0, Stream("", data)};
+    good[5] = {0, "<<" + font + ">>"};
+    struct Case {
+        const char* name;
+        std::map<int, Object> damaged;  // in place of the good objects
+    };
+    const auto stream = [&](const std::string& dict, const std::string& keyword,
+                            const std::string& end) {
+        return "<<" + dict + ">>\n" + keyword + data + end + "endstream";
+    };
+    const Case cases[] = {
+        {"length-no-number", {{4, {0, stream("/Length ()", "stream\n", "\n")}}}},
+        {"length-missing", {{4, {0, stream("", "stream\n", "\r\n")}}}},
+        {"length-too-long", {{4, {0, stream("/Length 900", "stream\n", "\n")}}}},
+        {"length-too-short", {{4, {0, stream("/Length 5", "stream\n", "\n")}}}},
+        {"length-of-no-object", {{4, {0, stream("/Length 9 0 R", "stream\n", "\n")}}}},
+        {"length-twice", {{4, {0, stream("/Length 3 /Length " + n, "stream\n", "\n")}}}},
+        {"stream-cr", {{4, {0, stream("/Length " + n, "stream\r", "\n")}}}},
+        {"keys-twice",
+         {{3,
+           {0, "<</Type /Page /Type /Page " + page +
+                   " /Resources <</Font <</F1 5 0 R /F#31 5 0 R>> /Font <</F1 5 0 R>> >> >>"}},
+          {5, {0, "<<" + font + " /Type /Font>>"}}}},
+        {"no-endobj", {{4, {0, stream("/Length " + n, "stream\n", "\n"), false}}}},
+        {"no-endobj-last", {{5, {0, "<<" + font + ">>", false}}}},
+    };
+    ScratchDir dir;
+    WriteFile(dir / "good.pdf", BuildPdf(good, 1));
+    const std::string expected = Render(dir / "good.pdf", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, Object> objects = good;
+        for (const auto& [number, object] : c.damaged) objects[number] = object;
+        WriteFile(dir / "in.pdf", BuildPdf(objects, 1));
+        const std::string out = TestPdfPath(std::string("copier-damaged-") + c.name);
+        ASSERT_TRUE(CopyPages(dir / "in.pdf", out, {1}));
+        EXPECT_TRUE(PdfIsClean(out));
+        EXPECT_TRUE(Render(out, 1) == expected);
+    }
 }
 
 TEST(Copier, ObjectLongerThanTheWindowGrowsIt) {
