@@ -15,8 +15,11 @@ using namespace tess::engine;
 
 namespace {
 
-// Destinations lead through at most this many objects and name-tree nodes.
+// Destinations lead through at most this many objects.
 constexpr int kMaxSteps = 64;
+// Name trees are searched this deep and through this many nodes at most.
+constexpr int kMaxTreeDepth = 32;
+constexpr int kMaxTreeNodes = 100000;
 
 // The value of `key` in the dictionary `text`, resolved; false when absent or
 // unreadable.
@@ -25,28 +28,35 @@ bool Entry(PdfCopySession& s, std::string_view text, std::string_view key, std::
     return PdfDictValue(text, key, &value) && PdfCopyResolve(s, value, out);
 }
 
+// The bytes of a string held in place or in an object of its own.
+bool StringValue(PdfCopySession& s, std::string_view value, std::string* bytes) {
+    std::string text;
+    return PdfCopyResolve(s, value, &text) && PdfDecodeString(text, bytes);
+}
+
 // Whether `key` lies within a name-tree node's /Limits (true when it has none).
-bool WithinLimits(std::string_view node, const std::string& key) {
-    std::string_view limits;
+bool WithinLimits(PdfCopySession& s, std::string_view node, const std::string& key) {
+    std::string limits, low, high;
     std::vector<std::string_view> ends;
-    std::string low, high;
-    if (!PdfDictValue(node, "/Limits", &limits)) return true;
-    if (!PdfArrayElements(limits, &ends) || ends.size() != 2 || !PdfDecodeString(ends[0], &low) ||
-        !PdfDecodeString(ends[1], &high))
+    if (!Entry(s, node, "/Limits", &limits)) return true;
+    if (!PdfArrayElements(limits, &ends) || ends.size() != 2 || !StringValue(s, ends[0], &low) ||
+        !StringValue(s, ends[1], &high))
         return true;
     return key >= low && key <= high;
 }
 
-// The value the name tree at `node` holds for `key`.
-bool FindInNameTree(PdfCopySession& s, const std::string& node, const std::string& key, int* steps,
-                    std::string* out) {
-    if (++*steps > kMaxSteps || !WithinLimits(node, key)) return false;
+// The value the name tree at `node` holds for `key`. Every array, key and value of
+// the tree may be held in an object of its own.
+bool FindInNameTree(PdfCopySession& s, const std::string& node, const std::string& key, int depth,
+                    int* nodes, std::string* out) {
+    if (depth > kMaxTreeDepth || ++*nodes > kMaxTreeNodes || !WithinLimits(s, node, key))
+        return false;
     std::string list;
     std::vector<std::string_view> items;
     if (Entry(s, node, "/Names", &list) && PdfArrayElements(list, &items)) {
         for (size_t i = 0; i + 1 < items.size(); i += 2) {
             std::string name;
-            if (PdfDecodeString(items[i], &name) && name == key)
+            if (StringValue(s, items[i], &name) && name == key)
                 return PdfCopyResolve(s, items[i + 1], out);
         }
         return false;
@@ -55,13 +65,14 @@ bool FindInNameTree(PdfCopySession& s, const std::string& node, const std::strin
     if (!Entry(s, node, "/Kids", &kids) || !PdfArrayElements(kids, &items)) return false;
     for (std::string_view kid : items) {
         std::string text;
-        if (PdfCopyResolve(s, kid, &text) && FindInNameTree(s, text, key, steps, out)) return true;
+        if (PdfCopyResolve(s, kid, &text) && FindInNameTree(s, text, key, depth + 1, nodes, out))
+            return true;
     }
     return false;
 }
 
 // The destination a name or string stands for in the source's catalog.
-bool NamedDestination(PdfCopySession& s, std::string_view name, int* steps, std::string* out) {
+bool NamedDestination(PdfCopySession& s, std::string_view name, std::string* out) {
     const std::string& root = s.source->existing.rootText;
     if (!name.empty() && name[0] == '/') {
         std::string dests;
@@ -70,8 +81,9 @@ bool NamedDestination(PdfCopySession& s, std::string_view name, int* steps, std:
                PdfCopyResolve(s, value, out);
     }
     std::string key, names, tree;
+    int nodes = 0;
     return PdfDecodeString(name, &key) && Entry(s, root, "/Names", &names) &&
-           Entry(s, names, "/Dests", &tree) && FindInNameTree(s, tree, key, steps, out);
+           Entry(s, names, "/Dests", &tree) && FindInNameTree(s, tree, key, 0, &nodes, out);
 }
 
 // True when the destination `value` (an array, a dictionary with /D, a name or a
@@ -91,7 +103,7 @@ bool DestinationLeftOut(PdfCopySession& s, std::string_view value, int* steps) {
         return PdfDictValue(dest, "/D", &d) && DestinationLeftOut(s, std::string(d), steps);
     }
     std::string named;
-    return NamedDestination(s, dest, steps, &named) && DestinationLeftOut(s, named, steps);
+    return NamedDestination(s, dest, &named) && DestinationLeftOut(s, named, steps);
 }
 
 // The destination array a named destination stands for; false when the source
@@ -99,7 +111,7 @@ bool DestinationLeftOut(PdfCopySession& s, std::string_view value, int* steps) {
 bool ResolvedArray(PdfCopySession& s, std::string_view name, std::string* out) {
     int steps = 0;
     std::string value;
-    if (!NamedDestination(s, name, &steps, &value)) return false;
+    if (!NamedDestination(s, name, &value)) return false;
     while (++steps <= kMaxSteps && value.compare(0, 2, "<<") == 0) {
         std::string_view d;
         std::string next;
@@ -123,8 +135,10 @@ bool InlineAt(PdfCopySession& s, std::string* text, size_t dict, std::string_vie
     if (!PdfFindDictEntry(*text, dict, key, &entry)) return false;
     const std::string_view value =
         std::string_view(*text).substr(entry.value, entry.valueEnd - entry.value);
-    std::string array;
-    if (!IsName(value) || !ResolvedArray(s, value, &array)) return false;
+    // The name itself may be held in an object of its own.
+    std::string name, array;
+    if (!PdfCopyResolve(s, value, &name) || !IsName(name) || !ResolvedArray(s, name, &array))
+        return false;
     text->replace(entry.value, entry.valueEnd - entry.value, array);
     return true;
 }

@@ -56,6 +56,7 @@ def make(folder):
                  object_stream_mode=pikepdf.ObjectStreamMode.disable)
     form(folder)
     links(folder)
+    named(folder)
 
 
 def appearance(pdf, width, height, content, resources=None):
@@ -143,6 +144,40 @@ def links(folder):
                                               URI=pikepdf.String("https://example.org/"))),
         ])
         pdf.save(f"{folder}/links.pdf", force_version="1.4",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
+
+
+def named(folder):
+    """Page 1 links by name to pages 2, 3 and 1 through a name tree of a hundred
+    leaves whose arrays, keys, limits and values are each an object of their own;
+    each link is told by its /Contents."""
+    with pikepdf.open(f"{folder}/qpdf.pdf") as pdf:
+        held = pdf.make_indirect
+        pages = [page.obj for page in pdf.pages]
+        leaves = []
+        for i in range(100):
+            key = held(pikepdf.String(f"N{i:03d}"))
+            leaves.append(held(pikepdf.Dictionary(
+                Limits=held(pikepdf.Array([key, key])),
+                Names=held(pikepdf.Array([key, held(pikepdf.Array(
+                    [pages[i % 4], pikepdf.Name.XYZ, 0, 0, 0]))])))))
+        pdf.Root.Names = pikepdf.Dictionary(
+            Dests=held(pikepdf.Dictionary(Kids=held(pikepdf.Array(leaves)))))
+
+        def link(label, **target):
+            return held(pikepdf.Dictionary(
+                Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Link, Rect=[0, 0, 10, 10],
+                Border=[0, 0, 0], Contents=pikepdf.String(label), **target))
+
+        def goto(name):
+            return pikepdf.Dictionary(S=pikepdf.Name.GoTo, D=pikepdf.String(name))
+
+        pages[0].Annots = pikepdf.Array([
+            link("page 2", A=goto("N097")),
+            link("page 3", Dest=held(pikepdf.String("N098"))),
+            link("page 1", A=held(goto("N096"))),
+        ])
+        pdf.save(f"{folder}/named.pdf", force_version="1.4",
                  object_stream_mode=pikepdf.ObjectStreamMode.disable)
 
 

@@ -580,6 +580,40 @@ TEST_F(SplitMerge, LinksToPagesLeftOutAreLeftOut) {
     EXPECT_EQ(LinkLabels(out / "m.pdf", 1), "own page,web\n");
 }
 
+// Where the links of page `page` lead, each told by its /Contents: the page number
+// its destination shows, or the destination itself when it is none.
+std::string LinkTargets(const std::string& path, int page) {
+    return tess::test::PikepdfPageFacts(
+        "def target(a):\n"
+        "  d=a.get('/Dest')\n"
+        "  if d is None: d=a.A.D\n"
+        "  if isinstance(d, pikepdf.Array): return p.pages.index(pikepdf.Page(d[0]))+1\n"
+        "  return repr(d)\n"
+        "print(','.join('%s>%s'%(a.Contents,target(a)) for a in "
+        "p.pages[i].obj.get('/Annots',[])))\n",
+        path, page);
+}
+
+// A name tree whose kids, names, keys, limits and values are each an object of
+// their own, and wider than a few dozen nodes, still gives every named link its
+// page; a link to a page left out is left out.
+TEST_F(SplitMerge, NamedDestinationsHeldInObjectsOfTheirOwnLeadToTheirPages) {
+    const std::string source = dir / "named.pdf";
+    ScratchDir out;
+    ASSERT_EQ(Split(source, 2, "1,2;1,3", out / "p"), 1);
+    ASSERT_EQ(Merge(out / "m.pdf", {{source, "3,1"}}), 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {out / "p1.pdf", "page 2>2,page 1>1\n"},
+        {out / "p2.pdf", "page 3>2,page 1>1\n"},
+    };
+    for (const auto& [output, targets] : cases) {
+        EXPECT_TRUE(PdfIsClean(output));
+        EXPECT_EQ(LinkTargets(output, 1), targets) << output;
+    }
+    EXPECT_TRUE(PdfIsClean(out / "m.pdf"));
+    EXPECT_EQ(LinkTargets(out / "m.pdf", 2), "page 3>1,page 1>2\n");
+}
+
 TEST(PageList, Syntax) {
     struct Case {
         const char* text;
