@@ -103,7 +103,7 @@ void InlineAnnotsArray(PdfCopySession& s, std::string* page, size_t dict) {
 int PdfBeginPageCopy(PdfDocument* output, PdfDocument* source, const int32_t* pages,
                      int32_t count) try {
     if (!PdfIsValid(output) || !PdfIsValid(source) || output == source) return 0;
-    output->copier.session.reset();
+    PdfCloseCopySession(output);
     if (source->openMode != PdfOpenMode::kRead || output->openMode != PdfOpenMode::kNew ||
         PdfCurrentScope(output) != kPdfScopeDocument || count < 0 || (count > 0 && !pages))
         return 0;
@@ -115,6 +115,7 @@ int PdfBeginPageCopy(PdfDocument* output, PdfDocument* source, const int32_t* pa
         source->copier.sourceBytes = std::move(bytes);
     }
     session->bytes = source->copier.sourceBytes.get();
+    PdfShareCopiedGroups(output, *session);
     const PdfExistingFile& existing = source->existing;
     for (int32_t i = 0; i < count; ++i) {
         int32_t page = pages[i];
@@ -193,8 +194,11 @@ int PdfCopyNextPage(PdfDocument* output) try {
     return PdfThrown(output, 0);
 }
 
-void PdfEndPageCopy(PdfDocument* output) {
-    if (PdfIsValid(output)) output->copier.session.reset();
+void PdfEndPageCopy(PdfDocument* output) try {
+    if (PdfIsValid(output)) PdfCloseCopySession(output);
+} catch (...) {
+    output->copier.session.reset();
+    PdfThrown(output);
 }
 
 namespace tess::engine {
@@ -203,6 +207,13 @@ void PdfResetObjectCopier(PdfDocument* document) {
     document->copier.session.reset();
     document->copier.sourceBytes.reset();
     document->copier.form = PdfCopiedForm{};
+    document->copier.optionalContent = PdfCopiedOptionalContent{};
+}
+
+void PdfCloseCopySession(PdfDocument* document) {
+    if (!document->copier.session) return;
+    PdfTakeOptionalContent(document, *document->copier.session);
+    document->copier.session.reset();
 }
 
 void PdfFreeObjectCopier(PdfDocument* document) {

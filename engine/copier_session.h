@@ -97,4 +97,10 @@ void PdfNoteCopiedField(PdfDocument* output, std::string_view text, int32_t numb
 // Once the output has fields: the source form's /DR, /DA and /NeedAppearances.
 void PdfTakeFormResources(PdfDocument* output, PdfCopySession& s);
 
+// Optional content (copier_optional_content.cpp): once the session's pages are
+// copied, the source's groups that they use and their states join the output's.
+void PdfTakeOptionalContent(PdfDocument* output, PdfCopySession& s);
+// A new session from a file whose groups the output has already takes them.
+void PdfShareCopiedGroups(PdfDocument* output, PdfCopySession& s);
+
 }  // namespace tess::engine

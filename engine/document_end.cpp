@@ -43,6 +43,7 @@ void WriteCatalog(PdfDocument* document, int32_t pagesRoot) {
     PdfPrintf(document, "/Pages %ld 0 R ", PdfWrittenNumber(document, pagesRoot));
     PdfWriteOutlinesRef(document);
     PdfWriteCopiedForm(document);
+    PdfWriteCopiedOptionalContent(document);
     PdfWriteString(document, ">> endobj ");
 }
 
@@ -108,6 +109,8 @@ int32_t PdfWritePagesTree(PdfDocument* document, int32_t parent, const int32_t* 
 }
 
 void PdfWriteNewFileEnd(PdfDocument* document) {
+    // Pages copied up to now may bring optional content the catalog lists.
+    PdfCloseCopySession(document);
     PdfWriteInfo(document);
     PdfWriteFonts(document);
     PdfWriteColorSpaces(document);

@@ -57,6 +57,7 @@ def make(folder):
     form(folder)
     links(folder)
     named(folder)
+    layers(folder)
 
 
 def appearance(pdf, width, height, content, resources=None):
@@ -178,6 +179,52 @@ def named(folder):
             link("page 1", A=held(goto("N096"))),
         ])
         pdf.save(f"{folder}/named.pdf", force_version="1.4",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
+
+
+def layers(folder):
+    """Optional content over the pages of qpdf.pdf. layers.pdf: page 1 a board
+    (hidden) and a label (shown), page 2 a note (hidden), page 3 a form drawn
+    when any of the note's group and a spare group (hidden, on no page) is on;
+    its configuration has a name, an order and radio buttons. layers-off.pdf: a
+    base state of off, page 1 a group it lists as on and one it does not."""
+    def group(pdf, name):
+        return pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.OCG,
+                                                    Name=pikepdf.String(name)))
+
+    def draw(pdf, page, properties, marks):
+        """Rectangles in the page's lower-left quarter, each in its optional content."""
+        width, height = float(page.mediabox[2]), float(page.mediabox[3])
+        content = ""
+        for i, (tag, colour) in enumerate(marks):
+            content += (f"q {colour} rg /OC /{tag} BDC {i * width / 8} 0 {width / 2} "
+                        f"{height / 2} re f EMC Q ")
+        page.obj.Resources.Properties = pikepdf.Dictionary(properties)
+        page.contents_add(pikepdf.Stream(pdf, content.encode()))
+
+    with pikepdf.open(f"{folder}/qpdf.pdf") as pdf:
+        board, label, note, spare = (group(pdf, n) for n in ("Board", "Label", "Note", "Spare"))
+        draw(pdf, pdf.pages[0], {"/b": board, "/l": label}, [("b", "0 1 0"), ("l", "0 0 1")])
+        draw(pdf, pdf.pages[1], {"/n": note}, [("n", "1 0 0")])
+        either = pdf.make_indirect(pikepdf.Dictionary(
+            Type=pikepdf.Name.OCMD, OCGs=[note, spare], P=pikepdf.Name.AnyOn))
+        draw(pdf, pdf.pages[2], {"/e": either}, [("e", "1 0 1")])
+        pdf.Root.OCProperties = pikepdf.Dictionary(
+            OCGs=[board, label, note, spare],
+            D=pikepdf.Dictionary(
+                Name=pikepdf.String("Layers"), OFF=[board, note, spare],
+                Order=[label, pikepdf.String("Hidden"), [board, note, spare]],
+                RBGroups=[[board, label]]))
+        pdf.save(f"{folder}/layers.pdf", force_version="1.5",
+                 object_stream_mode=pikepdf.ObjectStreamMode.disable)
+
+    with pikepdf.open(f"{folder}/qpdf.pdf") as pdf:
+        shown, hidden = group(pdf, "Shown"), group(pdf, "Hidden")
+        draw(pdf, pdf.pages[0], {"/s": shown, "/h": hidden}, [("s", "0 1 1"), ("h", "1 1 0")])
+        pdf.Root.OCProperties = pikepdf.Dictionary(
+            OCGs=pdf.make_indirect(pikepdf.Array([shown, hidden])),
+            D=pdf.make_indirect(pikepdf.Dictionary(BaseState=pikepdf.Name.OFF, ON=[shown])))
+        pdf.save(f"{folder}/layers-off.pdf", force_version="1.5",
                  object_stream_mode=pikepdf.ObjectStreamMode.disable)
 
 

@@ -614,6 +614,49 @@ TEST_F(SplitMerge, NamedDestinationsHeldInObjectsOfTheirOwnLeadToTheirPages) {
     EXPECT_EQ(LinkTargets(out / "m.pdf", 2), "page 3>1,page 1>2\n");
 }
 
+// The output's optional content as pikepdf reads it: its groups, those off, and the
+// name of its configuration; "none" without any.
+std::string LayerFacts(const std::string& path) {
+    return tess::test::PikepdfPageFacts(
+        "oc=p.Root.get('/OCProperties')\n"
+        "if oc is None: print('none')\n"
+        "else: print([str(g.Name) for g in oc.OCGs], [str(g.Name) for g in oc.D.get('/OFF',[])],\n"
+        "            str(oc.D.get('/Name','')))\n",
+        path, 1);
+}
+
+// Layers hidden in a source stay hidden in what split and merge make of it: each
+// page renders as in its source, whose configuration the output keeps for the
+// groups its pages use. In a merge the first source with layers names the
+// configuration, the others' groups join it with their own states, and pages of
+// one file merged twice share its groups.
+TEST_F(SplitMerge, HiddenLayersStayHidden) {
+    const std::string layers = dir / "layers.pdf", off = dir / "layers-off.pdf";
+    const auto renders = Renders(layers);
+    ASSERT_EQ(renders.size(), 4u);
+    ScratchDir out;
+    ASSERT_EQ(Split(layers, 1, nullptr, out / "p"), 1);
+    for (int p = 1; p <= 4; ++p)
+        ExpectPages(out / ("p" + std::to_string(p) + ".pdf"), renders, {p});
+    EXPECT_EQ(LayerFacts(out / "p1.pdf"), "['Board', 'Label'] ['Board'] Layers\n");
+    EXPECT_EQ(LayerFacts(out / "p2.pdf"), "['Note'] ['Note'] Layers\n");
+    EXPECT_EQ(LayerFacts(out / "p4.pdf"), "none\n");
+
+    const std::string merged = out / "m.pdf";
+    ASSERT_EQ(Merge(merged, {{dir / "qpdf.pdf", "1"}, {layers, "3,1"}, {off, "1"}, {layers, "2"}}),
+              1);
+    const std::vector<std::string> expected = {Renders(dir / "qpdf.pdf")[0], renders[2], renders[0],
+                                               Renders(off)[0], renders[1]};
+    EXPECT_TRUE(PdfIsClean(merged));
+    const auto pages = Renders(merged);
+    ASSERT_EQ(pages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(pages[i] == expected[i]) << "page " << i + 1;
+    EXPECT_EQ(LayerFacts(merged),
+              "['Board', 'Label', 'Note', 'Spare', 'Shown', 'Hidden'] "
+              "['Board', 'Note', 'Spare', 'Hidden'] Layers\n");
+}
+
 TEST(PageList, Syntax) {
     struct Case {
         const char* text;
