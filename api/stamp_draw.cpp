@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "api/font_text.h"
 #include "api/format_detect.h"
 #include "api/stamp_macros.h"
@@ -84,14 +86,33 @@ void Place(const ConvStampItem& item, double w, double h, const ShownPage& page,
     }
 }
 
+// The scale (at most 1) at which a bw x bh box fits on the shown page where the
+// item's position or anchor puts it, so that a stamp never reaches past what a
+// viewer shows; 0 when the position or the margins leave no room at all.
+double FitScale(const ConvStampItem& item, double bw, double bh, const ShownPage& page) {
+    const bool anchored = item.x < 0;
+    const bool centredX = item.x == -2 || item.x == -6 || item.x == -9;
+    const bool centredY = item.x == -4 || item.x == -8 || item.x == -9;
+    const double roomX = page.width - (centredX ? 0 : anchored ? item.marginX : item.x);
+    const double roomY = page.height - (centredY ? 0 : anchored ? item.marginY : item.y);
+    if (!(roomX > 0 && roomY > 0)) return 0;
+    double scale = 1;
+    if (bw > roomX) scale = std::min(scale, roomX / bw);
+    if (bh > roomY) scale = std::min(scale, roomY / bh);
+    return scale;
+}
+
 // Sets up the coordinates of a w x h item: origin at its lower-left corner, turned
-// by its rotation about its centre, its bounding box placed on the shown page. The
-// caller restores the state. The box corners on the page go to `rect`.
-void EnterItem(PdfDocument* pdf, const ConvStampItem& item, double w, double h,
+// by its rotation about its centre, its bounding box placed on the shown page (and
+// scaled down to fit there). The caller restores the state. The box corners on the
+// page go to `rect`. False, with nothing set up, when the item has no room.
+bool EnterItem(PdfDocument* pdf, const ConvStampItem& item, double w, double h,
                const ShownPage& page, float rect[4]) {
     const double angle = item.rotation * kDegrees;
     const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
-    const double bw = w * c + h * s, bh = w * s + h * c;
+    const double scale = FitScale(item, w * c + h * s, w * s + h * c, page);
+    if (scale <= 0) return false;
+    const double bw = (w * c + h * s) * scale, bh = (w * s + h * c) * scale;
     double left = 0, top = 0;
     Place(item, bw, bh, page, &left, &top);
     float m[6];
@@ -113,7 +134,9 @@ void EnterItem(PdfDocument* pdf, const ConvStampItem& item, double w, double h,
     PdfTranslate(pdf, static_cast<float>(left + bw / 2),
                  static_cast<float>(page.height - top - bh / 2));
     if (item.rotation != 0) PdfRotate(pdf, static_cast<float>(item.rotation));
+    if (scale < 1) PdfScale(pdf, static_cast<float>(scale), static_cast<float>(scale));
     PdfTranslate(pdf, static_cast<float>(-w / 2), static_cast<float>(-h / 2));
+    return true;
 }
 
 void SetColour(PdfDocument* pdf, const char* which, int colour) {
@@ -143,33 +166,36 @@ int OpenStampImage(PdfDocument* pdf, const std::string& path) {
     return kind == 0 ? -1 : PdfOpenImageFile(pdf, kind, path.c_str());
 }
 
-void DrawImage(PdfDocument* pdf, const ConvStampItem& item, int image, const ShownPage& page) {
+// Each drawing function answers false when the stamp has no room on the page.
+bool DrawImage(PdfDocument* pdf, const ConvStampItem& item, int image, const ShownPage& page) {
     const double pw = PdfGetImageExtent(pdf, 1, image), ph = PdfGetImageExtent(pdf, 2, image);
-    if (!(pw > 0 && ph > 0) || pw >= kMaxImageSide || ph >= kMaxImageSide) return;
+    if (!(pw > 0 && ph > 0) || pw >= kMaxImageSide || ph >= kMaxImageSide) return true;
     double w = item.width > 0 ? item.width : pw, h = item.height > 0 ? item.height : ph;
     if (item.width <= 0 && item.height <= 0 && item.scalePercent > 0) {
         w = pw * item.scalePercent * 0.01;
         h = ph * item.scalePercent * 0.01;
     }
     float rect[4];
-    EnterItem(pdf, item, w, h, page, rect);
+    if (!EnterItem(pdf, item, w, h, page, rect)) return false;
     PdfScale(pdf, static_cast<float>(w / pw), static_cast<float>(h / ph));
     PdfPlaceImage(pdf, image, 0, 0, 1);
     PdfRestore(pdf);
+    return true;
 }
 
-void DrawLine(PdfDocument* pdf, const ConvStampItem& item, const ShownPage& page) {
+bool DrawLine(PdfDocument* pdf, const ConvStampItem& item, const ShownPage& page) {
     const double length =
         item.lengthPercent > 0 ? page.width * item.lengthPercent * 0.01 : page.width;
     const double width = std::max(item.lineWidth, 1);
     float rect[4];
-    EnterItem(pdf, item, length, width, page, rect);
+    if (!EnterItem(pdf, item, length, width, page, rect)) return false;
     SetColour(pdf, "stroke", item.colour);
     PdfSetLineWidth(pdf, static_cast<float>(width));
     PdfMoveTo(pdf, 0, static_cast<float>(width / 2));
     PdfLineTo(pdf, static_cast<float>(length), static_cast<float>(width / 2));
     PdfStroke(pdf);
     PdfRestore(pdf);
+    return true;
 }
 
 // The lines of a text: broken at line feeds and, with a box width, at the last
@@ -223,11 +249,11 @@ void AddLink(PdfDocument* pdf, const std::string& target, const float r[4]) {
     PdfResetBorderStyle(pdf);
 }
 
-void DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& page,
+bool DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& page,
               const ConvStampContext& context) {
     PdfDocument* pdf = doc.pdf.get();
     const int font = PdfFindFont(pdf, item.fontName.c_str(), doc.textEncodingName.c_str(), 0);
-    if (font < 0) return;
+    if (font < 0) return true;
     const float size = static_cast<float>(item.fontSize);
     const std::string text = ConvExpandStampMacros(item.text, context);
     std::vector<std::string> lines = TextLines(pdf, font, size, text, item.width);
@@ -240,7 +266,7 @@ void DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
     const double w = item.width > 0 ? item.width : widest;
     const double h = static_cast<double>(size) * static_cast<double>(shown.size());
     float rect[4];
-    EnterItem(pdf, item, w, h, page, rect);
+    if (!EnterItem(pdf, item, w, h, page, rect)) return false;
     SetColour(pdf, "both", item.colour);
     PdfSetFont(pdf, font, size);
     // Bold fills the glyphs and strokes their outlines a twelfth of the size wide
@@ -258,6 +284,17 @@ void DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
     if (item.options & 1) PdfSetValue(pdf, "textrendering", 0);
     PdfRestore(pdf);
     if (!item.link.empty()) AddLink(pdf, item.link, rect);
+    return true;
+}
+
+// Why a stamp was not drawn on page `p`.
+std::string NoRoom(int p, ConvStampKind kind, const ShownPage& page) {
+    const char* names[] = {"image", "text", "line"};
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "page %d: no room for the %s stamp on the visible page (%g x %g points)", p,
+                  names[static_cast<int>(kind) - 1], page.width, page.height);
+    return text;
 }
 
 ConvStampContext Context(ConvDocument& doc, int pageCount) {
@@ -299,6 +336,7 @@ bool ConvDrawStamps(ConvDocument& doc) {
         if (doc.stamps[i].kind == ConvStampKind::kImage)
             images[i] = OpenStampImage(pdf, doc.stamps[i].text);
     ConvStampContext context = Context(doc, count);
+    std::string failure;
     // An image that cannot be read is missing from every page: the stamping failed,
     // though the other stamps are drawn.
     bool ok = true;
@@ -317,22 +355,27 @@ bool ConvDrawStamps(ConvDocument& doc) {
         context.page = p;
         for (size_t i = 0; i < doc.stamps.size(); ++i) {
             const ConvStampItem& item = doc.stamps[i];
+            bool placed = true;
             switch (item.kind) {
                 case ConvStampKind::kImage:
-                    if (images[i] >= 0) DrawImage(pdf, item, images[i], page);
+                    placed = images[i] < 0 || DrawImage(pdf, item, images[i], page);
                     break;
                 case ConvStampKind::kText:
-                    DrawText(doc, item, page, context);
+                    placed = DrawText(doc, item, page, context);
                     break;
                 case ConvStampKind::kLine:
-                    DrawLine(pdf, item, page);
+                    placed = DrawLine(pdf, item, page);
                     break;
             }
+            // A stamp nobody could see is not taken for drawn.
+            if (!placed && failure.empty()) failure = NoRoom(p, item.kind, page);
+            ok = ok && placed;
         }
         ok = PdfEndImportedPage(pdf, p - 1) == 1 && ok;
     }
     for (int image : images)
         if (image >= 0) PdfCloseImage(pdf, image);
+    if (!failure.empty()) ConvRecordFailure(failure.c_str());
     return ok;
 }
 

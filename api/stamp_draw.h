@@ -14,8 +14,10 @@ std::vector<int> ConvStampPages(int first, int pageCount, int count);
 // 4 PNG; 0 for anything else or a file that cannot be read.
 int ConvStampImageKind(const std::string& path);
 
-// Draws every stamp on every page of the range; false when a page could not be
-// written again or an image could not be loaded.
+// Draws every stamp on every page of the range, each scaled down where it would
+// reach past the visible page; false when a page could not be written again, an
+// image could not be loaded, or a stamp's position or margins left it no room on
+// a page (ConvGetLastFailure says which).
 bool ConvDrawStamps(ConvDocument& doc);
 
 }  // namespace tess::api

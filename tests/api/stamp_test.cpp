@@ -441,6 +441,74 @@ TEST_F(Stamping, StampsGoOnTheVisiblePartOfACropBox) {
     }
 }
 
+// A page whose visible box is smaller than the stamps (50 x 20 points of a 300 x 300
+// media box), upright and turned: each stamp is scaled down to lie inside the box.
+// A stamp whose position leaves it no room there is not taken for drawn: the close
+// answers 0 and says why, and the other stamps are drawn.
+TEST_F(Stamping, StampsLargerThanTheVisibleBoxAreScaledIntoIt) {
+    struct Case {
+        int rotate;
+        int x, y;  // of a fourth stamp: a text, unless both are 0
+        std::string failure;
+    };
+    const Case cases[] = {
+        {0, 0, 0, ""},
+        {90, 0, 0, ""},
+        {0, 60, 5, "page 1: no room for the text stamp on the visible page (50 x 20 points)"},
+        {90, 5, 60, "page 1: no room for the text stamp on the visible page (20 x 50 points)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotate) + " " + std::to_string(c.x));
+        tess::test::HandPdf pdf = tess::test::OnePagePdf();
+        pdf.objects[2] =
+            "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [100 100 150 "
+            "120] /Rotate " +
+            std::to_string(c.rotate) + " /Resources <<>> /Contents 4 0 R>>";
+        pdf.objects[3] = "<</Length 0>>\nstream\n\nendstream";
+        const std::string path = dir_ / "tiny.pdf";
+        WriteFile(path, pdf.Build());
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(ConvAddTextStamp(h, "Bates 000123", "Helvetica", 16, 0xFF0000, -5, -5, 2, 2, 0, 0,
+                                   0, "https://example.org/"),
+                  1);
+        ASSERT_EQ(ConvAddImageStamp(h, Fixture("red.png").c_str(), -9, -9, 0, 0, 100, 100, 0, 30),
+                  1);
+        ASSERT_EQ(ConvAddLineStamp(h, -1, -1, 5, 5, 0, 2, 0x00FF00, 0), 1);
+        if (c.x != 0) {
+            ASSERT_EQ(ConvAddTextStamp(h, "x", "Helvetica", 8, 0, c.x, c.y, 0, 0, 0, 0, 0, nullptr),
+                      1);
+        }
+        EXPECT_EQ(ConvCloseDocument(h), c.failure.empty() ? 1 : 0);
+        EXPECT_EQ(tess::api::ConvLastFailure(), c.failure);
+        const std::string kept = TestPdfPath("stamp-tiny-box-" + std::to_string(c.rotate) +
+                                             (c.x != 0 ? "-no-room" : ""));
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        // The whole media box, upright: every stamp's ink lies in the crop box.
+        const std::string whole = dir_ / "whole.pdf";
+        CommandResult r = RunCommand({"/usr/bin/python3", "-c",
+                                      "import pikepdf,sys\n"
+                                      "p=pikepdf.open(sys.argv[1])\n"
+                                      "del p.pages[0].obj['/CropBox']\n"
+                                      "del p.pages[0].obj['/Rotate']\n"
+                                      "p.save(sys.argv[2])\n",
+                                      path, whole});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const RenderedPage px = RenderPageAt72(whole, 1);
+        ASSERT_EQ(px.width, 300);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                const unsigned char* p = px.At(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) continue;
+                ++(x >= 100 && x < 150 && y >= 180 && y < 200 ? inside : outside);
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST_F(Stamping, AFileWithoutPagesFailsAndStaysUntouched) {
     tess::test::HandPdf pdf = tess::test::OnePagePdf();
     pdf.objects[1] = "<</Type /Pages /Kids [] /Count 0>>";
