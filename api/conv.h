@@ -154,7 +154,9 @@ int ConvOpenMergeTarget(const char* path);
 // cannot be merged (missing, unreadable, encrypted: -1, -2, -3) is logged and left
 // out, and so is a page that cannot be copied (its input logged as an error). A
 // stamping document with stamps but no page to draw them on answers 0 and leaves
-// the file untouched.
+// the file untouched; one where a stamp's position or margins leave it no room on
+// the visible page answers 0 too (ConvGetLastFailure names the page), with its
+// other stamps drawn.
 int ConvCloseDocument(int handle);
 
 // a and b are integers, or addresses for the codes that take one.
@@ -217,7 +219,8 @@ int ConvOpenDocumentForStamp(const char* path);
 // y are points from the top-left corner to the stamp's top-left corner, or both the
 // same anchor, which puts the stamp in a corner, at an edge's centre or in the
 // middle, marginX and marginY points from the edges it touches. `rotation` turns the
-// stamp counter-clockwise by degrees within its place.
+// stamp counter-clockwise by degrees within its place. A stamp that would reach past
+// the visible page is scaled down to lie inside it.
 enum : int {
     CONV_ANCHOR_TOP_LEFT = -1,
     CONV_ANCHOR_TOP = -2,
