@@ -64,6 +64,9 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
            const CliInputConverter& convert) {
     CliOptions options;
     CliParseResult parsed = CliParseOptions(args, options);
+    // Each option whose value was not read, before anything else is said.
+    for (const auto& line : parsed.dropped) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
     if (parsed.help_requested) ShowHelp();
     if (!parsed.go_on) {
         if (parsed.error.empty()) return 0;  // only the help was asked for

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "api/conv.h"
 #include "cli/text.h"
@@ -72,6 +73,30 @@ bool IsOptionElement(const std::string& arg) {
     return arg.size() == 2 && arg[0] == '-';
 }
 
+// The letters of the options that take a value.
+bool TakesValue(char letter) {
+    static constexpr std::string_view kLetters = "io#CGBQgsmxybwqzWP[]tjakcEunlpL";
+    return kLetters.find(letter) != std::string_view::npos;
+}
+
+// A value-taking option with its value in the same word, such as -Q75.
+bool IsGluedValue(const std::string& arg) {
+    return arg.size() > 2 && arg[0] == '-' && TakesValue(arg[1]);
+}
+
+// Names an option whose value was not read. Left out silently, -o would send
+// the PDFs beside the inputs (over files of the same name there) and -i would
+// leave an input out: either refuses the command line.
+void NoteDropped(CliParseResult& result, char letter, const std::string& line,
+                 std::string& refusing) {
+    result.dropped.push_back(line);
+    if ((letter == 'o' || letter == 'i') && refusing.empty()) refusing = std::string("-") + letter;
+}
+
+std::string RefusedMessage(const std::string& option) {
+    return "Option '" + option + "' left without a value, please check it!";
+}
+
 }  // namespace
 
 CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions& o) {
@@ -81,19 +106,42 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
         result.help_requested = true;
         return result;
     }
-    std::string page_size_text;  // the accepted -s value as typed, for the message
+    std::string page_size_text;        // the accepted -s value as typed, for the message
+    std::string refusing;              // -o or -i, when its value was not read
+    size_t named_value = args.size();  // the element just named as a value not read
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!IsOptionElement(arg)) continue;  // stray words and glued values
+        if (!IsOptionElement(arg)) {
+            // Stray words are skipped; a glued value is named (once: not when it
+            // was just named as the value the option before could not take).
+            if (IsGluedValue(arg) && i != named_value) {
+                NoteDropped(result, arg[1],
+                            arg + ": option left out: its value must be a word of its own (" +
+                                arg.substr(0, 2) + " " + arg.substr(2) + ")",
+                            refusing);
+            }
+            continue;
+        }
         const char letter = arg[1];
 
-        // The value is the next element unless it is missing, empty or an option.
+        // The value is the next element unless it is missing, empty or begins
+        // with '-'. Only -L has a use without a value (the daily log), when the
+        // next option follows it directly.
         bool has_value = false;
         std::string value;
         auto take_value = [&]() {
-            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
-                value = args[++i];
-                has_value = true;
+            if (i + 1 < args.size() && !args[i + 1].empty()) {
+                const std::string& next = args[i + 1];
+                if (next[0] != '-') {
+                    value = args[++i];
+                    has_value = true;
+                } else if (letter != 'L' || !IsOptionElement(next)) {
+                    NoteDropped(
+                        result, letter,
+                        arg + " " + next + ": option left out: a value cannot begin with '-'",
+                        refusing);
+                    named_value = i + 1;
+                }
             }
             return has_value;
         };
@@ -251,6 +299,12 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
             default:
                 break;  // unknown letters are skipped with their words
         }
+    }
+
+    if (!refusing.empty()) {
+        result.go_on = false;
+        result.error = RefusedMessage(refusing);
+        return result;
     }
 
     // Margins that leave no room for the image on a fixed page stop the run like a

@@ -58,6 +58,10 @@ struct CliParseResult {
     bool go_on = true;            // false: nothing is converted
     bool help_requested = false;  // an empty command line or -? asked for the help page
     std::string error;            // the user's message when the command line is refused
+    // One line for each option whose value was not read (glued to its letter, or
+    // beginning with '-'), such as "-Q75: option left out: ...". A -i or -o among
+    // them refuses the command line.
+    std::vector<std::string> dropped;
 };
 
 inline constexpr const char* kCliMessageTitle = "Tessaline Command Line";
@@ -65,7 +69,8 @@ inline constexpr const char* kCliMessageTitle = "Tessaline Command Line";
 // Reads the arguments after the program name into `options` (which holds the
 // defaults on entry). Each element that is exactly '-' plus a letter is an
 // option; its value is the next element unless that is missing or starts with
-// '-'. Values glued to their letter (-Q75) and stray words are skipped.
+// '-'. Stray words are skipped; a value glued to its letter (-Q75) or one that
+// begins with '-' is not read, and is named in `dropped`.
 CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions& options);
 
 }  // namespace tess::cli

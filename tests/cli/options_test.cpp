@@ -278,3 +278,50 @@ TEST(CliParseOptions, InvalidPageSizeStopsAtOnce) {
     EXPECT_FALSE(r.help_requested);
     EXPECT_TRUE(options.input_values.empty());
 }
+
+// A value that is not read is named, and only -o or -i without its value stops
+// the run: the other options keep their defaults and the run goes on.
+TEST(CliParseOptions, ValuesThatAreNotReadAreNamed) {
+    struct Row {
+        std::vector<std::string> args;
+        std::vector<std::string> dropped;
+        std::string error;  // empty: the run goes on
+    };
+    const std::string kDash = ": option left out: a value cannot begin with '-'";
+    const std::vector<Row> table = {
+        {{"-i", "a.bmp", "-o", "-x.pdf", "-#", "1"},
+         {"-o -x.pdf" + kDash},
+         "Option '-o' left without a value, please check it!"},
+        {{"-i", "-lead.bmp"},
+         {"-i -lead.bmp" + kDash},
+         "Option '-i' left without a value, please check it!"},
+        {{"-i", "a.tif", "-oout.pdf"},
+         {"-oout.pdf: option left out: its value must be a word of its own (-o out.pdf)"},
+         "Option '-o' left without a value, please check it!"},
+        {{"-i/scans", "-o", "all.pdf"},
+         {"-i/scans: option left out: its value must be a word of its own (-i /scans)"},
+         "Option '-i' left without a value, please check it!"},
+        // The first of two is the one the message names; both are listed.
+        {{"-o", "-", "-i", "-a.tif"},
+         {"-o -" + kDash, "-i -a.tif" + kDash},
+         "Option '-o' left without a value, please check it!"},
+        {{"-Q75", "-i", "a.tif"},
+         {"-Q75: option left out: its value must be a word of its own (-Q 75)"},
+         ""},
+        {{"-t", "-x", "300", "-z", "-3"}, {"-t -x" + kDash, "-z -3" + kDash}, ""},
+        {{"-L", "-run.log", "-i", "a.tif"}, {"-L -run.log" + kDash}, ""},
+        // -L directly before another option is the daily log, not a mistake; flags
+        // glued to something, stray words and unknown letters stay unnamed.
+        {{"-L", "-M", "-Mx", "--help", "word", "-A", "-i", "a.tif"}, {}, ""},
+    };
+    for (const auto& row : table) {
+        std::string shown;
+        for (const auto& a : row.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        CliOptions options;
+        CliParseResult r = CliParseOptions(row.args, options);
+        EXPECT_EQ(r.dropped, row.dropped);
+        EXPECT_EQ(r.go_on, row.error.empty());
+        EXPECT_EQ(r.error, row.error);
+    }
+}

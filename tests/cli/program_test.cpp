@@ -312,3 +312,72 @@ TEST(TessalineCli, LongPathsAreKeptWhole) {
     fs::copy_file(deep + "/good.pdf", kept, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(tess::test::PdfIsClean(kept));
 }
+
+// An output or input option whose value was not read refuses the run: nothing is
+// converted, no PDF beside the input is replaced, no log is written. Other
+// options without their value are named and the run goes on.
+TEST(TessalineCli, AnOptionValueThatIsNotReadIsNamedAndAnOutputOrInputOneRefusesTheRun) {
+    ScratchDir dir;
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp", dir / "a.bmp");
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp", dir / "-lead.bmp");
+    WriteFile(dir / "a.pdf", "an unrelated file of the user");
+    const std::string log = dir / "run.log";
+    const std::string a = dir / "a.bmp";
+    const std::string kDash = ": option left out: a value cannot begin with '-'\n";
+    struct Row {
+        bool in_folder;  // run from the folder holding the files
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        bool converted;  // a.bmp became a.pdf (overwriting it with -# 1)
+    };
+    const Row rows[] = {
+        {false,
+         {"-i", a, "-o", "-x.pdf", "-#", "1", "-L", log},
+         2,
+         "-o -x.pdf" + kDash +
+             "Tessaline Command Line: Option '-o' left without a value, please check it!\n",
+         false},
+        {false,
+         {"-i", a, "-o" + (dir / "x.pdf"), "-#", "1", "-L", log},
+         2,
+         "-o" + (dir / "x.pdf") + ": option left out: its value must be a word of its own (-o " +
+             (dir / "x.pdf") +
+             ")\nTessaline Command Line: Option '-o' left without a value, "
+             "please check it!\n",
+         false},
+        // The file is there, in the working folder: a value still never begins with '-'.
+        {true,
+         {"-i", "-lead.bmp", "-#", "1", "-L", log},
+         2,
+         "-i -lead.bmp" + kDash +
+             "Tessaline Command Line: Option '-i' left without a value, please check it!\n",
+         false},
+        {false,
+         {"-Q75", "-M", "-i", a, "-#", "1", "-L", log},
+         0,
+         "-Q75: option left out: its value must be a word of its own (-Q 75)\n",
+         true},
+    };
+    const std::string before = ReadFile(dir / "a.pdf");
+    for (const auto& row : rows) {
+        std::string shown;
+        for (const auto& word : row.args) shown += word + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        if (row.in_folder) argv.insert(argv.end(), {"-C", dir.path()});
+        argv.push_back(kProgram);
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        CommandResult r = RunCommand(argv);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(fs::exists(log), row.converted);
+        EXPECT_EQ(ReadFile(dir / "a.pdf") != before, row.converted);
+        std::vector<std::string> names = tess::test::FolderNames(dir.path());
+        names.erase(std::remove(names.begin(), names.end(), "run.log"), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"-lead.bmp", "a.bmp", "a.pdf"}));
+    }
+    const std::string kept = tess::test::TestPdfPath("cli-glued-quality");
+    fs::copy_file(dir / "a.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(tess::test::PdfIsClean(kept));
+}
