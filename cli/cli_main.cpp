@@ -18,6 +18,7 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/temp_dir.h"
 #include "platform/termination_cleanup.h"
 
 namespace tess::cli {
@@ -52,6 +53,8 @@ std::string NoInputMessage(std::string_view extensions) {
 int CliMain(int argc, char** argv) {
     // An interrupted run removes what it was writing and its temporary folder.
     platform::InstallTerminationCleanup();
+    // What earlier runs killed outright left in the temporary folder goes.
+    platform::RemoveTempFoldersOfEndedRuns();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // A missing outside converter is no error: only the files it alone reads fail.
     ConvLoadPlugin();

@@ -13,11 +13,14 @@
 #include "gui/pictures.h"
 #include "gui/session_end.h"
 #include "platform/single_instance.h"
+#include "platform/temp_dir.h"
 
 int main(int argc, char** argv) {
     using namespace tess;
     // An interrupted conversion leaves no damaged file and no temporary folder.
     gui::InstallTerminationCleanup();
+    // What earlier runs killed outright left in the temporary folder goes.
+    platform::RemoveTempFoldersOfEndedRuns();
     std::string name = platform::ProgramBaseName();
     platform::SingleInstanceLock lock;
     // A second copy ends at once and quietly; without a usable lock file the

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tess::platform {
 
@@ -16,6 +17,20 @@ namespace {
 constexpr int64_t kWritebackStep = int64_t{4} << 20;
 
 }  // namespace
+
+int OpenUnnamedFile(const std::string& folder, int mode, std::string& link) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+    if (fd < 0) return -1;
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    // Without /proc the file could not be opened again by its path.
+    if (::access(path.c_str(), W_OK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    link = std::move(path);
+    return fd;
+}
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0 && !is_stdout_) ::close(fd_);

@@ -12,6 +12,13 @@ namespace tess::platform {
 // emptying it when it holds anything; the descriptor, or -1 with errno set.
 int OpenEmptiedForWriting(const std::string& path, bool readable);
 
+// Makes a file without a name in `folder` (O_TMPFILE, mode `mode` less the
+// umask), open for reading and writing; its descriptor, with `link` set to the
+// path through which it is opened again ("/proc/self/fd/N"), or -1 where the
+// file system has no unnamed files. It goes when its last descriptor is closed,
+// also when the process is killed outright.
+int OpenUnnamedFile(const std::string& folder, int mode, std::string& link);
+
 class OutputFile {
   public:
     OutputFile() = default;

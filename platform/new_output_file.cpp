@@ -9,10 +9,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/no_replace_move.h"
+#include "platform/run_leftovers.h"
 
 namespace tess::platform {
 
@@ -44,6 +48,18 @@ std::string RandomHiddenName(const std::string& folder) {
     return name;
 }
 
+// The hidden files that runs killed outright left in `folder` go before this run
+// writes there for the first time.
+void ClearLeftoversOnce(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> cleared;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!cleared.insert(folder).second) return;
+    }
+    RemoveHiddenFilesOfEndedRuns(folder);
+}
+
 }  // namespace
 
 bool SyncFolder(const std::string& folder) {
@@ -57,38 +73,54 @@ NewOutputFile::~NewOutputFile() {
 bool NewOutputFile::Create(const std::string& folder, bool unnamed) {
     Discard();
     folder_ = folder.empty() ? "." : folder;
-    int fd = unnamed ? ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
-    if (fd >= 0) {
+    ClearLeftoversOnce(folder_);
+    if (unnamed) {
         // The file is written, and later named, through its descriptor's link.
-        std::string link = "/proc/self/fd/" + std::to_string(fd);
-        if (::access(link.c_str(), W_OK) == 0) {
+        std::string link;
+        int fd = OpenUnnamedFile(folder_, 0666, link);
+        if (fd >= 0) {
+            // Locked as a hidden file is: the hidden name it may take for a moment
+            // before it replaces a file (NameReplacing) is never taken for a
+            // leftover of an ended run.
+            HoldFileForThisRun(fd, false);
             fd_ = fd;
             write_path_ = link;
             return true;
         }
-        ::close(fd);
     }
-    std::string name = Prefix(folder_) + ".tessaline-XXXXXX";
-    CleanupHold hold;  // never made without being registered
-    fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    remove_hidden_ = ScopedCleanup::RemoveFile(name);
-    // mkstemp makes 0600; an output gets the usual mode.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    hidden_ = name;
-    write_path_ = name;
-    return true;
+    for (int attempt = 0;; ++attempt) {
+        std::string name = Prefix(folder_) + ".tessaline-XXXXXX";
+        CleanupHold hold;  // never made without being registered
+        int fd = ::mkstemp(name.data());
+        if (fd < 0) return false;
+        ScopedCleanup remove = ScopedCleanup::RemoveFile(name);
+        // Locked while this run has it: a later run that finds it unlocked knows
+        // that its run was killed outright, and removes it. One that did so in
+        // the instant before the lock leaves this run to make another.
+        if (!HoldFileForThisRun(fd, true)) {
+            ::close(fd);
+            if (attempt < 100) continue;
+            errno = EEXIST;
+            return false;
+        }
+        // mkstemp makes 0600; an output gets the usual mode.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        remove_hidden_ = std::move(remove);
+        hidden_fd_ = fd;
+        hidden_ = name;
+        write_path_ = name;
+        return true;
+    }
 }
 
 bool NewOutputFile::Flush() {
     if (flushed_) return true;
     if (fd_ >= 0)
         flushed_ = ::fsync(fd_) == 0;
-    else if (!hidden_.empty())
-        flushed_ = SyncPath(hidden_, O_RDONLY);
+    else if (hidden_fd_ >= 0)
+        flushed_ = ::fsync(hidden_fd_) == 0;
     return flushed_;
 }
 
@@ -117,6 +149,8 @@ void NewOutputFile::FlushTogether(const std::vector<NewOutputFile*>& files) {
 void NewOutputFile::Named(FolderFlush folder) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    if (hidden_fd_ >= 0) ::close(hidden_fd_);
+    hidden_fd_ = -1;
     flushed_ = false;
     remove_hidden_.Dismiss();
     hidden_.clear();
@@ -172,7 +206,8 @@ bool NewOutputFile::NameReplacing(const std::string& path, FolderFlush folder) {
                 return false;
             }
         }
-        ::close(fd_);
+        // Its descriptor keeps the lock on the hidden name until the rename.
+        hidden_fd_ = fd_;
         fd_ = -1;
     }
     if (hidden_.empty() || std::rename(hidden_.c_str(), path.c_str()) != 0) return false;
@@ -185,11 +220,15 @@ void NewOutputFile::Discard() {
     fd_ = -1;
     flushed_ = false;
     write_path_.clear();
-    if (hidden_.empty()) return;
-    CleanupHold hold;
-    ::unlink(hidden_.c_str());
-    remove_hidden_.Dismiss();
-    hidden_.clear();
+    if (!hidden_.empty()) {
+        CleanupHold hold;
+        ::unlink(hidden_.c_str());
+        remove_hidden_.Dismiss();
+        hidden_.clear();
+    }
+    // Unlocked only once the name is gone.
+    if (hidden_fd_ >= 0) ::close(hidden_fd_);
+    hidden_fd_ = -1;
 }
 
 }  // namespace tess::platform

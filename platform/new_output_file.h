@@ -7,7 +7,9 @@
 // name in one step and the folder is flushed too. A process that dies before
 // leaves nothing: the unnamed file goes with its last descriptor. On a file system
 // without unnamed files, a hidden ".tessaline-XXXXXX" beside the final name takes
-// its place; a termination signal removes it (see termination_cleanup.h).
+// its place; a termination signal removes it (see termination_cleanup.h), and
+// one that a run killed outright left is removed by the next run that writes a
+// file in that folder (see run_leftovers.h).
 //
 // Each flush waits for the disk, so the contents are flushed once: by the naming,
 // unless whoever wrote them already did (ContentsFlushed) or they were flushed
@@ -72,6 +74,7 @@ class NewOutputFile {
     int fd_ = -1;           // the unnamed file
     bool flushed_ = false;  // its contents are on the disk
     std::string hidden_;    // the hidden name, when the file has one
+    int hidden_fd_ = -1;    // holds the lock on the hidden file while it has that name
     ScopedCleanup remove_hidden_;
 };
 

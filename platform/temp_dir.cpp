@@ -4,24 +4,34 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
+#include "platform/files.h"
+#include "platform/run_leftovers.h"
 #include "platform/termination_cleanup.h"
 
 namespace tess::platform {
 
 namespace {
 
+std::string TempBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 struct PrivateFolder {
     std::string path;
     ScopedCleanup on_termination;  // a run ended by a signal removes it too
     PrivateFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tessaline-XXXXXX";
+        RemoveTempFoldersOfEndedRuns();
+        std::string tmpl = TempBase() + "/tessaline-XXXXXX";
         CleanupHold hold;            // no signal between making it and registering it
         if (mkdtemp(tmpl.data())) {  // mkdtemp makes it 0700
             path = tmpl;
             on_termination = ScopedCleanup::RemoveFolder(path);
+            // A run killed outright leaves the folder: a later run removes it.
+            HoldTempFolderForThisRun(path);
         }
     }
     ~PrivateFolder() {
@@ -38,9 +48,18 @@ const std::string& PrivateTempDir() {
     return folder.path;
 }
 
+void RemoveTempFoldersOfEndedRuns() {
+    static std::once_flag once;
+    std::call_once(once, [] { RemoveTempFoldersOfEndedRunsIn(TempBase()); });
+}
+
 TempFile::TempFile(const std::string& prefix, const std::string& suffix) {
     const std::string& dir = PrivateTempDir();
     if (dir.empty()) return;
+    if (suffix.empty()) {
+        fd_ = OpenUnnamedFile(dir, 0600, path_);
+        if (fd_ >= 0) return;
+    }
     std::string tmpl = dir + "/" + prefix + "XXXXXX" + suffix;
     int fd = mkstemps(tmpl.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return;
@@ -52,19 +71,26 @@ TempFile::~TempFile() {
     Remove();
 }
 
-TempFile::TempFile(TempFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+TempFile::TempFile(TempFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})), fd_(std::exchange(other.fd_, -1)) {}
 
 TempFile& TempFile::operator=(TempFile&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::exchange(other.path_, {});
+        fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
 
 void TempFile::Remove() {
     if (path_.empty()) return;
-    ::unlink(path_.c_str());
+    if (fd_ >= 0) {
+        ::close(fd_);  // an unnamed file goes with its last descriptor
+        fd_ = -1;
+    } else {
+        ::unlink(path_.c_str());
+    }
     path_.clear();
 }
 

@@ -2,6 +2,8 @@
 // Temporary files live in one private folder of the process (mode 0700, made with
 // mkdtemp under $TMPDIR or /tmp), never beside the user's files and never as a
 // name that another process could take over between its deletion and reuse.
+// Where the file system allows, they have no name at all, so that a run killed
+// outright leaves none of them; the folder it leaves is removed by a later run.
 #include <string>
 
 namespace tess::platform {
@@ -10,11 +12,19 @@ namespace tess::platform {
 // everything in it when the process exits normally. Empty when it cannot be made.
 const std::string& PrivateTempDir();
 
-// A new, empty, uniquely named file in the private folder; the file is removed
-// when the object is destroyed.
+// Removes, once a process, the private temporary folders that this user's
+// earlier runs left when they were killed outright (see run_leftovers.h). The
+// programs call it as they start; the first use of PrivateTempDir calls it too.
+void RemoveTempFoldersOfEndedRuns();
+
+// A new, empty file in the private folder; the file is removed when the object
+// is destroyed. Without a suffix it is an unnamed file (O_TMPFILE) where the file
+// system allows, opened through path() like any other: nothing is left of it
+// when the process is killed.
 class TempFile {
-public:
-    // `prefix` starts the file name; `suffix` (such as ".tif") ends it.
+  public:
+    // `prefix` starts the file name; `suffix` (such as ".tif", for a program
+    // that goes by the name) ends it.
     explicit TempFile(const std::string& prefix, const std::string& suffix = "");
     ~TempFile();
     TempFile(const TempFile&) = delete;
@@ -24,10 +34,13 @@ public:
 
     bool ok() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
+    // True when the file has no name ("/proc/self/fd/N" is its path).
+    bool unnamed() const { return fd_ >= 0; }
     void Remove();  // removes it now (idempotent)
 
-private:
+  private:
     std::string path_;
+    int fd_ = -1;  // the unnamed file's descriptor
 };
 
 }  // namespace tess::platform

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -375,22 +376,30 @@ TEST(TiffPageRanges, InsideAndBeyondTheFile) {
     EXPECT_EQ(TempFolderEntries(), 0);
 }
 
-// Files made in the converter's temporary folder while `work` runs.
+// Files made in the converter's temporary folder while `work` runs: named ones
+// (created there) and unnamed ones (opened there under "#" and their inode number,
+// once or more).
 int TemporaryFilesMadeBy(const std::function<void()>& work) {
     const std::string& folder = tess::platform::PrivateTempDir();
     int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (folder.empty() || fd < 0) return -1;
-    if (inotify_add_watch(fd, folder.c_str(), IN_CREATE) < 0) {
+    if (inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_OPEN) < 0) {
         close(fd);
         return -1;
     }
     work();
     int made = 0;
+    std::set<std::string> unnamed;
     alignas(inotify_event) char events[4096];
     for (ssize_t n; (n = read(fd, events, sizeof events)) > 0;) {
         for (char* e = events; e < events + n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(e);
-            ++made;
+            const std::string name = event->len > 0 ? std::string(event->name) : std::string();
+            if ((event->mask & IN_CREATE) != 0) {
+                ++made;
+            } else if (name.rfind('#', 0) == 0 && unnamed.insert(name).second) {
+                ++made;
+            }
             e += sizeof(inotify_event) + event->len;
         }
     }

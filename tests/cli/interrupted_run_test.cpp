@@ -360,3 +360,66 @@ TEST_F(CliInterruptedRun, AKilledAppendIsCutBackToTheSizeTheLogRecorded) {
               0);
     EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
 }
+
+// SIGKILL, which no clean-up sees, while pages are re-encoded through temporary
+// files: the page temporaries had no name, and what the kill did leave (its empty
+// private temporary folder; where the file system has no unnamed files, its page
+// temporaries and the hidden file of the PDF it was writing) is gone after the
+// next run in that folder, which converts as usual.
+TEST_F(CliInterruptedRun, WhatAKillLeavesIsRemovedByTheNextRun) {
+    const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+    for (bool unnamed_files : {true, false}) {
+        SCOPED_TRACE(unnamed_files ? "unnamed files" : "no unnamed files");
+        ScratchDir dir;
+        PrepareRun(dir, false);
+        auto run = [&](const std::string& input, const std::string& output) {
+            std::vector<std::string> argv =
+                CliArgv(dir / "tmp", {"-G", "jpeg", "-i", input, "-o", dir / output, "-L", "off"});
+            if (!unnamed_files) argv.insert(argv.begin(), TESSALINE_WITHOUT_UNNAMED_FILES);
+            return argv;
+        };
+        pid_t pid = StartProcess(run(Fixture("long.tif"), "out/all.pdf"));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        // Killed once it writes the PDF and holds a page temporary, named or not.
+        auto page_temporary = [&] {
+            for (const auto& name : FolderNames(dir / "tmp")) {
+                const std::string folder = dir / ("tmp/" + name);
+                std::error_code ec;
+                if (!fs::is_empty(folder, ec) || tess::test::ProcessHasFileOpenIn(pid, folder))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(WaitWhileRunning(
+            pid,
+            [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out") && page_temporary(); },
+            status))
+            << "the run ended before it could be killed";
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+        // What the kill left: a private folder, holding a page temporary only where
+        // files cannot be made without a name; the hidden PDF in that case too.
+        const std::vector<std::string> left = FolderNames(dir / "tmp");
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].rfind("tessaline-", 0), 0u) << left[0];
+        EXPECT_EQ(fs::is_empty(dir / ("tmp/" + left[0])), unnamed_files);
+        const std::vector<std::string> out = FolderNames(dir / "out");
+        if (unnamed_files) {
+            EXPECT_TRUE(out.empty());
+        } else {
+            ASSERT_EQ(out.size(), 1u);
+            EXPECT_EQ(out[0].rfind(".tessaline-", 0), 0u) << out[0];
+        }
+
+        CommandResult next = RunCommand(run(scan, "out/next.pdf"));
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+        EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"next.pdf"});
+        const std::string kept = tess::test::TestPdfPath("cli-after-a-kill");
+        fs::copy_file(dir / "out/next.pdf", kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        EXPECT_EQ(PdfPageCount(kept), 3);
+    }
+}
