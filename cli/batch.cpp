@@ -89,6 +89,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
             ++result.failures;
         }
     }
+    log.Commit();  // the PDF is written (or lost) for good
 }
 
 // One PDF per input, beside it or in the output folder.
@@ -127,6 +128,7 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
             log.Line("Status=False");
             ++result.failures;
         }
+        log.Commit();  // this input's PDF is written (or lost) for good
     }
 }
 

@@ -95,6 +95,10 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
 
     auto backend = make_backend(options);
     jobs::JobLog log;
+    // A run ended by a signal still logs the inputs whose PDF it had written.
+    if (options.write_log)
+        log.KeepOnTermination(
+            [&options] { return CliLogFilePath(options.log_path, platform::Now()); });
     CliBatchResult result = CliRunBatch(options, inputs, *backend, convert, log);
     if (!result.ran) {
         Say(true, result.error);
@@ -109,7 +113,9 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     int status = CliExitCode(result);
     if (options.write_log) {
         std::string file = CliLogFilePath(options.log_path, platform::Now());
-        if (!jobs::JobWriteLogFile(file, log.text())) {
+        bool written = false;
+        log.WriteOut([&](const std::string& text) { written = jobs::JobWriteLogFile(file, text); });
+        if (!written) {
             Say(true, file.empty() ? std::string("Could not write the log: no folder for it")
                                    : "Could not write the log file " + file);
             if (status == 0) status = 1;  // 2 still tells that no PDF was written

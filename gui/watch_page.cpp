@@ -359,6 +359,14 @@ void CWatchPage::OnStartStop() {
     pass_settings_.extensions = extensions_;
     pass_log_on_ = log_on_;
     pass_log_path_ = log_path_;
+    // Monitoring ended by a signal or the session's end still logs every source
+    // converted, moved or deleted.
+    if (pass_log_on_ == 1) {
+        log_.KeepOnTermination(
+            [this] { return jobs::JobDialogLogFile(pass_log_path_, jobs::JobNow({})); });
+    } else {
+        log_.KeepOnTermination({});
+    }
     worker_done_ = false;
     worker_ = std::thread([this] { MonitorThread(); });
 }
@@ -409,6 +417,7 @@ void CWatchPage::RunPass() {
     hooks.log = [this](const std::string& tag, const std::string& value) {
         log_.Record(tag, value);
     };
+    hooks.records_final = [this] { log_.Commit(); };
     jobs::RunWatchPass(pass_settings_, documents, tracker_, stop_, hooks);
 }
 
@@ -485,8 +494,11 @@ void CWatchPage::EnableControls(bool enable) {
 
 void CWatchPage::WriteLogFile() {
     if (log_on_ == 1 && !log_.text().empty()) {
-        const std::string notice =
-            jobs::JobLogNotice(jobs::JobWriteDialogLog(log_path_, jobs::JobNow({}), log_.text()));
+        jobs::JobLogOutcome written;
+        log_.WriteOut([&](const std::string& text) {
+            written = jobs::JobWriteDialogLog(log_path_, jobs::JobNow({}), text);
+        });
+        const std::string notice = jobs::JobLogNotice(written);
         // Not while the window goes away: no message box outlives its page.
         if (!notice.empty() && prompts_.error && isVisible())
             prompts_.error(this, FromUtf8(notice));

@@ -237,6 +237,7 @@ void FileListRun::CloseDocument() {
         SetStatus(p.row, succeeded, p.ok ? file_failure : p.why);
     }
     pending_.clear();
+    log_.Commit();  // the document is written (or lost) for good
 }
 
 void FileListRun::RunOnePdf() {
@@ -284,6 +285,7 @@ void FileListRun::RunPerImage() {
             why = open_failure_;
         }
         Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
+        log_.Commit();  // the row's document is written (or lost) for good
         SetStatus(i, succeeded, why);
         Handled();
     }
@@ -315,7 +317,10 @@ void FileListRun::RunPerFolder() {
             Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
             opened = OpenDocument(output);
             Log("[Output]", output);
-            if (!opened) Log("[State]", "Create Failed");
+            if (!opened) {
+                Log("[State]", "Create Failed");
+                log_.Commit();
+            }
         }
         if (opened) {
             std::string why;
@@ -330,6 +335,11 @@ void FileListRun::RunPerFolder() {
 }
 
 FileListJobResult FileListRun::Run() {
+    // A job ended by a signal or the session's end still logs what it did.
+    if (job_.log == 1) {
+        log_.KeepOnTermination(
+            [this] { return JobDialogLogFile(job_.log_path, JobNow(job_.clock)); });
+    }
     if (job_.api_mutex != nullptr) api_lock_ = std::unique_lock<std::mutex>(*job_.api_mutex);
     switch (job_.mode) {
         case kJobOnePdf:
@@ -349,8 +359,10 @@ FileListJobResult FileListRun::Run() {
     result_.log_text = log_.text();
     // The log first: an after-conversion action may end the session.
     if (job_.log == 1) {
-        const JobLogOutcome written =
-            JobWriteDialogLog(job_.log_path, JobNow(job_.clock), log_.text());
+        JobLogOutcome written;
+        log_.WriteOut([&](const std::string& text) {
+            written = JobWriteDialogLog(job_.log_path, JobNow(job_.clock), text);
+        });
         result_.log_file = written.file;
         result_.log_notice = JobLogNotice(written);
     }

@@ -30,6 +30,34 @@ void JobLog::Record(const std::string& tag, const std::string& value) {
     text_ += FormatRecord(tag, value);
 }
 
+void JobLog::KeepOnTermination(std::function<std::string()> file) {
+    keep_file_ = std::move(file);
+    if (!keep_file_) kept_.Dismiss();
+}
+
+void JobLog::Commit() {
+    if (!keep_file_ || committed_ >= text_.size()) return;
+    const std::string file = keep_file_();
+    // The clean-up makes no folder: the log's is made now, as its end would.
+    if (file.empty() || !platform::CreateParentFolders(file)) return;
+    if (!kept_.active()) kept_ = platform::ScopedCleanup::AppendText();
+    kept_.AddText(file, text_.substr(committed_));
+    committed_ = text_.size();
+}
+
+void JobLog::WriteOut(const std::function<void(const std::string& text)>& write) {
+    // Written and forgotten as one step for the signal path.
+    platform::CleanupHold hold;
+    write(text_);
+    Clear();
+}
+
+void JobLog::Clear() {
+    text_.clear();
+    committed_ = 0;
+    kept_.Dismiss();
+}
+
 std::string JobDailyLogName(const platform::LocalTime& date) {
     char name[64];
     std::snprintf(name, sizeof name, "%d_%02d_%02d.log", date.year, date.month, date.day);
@@ -57,6 +85,29 @@ bool JobWriteLogFile(const std::string& file, const std::string& text) {
     return platform::AppendToFile(file, text);
 }
 
+namespace {
+
+// The dialog log's chosen folder, ending in '/' (empty when none can be named).
+std::string DialogLogFolder(const std::string& log_path, const std::string& program_folder) {
+    std::string folder = log_path.empty() ? program_folder : platform::MakeAbsolute(log_path);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date) {
+    const std::string name = JobDailyLogName(date);
+    for (const std::string& folder :
+         {DialogLogFolder(log_path, platform::ProgramFolder()),
+          platform::LogFolder({}, false, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))}) {
+        if (!folder.empty() && platform::CreateParentFolders(folder + name) &&
+            platform::IsWritableFolder(folder))
+            return folder + name;
+    }
+    return {};
+}
+
 JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::LocalTime& date,
                                 const std::string& text, const std::string& program_folder,
                                 const char* xdg_state_home, const char* home) {
@@ -71,8 +122,7 @@ JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::Loc
         out.reason = folder.empty() ? "no folder for it" : std::strerror(errno ? errno : EIO);
         return false;
     };
-    std::string folder = log_path.empty() ? program_folder : platform::MakeAbsolute(log_path);
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string folder = DialogLogFolder(log_path, program_folder);
     if (write_into(folder)) return out;
     out.unwritable = folder;
     const std::string why = out.reason;

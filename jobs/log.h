@@ -2,15 +2,34 @@
 // Conversion logs: records collected in memory while a run or job goes on and
 // appended to the log file once, when it ends. Both programs write the daily
 // file "%d_%02d_%02d.log"; each has its own record form.
+//
+// A run that SIGINT, SIGTERM, SIGHUP or the session's end stops before its end
+// still leaves the records of what it had done: each time the records so far are
+// final (an input's document written, a source moved or deleted) the run commits
+// them, and the termination clean-up appends what was committed, once, in place of
+// the log the run would have written.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/local_time.h"
+#include "platform/termination_cleanup.h"
 
 namespace tess::jobs {
 
 class JobLog {
   public:
+    // From now on the committed records reach the file that `file` names (asked
+    // at each commit, so that a run over midnight finds the day's file) when the
+    // process is ended before the log is written. Empty: they are not kept.
+    void KeepOnTermination(std::function<std::string()> file);
+    // The records appended so far are final: what they tell has been done.
+    void Commit();
+    // The log's own end: `write` appends the whole text to the log file, and the
+    // log is emptied. A termination meanwhile writes the records once, never
+    // twice or not at all.
+    void WriteOut(const std::function<void(const std::string& text)>& write);
+
     // The command line's form: the record as it is, then CR LF.
     void Line(const std::string& record);
     // The dialog program's form: "tag: value" then CR LF, such as
@@ -22,10 +41,14 @@ class JobLog {
     void Append(const std::string& records) { text_ += records; }
 
     const std::string& text() const { return text_; }
-    void Clear() { text_.clear(); }
+    // Empties the log, the records kept for a termination too.
+    void Clear();
 
   private:
     std::string text_;
+    size_t committed_ = 0;  // the length of text_ that is final
+    std::function<std::string()> keep_file_;
+    platform::ScopedCleanup kept_;  // writes the committed records at a termination
 };
 
 // A CR or LF inside a record (a file name may hold them) becomes '?', so that
@@ -63,6 +86,11 @@ struct JobLogOutcome {
     std::string unwritable;  // the folder it was meant for, when that could not be written
     std::string reason;      // why not (the system's words)
 };
+
+// The file JobWriteDialogLog appends to on `date`: in the chosen folder when it can
+// be made and written, else in the fallback folder, its folders made. Empty when
+// neither can be written.
+std::string JobDialogLogFile(const std::string& log_path, const platform::LocalTime& date);
 
 // Appends `text` to the dialog program's daily log of `date` in its folder:
 // `log_path` (the "logpath" setting, made absolute) or, when that is empty,

@@ -55,6 +55,9 @@ class Pass {
     void Log(const char* tag, const std::string& value) {
         if (hooks_.log) hooks_.log(tag, value);
     }
+    void RecordsFinal() {
+        if (hooks_.records_final) hooks_.records_final();
+    }
 
     const WatchPassSettings& s_;
     WatchDocuments& docs_;
@@ -163,10 +166,12 @@ void Pass::CloseDocument(int document, const std::vector<Entry>& entries) {
         docs_.Discard(document);
         Log("[State]", kWatchSourceChanged);
         for (const Entry& e : entries) retry_.insert(e.path);
+        RecordsFinal();
         return;
     }
     bool written = docs_.Close(document);
     for (const Entry& e : entries) Dispose(e.path, written && e.result > 0, &e.before);
+    RecordsFinal();
 }
 
 void Pass::Dispose(const std::string& path, bool succeeded, const WatchFileState* before) {
@@ -183,6 +188,7 @@ void Pass::MergeAll(const std::vector<std::string>& files) {
     int document = OpenDocument(s_.out_path[0]);
     if (document <= 0) {
         Log("[State]", "Failed");
+        RecordsFinal();
         return;
     }
     std::vector<Entry> entries;
@@ -207,6 +213,7 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         if (document <= 0) {
             Log("[State]", "Failed");
             Dispose(path, false);
+            RecordsFinal();
             continue;
         }
         WatchFileState before = StatWatchedFile(path);
@@ -241,6 +248,7 @@ void Pass::PerFolder(std::vector<std::string> files) {
             if (refused) {
                 Log("[State]", "Failed");
                 Dispose(path, false);
+                RecordsFinal();
                 continue;
             }
         }

@@ -46,6 +46,9 @@ struct WatchPassHooks {
     std::function<void(const std::string&)> status;                   // "Current: ..." text
     std::function<void(const std::vector<std::string>&)> files;       // the pass's list
     std::function<void(const std::string&, const std::string&)> log;  // tag, value
+    // The records logged so far are final: what they tell has been done (their
+    // document closed, its sources moved or deleted).
+    std::function<void()> records_final;
     // One second of waiting for files still being written; true when stopped.
     std::function<bool()> pause;
 };

@@ -139,14 +139,18 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
 }
 
 bool AppendToFile(const std::string& path, const std::string& bytes) {
+    return AppendBytesToFile(path.c_str(), bytes.data(), bytes.size());
+}
+
+bool AppendBytesToFile(const char* path, const char* bytes, size_t size) {
     // O_NONBLOCK: a FIFO planted at the log's name must not hang the program.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const off_t old_size = st.st_size;
-    size_t done = ok ? WriteToDescriptor(fd, bytes.data(), bytes.size()) : 0;
-    if (done != bytes.size()) ok = false;
+    size_t done = ok ? WriteToDescriptor(fd, bytes, size) : 0;
+    if (done != size) ok = false;
     // A full disk leaves no torn record at the end: what was added is cut off.
     if (!ok && S_ISREG(st.st_mode) && done > 0) {
         int cut = ::ftruncate(fd, old_size);

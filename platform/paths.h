@@ -1,6 +1,7 @@
 #pragma once
 // Path and folder helpers over POSIX calls: absolute paths, folder creation,
 // sorted folder listings that never follow a link to a folder, and appends.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder);
 // Appends `bytes` to `path` in one write, creating the file (0666 less umask) when
 // missing. False when it cannot be opened or not every byte was written.
 bool AppendToFile(const std::string& path, const std::string& bytes);
+// The same with async-signal-safe calls only, for the termination clean-up.
+bool AppendBytesToFile(const char* path, const char* bytes, size_t size);
 
 }  // namespace tess::platform

@@ -16,17 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace tess::platform {
 
 namespace {
 
-enum class ActionKind { kRemoveFile, kTruncateFile, kRemoveFolder };
+enum class ActionKind { kRemoveFile, kTruncateFile, kRemoveFolder, kAppendText };
 
 struct Action {
     uint64_t id = 0;
     ActionKind kind = ActionKind::kRemoveFile;
     std::string path;
     int64_t length = 0;
+    std::string text;  // kAppendText
 };
 
 // Who may touch the registry: nobody (0), a thread changing it under a
@@ -131,6 +134,10 @@ void RunAction(const Action& action) {
         }
         case ActionKind::kRemoveFolder:
             RemoveTreeAt(AT_FDCWD, path, 0);
+            break;
+        case ActionKind::kAppendText:
+            if (!action.text.empty() && !action.path.empty())
+                AppendBytesToFile(path, action.text.data(), action.text.size());
             break;
     }
 }
@@ -330,6 +337,21 @@ ScopedCleanup ScopedCleanup::TruncateFile(const std::string& path, int64_t lengt
 
 ScopedCleanup ScopedCleanup::RemoveFolder(const std::string& folder) {
     return ScopedCleanup(AddAction(ActionKind::kRemoveFolder, folder, 0));
+}
+
+ScopedCleanup ScopedCleanup::AppendText() {
+    return ScopedCleanup(AddAction(ActionKind::kAppendText, {}, 0));
+}
+
+void ScopedCleanup::AddText(const std::string& path, const std::string& text) {
+    if (id_ == 0) return;
+    CleanupHold hold;  // the signal path sees the text before or after, never half
+    if (g_registry_gone.load()) return;
+    for (Action& action : g_registry.actions) {
+        if (action.id != id_ || action.kind != ActionKind::kAppendText) continue;
+        action.path = path;
+        action.text += text;
+    }
 }
 
 void EndWithTerminationCleanup(int status) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a run undoes when SIGINT, SIGTERM or SIGHUP ends it: files it was writing
 // are removed, a file it was appending to is cut back to its old length, and its
-// private temporary folder is emptied and removed. The process then exits with
+// private temporary folder is emptied and removed. What it must not lose (the log
+// records of what it did) is written. The process then exits with
 // 128 + the signal number. SIGXFSZ is ignored, so a write beyond the file-size
 // limit fails with EFBIG and is handled (and reported) like any other write error.
 //
@@ -9,9 +10,9 @@
 // by a signal of its own, SIGRTMIN + 5), so that no worker writes a byte or makes
 // a file after the clean-up.
 //
-// The signal path calls only async-signal-safe functions (lstat, open, ftruncate,
-// close, unlink, unlinkat, rmdir, the getdents64 and tgkill system calls,
-// nanosleep, _exit). The registry
+// The signal path calls only async-signal-safe functions (lstat, open, fstat,
+// write, ftruncate, close, unlink, unlinkat, rmdir, the getdents64 and tgkill
+// system calls, nanosleep, _exit). The registry
 // is changed only while signals are held off (see CleanupHold), so the handler
 // never sees it half changed, whichever thread the signal lands on.
 //
@@ -49,6 +50,13 @@ class ScopedCleanup {
     // On termination: every entry of `folder` is removed (files, and subfolders
     // with their files, a few levels deep), then the folder itself.
     static ScopedCleanup RemoveFolder(const std::string& folder);
+    // On termination: the text given through AddText is appended to its file in
+    // one write (the file is made when missing; a write cut short by a full disk
+    // is taken back). For records that must outlive the run, such as its log.
+    static ScopedCleanup AppendText();
+    // For an AppendText action: `text` joins what is written, and `path` becomes
+    // the file it goes to. Nothing for another action.
+    void AddText(const std::string& path, const std::string& text);
 
     // Forgets the action now (idempotent).
     void Dismiss();

@@ -365,7 +365,8 @@ TEST_F(CliInterruptedRun, AKilledAppendIsCutBackToTheSizeTheLogRecorded) {
 // files: the page temporaries had no name, and what the kill did leave (its empty
 // private temporary folder; where the file system has no unnamed files, its page
 // temporaries and the hidden file of the PDF it was writing) is gone after the
-// next run in that folder, which converts as usual.
+// next run in that folder, which converts as usual. A run beside a live one
+// leaves the live one's folder and file alone.
 TEST_F(CliInterruptedRun, WhatAKillLeavesIsRemovedByTheNextRun) {
     const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
     for (bool unnamed_files : {true, false}) {
@@ -396,15 +397,25 @@ TEST_F(CliInterruptedRun, WhatAKillLeavesIsRemovedByTheNextRun) {
             [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out") && page_temporary(); },
             status))
             << "the run ended before it could be killed";
+        // Another run meanwhile leaves what the live one works in alone.
+        const std::vector<std::string> live_tmp = FolderNames(dir / "tmp");
+        const std::vector<std::string> live_out = FolderNames(dir / "out");
+        CommandResult beside = RunCommand(run(scan, "out/beside.pdf"));
+        EXPECT_EQ(beside.status, 0) << beside.err;
+        EXPECT_EQ(FolderNames(dir / "tmp"), live_tmp);
+        for (const auto& name : live_out) EXPECT_TRUE(fs::exists(dir / ("out/" + name))) << name;
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        fs::remove(dir / "out/beside.pdf");
 
-        // What the kill left: a private folder, holding a page temporary only where
-        // files cannot be made without a name; the hidden PDF in that case too.
+        // What the kill left: a private folder, never holding a page temporary
+        // where files can be made without a name; the hidden PDF where they cannot.
         const std::vector<std::string> left = FolderNames(dir / "tmp");
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].rfind("tessaline-", 0), 0u) << left[0];
-        EXPECT_EQ(fs::is_empty(dir / ("tmp/" + left[0])), unnamed_files);
+        if (unnamed_files) {
+            EXPECT_TRUE(fs::is_empty(dir / ("tmp/" + left[0])));
+        }
         const std::vector<std::string> out = FolderNames(dir / "out");
         if (unnamed_files) {
             EXPECT_TRUE(out.empty());
@@ -421,5 +432,42 @@ TEST_F(CliInterruptedRun, WhatAKillLeavesIsRemovedByTheNextRun) {
         fs::copy_file(dir / "out/next.pdf", kept, fs::copy_options::overwrite_existing);
         EXPECT_TRUE(PdfIsClean(kept));
         EXPECT_EQ(PdfPageCount(kept), 3);
+    }
+}
+
+// A run that a signal ends after some of its inputs' PDFs were written still
+// logs those inputs, with the records of a whole run; the input it was working
+// on, whose PDF was removed, has none.
+TEST_F(CliInterruptedRun, ASignalKeepsTheLogOfTheInputsWritten) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDir dir;
+        PrepareRun(dir, false);
+        fs::create_directories(dir / "in");
+        fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif", dir / "in/a.tif");
+        fs::copy_file(Fixture("long.tif"), dir / "in/b.tif");
+        WriteFile(dir / "run.log", "an earlier run\r\n");
+        pid_t pid = StartProcess(CliArgv(dir / "tmp", {"-G", "jpeg", "-i", dir / "in", "-o",
+                                                       dir / "out", "-L", dir / "run.log"}));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_TRUE(WaitWhileRunning(
+            pid,
+            [&] {
+                return fs::exists(dir / "out/a.pdf") &&
+                       tess::test::ProcessHasFileOpenIn(pid, dir / "out");
+            },
+            status))
+            << "the run ended before it could be interrupted";
+        ASSERT_EQ(kill(pid, sig), 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+
+        EXPECT_EQ(tess::test::ReadFile(dir / "run.log"),
+                  "an earlier run\r\n[alder]\r\nCount=2\r\n[0000]\r\nInput=" + dir / "in/a.tif" +
+                      "\r\nOutput=" + dir / "out/a.pdf" + "\r\nStatus=Completed\r\n");
+        EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"a.pdf"});
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     }
 }

@@ -63,23 +63,49 @@ struct InterruptedJobChild : PageFixture {
     void TearDown() override {
         if (!folder.empty()) PageFixture::TearDown();
     }
+    // Converts `files` on the file-list page until the signal ends this process.
+    void ConvertUntilEnded(const std::vector<std::string>& files) {
+        page->ShowPage();
+        page->AddFiles(files);
+        page->OnConvert();
+        WaitFor([this] { return !page->running(); }, 600000);
+        ADD_FAILURE() << "the job ended before the signal came";
+    }
+    // Watches the input folder until the signal ends this process.
+    void WatchUntilEnded() {
+        tess::gui::CWatchPage watch(nullptr);
+        watch.prompts().after_conversion = [](int, const std::string&) {};
+        watch.ShowPage();
+        watch.OnStartStop();
+        WaitFor([&] { return !watch.running(); }, 600000);
+        ADD_FAILURE() << "the pass ended before the signal came";
+    }
 };
 
 TEST_F(InterruptedJobChild, FileList) {
-    page->ShowPage();
-    page->AddFiles({folder + "/in/long.tif"});
-    page->OnConvert();
-    WaitFor([this] { return !page->running(); }, 600000);
-    ADD_FAILURE() << "the job ended before the signal came";
+    ConvertUntilEnded({folder + "/in/long.tif"});
 }
 
 TEST_F(InterruptedJobChild, WatchedFolder) {
-    tess::gui::CWatchPage watch(nullptr);
-    watch.prompts().after_conversion = [](int, const std::string&) {};
-    watch.ShowPage();
-    watch.OnStartStop();
-    WaitFor([&] { return !watch.running(); }, 600000);
-    ADD_FAILURE() << "the pass ended before the signal came";
+    WatchUntilEnded();
+}
+
+// The settings of the logged jobs: one PDF per image into out/, the log into
+// logs/, and the watched folder's sources deleted once converted.
+std::string LoggedSettings(const std::string& folder) {
+    return "[Settings]\r\noutMode=1\r\noutPath1=" + folder + "/out/\r\ninput=" + folder +
+           "/in/\r\nexists=2\r\nlog=1\r\nlogpath=" + folder +
+           "/logs\r\ndel_success=1\r\nrunsec=0\r\n";
+}
+
+TEST_F(InterruptedJobChild, LoggedFileList) {
+    WriteFile(dir / "Settings.ini", LoggedSettings(folder));
+    ConvertUntilEnded({folder + "/in/a.tif", folder + "/in/long.tif"});
+}
+
+TEST_F(InterruptedJobChild, LoggedWatchedFolder) {
+    WriteFile(dir / "Settings.ini", LoggedSettings(folder));
+    WatchUntilEnded();
 }
 
 std::string ThisProgram() {
@@ -167,6 +193,47 @@ TEST_P(InterruptedJob, ASignalLeavesTheOldPdfAsItWasAndNothingElse) {
                 << name;
         EXPECT_EQ(FolderNames(dir / "in"), std::vector<std::string>{"long.tif"});
     }
+}
+
+// A job that a signal ends after its first image's PDF was written (and, in the
+// watched folder, its source deleted) still logs that image, in the records of
+// a whole job; the image it was working on, whose PDF was removed, has none.
+TEST_P(InterruptedJob, ASignalKeepsTheLogOfWhatWasDone) {
+    ScratchDir dir;
+    for (const char* sub : {"in", "out", "tmp"}) fs::create_directories(dir / sub);
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif", dir / "in/a.tif");
+    fs::copy_file(*fixtures_ / "long.tif", dir / "in/long.tif");
+
+    pid_t pid = StartChild(std::string("Logged") + GetParam(), dir.path(), "2");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(tess::test::WaitWhileRunning(
+        pid,
+        [&] {
+            return fs::exists(dir / "out/a.pdf") &&
+                   tess::test::ProcessHasFileOpenIn(pid, dir / "out");
+        },
+        status))
+        << "the child ended before the signal, status " << status;
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+
+    const std::vector<std::string> logs = FolderNames(dir / "logs");
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = ReadFile(dir / ("logs/" + logs[0]));
+    const std::string time = "[Time]: ";
+    ASSERT_EQ(log.compare(0, time.size(), time), 0) << log;
+    EXPECT_EQ(log.substr(log.find("\r\n") + 2), "[Input]: " + dir / "in/a.tif" + "\r\n[Output]: " +
+                                                    dir / "out/a.pdf" + "\r\n[State]: Succeed\r\n");
+    EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"a.pdf"});
+    // The watched folder deleted the converted source: the log says where it went.
+    const bool watched = std::string(GetParam()) == "WatchedFolder";
+    const std::vector<std::string> sources = watched
+                                                 ? std::vector<std::string>{"long.tif"}
+                                                 : std::vector<std::string>{"a.tif", "long.tif"};
+    EXPECT_EQ(FolderNames(dir / "in"), sources);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, InterruptedJob, ::testing::Values("FileList", "WatchedFolder"),

@@ -616,3 +616,38 @@ TEST_F(WatchFixture, AnAppendIsToldItsOldSizeBeforeItBegins) {
     EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 9);
     EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
 }
+
+// The pass tells when its records are final: each time, every source they name
+// has already been dealt with (moved out of the watched folder), and by the end
+// of the pass nothing logged is left unfinal. A run ended at any of these moments
+// loses no record of a source that went.
+TEST_F(WatchFixture, RecordsAreFinalOnceTheirSourcesAreDealtWith) {
+    for (int mode : {0, 1, 2}) {
+        for (bool refuse : {false, true}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + (refuse ? ", no document" : ""));
+            tess::platform::CreateParentFolders(in);
+            tracker = WatchFileTracker();
+            WriteFile(in + "a.tif", "good");
+            WriteFile(in + "b.tif", "bad");
+            s.interval_mode = true;
+            s.out_mode = mode;
+            docs.refuse_open = refuse;
+            log.clear();
+            std::vector<std::string> finals;
+            hooks.records_final = [&] {
+                finals.push_back(log);
+                for (const char* name : {"a.tif", "b.tif"}) {
+                    if (log.find("[Input]: " + in + name + "\n") != std::string::npos) {
+                        EXPECT_FALSE(PathExists(in + name)) << name << " still there:\n" << log;
+                    }
+                }
+            };
+            Pass();
+            ASSERT_FALSE(finals.empty());
+            EXPECT_EQ(finals.back(), log);
+            std::filesystem::remove_all(in);
+            std::filesystem::remove_all(out);
+            tess::platform::CreateParentFolders(out);
+        }
+    }
+}

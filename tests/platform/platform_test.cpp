@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/open_writers.h"
@@ -74,6 +76,25 @@ TEST(TempFile, LivesInAPrivateFolderAndIsRemoved) {
     struct stat st {};
     ASSERT_EQ(stat(PrivateTempDir().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Without a suffix, a temporary file has no name where the file system allows: the
+// private folder stays empty while it is written and read through its path, and
+// a run killed outright leaves nothing of it.
+TEST(TempFile, WithoutASuffixItHasNoName) {
+    TempFile page("1abp");
+    ASSERT_TRUE(page.ok());
+    EXPECT_TRUE(page.unnamed());
+    tess::test::WriteFile(page.path(), "page one");
+    tess::test::WriteFile(page.path(), "page two, longer");
+    EXPECT_EQ(tess::test::ReadFile(page.path()), "page two, longer");
+    EXPECT_TRUE(std::filesystem::is_empty(PrivateTempDir()));
+    TempFile moved = std::move(page);
+    EXPECT_EQ(tess::test::ReadFile(moved.path()), "page two, longer");
+    TempFile named("1acp", ".tif");
+    ASSERT_TRUE(named.ok());
+    EXPECT_FALSE(named.unnamed());
+    EXPECT_EQ(tess::test::FolderNames(PrivateTempDir()).size(), 1u);
 }
 
 TEST(LocalTime, CarriesTheZoneOffset) {

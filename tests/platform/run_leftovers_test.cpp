@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/new_output_file.h"
-#include "platform/temp_dir.h"
 #include "support/run_command.h"
 
 using namespace tess::platform;
@@ -147,23 +146,6 @@ TEST(RunLeftovers, TemporaryFoldersOfEndedRunsOnly) {
     EXPECT_FALSE(fs::exists(base + "/tessaline-alive1"));
 }
 
-// A run's own private folder is held as long as it lives: another run (here,
-// another process sweeping the same folder) never takes it.
-TEST(RunLeftovers, ALiveRunsPrivateFolderStays) {
-    const std::string& mine = PrivateTempDir();
-    ASSERT_FALSE(mine.empty());
-    const std::string base = fs::path(mine).parent_path().string();
-    LiveRun sweeper([base] {
-        RemoveTempFoldersOfEndedRunsIn(base);
-        return true;
-    });
-    ASSERT_TRUE(sweeper.ok());
-    EXPECT_TRUE(fs::is_directory(mine));
-    struct stat st {};
-    ASSERT_EQ(stat(mine.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}
-
 TEST(RunLeftovers, HiddenFilesOfEndedRunsOnly) {
     ScratchDir dir;
     const std::string out = dir / "out";
@@ -213,20 +195,4 @@ TEST(RunLeftovers, AHiddenFileRemovedBeforeItsLockIsNotUsed) {
     EXPECT_EQ(file.NameExclusively(dir / "new.pdf"), NewOutputFile::Naming::kNamed);
     EXPECT_EQ(tess::test::ReadFile(dir / "new.pdf"), "new");
     EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"new.pdf"});
-}
-
-// Page temporaries without a suffix have no name where the file system allows:
-// the private folder stays empty while they are written and read by their path.
-TEST(RunLeftovers, PageTemporariesHaveNoName) {
-    TempFile page("1abp");
-    ASSERT_TRUE(page.ok());
-    EXPECT_TRUE(page.unnamed());
-    WriteFile(page.path(), "page one");
-    WriteFile(page.path(), "page two, longer");
-    EXPECT_EQ(tess::test::ReadFile(page.path()), "page two, longer");
-    EXPECT_TRUE(fs::is_empty(PrivateTempDir()));
-    TempFile named("1acp", ".tif");
-    ASSERT_TRUE(named.ok());
-    EXPECT_FALSE(named.unnamed());
-    EXPECT_EQ(FolderNames(PrivateTempDir()).size(), 1u);
 }

@@ -213,3 +213,38 @@ TEST(TerminationCleanup, AWriteBeyondTheFileSizeLimitFailsInsteadOfKilling) {
     });
     EXPECT_EQ(code, 0);
 }
+
+// Records that must outlive an ended run: appended once, to the file last named,
+// after whatever the file already held; nothing once dismissed; by a signal and
+// by an end without one alike.
+TEST(TerminationCleanup, TextIsAppendedToTheFileLastNamed) {
+    struct Row {
+        const char* name;
+        bool signal;     // SIGTERM, else an end without a signal (the session's)
+        bool dismissed;  // the run wrote its log itself
+    };
+    const Row rows[] = {
+        {"signal", true, false}, {"session end", false, false}, {"dismissed", true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        WriteFile(dir / "today.log", "earlier run\r\n");
+        int code = InChild([&]() -> int {
+            InstallTerminationCleanup();
+            ScopedCleanup log = ScopedCleanup::AppendText();
+            log.AddText(dir / "yesterday.log", "[Input]: a.tif\r\n");
+            log.AddText(dir / "today.log", "[State]: Succeed\r\n");
+            ScopedCleanup other = ScopedCleanup::RemoveFile(dir / "partial.pdf");
+            other.AddText(dir / "today.log", "never written\r\n");  // not a text action
+            if (row.dismissed) log.Dismiss();
+            if (!row.signal) EndWithTerminationCleanup(1);
+            raise(SIGTERM);
+            return 0;  // not reached
+        });
+        EXPECT_EQ(code, row.signal ? 128 + SIGTERM : 1);
+        EXPECT_EQ(ReadFile(dir / "today.log"),
+                  row.dismissed ? "earlier run\r\n"
+                                : "earlier run\r\n[Input]: a.tif\r\n[State]: Succeed\r\n");
+        EXPECT_FALSE(fs::exists(dir / "yesterday.log"));
+    }
+}
