@@ -84,6 +84,17 @@ double ResolutionOf(const uint8_t* data, uint64_t size) {
     return 0;
 }
 
+// Whether the layer and mask section (`size` bytes at `data`) starts with layer
+// information whose count of layers is negative.
+bool NegativeLayerCount(const uint8_t* data, uint64_t size, bool big) {
+    const int length_bytes = big ? 8 : 4;
+    if (size < static_cast<uint64_t>(length_bytes) + 2) return false;
+    uint64_t info_size = 0;
+    for (int i = 0; i < length_bytes; ++i) info_size = info_size << 8 | data[i];
+    if (info_size < 2) return false;
+    return (data[length_bytes] & 0x80) != 0;
+}
+
 bool LoadComposite(const std::string& bytes, Image* image) {
     Reader r(bytes);
     if (!r.Has(26) || std::memcmp(r.here(), "8BPS", 4) != 0) return false;
@@ -140,13 +151,21 @@ bool LoadComposite(const std::string& bytes, Image* image) {
     double dpi = ResolutionOf(r.here(), resources_size);
     r.Skip(resources_size);
     if (!r.Has(big ? 8 : 4)) return false;
-    if (!r.Skip(r.Be(big ? 8 : 4)) || !r.Has(2)) return false;
+    const uint64_t layers_size = r.Be(big ? 8 : 4);
+    if (!r.Has(layers_size)) return false;
+    // The first extra channel is the composite's transparency when the layer count
+    // is negative; otherwise extra channels are saved selections, not transparency.
+    const bool transparent = channels > planes && mode != kBitmap && mode != kIndexed &&
+                             NegativeLayerCount(r.here(), layers_size, big);
+    r.Skip(layers_size);
+    if (!r.Has(2)) return false;
     const uint64_t compression = r.Be(2);
+    const uint64_t stored = planes + (transparent ? 1 : 0);  // planes read, alpha last
 
     const size_t row_bytes = depth == 1 ? (width + 7) / 8 : width * (depth / 8);
-    std::vector<std::vector<uint8_t>> plane(planes, std::vector<uint8_t>(row_bytes * height));
+    std::vector<std::vector<uint8_t>> plane(stored, std::vector<uint8_t>(row_bytes * height));
     if (compression == 0) {
-        for (uint64_t c = 0; c < planes; ++c) {
+        for (uint64_t c = 0; c < stored; ++c) {
             if (!r.Has(row_bytes * height)) return false;
             std::memcpy(plane[c].data(), r.here(), row_bytes * height);
             r.Skip(row_bytes * height);
@@ -159,7 +178,7 @@ bool LoadComposite(const std::string& bytes, Image* image) {
         }
         std::vector<uint64_t> counts(channels * height);
         for (uint64_t& n : counts) n = r.Be(count_size);
-        for (uint64_t c = 0; c < planes; ++c) {
+        for (uint64_t c = 0; c < stored; ++c) {
             for (uint64_t y = 0; y < height; ++y) {
                 uint64_t n = counts[c * height + y];
                 if (!r.Has(n) ||
@@ -207,6 +226,13 @@ bool LoadComposite(const std::string& bytes, Image* image) {
                 }
             }
         }
+    }
+    if (transparent) {
+        std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                alpha[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(sample(planes, y, x));
+        image->set_alpha(std::move(alpha));
     }
     image->set_dpi(dpi, dpi);
     image->set_source(1, 0);

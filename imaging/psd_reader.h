@@ -1,6 +1,7 @@
 #pragma once
 // Photoshop files: the flattened composite image that follows the layers (raw or
-// PackBits-compressed; bitmap, grey, duotone, indexed, RGB and CMYK; 1, 8 and 16 bits).
+// PackBits-compressed; bitmap, grey, duotone, indexed, RGB and CMYK; 1, 8 and 16 bits),
+// with its transparency as the image's alpha.
 #include <string>
 
 #include "imaging/image_library.h"

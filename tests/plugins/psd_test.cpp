@@ -2,6 +2,8 @@
 // colour mode, raw and PackBits, 8 and 16 bits, checked against ImageMagick's reading.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "../imaging/image_fixtures.h"
 #include "api/plugin_binding.h"
 #include "imaging/image_library.h"
@@ -88,6 +90,71 @@ INSTANTIATE_TEST_SUITE_P(
         PsdCase{"cmyk", {"-depth", "8", "-colorspace", "cmyk"}, 4, 24, 3}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
+// Composites with transparency, as ImageMagick writes them (a negative layer count
+// says the first extra channel is the composite's transparency): the alpha is kept
+// apart, and the converter's TIFF is the picture over white.
+struct TransparentCase {
+    const char* name;
+    std::vector<std::string> options;
+    int mode;
+    int tolerance;
+};
+
+void PrintTo(const TransparentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PsdTransparency : public ::testing::TestWithParam<TransparentCase> {};
+
+TEST_P(PsdTransparency, CompositeIsDrawnOverWhite) {
+    const TransparentCase& c = GetParam();
+    ScratchDir dir;
+    // Colour everywhere, under an alpha from opaque (left) to transparent (right).
+    ASSERT_TRUE(Tool({kImageMagick, "-size", "29x17", "plasma:fractal", "(", "-size", "17x29",
+                      "gradient:white-black", "-rotate", "-90", ")", "-alpha", "off", "-compose",
+                      "CopyOpacity", "-composite", dir / "src.png"}));
+    std::vector<std::string> psd = {kImageMagick, dir / "src.png"};
+    psd.insert(psd.end(), c.options.begin(), c.options.end());
+    psd.push_back(dir / "a.psd");
+    ASSERT_TRUE(Tool(psd));
+    std::vector<std::string> flat = {kImageMagick, dir / "src.png"};
+    flat.insert(flat.end(), c.options.begin(), c.options.end());
+    // Blended as RGB, as every other reader here does, CMYK included.
+    for (const char* o : {"-colorspace", "sRGB", "-background", "white", "-flatten", "-alpha",
+                          "off", "-depth", "8"})
+        flat.push_back(o);
+    flat.push_back(dir / "over-white.png");
+    ASSERT_TRUE(Tool(flat));
+    const std::string bytes = ReadFile(dir / "a.psd");
+    ASSERT_GT(bytes.size(), 26u);
+    ASSERT_EQ(bytes[25], c.mode) << "fixture colour mode";
+
+    Image image;
+    ASSERT_TRUE(tess::imaging::LoadPsdComposite(bytes, &image));
+    ASSERT_EQ(image.alpha().size(), size_t{29 * 17});
+    EXPECT_EQ(image.alpha()[0], 255);  // opaque on the left
+    EXPECT_LT(image.alpha()[28], 16);  // all but transparent on the right
+
+    tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
+    ASSERT_EQ(ConvLoadPlugin(), 1);
+    {
+        tess::platform::TempFile out("1acp", ".tif");
+        EXPECT_EQ(ConvPluginConvertToTiff(dir / "a.psd", out.path()), 0);
+        EXPECT_LE(MaxDifference(GmRgb(out.path()), GmRgb(dir / "over-white.png")), c.tolerance);
+    }
+    ConvFreePlugin();
+    tess::api::SetPluginFolder("");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PsdTransparency,
+    ::testing::Values(TransparentCase{"rgb_rle", {"-depth", "8"}, 3, 1},
+                      TransparentCase{"rgb_raw", {"-depth", "8", "-compress", "none"}, 3, 1},
+                      TransparentCase{"rgb_16bit", {"-depth", "16"}, 3, 1},
+                      TransparentCase{"grey", {"-colorspace", "gray", "-depth", "8"}, 1, 1},
+                      TransparentCase{"cmyk", {"-colorspace", "cmyk", "-depth", "8"}, 4, 3}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
 std::string Be16(unsigned v) {
     return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
 }
@@ -100,6 +167,33 @@ std::string PsdHead(uint32_t width, uint32_t height, unsigned channels, unsigned
                     unsigned mode, unsigned compression) {
     return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(height) + Be32(width) +
            Be16(depth) + Be16(mode) + Be32(0) + Be32(0) + Be32(0) + Be16(compression);
+}
+
+// Extra channels are transparency only when the layer count says so: otherwise
+// they are saved selections, and the composite stays opaque.
+TEST(PsdTransparency, ExtraChannelIsAlphaOnlyUnderANegativeLayerCount) {
+    // Two RGB pixels and a fourth channel of zeros, uncompressed.
+    const std::string head = "8BPS" + Be16(1) + std::string(6, '\0') + Be16(4) + Be32(1) + Be32(2) +
+                             Be16(8) + Be16(3) + Be32(0) + Be32(0);
+    const std::string planes = std::string("\xC8\x0A\x64\x14\x32\x1E", 6) + std::string(2, '\0');
+    const struct {
+        const char* name;
+        std::string layers;  // the layer and mask section
+        bool transparent;
+    } cases[] = {
+        {"no layers", Be32(0), false},
+        {"one layer", Be32(6) + Be32(2) + Be16(1), false},
+        {"negative count", Be32(6) + Be32(2) + Be16(0xFFFF), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        ASSERT_TRUE(tess::imaging::LoadPsdComposite(head + c.layers + Be16(0) + planes, &image));
+        EXPECT_EQ(ImageRgb(image), std::string("\xC8\x64\x32\x0A\x14\x1E", 6));
+        const std::vector<uint8_t> alpha =
+            c.transparent ? std::vector<uint8_t>{0, 0} : std::vector<uint8_t>{};
+        EXPECT_EQ(image.alpha(), alpha);
+    }
 }
 
 TEST(PsdResolution, ComesFromTheResolutionResource) {
