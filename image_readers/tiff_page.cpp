@@ -20,6 +20,7 @@ TiffPageTags ReadTiffPageTags(TIFF* tif) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &info.inkSet);
     uint16_t* extraTypes = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &info.extraSamples, &extraTypes);
+    if (info.extraSamples > 0 && extraTypes) info.firstExtraSample = extraTypes[0];
     if (!TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &info.rowsPerStrip))
         info.rowsPerStrip = 0;
     // The predictor and T4 options tags exist only while their codec is selected;
@@ -432,17 +433,23 @@ bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
         return false;
     }
     // Pack the ABGR words down to the samples the XObject needs, in place: the
-    // write position never passes the read position.
+    // write position never passes the read position. A page with alpha is drawn
+    // over white, as the image library flattens it: the reader hands out its colour
+    // premultiplied (associated alpha as stored, unassociated multiplied in), so each
+    // sample gains the white that the alpha leaves uncovered.
     const int components = plan.components;
+    const bool alpha = info.extraSamples > 0;
     const uint64_t count = width * rows;
     for (uint64_t i = 0; i < count; ++i) {
         uint32_t abgr;
         std::memcpy(&abgr, pixels.data() + i * 4, 4);
+        const uint32_t white = alpha ? 255 - TIFFGetA(abgr) : 0;
+        auto over = [white](uint32_t c) { return static_cast<uint8_t>(std::min(c + white, 255u)); };
         uint8_t* out = pixels.data() + i * components;
-        out[0] = static_cast<uint8_t>(TIFFGetR(abgr));
+        out[0] = over(TIFFGetR(abgr));
         if (components == 3) {
-            out[1] = static_cast<uint8_t>(TIFFGetG(abgr));
-            out[2] = static_cast<uint8_t>(TIFFGetB(abgr));
+            out[1] = over(TIFFGetG(abgr));
+            out[2] = over(TIFFGetB(abgr));
         }
     }
     pixels.resize(count * components);

@@ -33,7 +33,8 @@ struct TiffPageTags {
     uint16_t fillOrder = 1;               // 266, defaulted
     uint16_t planar = 1;                  // 284, defaulted
     uint16_t inkSet = 1;                  // 332, defaulted
-    uint16_t extraSamples = 0;            // 338, count only
+    uint16_t extraSamples = 0;            // 338, count
+    uint16_t firstExtraSample = 0;        // 338, the kind of the first extra sample
     uint32_t rowsPerStrip = 0;            // 278, defaulted; 0 when the library gives none
     bool hasPredictor = false;            // 317
     uint16_t predictor = 1;

@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "image_readers/tiff_file.h"
 #include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
 #include "imaging/codecs.h"
+#include "imaging/lab_colour.h"
 #include "platform/files.h"
 
 namespace tess::imaging::detail {
@@ -249,6 +251,40 @@ bool IsWideSampled(const TiffPageTags& p) {
     return floating || palette16 || tiled_rgb;
 }
 
+// What the first extra sample is, as libtiff's RGBA reader takes it: an unspecified
+// one beside three or more samples counts as associated alpha.
+enum class Alpha { kNone, kStraight, kPremultiplied };
+
+Alpha AlphaOf(const TiffPageTags& p) {
+    if (p.extraSamples == 0) return Alpha::kNone;
+    switch (p.firstExtraSample) {
+        case EXTRASAMPLE_UNASSALPHA:
+            return Alpha::kStraight;
+        case EXTRASAMPLE_ASSOCALPHA:
+            return Alpha::kPremultiplied;
+        default:
+            return p.samples > 3 ? Alpha::kPremultiplied : Alpha::kNone;
+    }
+}
+
+// Pages read sample by sample for their colour's sake, beside the wide-sampled ones.
+// Grey and RGB pages with alpha: libtiff's RGBA reader multiplies the alpha into
+// some (RGB, grey in planes of its own) and not into others (8-bit grey), and drops
+// it from 16-bit grey. CIELab pages: that reader takes their D50 white for sRGB's
+// D65 and tints every page yellow. Planar pages stay with it.
+bool IsColourSampled(const TiffPageTags& p) {
+    if (p.samples < 2 || p.planar != PLANARCONFIG_CONTIG || p.compression == COMPRESSION_OJPEG)
+        return false;
+    const bool floating = p.sampleFormat == SAMPLEFORMAT_IEEEFP;
+    if (p.photometric == PHOTOMETRIC_CIELAB)
+        return p.samples >= 3 && !floating && (p.bits == 8 || p.bits == 16);
+    const int colour = p.samples - p.extraSamples;
+    const bool grey = colour == 1 && IsGreyPhotometric(*p.photometric);
+    const bool rgb = colour == 3 && p.photometric == PHOTOMETRIC_RGB;
+    const bool depth = floating ? p.bits == 32 || p.bits == 64 : p.bits == 8 || p.bits == 16;
+    return AlphaOf(p) != Alpha::kNone && (grey || rgb) && depth;
+}
+
 // A floating-point sample, 0 black to 1 white, reduced to 8 bits (out of range
 // clamped, not-a-number black).
 uint8_t FloatTo8(double v) {
@@ -267,17 +303,66 @@ double FloatSample(const uint8_t* row, size_t index, int bits) {
     return v;
 }
 
-// Wide-sampled pages read row by row and reduced to 8 bits as 16-bit pages are:
-// grey stays 8-bit grey, RGB and 16-bit palette colours become 24 bits.
-bool LoadWideSamples(TIFF* t, const TiffPageTags& p, Image* image) {
+// Sample `index` of a row of grey, RGB or alpha samples as 8 bits.
+uint8_t Sample8(const uint8_t* row, size_t index, const TiffPageTags& p) {
+    if (p.sampleFormat == SAMPLEFORMAT_IEEEFP) return FloatTo8(FloatSample(row, index, p.bits));
+    const unsigned v = Sample(row, static_cast<uint32_t>(index), p.bits);
+    return static_cast<uint8_t>(p.bits == 16 ? v >> 8 : v);
+}
+
+// One CIELab pixel: L* unsigned over 0 to 100, a* and b* signed, in 1/256 for
+// 16-bit samples.
+Rgb LabPixel(const LabToSrgb& lab, const uint8_t* row, size_t first, int bits) {
+    if (bits == 16) {
+        const auto at = [&](size_t i) { return Sample(row, static_cast<uint32_t>(first + i), 16); };
+        return lab(at(0) * 100.0 / 65535, static_cast<int16_t>(at(1)) / 256.0,
+                   static_cast<int16_t>(at(2)) / 256.0);
+    }
+    return lab(row[first] * 100.0 / 255, static_cast<int8_t>(row[first + 1]),
+               static_cast<int8_t>(row[first + 2]));
+}
+
+// How libtiff's RGBA reader turns a page to stand top-left: it flips its rows or
+// its columns, and never transposes (a page stored by columns is taken as the mirror
+// image of its rows).
+struct Flips {
+    bool columns = false, rows = false;
+};
+
+Flips FlipsOf(TIFF* t) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    switch (orientation) {
+        case ORIENTATION_TOPRIGHT:
+        case ORIENTATION_RIGHTTOP:
+            return {true, false};
+        case ORIENTATION_BOTRIGHT:
+        case ORIENTATION_RIGHTBOT:
+            return {true, true};
+        case ORIENTATION_BOTLEFT:
+        case ORIENTATION_LEFTBOT:
+            return {false, true};
+        default:
+            return {};
+    }
+}
+
+// Wide-sampled and colour-sampled pages read row by row and reduced to 8 bits as
+// 16-bit pages are: grey stays 8-bit grey; RGB, Lab and 16-bit palette colours become
+// 24 bits. Alpha is kept apart, as straight (unassociated) alpha; the page is turned
+// as libtiff's RGBA reader turns it.
+bool LoadSamples(TIFF* t, const TiffPageTags& p, Image* image) {
     const bool palette = p.photometric == PHOTOMETRIC_PALETTE;
-    const int colour = p.samples > p.extraSamples ? p.samples - p.extraSamples : 1;
-    const bool grey = !palette && colour == 1 && IsGreyPhotometric(*p.photometric);
+    const bool lab = p.photometric == PHOTOMETRIC_CIELAB;
+    const int colour = lab ? 3 : p.samples > p.extraSamples ? p.samples - p.extraSamples : 1;
+    const bool grey = !palette && !lab && colour == 1 && IsGreyPhotometric(*p.photometric);
     const bool rgb = !palette && colour == 3 && p.photometric == PHOTOMETRIC_RGB;
     if (p.samples > 1 && p.planar != PLANARCONFIG_CONTIG) return false;
-    if ((palette && p.samples != 1) || (!palette && !grey && !rgb)) return false;
+    if ((palette && p.samples != 1) || (!palette && !grey && !rgb && !lab)) return false;
     const bool floating = p.sampleFormat == SAMPLEFORMAT_IEEEFP;
-    if (palette && floating) return false;
+    if ((palette || lab) && floating) return false;
+    const Alpha alpha = palette ? Alpha::kNone : AlphaOf(p);
+    if (alpha != Alpha::kNone && p.samples <= colour) return false;
     PageRows rows(t, p);
     const size_t line = rows.row_bytes();
     if (line == 0 || static_cast<uint64_t>(line) * 8 < uint64_t{p.width} * p.bits * p.samples)
@@ -286,36 +371,51 @@ bool LoadWideSamples(TIFF* t, const TiffPageTags& p, Image* image) {
     if (palette && (map = ReadColormap(t, p.bits)).empty()) return false;
     if (!image->Allocate(static_cast<int>(p.width), static_cast<int>(p.height), grey ? 8 : 24))
         return false;
+    std::vector<uint8_t> alphas;
+    if (alpha != Alpha::kNone) alphas.resize(size_t{p.width} * p.height);
+    const std::optional<LabToSrgb> lab_to_srgb =
+        lab ? std::optional<LabToSrgb>(std::in_place) : std::nullopt;
     std::vector<uint8_t> buffer(line);
     const bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
+    const int channels = grey ? 1 : 3;
+    const Flips flips = FlipsOf(t);
     for (uint32_t y = 0; y < p.height; ++y) {
         if (!rows.Read(y, buffer.data())) return false;
-        uint8_t* out = image->row(static_cast<int>(y));
+        const uint32_t to_y = flips.rows ? p.height - 1 - y : y;
+        uint8_t* out = image->row(static_cast<int>(to_y));
         for (uint32_t x = 0; x < p.width; ++x) {
             const size_t first = size_t{x} * p.samples;
+            const uint32_t to_x = flips.columns ? p.width - 1 - x : x;
+            uint8_t* px = out + size_t{to_x} * channels;
             if (palette) {
                 const Rgb c = map[Sample(buffer.data(), x, 16)];
-                out[x * 3] = c.r, out[x * 3 + 1] = c.g, out[x * 3 + 2] = c.b;
-            } else if (!floating) {
-                for (int s = 0; s < 3; ++s) {
-                    const unsigned v =
-                        Sample(buffer.data(), static_cast<uint32_t>(first) + s, p.bits);
-                    out[x * 3 + s] = static_cast<uint8_t>(p.bits == 16 ? v >> 8 : v);
-                }
-            } else if (grey) {
-                const uint8_t v = FloatTo8(FloatSample(buffer.data(), first, p.bits));
-                out[x] = invert ? 255 - v : v;
+                px[0] = c.r, px[1] = c.g, px[2] = c.b;
+            } else if (lab) {
+                const Rgb c = LabPixel(*lab_to_srgb, buffer.data(), first, p.bits);
+                px[0] = c.r, px[1] = c.g, px[2] = c.b;
             } else {
-                for (int s = 0; s < 3; ++s)
-                    out[x * 3 + s] = FloatTo8(FloatSample(buffer.data(), first + s, p.bits));
+                for (int s = 0; s < channels; ++s)
+                    px[s] = Sample8(buffer.data(), first + static_cast<size_t>(s), p);
+                if (invert) px[0] = static_cast<uint8_t>(255 - px[0]);
+            }
+            if (alpha == Alpha::kNone) continue;
+            const uint8_t a = Sample8(buffer.data(), first + static_cast<size_t>(colour), p);
+            alphas[size_t{to_y} * p.width + to_x] = a;
+            // Associated colour was multiplied by its alpha: divide it out.
+            if (alpha == Alpha::kPremultiplied && a != 255) {
+                for (int s = 0; s < channels; ++s)
+                    px[s] =
+                        a == 0 ? 0 : static_cast<uint8_t>(std::min(255, (px[s] * 255 + a / 2) / a));
             }
         }
     }
+    image->set_alpha(std::move(alphas));
     return true;
 }
 
 // libtiff's RGBA interface hands out colour premultiplied by alpha, even for
-// unassociated alpha; the image keeps colour and alpha apart, so undo it.
+// unassociated alpha, on the pages with alpha that reach it (those stored in
+// planes); the image keeps colour and alpha apart, so undo it.
 uint32_t Unpremultiplied(uint32_t px) {
     const uint32_t a = TIFFGetA(px);
     if (a == 0 || a == 255) return px;
@@ -399,10 +499,10 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8)) ||
                     (IsGreyPhotometric(*p.photometric) &&
                      (p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16)));
-    bool ok = IsWideSampled(p)      ? LoadWideSamples(t, p, image)
-              : TiffRowsApply(t, p) ? TiffLoadRows(t, p, image)
-              : by_rows             ? LoadScanlines(t, p, image)
-                                    : LoadRgba(t, p, image);
+    bool ok = IsWideSampled(p) || IsColourSampled(p) ? LoadSamples(t, p, image)
+              : TiffRowsApply(t, p)                  ? TiffLoadRows(t, p, image)
+              : by_rows                              ? LoadScanlines(t, p, image)
+                                                     : LoadRgba(t, p, image);
     if (!ok) {
         image->Clear();
         // libtiff's own words where it gave any.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -55,6 +56,41 @@ int Palette16Index(int x, int y, int seed) {
     return (x * 37 + y * 1031 + seed * 7) & 0xFFFF;
 }
 
+// CIELab colours on the 8-bit grid (L* in steps of 100/255, whole a* and b*) near
+// the sRGB colours named, with the sRGB colour LittleCMS converts each to (relative
+// colorimetric, the D50 white adapted to sRGB's D65 by Bradford's method).
+struct LabPatch {
+    Rgb8 srgb;
+    int l8, a, b;  // L* x 255 / 100, a*, b*
+};
+constexpr LabPatch kLabPatches[] = {
+    {{255, 255, 255}, 255, 0, 0},    // white
+    {{0, 0, 0}, 0, 0, 0},            // black
+    {{128, 128, 128}, 137, 0, 0},    // grey
+    {{255, 0, 0}, 138, 81, 70},      // red
+    {{9, 255, 0}, 224, -79, 81},     // green
+    {{0, 1, 254}, 75, 68, -112},     // blue
+    {{255, 255, 6}, 249, -16, 93},   // yellow
+    {{0, 255, 255}, 231, -51, -15},  // cyan
+    {{255, 0, 255}, 153, 94, -61},   // magenta
+    {{254, 129, 0}, 173, 45, 75},    // orange
+    {{201, 149, 119}, 169, 17, 24},  // skin
+    {{31, 60, 91}, 62, -3, -22},     // navy
+    {{91, 200, 160}, 187, -40, 10},  // teal
+    {{239, 230, 140}, 231, -6, 45},  // khaki
+};
+constexpr int kLabPatchCount = static_cast<int>(std::size(kLabPatches));
+
+// Patches of 16 pixels, on the blocks of a JPEG's subsampled colour.
+const LabPatch& LabPatchAt(int x, int y, int seed) {
+    return kLabPatches[(x / 16 + y / 16 * 4 + seed) % kLabPatchCount];
+}
+
+// Colour multiplied by alpha, as associated alpha stores it.
+uint16_t Premultiplied(unsigned colour, unsigned alpha, unsigned max) {
+    return static_cast<uint16_t>((colour * alpha + max / 2) / max);
+}
+
 constexpr Rgb8 kPal1Dark{150, 20, 40};
 constexpr Rgb8 kPal1Light{250, 230, 90};
 
@@ -71,11 +107,19 @@ int NaturalPhotometric(PageKind kind) {
         case PageKind::kGrey16:
         case PageKind::kGreyFloat:
             return PHOTOMETRIC_MINISBLACK;
+        case PageKind::kGreyAlpha:
+        case PageKind::kGreyAlpha16:
+            return PHOTOMETRIC_MINISBLACK;
         case PageKind::kRgb:
         case PageKind::kRgb16:
         case PageKind::kRgba:
+        case PageKind::kRgbaAssociated:
+        case PageKind::kRgba16:
         case PageKind::kRgbDouble:
             return PHOTOMETRIC_RGB;
+        case PageKind::kLab:
+        case PageKind::kLab16:
+            return PHOTOMETRIC_CIELAB;
         case PageKind::kCmyk:
             return PHOTOMETRIC_SEPARATED;
     }
@@ -102,7 +146,18 @@ Layout LayoutOf(PageKind kind) {
         case PageKind::kRgb16:
             return {16, 3};
         case PageKind::kRgba:
+        case PageKind::kRgbaAssociated:
             return {8, 4};
+        case PageKind::kGreyAlpha:
+            return {8, 2};
+        case PageKind::kGreyAlpha16:
+            return {16, 2};
+        case PageKind::kRgba16:
+            return {16, 4};
+        case PageKind::kLab:
+            return {8, 3};
+        case PageKind::kLab16:
+            return {16, 3};
         case PageKind::kCmyk:
             return {8, 4};
         case PageKind::kGreyFloat:
@@ -167,6 +222,49 @@ std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
                 Rgb8 c = RgbAt(x, y, p.seed);
                 row[x * 4] = c.r, row[x * 4 + 1] = c.g, row[x * 4 + 2] = c.b;
                 row[x * 4 + 3] = AlphaAt(x, y);
+                break;
+            }
+            case PageKind::kGreyAlpha:
+                row[x * 2] = Grey8(x, y, p.seed);
+                row[x * 2 + 1] = AlphaAt(x, y);
+                break;
+            case PageKind::kGreyAlpha16: {
+                const unsigned a = AlphaAt(x, y) * 257u;
+                put16(x * 2, Premultiplied(Grey8(x, y, p.seed) * 257u, a, 65535));
+                put16(x * 2 + 1, static_cast<uint16_t>(a));
+                break;
+            }
+            case PageKind::kRgbaAssociated: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                const uint8_t a = AlphaAt(x, y);
+                row[x * 4] = static_cast<uint8_t>(Premultiplied(c.r, a, 255));
+                row[x * 4 + 1] = static_cast<uint8_t>(Premultiplied(c.g, a, 255));
+                row[x * 4 + 2] = static_cast<uint8_t>(Premultiplied(c.b, a, 255));
+                row[x * 4 + 3] = a;
+                break;
+            }
+            case PageKind::kRgba16: {
+                Rgb8 c = RgbAt(x, y, p.seed);
+                put16(x * 4, static_cast<uint16_t>(c.r * 257));
+                put16(x * 4 + 1, static_cast<uint16_t>(c.g * 257));
+                put16(x * 4 + 2, static_cast<uint16_t>(c.b * 257));
+                put16(x * 4 + 3, static_cast<uint16_t>(AlphaAt(x, y) * 257));
+                break;
+            }
+            case PageKind::kLab: {
+                // L* over 0 to 255, a* and b* as signed bytes.
+                const LabPatch& c = LabPatchAt(x, y, p.seed);
+                row[x * 3] = static_cast<uint8_t>(c.l8);
+                row[x * 3 + 1] = static_cast<uint8_t>(static_cast<int8_t>(c.a));
+                row[x * 3 + 2] = static_cast<uint8_t>(static_cast<int8_t>(c.b));
+                break;
+            }
+            case PageKind::kLab16: {
+                // L* over 0 to 65535, a* and b* signed in 1/256.
+                const LabPatch& c = LabPatchAt(x, y, p.seed);
+                put16(x * 3, static_cast<uint16_t>(c.l8 * 257));
+                put16(x * 3 + 1, static_cast<uint16_t>(static_cast<int16_t>(c.a * 256)));
+                put16(x * 3 + 2, static_cast<uint16_t>(static_cast<int16_t>(c.b * 256)));
                 break;
             }
             case PageKind::kCmyk: {
@@ -235,8 +333,15 @@ Raster ExpectedPixels(const TiffPage& p) {
                 case PageKind::kPalette16:
                     c = Palette16Colour(Palette16Index(x, y, p.seed));
                     break;
-                case PageKind::kRgba: {
-                    Rgb8 s = RgbAt(x, y, p.seed);
+                case PageKind::kRgba:
+                case PageKind::kRgbaAssociated:
+                case PageKind::kRgba16:
+                case PageKind::kGreyAlpha:
+                case PageKind::kGreyAlpha16: {
+                    const bool grey =
+                        p.kind == PageKind::kGreyAlpha || p.kind == PageKind::kGreyAlpha16;
+                    const uint8_t g = Grey8(x, y, p.seed);
+                    Rgb8 s = grey ? Rgb8{g, g, g} : RgbAt(x, y, p.seed);
                     double a = AlphaAt(x, y) / 255.0;
                     auto over = [&](uint8_t v) {
                         return static_cast<uint8_t>(std::lround(v * a + 255 * (1 - a)));
@@ -244,6 +349,10 @@ Raster ExpectedPixels(const TiffPage& p) {
                     c = {over(s.r), over(s.g), over(s.b)};
                     break;
                 }
+                case PageKind::kLab:
+                case PageKind::kLab16:
+                    c = LabPatchAt(x, y, p.seed).srgb;
+                    break;
             }
             r.at(x, y) = c;
         }
@@ -295,7 +404,13 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, cons
             t.group3Options = true;
             t.t4Options = 1;
         }
-        if (p.kind == PageKind::kRgba) t.extraSamples = 1;
+        if (p.kind == PageKind::kRgba || p.kind == PageKind::kGreyAlpha ||
+            p.kind == PageKind::kRgba16) {
+            t.extraSamples = 1;
+        } else if (p.kind == PageKind::kRgbaAssociated || p.kind == PageKind::kGreyAlpha16) {
+            t.extraSamples = 1;
+            t.extraSampleKind = EXTRASAMPLE_ASSOCALPHA;
+        }
         if (p.kind == PageKind::kCmyk) t.inkSet = INKSET_CMYK;
         if (p.kind == PageKind::kGreyFloat || p.kind == PageKind::kRgbDouble)
             t.sampleFormat = SAMPLEFORMAT_IEEEFP;

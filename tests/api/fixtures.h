@@ -22,19 +22,25 @@ struct Raster {
 
 // Kinds of TIFF page a fixture can be.
 enum class PageKind {
-    kBilevel,    // 1 bit, black and white
-    kPalette1,   // 1 bit, a two-colour palette that is not black and white
-    kGrey4,      // 4-bit grey
-    kGrey8,      // 8-bit grey
-    kPalette8,   // 8-bit colour palette
-    kGrey16,     // 16-bit grey
-    kRgb,        // 8-bit RGB
-    kRgb16,      // 16-bit RGB
-    kRgba,       // 8-bit RGB with unassociated alpha
-    kCmyk,       // 8-bit CMYK
-    kGreyFloat,  // 32-bit floating-point grey, 0 black to 1 white
-    kRgbDouble,  // 64-bit floating-point RGB
-    kPalette16,  // 16-bit colour palette
+    kBilevel,         // 1 bit, black and white
+    kPalette1,        // 1 bit, a two-colour palette that is not black and white
+    kGrey4,           // 4-bit grey
+    kGrey8,           // 8-bit grey
+    kPalette8,        // 8-bit colour palette
+    kGrey16,          // 16-bit grey
+    kRgb,             // 8-bit RGB
+    kRgb16,           // 16-bit RGB
+    kRgba,            // 8-bit RGB with unassociated alpha
+    kCmyk,            // 8-bit CMYK
+    kGreyFloat,       // 32-bit floating-point grey, 0 black to 1 white
+    kRgbDouble,       // 64-bit floating-point RGB
+    kPalette16,       // 16-bit colour palette
+    kGreyAlpha,       // 8-bit grey with unassociated alpha
+    kGreyAlpha16,     // 16-bit grey with associated alpha (stored premultiplied)
+    kRgbaAssociated,  // 8-bit RGB with associated alpha (stored premultiplied)
+    kRgba16,          // 16-bit RGB with unassociated alpha
+    kLab,             // 8-bit CIELab (D50) patches of known sRGB colours
+    kLab16,           // the same in 16 bits
 };
 
 struct TiffPage {
@@ -49,7 +55,8 @@ struct TiffPage {
     int seed = 0;  // varies the pattern between pages
 };
 
-// The colours a page shows: what any faithful reader renders.
+// The colours a page shows: what any faithful reader renders (pages with alpha
+// drawn over white).
 Raster ExpectedPixels(const TiffPage& page);
 
 // Writes the pages as one TIFF file (`open_mode` as libtiff takes it: "w8" makes

@@ -73,6 +73,8 @@ TEST(ImageFidelity, TiledPagesConvertAsStripsDo) {
                  {"palette", PageKind::kPalette8, false},
                  {"RGB", PageKind::kRgb, true},
                  {"RGBA", PageKind::kRgba, true},
+                 {"grey and alpha", PageKind::kGreyAlpha, true},
+                 {"Lab", PageKind::kLab16, false},
                  {"CMYK", PageKind::kCmyk, true}};
     for (const auto& k : kinds) {
         for (int tile : {0, 16, 256}) {
@@ -99,6 +101,86 @@ TEST(ImageFidelity, TiledPagesConvertAsStripsDo) {
                     EXPECT_GE(Psnr(rendered, ExpectedPixels(page)), 30);
             }
         }
+    }
+}
+
+// Makes a file with an outside tool and reads what the tools mean by it as a PPM.
+::testing::AssertionResult ToolWrites(const std::vector<std::string>& argv) {
+    CommandResult r = RunCommand(argv);
+    if (r.status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << argv[0] << ": " << r.err;
+}
+
+const char* const kImageMagick = "convert-im6.q16";
+
+// A Photoshop file whose composite has transparency (ImageMagick marks it with a
+// negative layer count), over colours that are not white where it is transparent:
+// the page is the picture over white, through the outside converter, in the colour
+// class's LZW and in the default JPEG.
+TEST(ImageFidelity, TransparentPhotoshopPagesAreDrawnOverWhite) {
+    ScratchDir dir;
+    const int w = 96, h = 64;
+    // Red to blue under an alpha falling from opaque in the middle to transparent
+    // in the corners; a transparent band along the bottom.
+    ASSERT_TRUE(ToolWrites({kImageMagick, "-size", "96x64", "gradient:#e02010-#2030c0", "(",
+                            "-size", "96x64", "radial-gradient:white-black", "-fill", "black",
+                            "-draw", "rectangle 0,56 95,63", ")", "-alpha", "off", "-compose",
+                            "CopyOpacity", "-composite", dir / "src.png"}));
+    ASSERT_TRUE(ToolWrites({kImageMagick, dir / "src.png", "-background", "white", "-flatten",
+                            "-depth", "8", dir / "over-white.ppm"}));
+    Raster expected;
+    ASSERT_TRUE(ReadPnm(dir / "over-white.ppm", expected));
+    for (const char* compress : {"RLE", "None"}) {
+        const std::string psd = dir / (std::string("a-") + compress + ".psd");
+        ASSERT_TRUE(
+            ToolWrites({kImageMagick, dir / "src.png", "-depth", "8", "-compress", compress, psd}));
+        for (const bool lzw : {true, false}) {
+            SCOPED_TRACE(std::string(compress) + (lzw ? " -C lzw" : " by default"));
+            const std::vector<std::string> options =
+                lzw ? std::vector<std::string>{"-C", "lzw"} : std::vector<std::string>{};
+            const Raster page = ConvertAndRender(
+                "tessaline-cli-alder", psd,
+                std::string("psd-alpha-") + compress + (lzw ? "-lzw" : ""), options, w, h);
+            EXPECT_GE(Psnr(page, expected), lzw ? 45 : 30);
+            // The transparent band is white, not the red and blue under it (JPEG
+            // blurs the colour of its edge a little).
+            ASSERT_EQ(page.width, w);
+            const int floor = lzw ? 255 : 245;
+            for (int x = 0; x < w; x += 5) {
+                const Rgb8 c = page.at(x, 60);
+                EXPECT_TRUE(c.r >= floor && c.g >= floor && c.b >= floor)
+                    << x << ": " << int{c.r} << "," << int{c.g} << "," << int{c.b};
+            }
+        }
+    }
+}
+
+// A CIELab TIFF page as LittleCMS writes it from an sRGB picture (a white band at
+// the top): the page is the picture again, its D50 white adapted to sRGB's D65, and
+// white exactly white.
+TEST(ImageFidelity, LabPagesBecomeTheirSrgbPicture) {
+    ScratchDir dir;
+    const int w = 96, h = 64;
+    ASSERT_TRUE(ToolWrites({kImageMagick, "-size", "96x64", "gradient:#f0c020-#106040", "-fill",
+                            "white", "-draw", "rectangle 0,0 95,7", "-fill", "#c03090", "-draw",
+                            "rectangle 48,32 79,63", "-depth", "8", "-type", "truecolor", "-compress",
+                            "none", dir / "rgb.tif"}));
+    ASSERT_TRUE(ToolWrites({kImageMagick, dir / "rgb.tif", dir / "rgb.ppm"}));
+    ASSERT_TRUE(ToolWrites({"tificc", "-o*Lab", "-t1", dir / "rgb.tif", dir / "lab.tif"}));
+    Raster expected;
+    ASSERT_TRUE(ReadPnm(dir / "rgb.ppm", expected));
+    for (const bool lzw : {true, false}) {
+        SCOPED_TRACE(lzw ? "-C lzw" : "by default");
+        const std::vector<std::string> options =
+            lzw ? std::vector<std::string>{"-C", "lzw"} : std::vector<std::string>{};
+        const Raster page = ConvertAndRender("tessaline-cli", dir / "lab.tif",
+                                             lzw ? "lab-lzw" : "lab-jpeg", options, w, h);
+        EXPECT_GE(Psnr(page, expected), lzw ? 34 : 30);
+        ASSERT_EQ(page.width, w);
+        if (!lzw) continue;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(page.at(x, y), (Rgb8{255, 255, 255})) << x << "," << y;
     }
 }
 

@@ -36,10 +36,11 @@ void SetTags(TIFF* t, const TiffTags& s) {
     if (s.group3Options) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, s.t4Options);
     if (s.inkSet) TIFFSetField(t, TIFFTAG_INKSET, s.inkSet);
     if (s.extraSamples) {
-        std::vector<uint16_t> kinds(s.extraSamples, EXTRASAMPLE_UNASSALPHA);
+        std::vector<uint16_t> kinds(s.extraSamples, s.extraSampleKind);
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, s.extraSamples, kinds.data());
     }
     if (s.sampleFormat) TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, s.sampleFormat);
+    if (s.orientation) TIFFSetField(t, TIFFTAG_ORIENTATION, s.orientation);
     if (!s.colorMap.empty()) {
         const size_t n = s.colorMap.size() / 3;
         std::vector<uint16_t> map = s.colorMap;

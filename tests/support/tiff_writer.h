@@ -24,7 +24,9 @@ struct TiffTags {
     bool group3Options = false;  // writes T4Options (Group 3 pages only)
     uint32_t t4Options = 0;
     uint16_t inkSet = 0;
-    uint16_t extraSamples = 0;  // count of unassociated alpha samples
+    uint16_t extraSamples = 0;     // count of alpha samples
+    uint16_t extraSampleKind = 2;  // EXTRASAMPLE_UNASSALPHA; 1 associated, 0 unspecified
+    uint16_t orientation = 0;
     uint16_t sampleFormat = 0;
     float xResolution = 0, yResolution = 0;
     uint16_t resolutionUnit = 2;

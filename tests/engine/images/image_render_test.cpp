@@ -15,10 +15,12 @@
 #include "engine/document.h"
 #include "image_readers/tiff_file.h"
 #include "image_readers/tiff_page.h"
+#include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/qpdf_json.h"
 #include "support/run_command.h"
 #include "support/tiff_fixture.h"
+#include "support/tiff_writer.h"
 
 namespace tess::image_readers {
 namespace {
@@ -450,6 +452,74 @@ TEST_F(ImageRenderTest, GreyPaletteAndColourTiffPages) {
     EXPECT_EQ(dicts[11]["/DecodeParms"][0]["/Predictor"], 2);
     EXPECT_EQ(dicts[11]["/DecodeParms"][0]["/Colors"], 3);
     EXPECT_EQ(dicts[11]["/DecodeParms"][0]["/Columns"], 64);
+}
+
+// RGB pages with alpha that the engine decodes itself are drawn over white, as the
+// image library flattens them for every other path: unassociated alpha, associated
+// alpha (colour stored multiplied by it) and an unspecified fourth sample, which
+// TIFF readers take as associated alpha.
+TEST_F(ImageRenderTest, DecodedPagesWithAlphaAreDrawnOverWhite) {
+    const uint32_t w = 32, h = 20;
+    auto colour = [](uint32_t x, uint32_t y, int c) {
+        const unsigned v[3] = {x * 8, y * 12, 200 - x * 3};
+        return v[c];
+    };
+    // From transparent on the left to opaque on the right.
+    auto alpha = [](uint32_t x, uint32_t y) { return std::min(255u, x * 9 + y % 3); };
+    const struct {
+        const char* name;
+        uint16_t kind;
+        uint16_t compression;
+    } kinds[] = {{"unassociated-none", EXTRASAMPLE_UNASSALPHA, COMPRESSION_NONE},
+                 {"associated-packbits", EXTRASAMPLE_ASSOCALPHA, COMPRESSION_PACKBITS},
+                 {"unspecified-none", EXTRASAMPLE_UNSPECIFIED, COMPRESSION_NONE}};
+    std::vector<Case> cases;
+    for (const auto& k : kinds) {
+        test::TiffImage page;
+        page.tags.width = w;
+        page.tags.height = h;
+        page.tags.samples = 4;
+        page.tags.photometric = PHOTOMETRIC_RGB;
+        page.tags.compression = k.compression;
+        page.tags.extraSamples = 1;
+        page.tags.extraSampleKind = k.kind;
+        const bool straight = k.kind == EXTRASAMPLE_UNASSALPHA;
+        page.row = [&, straight](int, uint32_t y) {
+            std::vector<uint8_t> row;
+            for (uint32_t x = 0; x < w; ++x) {
+                const unsigned a = alpha(x, y);
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned v = colour(x, y, c);
+                    row.push_back(static_cast<uint8_t>(straight ? v : (v * a + 127) / 255));
+                }
+                row.push_back(static_cast<uint8_t>(a));
+            }
+            return row;
+        };
+        Case c;
+        c.name = k.name;
+        c.file = dir / (std::string(k.name) + ".tif");
+        ASSERT_TRUE(test::WriteTiffImages(c.file, {page}));
+        cases.push_back(c);
+    }
+    const std::string pdf = test::TestPdfPath("images-tiff-alpha-over-white");
+    BuildPdf(pdf, cases);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const test::RenderedPage page = test::RenderPageAt72(pdf, static_cast<int>(i + 1));
+        ASSERT_EQ(page.width, static_cast<int>(w));
+        ASSERT_EQ(page.height, static_cast<int>(h));
+        int worst = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const double a = alpha(x, y) / 255.0;
+                    const double over = colour(x, y, c) * a + 255 * (1 - a);
+                    const int got = page.At(static_cast<int>(x), static_cast<int>(y))[c];
+                    worst = std::max(worst, static_cast<int>(std::abs(got - over) + 0.5));
+                }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 TEST_F(ImageRenderTest, JpegGifAndPngFiles) {
