@@ -211,11 +211,14 @@ std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
                 row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
                 break;
             }
-            case PageKind::kRgb16: {
+            case PageKind::kRgb16:
+            case PageKind::kRgba16: {
+                const int n = p.kind == PageKind::kRgba16 ? 4 : 3;
                 Rgb8 c = RgbAt(x, y, p.seed);
-                put16(x * 3, static_cast<uint16_t>(c.r * 257));
-                put16(x * 3 + 1, static_cast<uint16_t>(c.g * 257));
-                put16(x * 3 + 2, static_cast<uint16_t>(c.b * 257));
+                put16(x * n, static_cast<uint16_t>(c.r * 257));
+                put16(x * n + 1, static_cast<uint16_t>(c.g * 257));
+                put16(x * n + 2, static_cast<uint16_t>(c.b * 257));
+                if (n == 4) put16(x * 4 + 3, static_cast<uint16_t>(AlphaAt(x, y) * 257));
                 break;
             }
             case PageKind::kRgba: {
@@ -241,14 +244,6 @@ std::vector<uint8_t> StoredRow(const TiffPage& p, int photometric, int y) {
                 row[x * 4 + 1] = static_cast<uint8_t>(Premultiplied(c.g, a, 255));
                 row[x * 4 + 2] = static_cast<uint8_t>(Premultiplied(c.b, a, 255));
                 row[x * 4 + 3] = a;
-                break;
-            }
-            case PageKind::kRgba16: {
-                Rgb8 c = RgbAt(x, y, p.seed);
-                put16(x * 4, static_cast<uint16_t>(c.r * 257));
-                put16(x * 4 + 1, static_cast<uint16_t>(c.g * 257));
-                put16(x * 4 + 2, static_cast<uint16_t>(c.b * 257));
-                put16(x * 4 + 3, static_cast<uint16_t>(AlphaAt(x, y) * 257));
                 break;
             }
             case PageKind::kLab: {

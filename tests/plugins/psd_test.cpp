@@ -37,16 +37,24 @@ struct PsdCase {
 
 class Psd : public ::testing::TestWithParam<PsdCase> {};
 
+// ImageMagick converts `source` under `options`, then `more`, into `out`.
+::testing::AssertionResult ImageMagickWrites(const std::string& source,
+                                             const std::vector<std::string>& options,
+                                             const std::vector<std::string>& more,
+                                             const std::string& out) {
+    std::vector<std::string> argv = {kImageMagick, source};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), more.begin(), more.end());
+    argv.push_back(out);
+    return Tool(argv);
+}
+
 TEST_P(Psd, CompositeMatchesAnOutsideReaderAndConvertsToTiff) {
     const PsdCase& c = GetParam();
     ScratchDir dir;
     ASSERT_TRUE(Tool({kImageMagick, "-size", "29x17", "plasma:fractal", dir / "src.png"}));
-    for (const char* out : {"a.psd", "reference.png"}) {
-        std::vector<std::string> argv = {kImageMagick, dir / "src.png"};
-        argv.insert(argv.end(), c.options.begin(), c.options.end());
-        argv.push_back(dir / out);
-        ASSERT_TRUE(Tool(argv));
-    }
+    for (const char* out : {"a.psd", "reference.png"})
+        ASSERT_TRUE(ImageMagickWrites(dir / "src.png", c.options, {}, dir / out));
     const std::string bytes = ReadFile(dir / "a.psd");
     ASSERT_GT(bytes.size(), 26u);
     ASSERT_EQ(bytes[25], c.mode) << "fixture colour mode";
@@ -92,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Composites with transparency, as ImageMagick writes them (a negative layer count
 // says the first extra channel is the composite's transparency): the alpha is kept
-// apart, and the converter's TIFF is the picture over white.
+// apart, and the converter's TIFF is the picture over white (16-bit samples cut to
+// their high byte, colour and alpha, may round two levels away from ImageMagick).
 struct TransparentCase {
     const char* name;
     std::vector<std::string> options;
@@ -110,21 +119,15 @@ TEST_P(PsdTransparency, CompositeIsDrawnOverWhite) {
     const TransparentCase& c = GetParam();
     ScratchDir dir;
     // Colour everywhere, under an alpha from opaque (left) to transparent (right).
-    ASSERT_TRUE(Tool({kImageMagick, "-size", "29x17", "plasma:fractal", "(", "-size", "17x29",
-                      "gradient:white-black", "-rotate", "-90", ")", "-alpha", "off", "-compose",
-                      "CopyOpacity", "-composite", dir / "src.png"}));
-    std::vector<std::string> psd = {kImageMagick, dir / "src.png"};
-    psd.insert(psd.end(), c.options.begin(), c.options.end());
-    psd.push_back(dir / "a.psd");
-    ASSERT_TRUE(Tool(psd));
-    std::vector<std::string> flat = {kImageMagick, dir / "src.png"};
-    flat.insert(flat.end(), c.options.begin(), c.options.end());
+    ASSERT_TRUE(Tool({kImageMagick, "-seed", "7", "-size", "29x17", "plasma:fractal", "(", "-size",
+                      "17x29", "gradient:white-black", "-rotate", "-90", ")", "-alpha", "off",
+                      "-compose", "CopyOpacity", "-composite", dir / "src.png"}));
+    ASSERT_TRUE(ImageMagickWrites(dir / "src.png", c.options, {}, dir / "a.psd"));
     // Blended as RGB, as every other reader here does, CMYK included.
-    for (const char* o : {"-colorspace", "sRGB", "-background", "white", "-flatten", "-alpha",
-                          "off", "-depth", "8"})
-        flat.push_back(o);
-    flat.push_back(dir / "over-white.png");
-    ASSERT_TRUE(Tool(flat));
+    ASSERT_TRUE(ImageMagickWrites(
+        dir / "src.png", c.options,
+        {"-colorspace", "sRGB", "-background", "white", "-flatten", "-alpha", "off", "-depth", "8"},
+        dir / "over-white.png"));
     const std::string bytes = ReadFile(dir / "a.psd");
     ASSERT_GT(bytes.size(), 26u);
     ASSERT_EQ(bytes[25], c.mode) << "fixture colour mode";
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, PsdTransparency,
     ::testing::Values(TransparentCase{"rgb_rle", {"-depth", "8"}, 3, 1},
                       TransparentCase{"rgb_raw", {"-depth", "8", "-compress", "none"}, 3, 1},
-                      TransparentCase{"rgb_16bit", {"-depth", "16"}, 3, 1},
+                      TransparentCase{"rgb_16bit", {"-depth", "16"}, 3, 2},
                       TransparentCase{"grey", {"-colorspace", "gray", "-depth", "8"}, 1, 1},
                       TransparentCase{"cmyk", {"-colorspace", "cmyk", "-depth", "8"}, 4, 3}),
     [](const auto& instance) { return std::string(instance.param.name); });
