@@ -171,10 +171,11 @@ int ConvSetDocInfo(int handle, const char* title, const char* subject, const cha
                    const char* keywords, const char* creator);
 
 // Takes back the pages of a new or appended-to document that came after its first
-// `keep` pages (CONV_INFO_TOTAL_PAGES tells how many it has), with their bookmarks;
-// a page still open is ended first. For a source that turned out to have changed
-// while its pages were added. 1, or 0 for an unknown handle, another kind of
-// document or a `keep` beyond the pages added.
+// `keep` pages (CONV_INFO_TOTAL_PAGES tells how many it has), with their bookmarks
+// and every byte written for them since page `keep` ended (an append that keeps
+// no page is left as it was when closed); a page still open is ended first. For a
+// source that turned out to have changed while its pages were added. 1, or 0 for
+// an unknown handle, another kind of document or a `keep` beyond the pages added.
 int ConvRemovePagesAfter(int handle, int keep);
 
 // 1 placed, 0 nothing placed, -1 page range outside the image; another negative value

@@ -171,7 +171,10 @@ int ConvRemovePagesAfter(int handle, int keep) try {
         return 0;
     ConvEndPage(*doc);
     ConvResetPageState(*doc, false);
-    return PdfRemovePagesAfter(doc->pdf.get(), keep) == 1 ? 1 : 0;
+    if (PdfRemovePagesAfter(doc->pdf.get(), keep) != 1) return 0;
+    // An append whose pages were all taken back has nothing to add at its close.
+    doc->pagesWritten = PdfWrittenPageCount(doc->pdf.get());
+    return 1;
 } catch (...) {
     return ConvThrown(0);
 }

@@ -180,6 +180,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
     PdfPageTables& pages = output->pages;
     const int32_t leaf = PdfNextPagesLeaf(output);
     ++pages.pageCount;
+    PdfForgetPageMarks(output);
     while (static_cast<size_t>(pages.pageCount) >= pages.pageObjects.size())
         PdfGrowPageTable(output);
     pages.pageObjects[static_cast<size_t>(pages.pageCount)] = number;

@@ -185,6 +185,7 @@ int PdfOpenOutputFile(PdfDocument* document, const char* name) try {
         document->outputName = name;
     }
     WriteHeader(document);
+    PdfMarkPagesWritten(document);
     return 1;
 } catch (...) {
     return PdfThrown(document, -1);

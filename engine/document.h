@@ -43,6 +43,21 @@ struct PdfObjectTable {
     int32_t last = 0;  // numbers are given from 1 up
 };
 
+// What the document held once a page was written (or, before the first page, once
+// its file was opened): where its file ended and how far each table of numbered
+// things had grown. Everything after that point belongs to later pages, so taking
+// those pages back can take every byte and object of theirs with them.
+struct PdfPageMark {
+    int64_t position = -1;  // -1: no point recorded for this page
+    int32_t lastObject = 0;
+    int32_t fontRows = 0;
+    int32_t xobjectRefs = 0;
+    int32_t colorSpaces = 0;
+    int32_t patterns = 0;
+    int32_t outlineItems = 0;
+    int32_t heldLinks = 0;
+};
+
 // Pages written so far and the leaves of the Pages tree.
 struct PdfPageTables {
     std::vector<int32_t> pageObjects = std::vector<int32_t>(512, -1);  // entry n: page n
@@ -50,6 +65,7 @@ struct PdfPageTables {
     std::vector<int32_t> leaves = std::vector<int32_t>(64, 0);
     int32_t leafIndex = 0;
     int32_t kidsInLeaf = 0;
+    std::vector<PdfPageMark> marks;  // entry n: after page n
 };
 
 // What is open within the page being written.
@@ -257,5 +273,18 @@ void PdfFeedRunIdentity(PdfDocument* document, Md5Context* digest);
 // Removes an incomplete new file; only regular files are ever removed (the output
 // may be a device such as /dev/full).
 void RemovePartialFile(const std::string& path);
+
+// Records the document as it stands, with no page open, as the point after the
+// pages written so far (page_removal.cpp).
+void PdfMarkPagesWritten(PdfDocument* document);
+// Forgets every recorded point: pages added another way (copied from another file)
+// leave no point to go back to.
+void PdfForgetPageMarks(PdfDocument* document);
+// Returns the document and its file (new or appended to) to the point recorded
+// after page `keep`: the bytes written since are cut off, and the objects, fonts,
+// images, colour spaces, patterns, bookmarks and held links added since are
+// forgotten. The page count and the Pages tree are the caller's to set. False,
+// with nothing changed, when there is no such point or the file cannot be cut.
+bool PdfRollBackToPage(PdfDocument* document, int32_t keep);
 
 }  // namespace tess::engine

@@ -37,7 +37,10 @@ int PdfAddBookmark(PdfDocument* doc, const char* title, int parent, int open) tr
         PdfOutlineItem root;
         root.objectNumber = PdfAllocObjectNumber(doc);
         items.push_back(root);
-        if (doc->catalog.pageMode == 0) doc->catalog.pageMode = 2;
+        if (doc->catalog.pageMode == 0) {
+            doc->catalog.pageMode = 2;
+            doc->outlines.setPageMode = true;
+        }
     }
 
     PdfOutlineItem item;
@@ -136,8 +139,10 @@ void PdfWriteOutlineItem(PdfDocument* doc, int index) {
 
 void PdfClearOutlines(PdfDocument* doc) {
     doc->outlines.items.clear();
+    doc->outlines.setPageMode = false;
 }
 
 void PdfFreeOutlines(PdfDocument* doc) {
     doc->outlines.items = {};
+    doc->outlines.setPageMode = false;
 }

@@ -26,6 +26,8 @@ struct PdfOutlineItem {
 // Item 0 is the root and items 1..count() the bookmarks; empty until the first.
 struct PdfOutlineTable {
     std::vector<PdfOutlineItem> items;
+    // The first bookmark turned the outline panel on (no page mode was set).
+    bool setPageMode = false;
     int32_t count() const { return items.empty() ? 0 : static_cast<int32_t>(items.size()) - 1; }
 };
 

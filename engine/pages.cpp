@@ -206,6 +206,7 @@ int PdfClosePage(PdfDocument* document) {
     PdfFreePageAnnotations(document);
     if (PdfCurrentScope(document) == kPdfScopePage) PdfSetScope(document, kPdfScopeDocument);
     PdfFlushPoint(document, 1);
+    PdfMarkPagesWritten(document);
     return document->output.failed ? 0 : 1;
 }
 
@@ -218,9 +219,12 @@ static int PdfDropPage(PdfDocument* document) {
     for (auto& space : document->colorSpaces.entries) space.usedOnPage = 0;
     for (auto& pattern : document->patterns.entries) pattern.usedOnPage = 0;
     PdfFreePageAnnotations(document);
-    // The page's object number stays with its slot, for the next page.
     --document->pages.pageCount;
     if (PdfCurrentScope(document) == kPdfScopePage) PdfSetScope(document, kPdfScopeDocument);
+    // Nothing of the page stays in the file: its content and whatever was opened
+    // for it since the last page was written. Where that cannot be cut off, its
+    // object number stays with its slot, for the next page.
+    PdfRollBackToPage(document, document->pages.pageCount);
     return document->output.failed ? 0 : 1;
 }
 

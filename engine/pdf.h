@@ -91,8 +91,11 @@ void PdfSetIgnoreImageMask(PdfDocument* document, int value);
 int PdfWrittenPageCount(PdfDocument* document);
 // Takes back the pages after the first `keep` pages written into this document
 // (no page may be open): the page tree, the bookmarks and the next page number no
-// longer include them; their bytes stay in the file, referenced by nothing. 1, or
-// 0 with a page open or `keep` beyond the pages written.
+// longer include them. A new file or an append is cut back to where page `keep`
+// ended, with every object written since (images, fonts, bookmarks of those
+// pages); where it cannot be cut (standard output, a caller's write callback)
+// their bytes stay in the file, referenced by nothing. 1, or 0 with a page open or
+// `keep` beyond the pages written.
 int PdfRemovePagesAfter(PdfDocument* document, int keep);
 // The text of the last failure or warning reported on the document ("" when none):
 // why a file, a page or an image was refused.

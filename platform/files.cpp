@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +116,22 @@ bool OutputFile::TruncateTo(int64_t length) {
     if (fd_ < 0 || is_stdout_) return false;
     while (::ftruncate(fd_, static_cast<off_t>(length)) != 0)
         if (errno != EINTR) return false;
+    return true;
+}
+
+bool OutputFile::CutBackTo(int64_t length) {
+    if (fd_ < 0 || is_stdout_ || failed_ || length < 0) return false;
+    const int64_t size = Size();
+    if (size < length) return false;
+    if (!TruncateTo(length)) return false;
+    // A file opened for appending writes at its end anyway; any other would leave
+    // a hole up to its old end.
+    if (::lseek(fd_, static_cast<off_t>(length), SEEK_SET) < 0) {
+        Fail(errno);
+        return false;
+    }
+    written_ = std::max<int64_t>(0, written_ - (size - length));
+    writeback_mark_ = std::min(writeback_mark_, written_);
     return true;
 }
 

@@ -38,6 +38,11 @@ class OutputFile {
     int64_t Size() const;
     // Cuts the file back to `length` bytes.
     bool TruncateTo(int64_t length);
+    // Cuts the file back to `length` bytes, and the next write goes there: what
+    // was written after that point is gone as if it had never been. False (the
+    // file as it was) for standard output, after a failed write, or when the
+    // system refuses.
+    bool CutBackTo(int64_t length);
     int fd() const { return fd_; }
     // Writes every byte or fails; after a failure every later write does nothing.
     // Every few megabytes the bytes so far are handed to the disk, unwaited, since

@@ -101,6 +101,7 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     // The old file may end inside its last comment line: new objects start on a
     // line of their own.
     if (mode != 3) PdfWriteString(document, "\r\n");
+    if (mode == 1) PdfMarkPagesWritten(document);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // document information and bookmarks.
 #include <signal.h>
 #include <sys/resource.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 
 #include "api/api_test_util.h"
 #include "api/conv.h"
+#include "api/fixtures.h"
 #include "support/pdf_check.h"
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 
 namespace {
@@ -312,6 +315,123 @@ TEST(Documents, PagesTakenBackLeaveTheRestWhole) {
         // An append writes no outline of its own.
         if (!c.append) {
             EXPECT_EQ(OutlineTitles(path), titles);
+        }
+    }
+}
+
+// Pages taken back take their bytes with them: the file is cut back to where the
+// last page kept ended, so nothing written for them (their image data, a font and
+// bookmarks first used on them, a page discarded among them) stays in it,
+// referenced or not, and an append that keeps none of its pages is its old file
+// byte for byte. Pages added afterwards use fonts and bookmarks as if the others
+// had never been.
+TEST(Documents, PagesTakenBackLeaveNoByteBehind) {
+    ScratchDir dir;
+    // Group 4 pages go into the PDF as their strips are, which can then be looked for.
+    auto fax = [](int count, int seed) {
+        std::vector<TiffPage> pages(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            pages[static_cast<size_t>(i)].compression = COMPRESSION_CCITTFAX4;
+            pages[static_cast<size_t>(i)].seed = seed + i;
+        }
+        return pages;
+    };
+    const std::string kept = dir / "kept.tif", taken = dir / "taken.tif";
+    ASSERT_TRUE(WriteTiff(kept, fax(2, 1)));
+    ASSERT_TRUE(WriteTiff(taken, fax(3, 50)));
+    const std::vector<std::string> taken_strips = TiffRawStrips(taken);
+    ASSERT_EQ(taken_strips.size(), 3u);
+    for (const auto& strip : TiffRawStrips(kept))
+        for (const auto& other : taken_strips) ASSERT_NE(strip, other);
+
+    struct Case {
+        const char* name;
+        bool append;  // to a file of the two kept pages
+        int before;   // kept pages added before the pages taken back
+        bool after;   // kept pages (with text and bookmarks) added after them
+    };
+    const Case cases[] = {
+        {"new file, pages before and after", false, 2, true},
+        {"new file, nothing before", false, 0, true},
+        {"new file, nothing after", false, 2, false},
+        {"append, only pages taken back", true, 0, false},
+        {"append, pages before and after", true, 1, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestPdfPath("api_pages_taken_back_bytes_" + std::to_string(n++));
+        std::string old;
+        int h = 0;
+        if (c.append) {
+            h = ConvCreateDocument(path.c_str());
+            ASSERT_GT(h, 0);
+            ASSERT_EQ(ConvAddImageFile(h, kept.c_str()), 1);
+            ASSERT_EQ(ConvCloseDocument(h), 1);
+            old = Sha256(path);
+            h = ConvOpenDocumentForAppend(path.c_str());
+        } else {
+            h = ConvCreateDocument(path.c_str());
+        }
+        ASSERT_GT(h, 0);
+        // One page of `file` on a page of its own, with a text and a bookmark.
+        auto add = [&](const std::string& file, int page, const std::string& title) {
+            ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 200, 200, nullptr, nullptr), 1);
+            // An append takes no bookmarks.
+            EXPECT_EQ(ConvSetParam(h, CONV_BOOKMARK, 0, 0, title.c_str(), nullptr),
+                      c.append ? 0 : 1);
+            ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, page, 1, nullptr, nullptr), 1);
+            ASSERT_EQ(ConvAddImageFile(h, file.c_str()), 1);
+            ASSERT_EQ(ConvAddText(h, 10, 150, title.c_str(), 0), 1);
+            ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr), 1);
+        };
+        std::vector<std::string> titles;
+        for (int p = 1; p <= c.before; ++p) {
+            ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, p, 1, nullptr, nullptr), 1);
+            ASSERT_EQ(ConvAddImageFile(h, kept.c_str()), 1);
+        }
+        const int keep = ConvGetInfo(h, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr);
+        ASSERT_EQ(keep, c.before);
+        add(taken, 1, "taken 1");
+        // A page discarded among them, after a line was drawn on it.
+        ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 300, 300, nullptr, nullptr), 1);
+        ConvAddLine(h, 0, 0, 300, 300, 2, 0);
+        ASSERT_EQ(ConvDiscardPage(h), 1);
+        add(taken, 2, "taken 2");
+        ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 200, 200, nullptr, nullptr), 1);
+        ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, 3, 1, nullptr, nullptr), 1);
+        ASSERT_EQ(ConvAddImageFile(h, taken.c_str()), 1);  // the last one still open
+        ASSERT_EQ(ConvRemovePagesAfter(h, keep), 1);
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), keep);
+        if (c.after) {
+            for (int p = 1; p <= 2; ++p) {
+                add(kept, p, "kept " + std::to_string(p));
+                titles.push_back("kept " + std::to_string(p));
+            }
+        }
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        if (c.append && keep == 0 && !c.after) {
+            EXPECT_EQ(Sha256(path), old);
+            continue;
+        }
+        ASSERT_TRUE(PdfIsClean(path));
+        const int old_pages = c.append ? 2 : 0;
+        EXPECT_EQ(PdfPageCount(path), old_pages + keep + (c.after ? 2 : 0));
+        EXPECT_EQ(UnreferencedObjects(path), std::vector<std::string>{});
+        const std::string bytes = ReadFile(path);
+        for (size_t s = 0; s < taken_strips.size(); ++s)
+            EXPECT_EQ(bytes.find(taken_strips[s]), std::string::npos) << "strip of page " << s + 1;
+        EXPECT_EQ(bytes.find("taken"), std::string::npos);
+        // An append writes no outline of its own.
+        if (!c.append) {
+            EXPECT_EQ(OutlineTitles(path), titles);
+        }
+        if (!c.append && titles.empty()) {
+            // Nor the outline panel that the first bookmark taken back turned on.
+            const nlohmann::json doc = QpdfJson(path);
+            const nlohmann::json& root = ObjectOf(doc, ObjectOf(doc, "trailer")["/Root"]);
+            EXPECT_FALSE(root.contains("/Outlines"));
+            EXPECT_FALSE(root.contains("/PageMode"));
         }
     }
 }

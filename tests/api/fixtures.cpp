@@ -459,6 +459,41 @@ bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page) 
     return moved;
 }
 
+std::vector<std::string> TiffRawStrips(const std::string& path) {
+    std::vector<std::string> strips;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return strips;
+    do {
+        for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+            std::string bytes(static_cast<size_t>(TIFFRawStripSize(tif, s)), '\0');
+            if (TIFFReadRawStrip(tif, s, bytes.data(), static_cast<tmsize_t>(bytes.size())) > 0)
+                strips.push_back(bytes);
+        }
+    } while (TIFFReadDirectory(tif));
+    TIFFClose(tif);
+    return strips;
+}
+
+std::vector<uint64_t> TiffDirectoryOffsets(const std::string& path) {
+    std::vector<uint64_t> offsets;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return offsets;
+    do offsets.push_back(TIFFCurrentDirOffset(tif));
+    while (TIFFReadDirectory(tif));
+    TIFFClose(tif);
+    return offsets;
+}
+
+bool WriteTiffCutInLastDirectory(const std::string& path, const std::vector<TiffPage>& pages) {
+    if (pages.empty() || !WriteTiff(path, pages)) return false;
+    const std::vector<uint64_t> offsets = TiffDirectoryOffsets(path);
+    if (offsets.size() != pages.size()) return false;
+    std::string bytes = ReadFile(path);
+    bytes.resize(static_cast<size_t>(offsets.back()) + 20);
+    WriteFile(path, bytes);
+    return true;
+}
+
 namespace {
 
 // Ink amounts (C, M, Y, K per pixel) of the CMYK picture.

@@ -68,6 +68,18 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages,
 // lies beyond the end of the file: it is counted and sized, and cannot be decoded.
 bool WriteTiffWithStripBeyondEnd(const std::string& path, const TiffPage& page);
 
+// The raw strips of every page of a TIFF file, as they stand in it: what a page
+// passed through puts into a PDF.
+std::vector<std::string> TiffRawStrips(const std::string& path);
+
+// Where each directory of a TIFF file starts, as libtiff reads them one after another.
+std::vector<uint64_t> TiffDirectoryOffsets(const std::string& path);
+
+// Writes the pages as one TIFF file cut short 20 bytes into the last page's
+// directory (as a copy broken off mid-way leaves it): the pages before it can be
+// read, the last one cannot be reached. False when libtiff refuses.
+bool WriteTiffCutInLastDirectory(const std::string& path, const std::vector<TiffPage>& pages);
+
 // CMYK JPEG files: a picture of saturated inks and a grey ramp, one kind of ink at a
 // time (where every reader's CMYK-to-RGB rule agrees), as RGB.
 Raster CmykPicture(int width, int height);

@@ -19,6 +19,7 @@
 #include "api/fixtures.h"
 #include "fake_backend.h"
 #include "support/pdf_check.h"
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 
 using tess::test::CommandResult;
@@ -329,6 +330,37 @@ TEST_F(CliInterruptedRun, AnInputReplacedWhileReadFailsAndLeavesNoPage) {
     fs::copy_file(dir / "out/all.pdf", kept, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(PdfIsClean(kept));
     EXPECT_EQ(PdfPageCount(kept), 3);  // the scan's pages only
+    // Nor any byte of them: no object is left that nothing names.
+    EXPECT_EQ(tess::test::UnreferencedObjects(kept), std::vector<std::string>{});
+}
+
+// The same input appended alone (-# 2): none of its pages stays, so nothing is
+// appended; the old PDF is byte for byte as it was, and the run wrote no PDF.
+TEST_F(CliInterruptedRun, AnAppendOfAnInputReplacedWhileReadLeavesTheOldPdf) {
+    ScratchDir dir;
+    const std::string old = PrepareRun(dir, true);
+    const auto old_size = fs::file_size(dir / "out/all.pdf");
+    fs::create_directories(dir / "in");
+    fs::copy_file(Fixture("medium.tif"), dir / "in/a.tif");
+    fs::copy_file(Fixture("fax.tif"), dir / "in/next.tif");
+    pid_t pid = StartProcess(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", dir / "in/a.tif",
+                                                   "-o", dir / "out/all.pdf", "-L", "off"}),
+                             nullptr, dir / "err.txt");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(WaitWhileRunning(
+        pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
+        << "the run ended before the input could be replaced";
+    fs::rename(dir / "in/next.tif", dir / "in/a.tif");
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);  // no PDF was written
+    EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
+    const std::string err = tess::test::ReadFile(dir / "err.txt");
+    EXPECT_NE(err.find(dir / "in/a.tif" + ": The file changed while it was read\n"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
 // SIGKILL in the middle of an append leaves the old file with bytes after its old

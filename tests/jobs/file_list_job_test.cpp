@@ -23,6 +23,7 @@
 #include "api/fixtures.h"
 #include "job_test_util.h"
 #include "support/pdf_check.h"
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 
 namespace tess::jobs {
@@ -1165,6 +1166,86 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadFailsAndLeavesNoPage) {
         std::filesystem::remove_all(dir_ / "out");
         std::filesystem::remove_all(dir_ / "out1");
         on_row_started_ = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace tess::jobs
+
+namespace tess::jobs {
+namespace {
+
+// No byte of a file replaced while its pages are read stays in any PDF: a new PDF
+// holds no object of its pages, referenced or not, an append keeps only the other
+// rows' pages, and an append that gets none of its pages is its old file byte for
+// byte.
+TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoByteBehind) {
+    struct Case {
+        const char* name;
+        int exists;
+        bool others;  // rows before and after the one replaced
+    };
+    const Case cases[] = {
+        {"a new PDF", kJobExistsNumbered, true},
+        {"an append, with other rows", kJobExistsAppend, true},
+        {"an append of that row alone", kJobExistsAppend, false},
+    };
+    const std::string old_images = Tiff("old/old.tif", 40, 30, 2);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string case_dir = "case" + std::to_string(n++) + "/";
+        std::string one = Tiff(case_dir + "in/one.tif", 64, 48, 2);
+        std::string changing = Tiff(case_dir + "in/changing.tif", 72, 48, 12);
+        std::string other = Tiff(case_dir + "next/changing.tif", 80, 60, 12);
+        std::string three = Tiff(case_dir + "in/three.tif", 64, 48);
+        std::vector<std::string> strips = test::TiffRawStrips(changing);
+        for (const auto& s : test::TiffRawStrips(other)) strips.push_back(s);
+        ASSERT_EQ(strips.size(), 24u);
+
+        const std::string out = dir_ / (case_dir + "out/out.pdf");
+        int old_pages = 0;
+        std::string before;
+        if (c.exists == kJobExistsAppend) {
+            FileListJob first = Job(kJobOnePdf, {old_images});
+            first.out_path0 = out;
+            ASSERT_EQ(Run(first).succeeded, 1);
+            old_pages = 2;
+            before = test::Sha256(out);
+        }
+        FileListJob job = Job(kJobOnePdf, c.others ? std::vector<std::string>{one, changing, three}
+                                                   : std::vector<std::string>{changing});
+        job.out_path0 = out;
+        job.exists = c.exists;
+        job.settings.bookmark = 1;
+        job.settings.header = 1;
+        job.settings.hWatermark = "page";
+        const size_t changing_row = c.others ? 1 : 0;
+        // The third page of the row ends when the file is replaced.
+        int ended_in_row = 0;
+        bool in_changing = false;
+        on_row_started_ = [&](size_t row) { in_changing = row == changing_row; };
+        job.clock = [&] {
+            if (in_changing && ++ended_in_row == 3) std::filesystem::rename(other, changing);
+            return FixedClock();
+        };
+        FileListJobResult result = Run(job);
+        on_row_started_ = nullptr;
+        EXPECT_EQ(job.rows[changing_row].status, "Failed");
+        EXPECT_EQ(result.message, "The file changed while it was read:\n" + changing);
+        if (!c.others) {
+            EXPECT_EQ(test::Sha256(out), before);
+            continue;
+        }
+        const std::string kept =
+            test::TestPdfPath("jobs-input-replaced-bytes-" + std::to_string(n));
+        std::filesystem::copy_file(out, kept, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(PdfIsClean(kept));
+        EXPECT_EQ(PdfPageCount(kept), old_pages + 3);
+        EXPECT_EQ(test::UnreferencedObjects(kept), std::vector<std::string>{});
+        const std::string bytes = test::ReadFile(kept);
+        for (size_t s = 0; s < strips.size(); ++s)
+            EXPECT_EQ(bytes.find(strips[s]), std::string::npos) << "strip " << s;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <vector>
 
 #include "support/run_command.h"
@@ -46,6 +48,34 @@ const nlohmann::json& InfoOf(const nlohmann::json& doc) {
     static const nlohmann::json kNull;
     if (!trailer.contains("/Info")) return kNull;
     return ObjectOf(doc, trailer["/Info"].get<std::string>());
+}
+
+std::vector<std::string> UnreferencedObjects(const std::string& pdf, const std::string& password) {
+    const nlohmann::json objects = QpdfObjects(pdf, password);
+    // In qpdf's view a reference is the only value written "N G R" (strings carry
+    // a prefix, names a slash).
+    static const std::regex kReference("[0-9]+ [0-9]+ R");
+    std::set<std::string> reached;
+    std::vector<const nlohmann::json*> pending;
+    if (objects.contains("trailer")) pending.push_back(&objects["trailer"]);
+    while (!pending.empty()) {
+        const nlohmann::json* value = pending.back();
+        pending.pop_back();
+        if (value->is_string()) {
+            const std::string& text = value->get_ref<const std::string&>();
+            if (std::regex_match(text, kReference) && reached.insert(text).second &&
+                objects.contains("obj:" + text))
+                pending.push_back(&objects["obj:" + text]);
+        } else if (value->is_structured()) {
+            for (const auto& item : *value) pending.push_back(&item);
+        }
+    }
+    std::vector<std::string> unreferenced;
+    for (const auto& [key, value] : objects.items()) {
+        if (key.rfind("obj:", 0) == 0 && reached.count(key.substr(4)) == 0)
+            unreferenced.push_back(key.substr(4));
+    }
+    return unreferenced;
 }
 
 }  // namespace tess::test

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace tess::test {
 
@@ -24,5 +25,11 @@ const nlohmann::json& ObjectOf(const nlohmann::json& doc, const std::string& ref
 
 // The trailer's /Info dictionary in a QpdfJson view.
 const nlohmann::json& InfoOf(const nlohmann::json& doc);
+
+// The objects of the file's cross-reference ("N G R") that nothing reached from
+// the trailer names: bytes a writer left behind. Empty for a file without any
+// (and when qpdf failed, which fails the test).
+std::vector<std::string> UnreferencedObjects(const std::string& pdf,
+                                             const std::string& password = "");
 
 }  // namespace tess::test
