@@ -203,7 +203,13 @@ int ConvDetectImageFormat(const char* path);
 // denied", "encrypted with a password". ConvCreateDocument,
 // ConvOpenDocumentForAppend, ConvCloseDocument, ConvAddImageFile and the file
 // queries of ConvGetInfo clear it when they begin and set it when they fail; ""
-// when the last of them succeeded or no reason is known. Valid until the next call.
+// when the last of them succeeded or no reason is known. A page count above 0 may
+// come with a reason too, for a file that is not whole: a TIFF file whose pages go
+// on past those it can count but cannot be reached (the file cut short inside a
+// page directory, a link past its end or back to an earlier page) counts the pages
+// it can read and tells why ("page 3: the file ends inside its page directory");
+// another format whose header cannot be read counts as one page and tells why.
+// Valid until the next call.
 const char* ConvGetLastFailure();
 
 // Stamping: an existing PDF whose pages receive stamps. The stamps are drawn, in the

@@ -67,7 +67,12 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
             ConvRecordFailure(("no page " + std::to_string(page)).c_str());
         else if (!ok)
             ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
-        if (code == CONV_INFO_PAGE_COUNT) return facts.pages;
+        if (code == CONV_INFO_PAGE_COUNT) {
+            // The pages that can be read are counted; a file whose pages go on past
+            // them is not whole, which the last failure tells its caller.
+            if (ok && !facts.cut_short.empty()) ConvRecordFailure(facts.cut_short.c_str());
+            return facts.pages;
+        }
         if (!ok) {
             // The file was read, but the page is not there: both outputs become 0.
             if (code != CONV_INFO_BITS_PER_PIXEL) {

@@ -29,7 +29,7 @@ int TiffDpi(double v, int unit) {
 
 bool ReadTiffFacts(const std::string& path, int page, ImageFacts& facts) {
     facts = ImageFacts{};
-    facts.pages = tess::imaging::TiffPageCount(path);
+    facts.pages = tess::imaging::TiffPageCount(path, &facts.cut_short);
     if (page < 1 || page > facts.pages) return false;
     tess::image_readers::TiffPageTags tags;
     if (!tess::imaging::ReadTiffPageTags(path, page - 1, &tags)) return false;

@@ -6,6 +6,10 @@ namespace tess::api {
 
 struct ImageFacts {
     int pages = 0;  // directories or frames
+    // A TIFF file whose pages go on past those counted but cannot be reached: why,
+    // for the first page missing ("page 3: the file ends inside its page
+    // directory"); empty otherwise.
+    std::string cut_short;
     int width = 0, height = 0;
     int xdpi = 0, ydpi = 0;
     int bits_per_pixel = 0;

@@ -178,10 +178,12 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
     // The temporary file is made for the first page that is re-encoded: a page that
     // goes to the engine as it is needs none.
     std::optional<tess::platform::TempFile> temp;
-    const int count = tess::imaging::TiffPageCount(path);
+    std::string cut_short;
+    const int count = tess::imaging::TiffPageCount(path, &cut_short);
     if (count <= 0) return 0;
     int64_t first = doc.imageFirstPage, last = count;
-    if (doc.imageFirstPage > 0 && doc.imagePageCount > 0) {
+    const bool ranged = doc.imageFirstPage > 0 && doc.imagePageCount > 0;
+    if (ranged) {
         last = first + doc.imagePageCount - 1;
         if (last > count) return -1;
     } else {
@@ -215,6 +217,11 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
             result = 0;
             RecordPageFailure(page, count, decoded);
         }
+    }
+    // Every page of a file cut short was asked for, and not every one is there.
+    if (!ranged && result == 1 && !cut_short.empty()) {
+        result = 0;
+        ConvRecordFailure(cut_short.c_str());
     }
     return result;
 }

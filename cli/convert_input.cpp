@@ -55,6 +55,8 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
         return outcome;
     }
     outcome.pages = pages;
+    // Read at once: the count tells here why the file is not whole.
+    const std::string cut_short = ConvGetLastFailure();
 
     int watermark_w = 0, watermark_h = 0;
     CliImageWatermarkSize(options, watermark_w, watermark_h);
@@ -94,6 +96,11 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
         }
         if (r.complete()) ++outcome.placed;
         if (!r.complete() && outcome.failure.empty()) outcome.failure = r.failure;
+    }
+    // The pages that could be read went in; those the file lost are missing.
+    if (!cut_short.empty()) {
+        outcome.cut_short = true;
+        if (outcome.failure.empty()) outcome.failure = cut_short;
     }
     // Pages of a file that changed meanwhile may belong to two files: none stays.
     if (placed_images > 0 && !identity.Unchanged()) {

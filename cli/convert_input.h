@@ -17,8 +17,12 @@ struct CliInputOutcome {
     // page larger than its stored data"; empty when it is, or when only its output
     // failed.
     std::string failure = {};
-    // An input is complete only when it had pages and every one was placed.
-    bool completed() const { return pages > 0 && placed == pages; }
+    // The file goes on past the pages counted, but those cannot be reached (a
+    // TIFF cut short inside a page directory, or linking past its end or back).
+    bool cut_short = false;
+    // An input is complete only when it had pages, every one was placed and none
+    // is missing from the file.
+    bool completed() const { return pages > 0 && placed == pages && !cut_short; }
 };
 
 // Converts every page of `input` into `out`, opening the document only once a

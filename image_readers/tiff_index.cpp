@@ -67,6 +67,51 @@ std::shared_ptr<const TiffDirectoryIndex> Find(const std::string& path,
     return nullptr;
 }
 
+// Reads `size` bytes at `offset` through the handle's own client, as libtiff reads.
+bool ReadRaw(TIFF* tif, uint64_t offset, void* out, tmsize_t size) {
+    thandle_t client = TIFFClientdata(tif);
+    TIFFSeekProc seek = TIFFGetSeekProc(tif);
+    TIFFReadWriteProc read = TIFFGetReadProc(tif);
+    return seek(client, offset, SEEK_SET) == offset && read(client, out, size) == size;
+}
+
+uint64_t Unpack(TIFF* tif, const uint8_t* bytes, size_t size) {
+    uint64_t value = 0;
+    const bool little = TIFFIsBigEndian(tif) == 0;
+    for (size_t i = 0; i < size; ++i)
+        value |= uint64_t{bytes[little ? i : size - 1 - i]} << (8 * i);
+    return value;
+}
+
+// Why the chain breaks after the directory at `last`, the last of `readable`;
+// empty when that directory's link ends the chain.
+std::string ChainBreak(TIFF* tif, const std::vector<uint64_t>& readable) {
+    const bool big = TIFFIsBigTIFF(tif) != 0;
+    const size_t count_size = big ? 8 : 2, entry_size = big ? 20 : 12, link_size = big ? 8 : 4;
+    const uint64_t last = readable.back();
+    uint8_t bytes[8] = {};
+    if (!ReadRaw(tif, last, bytes, static_cast<tmsize_t>(count_size))) return {};
+    const uint64_t entries = Unpack(tif, bytes, count_size);
+    // The directory was read whole, so its link can be read.
+    const uint64_t link_at = last + count_size + entries * entry_size;
+    if (!ReadRaw(tif, link_at, bytes, static_cast<tmsize_t>(link_size))) return {};
+    const uint64_t next = Unpack(tif, bytes, link_size);
+    if (next == 0) return {};
+    for (size_t i = 0; i < readable.size(); ++i)
+        if (readable[i] == next)
+            return "the page directories loop back to page " + std::to_string(i + 1);
+    const uint64_t size = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+    if (next >= size) return "its page directory lies past the end of the file";
+    if (size - next < count_size) return "the file ends inside its page directory";
+    if (!ReadRaw(tif, next, bytes, static_cast<tmsize_t>(count_size)))
+        return "its page directory cannot be read";
+    const uint64_t next_entries = Unpack(tif, bytes, count_size);
+    if (next_entries > (size - next - count_size) / entry_size ||
+        (size - next - count_size) - next_entries * entry_size < link_size)
+        return "the file ends inside its page directory";
+    return "its page directory cannot be read";
+}
+
 std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentity& id) {
     auto index = std::make_shared<TiffDirectoryIndex>();
     index->identity = id;
@@ -85,6 +130,9 @@ std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentit
             index->readable.push_back(TIFFCurrentDirOffset(tif));
             ++walked;
         }
+        // A walk that stopped short of the chain's end, not at the index's own limit.
+        if (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories)
+            index->chainBreak = ChainBreak(tif, index->readable);
     }
     std::lock_guard<std::mutex> hold(Lock());
     ++Counters().builds;

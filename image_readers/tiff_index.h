@@ -51,6 +51,11 @@ struct TiffDirectoryIndex {
     // Directories in the chain of next-directory links, readable or not, as libtiff
     // counts them.
     int chained = 0;
+    // Why the chain goes on past the last readable directory but cannot be
+    // followed (the file ends inside the next directory, its link points past the
+    // end of the file or back to an earlier directory), for the page after the
+    // readable run; empty when the last readable directory ends the chain.
+    std::string chainBreak;
 };
 
 // The index of the file open as `tif` under `path`, built with a walk on `tif` when

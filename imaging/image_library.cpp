@@ -189,8 +189,8 @@ bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* h
     return ok;
 }
 
-int TiffPageCount(const std::string& path) {
-    return detail::TiffCountPages(path);
+int TiffPageCount(const std::string& path, std::string* cut_short) {
+    return detail::TiffCountPages(path, cut_short);
 }
 
 bool ReadTiffPageTags(const std::string& path, int page_index, image_readers::TiffPageTags* tags) {

@@ -82,8 +82,12 @@ bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* h
 // when the last operation succeeded or gave no reason.
 const std::string& LastImageFailure();
 
-// Number of directories of a TIFF file, 0 when it is unreadable.
-int TiffPageCount(const std::string& path);
+// Number of directories of a TIFF file, 0 when it is unreadable. When the file's
+// chain of directories goes on past the pages counted but cannot be followed (the
+// file cut short inside a directory, a link past its end or back to an earlier
+// page), `cut_short` (when given) says so for the first page missing ("page 3:
+// the file ends inside its page directory"); else it is emptied.
+int TiffPageCount(const std::string& path, std::string* cut_short = nullptr);
 // Tags of directory `page_index` (0-based), read without decoding image data; false
 // when the page does not exist.
 bool ReadTiffPageTags(const std::string& path, int page_index, image_readers::TiffPageTags* tags);

@@ -155,7 +155,9 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     // A file whose pages cannot be counted is still tried once, as one frame.
     std::string name = path;
     const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
-    const std::string count_why = counted > 0 ? std::string() : ConvGetLastFailure();
+    // The count's own reason (a damaged TIFF) says more than the try's; a file
+    // counted whose later pages cannot be reached says why at once.
+    const std::string count_why = ConvGetLastFailure();
     result.frames = counted > 0 ? counted : 1;
     result.complete = true;
     int placed_images = 0;
@@ -172,6 +174,14 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
             result.complete = false;
             if (result.error.empty()) result.error = last_error_;
         }
+    }
+    // The frames that could be read went in; those the file lost are missing.
+    if (counted > 0 && !count_why.empty()) {
+        if (result.complete) {
+            result.reason = count_why;
+            result.error = kJobFileCutShort;
+        }
+        result.complete = false;
     }
     if (placed_images > 0 && !identity.Unchanged()) {
         // An N-up page begun by an earlier file stays, finished as usual.

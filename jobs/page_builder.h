@@ -21,6 +21,10 @@ struct JobFrameResult {
 
 class JobOutputDocument;
 
+// The user's words for an image file whose later pages cannot be reached (a TIFF
+// cut short inside a page directory, or linking past its end or back).
+inline constexpr char kJobFileCutShort[] = "Not every page of the image could be read";
+
 // What one image file gave.
 struct JobFileResult {
     int frames = 0;         // frames the file has (0: it could not be read)

@@ -2,7 +2,9 @@
 // document queries.
 #include <tiffio.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,89 @@ TEST(FileQueries, DamagedTiffsAnswerWithoutCrashing) {
         char* s = const_cast<char*>(p.c_str());
         EXPECT_GE(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, s, nullptr), 0);
         EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), s, "1"), 0);
+    }
+}
+
+// Sets the next-directory link of the directory at `at` in a TIFF file's bytes.
+void SetNextLink(std::string& bytes, uint64_t at, uint64_t next) {
+    const bool little = bytes[0] == 'I';
+    const bool big = static_cast<uint8_t>(bytes[little ? 2 : 3]) == 43;
+    const size_t count_size = big ? 8 : 2, entry_size = big ? 20 : 12, link_size = big ? 8 : 4;
+    auto field = [&](uint64_t offset, size_t size, const uint64_t* value) {
+        uint64_t read = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const size_t byte = static_cast<size_t>(offset) + (little ? i : size - 1 - i);
+            if (value) bytes[byte] = static_cast<char>(*value >> (8 * i));
+            read |= uint64_t{static_cast<uint8_t>(bytes[byte])} << (8 * i);
+        }
+        return read;
+    };
+    const uint64_t entries = field(at, count_size, nullptr);
+    field(at + count_size + entries * entry_size, link_size, &next);
+}
+
+// A multi-page TIFF whose chain of directories breaks off (the file cut inside a
+// directory, a link past its end or back to an earlier page) counts the pages that
+// can be read, and the count tells why the file is not whole; adding the whole
+// file places those pages and answers 0 with the same reason.
+TEST(FileQueries, ATiffWhosePagesBreakOffSaysWhyWithItsCount) {
+    ScratchDir dir;
+    std::vector<TiffPage> pages(3, TiffPage{PageKind::kBilevel, 64, 48, COMPRESSION_CCITTFAX4});
+    for (int i = 0; i < 3; ++i) pages[static_cast<size_t>(i)].seed = i;
+    struct Case {
+        const char* name;
+        const char* mode;  // of the file written through libtiff
+        const char* damage;
+        int count;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"whole", "w", "", 3, ""},
+        {"cut inside page 3's directory", "w", "cut", 2,
+         "page 3: the file ends inside its page directory"},
+        {"the same, big-endian BigTIFF", "w8b", "cut", 2,
+         "page 3: the file ends inside its page directory"},
+        {"cut where page 3's directory begins", "wb", "cut at", 2,
+         "page 3: its page directory lies past the end of the file"},
+        {"page 2 links past the end", "w", "past", 2,
+         "page 3: its page directory lies past the end of the file"},
+        {"page 3 links back to page 1", "w8", "loop", 3,
+         "page 4: the page directories loop back to page 1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = dir / ("whole" + std::to_string(n) + ".tif");
+        ASSERT_TRUE(WriteTiff(written, pages, c.mode));
+        const std::vector<uint64_t> at = TiffDirectoryOffsets(written);
+        ASSERT_EQ(at.size(), 3u);
+        std::string bytes = ReadFile(written);
+        const std::string damage = c.damage;
+        if (damage == "cut") bytes.resize(static_cast<size_t>(at[2]) + 20);
+        if (damage == "cut at") bytes.resize(static_cast<size_t>(at[2]));
+        if (damage == "past") SetNextLink(bytes, at[1], bytes.size() + 4096);
+        if (damage == "loop") SetNextLink(bytes, at[2], at[0]);
+        const std::string path = dir / ("damaged" + std::to_string(n++) + ".tif");
+        WriteFile(path, bytes);
+        char* s = const_cast<char*>(path.c_str());
+
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, s, nullptr), c.count);
+        EXPECT_EQ(std::string(ConvGetLastFailure()), c.why);
+        // Asked again (the file's directories are then known), the same answer.
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, s, nullptr), c.count);
+        EXPECT_EQ(std::string(ConvGetLastFailure()), c.why);
+        int w = 0, h = 0;
+        EXPECT_EQ(ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), s, "2"), 64);
+        EXPECT_EQ(std::string(ConvGetLastFailure()), "");
+
+        const std::string pdf = TestPdfPath("api_info_broken_chain_" + std::to_string(n));
+        int handle = ConvCreateDocument(pdf.c_str());
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(ConvAddImageFile(handle, s), c.why.empty() ? 1 : 0);
+        EXPECT_EQ(std::string(ConvGetLastFailure()), c.why);
+        ASSERT_EQ(ConvCloseDocument(handle), 1);
+        ASSERT_TRUE(PdfIsClean(pdf));
+        EXPECT_EQ(PdfPageCount(pdf), c.count);
     }
 }
 

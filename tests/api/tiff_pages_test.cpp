@@ -566,10 +566,14 @@ TEST(HostileTiffs, AnswerWithoutDamagingTheDocument) {
         const char* name;
         std::string file;
         int result;
+        int placed;       // pages placed
+        std::string why;  // the last failure, when given
     } cases[] = {
-        {"loop", dir / "loop.tif", 1},  // the one real page is placed
-        {"truncated", dir / "truncated.tif", 0},
-        {"huge", huge, 0},
+        // The one real page is placed, and the file is not whole: its chain of
+        // pages loops.
+        {"loop", dir / "loop.tif", 0, 1, "page 2: the page directories loop back to page 1"},
+        {"truncated", dir / "truncated.tif", 0, 0, ""},
+        {"huge", huge, 0, 0, ""},
     };
     WriteFile(cases[0].file, loop);
     WriteFile(cases[1].file, truncated);
@@ -578,8 +582,12 @@ TEST(HostileTiffs, AnswerWithoutDamagingTheDocument) {
         std::string pdf = TestPdfPath(std::string("api_hostile_") + c.name);
         int h = ConvCreateDocument(pdf.c_str());
         EXPECT_EQ(ConvAddImageFile(h, c.file.c_str()), c.result);
+        if (!c.why.empty()) {
+            EXPECT_EQ(std::string(ConvGetLastFailure()), c.why);
+        }
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TOTAL_PAGES, 0, 0, nullptr, nullptr), c.placed);
         EXPECT_EQ(TempFolderEntries(), 0);
-        if (c.result != 1) ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr);
+        if (c.placed == 0) ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr);
         ASSERT_EQ(ConvCloseDocument(h), 1);
         EXPECT_TRUE(PdfIsClean(pdf));
     }

@@ -456,11 +456,10 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
         }
         // The Output record keeps the computed name, even when a001.pdf was written.
         // An append's old size was written before anything else.
-        const std::string append =
-            std::string(row.rule) == "2"
-                ? "Append=" + (dir / "out/a.pdf") + " OldSize=" + std::to_string(old_pdf.size()) +
-                      "\r\n"
-                : "";
+        const std::string append = std::string(row.rule) == "2"
+                                       ? "Append=" + (dir / "out/a.pdf") +
+                                             " OldSize=" + std::to_string(old_pdf.size()) + "\r\n"
+                                       : "";
         EXPECT_EQ(ReadFile(dir / "out/run.log"),
                   append + "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "out/a.tif") +
                       "\r\nOutput=" + (dir / "out/a.pdf") + "\r\n" + row.status_record + "\r\n");
@@ -659,14 +658,16 @@ TEST_F(CliEndToEnd, HostileFilesEndWithAnAnswerNotACrash) {
         const char* name;
         std::string bytes;
         int status;
-        int pages;  // of the PDF written; 0 for none
+        int pages;                  // of the PDF written; 0 for none
+        const char* why = nullptr;  // the input's reason on standard error, when given
     };
     const Row rows[] = {
         {"empty", "", 2, 0},
         {"not-a-tiff", "just text, named like an image", 2, 0},
         {"header-only", three_pages.substr(0, 8), 2, 0},
         {"huge-header", huge, 2, 0},
-        {"directory-loop", loop, 0, 1},
+        // The page is converted; the input is not whole, its pages loop.
+        {"directory-loop", loop, 1, 1, "page 2: the page directories loop back to page 1"},
         {"cut-in-the-last-page", three_pages.substr(0, three_pages.size() - 40), -2, -1},
     };
     for (const auto& row : rows) {
@@ -677,9 +678,12 @@ TEST_F(CliEndToEnd, HostileFilesEndWithAnAnswerNotACrash) {
         fs::remove(out);
         CommandResult r = RunCli({"-M", "-L", "off", "-#", "1", "-i", in, "-o", out});
         // Any exit code of ours, never a signal or a sanitizer's abort.
-        EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << r.err;
+        EXPECT_TRUE(r.status == 0 || r.status == 2 || r.status == row.status) << r.status << r.err;
         if (row.status >= 0) {
             EXPECT_EQ(r.status, row.status);
+        }
+        if (row.why) {
+            EXPECT_NE(r.err.find(in + ": " + row.why + "\n"), std::string::npos) << r.err;
         }
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         if (row.pages == 0) {

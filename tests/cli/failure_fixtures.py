@@ -94,6 +94,34 @@ def main(folder):
     with open(f"{folder}/damaged.tif", "wb") as f:
         f.write(bytes(three))
 
+    # Three Group 4 pages whose chain of directories breaks off: the file cut
+    # inside the third directory, the second linking past the end of the file,
+    # the third linking back to the first.
+    run("gm", "convert", "-size", "200x120", "xc:gray", "+noise", "Random", "-monochrome",
+        "-compress", "Group4", f"{folder}/fax.tif")
+    run("tiffcp", f"{folder}/fax.tif", f"{folder}/fax.tif", f"{folder}/fax.tif",
+        f"{folder}/fax3.tif")
+    with open(f"{folder}/fax3.tif", "rb") as f:
+        fax = f.read()
+    order = "<" if fax[:2] == b"II" else ">"
+    ifds = [struct.unpack_from(order + "I", fax, 4)[0]]
+    while len(ifds) < 3:
+        n = struct.unpack_from(order + "H", fax, ifds[-1])[0]
+        ifds.append(struct.unpack_from(order + "I", fax, ifds[-1] + 2 + 12 * n)[0])
+
+    def relinked(ifd, target):
+        data = bytearray(fax)
+        n = struct.unpack_from(order + "H", data, ifd)[0]
+        struct.pack_into(order + "I", data, ifd + 2 + 12 * n, target)
+        return bytes(data)
+
+    with open(f"{folder}/chain-cut.tif", "wb") as f:
+        f.write(fax[: ifds[2] + 20])
+    with open(f"{folder}/chain-past.tif", "wb") as f:
+        f.write(relinked(ifds[1], len(fax) + 4096))
+    with open(f"{folder}/chain-loop.tif", "wb") as f:
+        f.write(relinked(ifds[2], ifds[0]))
+
     # BigTIFF whose strip lies past the end of the file.
     run("tiffcp", "-8", f"{folder}/lzw.tif", f"{folder}/big.tif")
     with open(f"{folder}/big.tif", "rb") as f:

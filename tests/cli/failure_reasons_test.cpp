@@ -68,6 +68,9 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
         std::string file;               // the file the line names ("" the input, "out" the output)
         std::string cause;              // a part of the reason
         bool logged = true;             // false: the run never starts, so no log at all
+        int status = 0;                 // the exit code when not 0 (else any but 0)
+        bool whole_line = false;        // the cause is all the line says after the file
+        int pages = -1;                 // pages of the PDF written, when not -1
     };
     const Row rows[] = {
         {"missing file", "", {}, "", "", "No such file or directory", false},
@@ -80,6 +83,37 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
          false},
         {"truncated TIFF", "truncated.tif", {}, "", "", "TIFFReadDirectory: "},
         {"damaged LZW strip", "damaged.tif", {}, "", "", "page 3: LZWDecode: "},
+        // The pages that can be read are converted, and the PDF is written.
+        {"pages cut off inside a directory",
+         "chain-cut.tif",
+         {},
+         "",
+         "",
+         "page 3: the file ends inside its page directory",
+         true,
+         1,
+         true,
+         2},
+        {"pages linked past the end",
+         "chain-past.tif",
+         {},
+         "",
+         "",
+         "page 3: its page directory lies past the end of the file",
+         true,
+         1,
+         true,
+         2},
+        {"pages linked back to the first",
+         "chain-loop.tif",
+         {},
+         "",
+         "",
+         "page 4: the page directories loop back to page 1",
+         true,
+         1,
+         true,
+         3},
         {"BigTIFF with a strip past the end",
          "bigtiff.tif",
          {},
@@ -142,11 +176,20 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
         CommandResult r = RunCommand(command);
 
         EXPECT_NE(r.status, 0);
+        if (row.status != 0) {
+            EXPECT_EQ(r.status, row.status);
+        }
         const std::vector<std::string> lines = FileLines(r.err);
         ASSERT_EQ(lines.size(), 1u) << r.err;
         const std::string named = row.file == "out" ? output : input;
         EXPECT_EQ(lines[0].rfind(named + ": ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(row.cause, named.size()), std::string::npos) << lines[0];
+        if (row.whole_line) {
+            EXPECT_EQ(lines[0], named + ": " + row.cause);
+        }
+        if (row.pages >= 0) {
+            EXPECT_EQ(tess::test::PdfPageCount(output), row.pages);
+        }
         if (row.logged) {
             EXPECT_EQ(ReadFile(log), OneInputLog(input, output));
         } else {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "api/fixtures.h"
 #include "fake_commands.h"
 #include "file_list_fixture.h"
 #include "gui/main_dialog.h"
@@ -362,6 +363,35 @@ TEST_F(ConvertFixture, AFailedRowTellsWhyAndAnUnwrittenNameIsNotShown) {
     EXPECT_EQ(Statuses(), "Succeed");
     EXPECT_EQ(List()->topLevelItem(0)->toolTip(4), "");
     EXPECT_EQ(OutputBox()->text().toStdString(), dir / "out/all001.pdf");
+}
+
+// A multi-page TIFF whose last page cannot be reached (a copy broken off inside
+// its page directory) fails its row with the place it breaks off as the tooltip,
+// while the pages it has still go into the PDF.
+TEST_F(ConvertFixture, ARowWhosePagesBreakOffFailsAndSaysWhere) {
+    std::vector<tess::test::TiffPage> pages(3);
+    for (int i = 0; i < 3; ++i) {
+        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
+        pages[static_cast<size_t>(i)].seed = i;
+    }
+    ASSERT_TRUE(tess::test::WriteTiffCutInLastDirectory(dir / "in/cut.tif", pages));
+    UseSettings("outMode=0\r\nexists=2\r\nlog=1\r\n");
+    Add({"cut.tif", "one.tif"});
+    ASSERT_TRUE(ConvertAndWait());
+    EXPECT_EQ(Statuses(), "Failed Succeed");
+    const std::string reason = "page 3: the file ends inside its page directory";
+    EXPECT_EQ(page->files().row(0).reason, reason);
+    EXPECT_EQ(Cell(0, 4), "Failed");
+    EXPECT_EQ(List()->topLevelItem(0)->toolTip(4).toStdString(), reason);
+    EXPECT_EQ(errors,
+              QStringList{QString::fromStdString("Not every page of the image could be read:\n" +
+                                                 dir / "in/cut.tif" + ": " + reason)});
+    ASSERT_TRUE(tess::test::PdfIsClean(dir / "out/all.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/all.pdf"), 2 + 3);
+    const std::string log = ReadFile(dir / "logs/2026_03_07.log");
+    EXPECT_NE(log.find("[Input]: " + dir / "in/cut.tif" + "\r\n[State]: Failed\r\n"),
+              std::string::npos)
+        << log;
 }
 
 namespace {

@@ -359,6 +359,56 @@ TEST_F(WatchFixture, RealDocumentsTakeNewNumberedNamesAndJudgeEveryFrame) {
     EXPECT_NE(log.find("[Input]: " + in + "b.tif\n[State]: Failed"), std::string::npos) << log;
 }
 
+// A multi-page TIFF whose later pages cannot be reached (the file cut short inside
+// a page directory) was not converted whole: the pages it has go into the PDF, but
+// it is logged as failed and never deleted or moved away as converted, while a
+// sound source beside it is.
+TEST_F(WatchFixture, ATiffCutShortIsNeverTakenAsConverted) {
+    struct Case {
+        const char* name;
+        bool interval_mode, del_success;
+    };
+    const Case cases[] = {
+        {"interval mode", true, false},
+        {"interval mode, deleting converted sources", true, true},
+        {"one pass, deleting converted sources", false, true},
+    };
+    std::vector<tess::test::TiffPage> pages(3);
+    for (int i = 0; i < 3; ++i) {
+        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
+        pages[static_cast<size_t>(i)].seed = i;
+    }
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir / ("in" + std::to_string(n) + "/");
+        const std::string pdf = out + "all" + std::to_string(n++) + ".pdf";
+        ASSERT_TRUE(tess::platform::CreateParentFolders(folder + "cut.tif"));
+        ASSERT_TRUE(tess::test::WriteTiffCutInLastDirectory(folder + "cut.tif", pages));
+        const std::string cut = ReadFile(folder + "cut.tif");
+        WriteFile(folder + "a.tif", ReadFile(kScan));
+        s.folder = folder;
+        s.out_path[0] = pdf;
+        s.interval_mode = c.interval_mode;
+        s.del_success = c.del_success;
+        log.clear();
+        std::mutex api;
+        WatchJobDocuments real(ConvertSettings{}, 2, {}, &api);
+        RunWatchPass(s, real, tracker, stop, hooks);
+
+        ASSERT_TRUE(tess::test::PdfIsClean(pdf));
+        EXPECT_EQ(tess::test::PdfPageCount(pdf), 3 + 2);  // the scan's, and the two cut short
+        EXPECT_NE(log.find("[Input]: " + folder + "cut.tif\n[State]: Failed\n"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("[Input]: " + folder + "a.tif\n[State]: Succeed\n"), std::string::npos)
+            << log;
+        EXPECT_FALSE(PathExists(folder + "_converted/cut.tif"));
+        const std::string kept = c.interval_mode ? folder + "_failed/cut.tif" : folder + "cut.tif";
+        EXPECT_EQ(ReadFile(kept), cut);
+        EXPECT_FALSE(PathExists(folder + "a.tif"));
+    }
+}
+
 TEST_F(WatchFixture, TheQuestionOnAnExistingOutputIsAskedWithoutTheApiLock) {
     std::mutex api;
     bool lock_was_free = false;
