@@ -158,17 +158,17 @@ CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inp
 
 std::string CliFinalMessage(const CliBatchResult& result) {
     if (result.failures >= result.inputs) return "False";
-    if (result.failures > 0) return "One or more file false";
+    if (CliFinalMessageIsFailure(result)) return "One or more file false";
     return "Completed";
 }
 
 bool CliFinalMessageIsFailure(const CliBatchResult& result) {
-    return result.failures > 0;
+    return result.failures > 0 || result.left_out > 0;
 }
 
 int CliExitCode(const CliBatchResult& result) {
     if (!result.ran || result.written == 0) return 2;
-    return result.failures > 0 ? 1 : 0;
+    return CliFinalMessageIsFailure(result) ? 1 : 0;
 }
 
 }  // namespace tess::cli

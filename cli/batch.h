@@ -16,6 +16,9 @@ struct CliBatchResult {
     std::string error;  // why it did not run, for the user (empty for no input)
     int inputs = 0;
     int failures = 0;
+    // Inputs named on the command line that never reached the batch (missing, or
+    // of a kind this edition does not take): each was left out all the same.
+    int left_out = 0;
     int written = 0;           // PDF files written (or appended to)
     std::string last_written;  // the last PDF actually written, for -v
     // Outputs whose file could not be written whole (a full disk, the file-size
@@ -37,8 +40,9 @@ CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inp
 std::string CliFinalMessage(const CliBatchResult& result);
 bool CliFinalMessageIsFailure(const CliBatchResult& result);
 
-// 0 every input converted; 1 a PDF was written but a page or an input was left
-// out; 2 no PDF was written (or nothing ran).
+// 0 every input converted; 1 a PDF was written but a page or an input (one of
+// the list, or one named that never reached it) was left out; 2 no PDF was
+// written (or nothing ran).
 int CliExitCode(const CliBatchResult& result);
 
 }  // namespace tess::cli

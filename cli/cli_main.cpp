@@ -100,6 +100,7 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
         log.KeepOnTermination(
             [&options] { return CliLogFilePath(options.log_path, platform::Now()); });
     CliBatchResult result = CliRunBatch(options, inputs, *backend, convert, log);
+    result.left_out = static_cast<int>(refused.size());
     if (!result.ran) {
         Say(true, result.error);
         return 2;

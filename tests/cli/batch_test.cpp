@@ -268,13 +268,18 @@ TEST(CliExitCode, TwoOnlyWhenNoPdfWasWritten) {
         bool ran;
         int inputs, failures, written;
         int code;
+        int left_out = 0;  // named inputs that never reached the batch
+        const char* message = nullptr;
     };
     const Row rows[] = {
         {"nothing ran", false, 1, 0, 0, 2},
         {"every input failed, nothing written", true, 2, 2, 0, 2},
         {"one PDF missing a page of its only input", true, 1, 1, 1, 1},
         {"one PDF per input, one input failed", true, 3, 1, 2, 1},
-        {"everything converted", true, 2, 0, 2, 0},
+        {"everything converted", true, 2, 0, 2, 0, 0, "Completed"},
+        {"everything converted, a named input left out", true, 1, 0, 1, 1, 1,
+         "One or more file false"},
+        {"a named input left out, the others failed", true, 2, 2, 0, 2, 1, "False"},
     };
     for (const auto& row : rows) {
         CliBatchResult r;
@@ -282,6 +287,11 @@ TEST(CliExitCode, TwoOnlyWhenNoPdfWasWritten) {
         r.inputs = row.inputs;
         r.failures = row.failures;
         r.written = row.written;
+        r.left_out = row.left_out;
         EXPECT_EQ(CliExitCode(r), row.code) << row.name;
+        if (row.message) {
+            EXPECT_EQ(CliFinalMessage(r), row.message) << row.name;
+            EXPECT_EQ(CliFinalMessageIsFailure(r), row.code != 0) << row.name;
+        }
     }
 }

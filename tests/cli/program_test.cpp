@@ -104,6 +104,7 @@ TEST(TessalineCli, ExitCodesAndMessages) {
     WriteFile(dir / "bad.tif", "not an image");
     WriteFile(dir / "file", "x");
     WriteFile(dir / "photo.jpg", "an extension this edition does not take");
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif", dir / "good.tif");
     ASSERT_EQ(mkfifo((dir / "pipe.tif").c_str(), 0600), 0);
     const std::string log = dir / "log/run.log";
     const std::string no_input =
@@ -159,6 +160,22 @@ TEST(TessalineCli, ExitCodesAndMessages) {
          "",
          "Tessaline Command Line: Output path invalid, please check it!\n",
          false},
+        // A named input left out while another was converted: the PDF is written,
+        // and the run says it is not complete.
+        {"missing input beside a good one",
+         {"-i", dir / "none.tif", "-i", dir / "good.tif", "-o", dir / "out/a.pdf", "-L", log},
+         1,
+         "",
+         missing + "Tessaline Command Line: One or more file false\n",
+         true},
+        {"unsupported extension beside a good one, told even with -M",
+         {"-M", "-i", dir / "photo.jpg", "-i", dir / "good.tif", "-o", dir / "out/b.pdf", "-L",
+          log},
+         1,
+         "",
+         (dir / "photo.jpg") + ": not a file this edition takes (accepted: .tif .tiff .bmp)\n" +
+             "Tessaline Command Line: One or more file false\n",
+         true},
         {"every input failed, told even with -M",
          {"-M", "-i", dir / "bad.tif", "-o", dir / "out", "-L", log},
          2,
