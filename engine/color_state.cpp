@@ -169,7 +169,7 @@ void PdfSetSpotColor(PdfDocument* doc, const char* which, int index, float tint)
     auto set = [&](PdfPaint& paint, const char* op) {
         if (paint.kind == kPdfColorSpot && paint.index == index && paint.values[0] == tint) return;
         if (where == Where::kWrite)
-            PdfPrintf(doc, "/CS%s%d %s %f %s ", "",
+            PdfPrintf(doc, "/CS%d %s %f %s ",
                       PdfResourceNumber(doc, PdfResourceKind::kColorSpace, index), op, tint,
                       op[0] == 'c' ? "scn" : "SCN");
         paint = PdfPaint{};
@@ -208,19 +208,8 @@ int PdfAddColorSpace(PdfDocument* doc, int kind, const char* name) {
 
 void PdfWriteColorSpaceResources(PdfDocument* doc) {
     if (!PdfIsValid(doc)) return;
-    bool any = false;
-    for (const auto& cs : doc->colorSpaces.entries) any = any || cs.usedOnPage;
-    if (!any) return;
-    PdfWriteString(doc, "/ColorSpace <<");
-    for (size_t i = 0; i < doc->colorSpaces.entries.size(); ++i) {
-        auto& cs = doc->colorSpaces.entries[i];
-        if (!cs.usedOnPage) continue;
-        PdfPrintf(doc, "/CS%s%d %ld 0 R ", "",
-                  PdfResourceNumber(doc, PdfResourceKind::kColorSpace, static_cast<int32_t>(i)),
-                  PdfWrittenNumber(doc, cs.objectNumber));
-        cs.usedOnPage = 0;
-    }
-    PdfWriteString(doc, ">> ");
+    PdfWriteUsedResources(doc, "/ColorSpace", "/CS", PdfResourceKind::kColorSpace,
+                          doc->colorSpaces.entries);
 }
 
 void PdfWriteColorSpaces(PdfDocument* doc) {

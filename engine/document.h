@@ -159,7 +159,6 @@ struct PdfDocument {
     // The new file is flushed to the disk by the caller, with others, not by its end.
     bool callerFlushes = false;
     int32_t ignoreImageMask = 0;
-    std::string resourcePrefix;  // always empty
     PdfDiagnostics diagnostics;
 };
 
@@ -247,6 +246,27 @@ inline int32_t PdfWrittenNumber(const PdfDocument* document, int32_t objectNumbe
 // existing file (update mode) the row above the highest name its old pages use, so
 // that new names never clash with old ones.
 int32_t PdfResourceNumber(const PdfDocument* document, PdfResourceKind kind, int32_t row);
+
+// Writes one kind of a new page's resources, such as "/Pattern <</P0 12 0 R >> ":
+// each entry marked used on the page, under `prefix` and its resource number, its
+// mark then cleared. Nothing when no entry is marked.
+template <class Entries>
+void PdfWriteUsedResources(PdfDocument* document, const char* dictionaryKey, const char* prefix,
+                           PdfResourceKind kind, Entries& entries) {
+    bool any = false;
+    for (const auto& entry : entries) any = any || entry.usedOnPage;
+    if (!any) return;
+    PdfPrintf(document, "%s <<", dictionaryKey);
+    for (size_t row = 0; row < entries.size(); ++row) {
+        auto& entry = entries[row];
+        if (!entry.usedOnPage) continue;
+        PdfPrintf(document, "%s%d %ld 0 R ", prefix,
+                  PdfResourceNumber(document, kind, static_cast<int32_t>(row)),
+                  PdfWrittenNumber(document, entry.objectNumber));
+        entry.usedOnPage = 0;
+    }
+    PdfWriteString(document, ">> ");
+}
 
 // The page state of a page of the given size that begins now, in page scope.
 void PdfStartPageState(PdfDocument* document, float width, float height);

@@ -180,7 +180,7 @@ void PdfPlaceImage(PdfDocument* document, int index, float x, float y, float sca
         const double a = scale * width, d = scale * h, f = scale * (height - done - h) + y;
         if (a != 1 || d != 1 || x != 0 || f != 0)
             PdfPrintf(document, "%f %f %f %f %f %f cm ", a, 0.0, 0.0, d, static_cast<double>(x), f);
-        PdfPrintf(document, "/I%s%d Do ", document->resourcePrefix.c_str(),
+        PdfPrintf(document, "/I%d Do ",
                   PdfResourceNumber(document, PdfResourceKind::kImage, static_cast<int32_t>(row)));
         refs[row].flags |= kXObjectUsedOnPage;
         if (image.maskImage != -1) {
@@ -214,7 +214,7 @@ void PdfWriteXObjectResources(PdfDocument* document) {
         if (!(refs[row].flags & kXObjectUsedOnPage)) continue;
         if (!any) PdfWriteString(document, "/XObject  <<");
         any = true;
-        PdfPrintf(document, "/I%s%d %ld 0 R ", document->resourcePrefix.c_str(),
+        PdfPrintf(document, "/I%d %ld 0 R ",
                   PdfResourceNumber(document, PdfResourceKind::kImage, static_cast<int32_t>(row)),
                   PdfWrittenNumber(document, refs[row].objectNumber));
         refs[row].flags &= ~kXObjectUsedOnPage;

@@ -24,14 +24,14 @@ void SetSide(PdfDocument* doc, PdfPaint& paint, int index, bool fill) {
         c.fill = paint;
         const int cs = PdfAddColorSpace(doc, kPdfSpacePattern, nullptr);
         c.fill = savedFill;
-        PdfPrintf(doc, fill ? "/CS%s%d cs " : "/CS%s%d CS ", "",
+        PdfPrintf(doc, fill ? "/CS%d cs " : "/CS%d CS ",
                   PdfResourceNumber(doc, PdfResourceKind::kColorSpace, cs));
         PdfWriteColorComponents(doc, fill ? 1 : 0);
         PdfWriteString(doc, " ");
     } else {
         PdfWriteString(doc, fill ? "/Pattern cs " : "/Pattern CS ");
     }
-    PdfPrintf(doc, fill ? "/P%s%d scn " : "/P%s%d SCN ", "",
+    PdfPrintf(doc, fill ? "/P%d scn " : "/P%d SCN ",
               PdfResourceNumber(doc, PdfResourceKind::kPattern, index));
     paint.kind = kPdfColorPattern;
     paint.index = index;
@@ -57,19 +57,7 @@ void PdfSetPatternColor(PdfDocument* doc, const char* which, int index) {
 
 void PdfWritePatternResources(PdfDocument* doc) {
     if (!PdfIsValid(doc)) return;
-    bool any = false;
-    for (const auto& p : doc->patterns.entries) any = any || p.usedOnPage;
-    if (!any) return;
-    PdfWriteString(doc, "/Pattern <<");
-    for (size_t i = 0; i < doc->patterns.entries.size(); ++i) {
-        auto& p = doc->patterns.entries[i];
-        if (!p.usedOnPage) continue;
-        PdfPrintf(doc, "/P%s%d %ld 0 R ", "",
-                  PdfResourceNumber(doc, PdfResourceKind::kPattern, static_cast<int32_t>(i)),
-                  PdfWrittenNumber(doc, p.objectNumber));
-        p.usedOnPage = 0;
-    }
-    PdfWriteString(doc, ">> ");
+    PdfWriteUsedResources(doc, "/Pattern", "/P", PdfResourceKind::kPattern, doc->patterns.entries);
 }
 
 void PdfWriteColorComponents(PdfDocument* doc, int fill) {

@@ -29,7 +29,7 @@ std::string Reference(const PdfDocument* document, int32_t objectNumber) {
 
 std::string ResourceName(const PdfDocument* document, const char* prefix, PdfResourceKind kind,
                          size_t row) {
-    return std::string(prefix) + document->resourcePrefix +
+    return std::string(prefix) +
            std::to_string(PdfResourceNumber(document, kind, static_cast<int32_t>(row)));
 }
 

@@ -124,7 +124,7 @@ void PdfSetFont(PdfDocument* document, int font, float size) try {
         t.font = font;
         t.fontSize = size;
         PdfBeginText(document, 0);
-        PdfPrintf(document, "/F%s%d %f Tf ", document->resourcePrefix.c_str(),
+        PdfPrintf(document, "/F%d %f Tf ",
                   PdfResourceNumber(document, PdfResourceKind::kFont, font), double{size});
     }
     PdfSetLeading(document, size);

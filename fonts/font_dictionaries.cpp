@@ -65,19 +65,7 @@ int Truncated(float v) {
 
 void PdfWriteFontResources(PdfDocument* document) {
     if (!PdfIsValid(document)) return;
-    auto& rows = document->fonts.rows;
-    bool any = false;
-    for (const PdfFontRecord& r : rows) any = any || r.usedOnPage;
-    if (!any) return;
-    PdfWriteString(document, "/Font <<");
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].usedOnPage) continue;
-        rows[i].usedOnPage = 0;
-        PdfPrintf(document, "/F%s%d %ld 0 R ", document->resourcePrefix.c_str(),
-                  PdfResourceNumber(document, PdfResourceKind::kFont, static_cast<int32_t>(i)),
-                  PdfWrittenNumber(document, rows[i].objectNumber));
-    }
-    PdfWriteString(document, ">> ");
+    PdfWriteUsedResources(document, "/Font", "/F", PdfResourceKind::kFont, document->fonts.rows);
 }
 
 void PdfWriteFonts(PdfDocument* document) {
