@@ -86,7 +86,7 @@ struct CjkFont {
     const char* name;
     int32_t ordering;
     int32_t flags;
-    float bbox[4];
+    float fontBBox[4];
     int32_t capHeight, xHeight, ascent, descent, stemV, stemH;
 };
 
@@ -122,17 +122,10 @@ void FillRow(PdfFontRecord* row, const CjkFont& font) {
     PdfFontRecord fresh;
     fresh.kind = kPdfFontCjk;
     fresh.encodingIndex = kPdfEncodingCjk;
-    fresh.flags = font.flags;
     fresh.ordering = font.ordering;
     fresh.fixedPitch = 1;
     fresh.italicAngle = 0;
-    for (int i = 0; i < 4; ++i) fresh.fontBBox[static_cast<size_t>(i)] = font.bbox[i];
-    fresh.capHeight = font.capHeight;
-    fresh.xHeight = font.xHeight;
-    fresh.ascent = font.ascent;
-    fresh.descent = font.descent;
-    fresh.stemV = font.stemV;
-    fresh.stemH = font.stemH;
+    PdfTakeDescriptorMetrics(fresh, font);
     *row = std::move(fresh);
 }
 

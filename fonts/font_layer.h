@@ -67,6 +67,21 @@ void PdfWriteDifferencesEncoding(PdfDocument* document, const PdfEncoding* encod
 
 namespace tess::engine {
 
+// Copies what a font table row of ours gives for the font descriptor (its flags,
+// bounding box, heights and stem widths) into `row`: the standard fonts' rows and
+// the CJK fonts' rows hold these alike.
+template <class TableRow>
+void PdfTakeDescriptorMetrics(PdfFontRecord& row, const TableRow& from) {
+    row.flags = from.flags;
+    for (size_t i = 0; i < row.fontBBox.size(); ++i) row.fontBBox[i] = from.fontBBox[i];
+    row.capHeight = from.capHeight;
+    row.xHeight = from.xHeight;
+    row.ascent = from.ascent;
+    row.descent = from.descent;
+    row.stemV = from.stemV;
+    row.stemH = from.stemH;
+}
+
 // The three built-in encodings (0 winansi, 1 macroman, 2 ebcdic).
 const PdfEncoding* PdfBuiltinEncoding(int index);
 
