@@ -24,26 +24,15 @@
 #include <vector>
 
 #include "imaging/codecs.h"
+#include "imaging/memory_cursor.h"
 
 namespace tess::imaging::detail {
 
 namespace {
 
-struct MemoryInput {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t at = 0;
-    bool short_read = false;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
-    auto* in = static_cast<MemoryInput*>(gif->UserData);
-    const size_t wanted = length > 0 ? static_cast<size_t>(length) : 0;
-    const size_t n = std::min(wanted, in->size - in->at);
-    if (n < wanted) in->short_read = true;
-    std::memcpy(out, in->data + in->at, n);
-    in->at += n;
-    return static_cast<int>(n);
+    auto* in = static_cast<MemoryCursor*>(gif->UserData);
+    return static_cast<int>(in->Read(out, length > 0 ? static_cast<size_t>(length) : 0));
 }
 
 struct GifCloser {
@@ -68,9 +57,7 @@ enum class Step { kFrame, kEnd, kFailed, kNotMine };
 // Walks the records of a GIF held in memory, one frame at a time.
 class GifReader {
   public:
-    explicit GifReader(const std::string& data) {
-        input_.data = reinterpret_cast<const uint8_t*>(data.data());
-        input_.size = data.size();
+    explicit GifReader(const std::string& data) : input_(data) {
         std::string why;
         if (!GiflibAvailable(&why)) {
             Failed("GIF: giflib could not be loaded: " + why);
@@ -107,10 +94,10 @@ class GifReader {
     Step Next(Frame* frame) {
         *frame = Frame{};
         for (;;) {
-            while (input_.at < input_.size && input_.data[input_.at] != ',' &&
-                   input_.data[input_.at] != '!' && input_.data[input_.at] != ';')
-                ++input_.at;
-            if (input_.at >= input_.size) return Step::kEnd;
+            for (int c = input_.Peek(); c >= 0 && c != ',' && c != '!' && c != ';';
+                 c = input_.Peek())
+                input_.Skip(1);
+            if (input_.remaining() == 0) return Step::kEnd;
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR) return Fail();
             if (type == TERMINATE_RECORD_TYPE) return Step::kEnd;
@@ -199,12 +186,12 @@ class GifReader {
         if (code < 0 && gif_) code = gif_->Error;
         const char* text = GifErrorString(code);
         std::string why = std::string("GIF: ") + (text ? text : "giflib error");
-        if (input_.short_read) why += " (the data ends early)";
+        if (input_.short_read()) why += " (the data ends early)";
         Failed(why);
         return Step::kFailed;
     }
 
-    MemoryInput input_;
+    MemoryCursor input_;
     std::unique_ptr<GifFileType, GifCloser> gif_;
 };
 

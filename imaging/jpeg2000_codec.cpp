@@ -8,43 +8,25 @@
 
 #include "imaging/codec_module.h"
 #include "imaging/codecs.h"
+#include "imaging/memory_cursor.h"
 
 namespace tess::imaging::codecs {
 
 namespace {
 
-struct Memory {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
 OPJ_SIZE_T ReadMemory(void* buffer, OPJ_SIZE_T bytes, void* user) {
-    auto* m = static_cast<Memory*>(user);
-    if (m->pos >= m->size) return static_cast<OPJ_SIZE_T>(-1);
-    size_t n = std::min<size_t>(bytes, m->size - m->pos);
-    std::memcpy(buffer, m->data + m->pos, n);
-    m->pos += n;
-    return n;
+    auto* m = static_cast<MemoryCursor*>(user);
+    if (m->remaining() == 0) return static_cast<OPJ_SIZE_T>(-1);
+    return m->Read(buffer, bytes);
 }
 
 OPJ_OFF_T SkipMemory(OPJ_OFF_T bytes, void* user) {
-    auto* m = static_cast<Memory*>(user);
-    if (bytes < 0) {
-        size_t back = std::min<size_t>(static_cast<size_t>(-bytes), m->pos);
-        m->pos -= back;
-        return -static_cast<OPJ_OFF_T>(back);
-    }
-    size_t n = std::min<size_t>(static_cast<size_t>(bytes), m->size - m->pos);
-    m->pos += n;
-    return static_cast<OPJ_OFF_T>(n);
+    return static_cast<MemoryCursor*>(user)->Skip(bytes);
 }
 
 OPJ_BOOL SeekMemory(OPJ_OFF_T offset, void* user) {
-    auto* m = static_cast<Memory*>(user);
-    if (offset < 0 || static_cast<uint64_t>(offset) > m->size) return OPJ_FALSE;
-    m->pos = static_cast<size_t>(offset);
-    return OPJ_TRUE;
+    auto* m = static_cast<MemoryCursor*>(user);
+    return offset >= 0 && m->Seek(static_cast<uint64_t>(offset)) ? OPJ_TRUE : OPJ_FALSE;
 }
 
 void Quiet(const char*, void*) {}
@@ -61,8 +43,7 @@ struct ImageDeleter {
 
 class Decoder {
   public:
-    Decoder(const std::string& data, bool jp2)
-        : memory_{reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0} {
+    Decoder(const std::string& data, bool jp2) : memory_(data) {
         codec_.reset(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
         stream_.reset(opj_stream_create(64 * 1024, OPJ_TRUE));
         if (!codec_ || !stream_) return;
@@ -70,7 +51,7 @@ class Decoder {
         opj_set_warning_handler(codec_.get(), Quiet, nullptr);
         opj_set_error_handler(codec_.get(), Quiet, nullptr);
         opj_stream_set_user_data(stream_.get(), &memory_, nullptr);
-        opj_stream_set_user_data_length(stream_.get(), memory_.size);
+        opj_stream_set_user_data_length(stream_.get(), memory_.size());
         opj_stream_set_read_function(stream_.get(), ReadMemory);
         opj_stream_set_skip_function(stream_.get(), SkipMemory);
         opj_stream_set_seek_function(stream_.get(), SeekMemory);
@@ -90,7 +71,7 @@ class Decoder {
     }
 
   private:
-    Memory memory_;
+    MemoryCursor memory_;
     std::unique_ptr<opj_codec_t, CodecDeleter> codec_;
     std::unique_ptr<opj_stream_t, StreamDeleter> stream_;
     std::unique_ptr<opj_image_t, ImageDeleter> image_;

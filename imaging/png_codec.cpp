@@ -16,22 +16,16 @@
 #include <vector>
 
 #include "imaging/codecs.h"
+#include "imaging/memory_cursor.h"
 
 namespace tess::imaging::detail {
 
 namespace {
 
-struct MemorySource {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* src = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > src->size - src->at) png_error(png, "the PNG data ends early");
-    std::memcpy(out, src->data + src->at, length);
-    src->at += length;
+    auto* src = static_cast<MemoryCursor*>(png_get_io_ptr(png));
+    if (length > src->remaining()) png_error(png, "the PNG data ends early");
+    src->Read(out, length);
 }
 
 struct Errors {
@@ -110,7 +104,7 @@ struct Reader {
     png_structp png = nullptr;
     png_infop info = nullptr;
     Errors errors{};
-    MemorySource source{};
+    MemoryCursor source;
     ~Reader() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
@@ -118,7 +112,7 @@ struct Reader {
 
 // Creates the structures and reads the header; false with errors.message set.
 bool Start(Reader* r, const std::string& data) {
-    r->source = {reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0};
+    r->source = MemoryCursor(data);
     r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r->errors, OnError, OnWarning);
     if (r->png) r->info = png_create_info_struct(r->png);
     if (!r->png || !r->info) {
