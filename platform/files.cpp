@@ -53,13 +53,18 @@ int OpenEmptiedForWriting(const std::string& path, bool readable) {
     return fd;
 }
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Restart(const std::string& path) {
     if (fd_ >= 0) return false;
     failed_ = false;
     error_ = 0;
     written_ = 0;
     writeback_mark_ = 0;
     path_ = path;
+    return true;
+}
+
+bool OutputFile::Open(const std::string& path) {
+    if (!Restart(path)) return false;
     if (path == "-") {
         // Whatever the program already printed through stdio goes out first.
         std::fflush(stdout);
@@ -73,12 +78,7 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 bool OutputFile::OpenExisting(const std::string& path, bool writable) {
-    if (fd_ >= 0) return false;
-    failed_ = false;
-    error_ = 0;
-    written_ = 0;
-    writeback_mark_ = 0;
-    path_ = path;
+    if (!Restart(path)) return false;
     int flags = (writable ? O_RDWR | O_APPEND : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     fd_ = ::open(path.c_str(), flags);
     int error = fd_ < 0 ? errno : 0;

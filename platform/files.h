@@ -63,6 +63,8 @@ class OutputFile {
     const std::string& path() const { return path_; }
 
   private:
+    // Forgets the last file's outcome and takes `path`; false while a file is open.
+    bool Restart(const std::string& path);
     void Fail(int error) {
         if (!failed_) error_ = error;
         failed_ = true;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/local_time.h"
@@ -54,6 +56,42 @@ TEST(OutputFile, OpenEmptiesAnExistingFile) {
     OutputFile null;
     EXPECT_TRUE(null.Open("/dev/null"));
     EXPECT_TRUE(null.Close());
+}
+
+// A file object used again starts afresh whichever way it opens: the failure,
+// its reason and the count of the file before are gone. One that is open takes no
+// other file.
+TEST(OutputFile, OpeningAgainForgetsTheLastFile) {
+    tess::test::ScratchDir dir;
+    struct Case {
+        const char* what;
+        std::function<bool(OutputFile&, const std::string&)> open;
+        const char* written;  // the file's bytes in the end
+    } cases[] = {
+        {"Open", [](OutputFile& f, const std::string& p) { return f.Open(p); }, "new"},
+        {"OpenExisting",
+         [](OutputFile& f, const std::string& p) { return f.OpenExisting(p, true); }, "oldnew"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tess::test::WriteFile(dir / "old.bin", "old");
+        OutputFile f;
+        ASSERT_TRUE(f.Open("/dev/full"));
+        EXPECT_FALSE(f.Write("abc", 3));
+        EXPECT_FALSE(f.Close());
+        ASSERT_NE(f.error(), 0);
+        ASSERT_TRUE(c.open(f, dir / "old.bin"));
+        EXPECT_FALSE(f.failed());
+        EXPECT_EQ(f.error(), 0);
+        EXPECT_EQ(f.bytes_written(), 0);
+        EXPECT_EQ(f.path(), dir / "old.bin");
+        EXPECT_FALSE(c.open(f, dir / "other.bin"));
+        EXPECT_EQ(f.path(), dir / "old.bin");
+        EXPECT_TRUE(f.Write("new", 3));
+        EXPECT_EQ(f.bytes_written(), 3);
+        EXPECT_TRUE(f.Close());
+        EXPECT_EQ(tess::test::ReadFile(dir / "old.bin"), c.written);
+    }
 }
 
 TEST(Files, OnlyRegularFilesAreRead) {
