@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <memory>
@@ -160,15 +159,9 @@ CFileListPage::CFileListPage(LinkOpener& opener, QWidget* parent)
     Place(new QGroupBox("Default"), kIdDefaultGroup, 10, 215, 70, 60);
     settings_button_ = Place(new QPushButton("Settings"), kIdSettings, 20, 240, 50, 14);
     Place(new QGroupBox("Output Folder"), kIdOutputGroup, 85, 215, 300, 60);
-    modes_ = new QButtonGroup(this);
-    const char* mode_texts[] = {"Merge into single PDF", "Create invividual PDF per image",
-                                "Create individual PDF per directory"};
-    const int mode_ids[] = {kIdMergeAll, kIdPerImage, kIdPerFolder};
-    for (int m = 0; m < 3; ++m) {
-        auto* radio = Place(new QRadioButton(mode_texts[m]), mode_ids[m], 95, 225 + 10 * m, 0, 10);
-        radio->resize(radio->sizeHint().width(), radio->height());
-        modes_->addButton(radio, m);
-    }
+    modes_ = PlaceModeRadios({"Merge into single PDF", "Create invividual PDF per image",
+                              "Create individual PDF per directory"},
+                             {kIdMergeAll, kIdPerImage, kIdPerFolder}, 95, 225);
     output_box_ = Place(new QLineEdit, kIdOutputBox, 95, 255, 220, 12);
     output_box_->setReadOnly(true);
     browse_output_ = Place(new QPushButton("..."), kIdBrowseOutput, 320, 255, 24, 12);

@@ -1,6 +1,8 @@
 #include "gui/page.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
+#include <QRadioButton>
 
 #include "gui/logic/dialog_units.h"
 #include "gui/pictures.h"
@@ -50,6 +52,18 @@ QLabel* CPage::PlaceText(const QString& text, int id, int x, int y, int w, int h
     auto* label = Place(new QLabel(text), id, x, y, w, h);
     if (w == 0) label->resize(label->sizeHint().width(), label->height());
     return label;
+}
+
+QButtonGroup* CPage::PlaceModeRadios(const std::array<const char*, 3>& texts,
+                                     const std::array<int, 3>& ids, int x, int y) {
+    auto* modes = new QButtonGroup(this);
+    for (int m = 0; m < 3; ++m) {
+        const size_t i = static_cast<size_t>(m);
+        auto* radio = Place(new QRadioButton(texts[i]), ids[i], x, y + 10 * m, 0, 10);
+        radio->resize(radio->sizeHint().width(), radio->height());
+        modes->addButton(radio, m);
+    }
+    return modes;
 }
 
 void CPage::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <array>
+
+class QButtonGroup;
 
 namespace tess::gui {
 
@@ -34,6 +37,11 @@ class CPage : public QWidget {
     }
     // A static text at (x, y), as wide as its text.
     QLabel* PlaceText(const QString& text, int id, int x, int y, int w = 0, int h = 8);
+    // The three output-mode radio buttons (one PDF, one per image, one per folder),
+    // each as wide as its text, one under the other from (x, y); the group's ids
+    // are the modes 0 to 2.
+    QButtonGroup* PlaceModeRadios(const std::array<const char*, 3>& texts,
+                                  const std::array<int, 3>& ids, int x, int y);
 
   protected:
     virtual void OnShown() {}

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QThread>
 #include <array>
 #include <cstdlib>
@@ -100,15 +99,9 @@ CWatchPage::CWatchPage(QWidget* parent)
     del_success_ = CheckBox(this, "Delete source file when success", kIdDelSuccess, 170, 30);
 
     Place(new QGroupBox("Output"), kIdOutputGroup, 10, 50, 375, 70);
-    modes_ = new QButtonGroup(this);
-    const char* mode_texts[] = {"Merge into single PDF", "Create invividual PDF per image",
-                                "Create individual PDF per folder"};
-    const int mode_ids[] = {kIdMergeAll, kIdPerImage, kIdPerFolder};
-    for (int m = 0; m < 3; ++m) {
-        auto* radio = Place(new QRadioButton(mode_texts[m]), mode_ids[m], 75, 60 + 10 * m, 0, 10);
-        radio->resize(radio->sizeHint().width(), radio->height());
-        modes_->addButton(radio, m);
-    }
+    modes_ = PlaceModeRadios({"Merge into single PDF", "Create invividual PDF per image",
+                              "Create individual PDF per folder"},
+                             {kIdMergeAll, kIdPerImage, kIdPerFolder}, 75, 60);
     PlacePathRow(this, "Out Folder:", 90, {kIdOutputBox, kIdBrowseOutput, kIdOpenOutput},
                  output_box_, browse_output_, open_output_);
     keepsub_ = CheckBox(this, "Keep original subfolder", kIdKeepSub, 75, 106);
