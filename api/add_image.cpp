@@ -71,8 +71,10 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
         image.set_tiff_compression(COMPRESSION_CCITTFAX4);
         saved = image.SaveTiff(temp.path());
     } else {
-        // Palette images, and two-colour images whose colours are not black and
-        // white, keep their colours as a JPEG at the library's own quality.
+        // Any other image (a palette of colours, two colours that are not black and
+        // white) becomes a JPEG at the library's own quality: in colour, or in 8-bit
+        // grey when a side is above 10,000 pixels, which holds the decoded page in a
+        // third of the memory that colour would take.
         if (image.width() > 10000 || image.height() > 10000)
             image.ConvertToGrey();
         else

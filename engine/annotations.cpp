@@ -221,7 +221,9 @@ void PdfAddNote(PdfDocument* document, float llx, float lly, float urx, float ur
             PdfErrorHook(document, kPdfErrArgument, "unknown note icon %s", icon);
         else
             a.icon = kFirstNamedIcon + found;
-        // Icons other than the default are newer than PDF 1.2.
+        // Any icon name given for a PDF 1.2 document is reported as a warning, even
+        // "note" (the default, which writes no /Name) and an unknown name; the note
+        // is written all the same.
         if (document->compatibility <= 12)
             PdfErrorHook(document, kPdfErrWarning, "note icon %s needs PDF 1.3", icon);
     }

@@ -52,9 +52,10 @@ void PdfWriteCMapType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteTrueTypeFont(PdfDocument* document, int fontIndex);
 void PdfWriteSimpleFont(PdfDocument* document, int fontIndex);
 void PdfWriteEmbeddedSimpleFont(PdfDocument* document, int fontIndex);
-// TrueType rows of a Windows CJK character set (tess::engine::PdfIsCjkCharset) are
-// Type0 fonts: on the set's predefined CMap, or embedded as a subset of the row's
-// used characters on Identity-H, where code i shows usedChars[i].
+// TrueType rows whose character-set code names a CJK set
+// (tess::engine::PdfIsCjkCharset) are Type0 fonts: on the set's predefined CMap, or
+// embedded as a subset of the row's used characters on Identity-H, where code i
+// shows usedChars[i].
 void PdfWriteCjkType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteIdentityType0Font(PdfDocument* document, int fontIndex);
 void PdfWriteToUnicodeCMap(PdfDocument* document, int fontIndex, int32_t objectNumber);
@@ -95,7 +96,8 @@ int PdfCidOrderingSupplement(int ordering);
 int PdfCMapOrdering(const char* cmapName);
 
 // The installed font fontconfig offers in place of a face name that no installed
-// font has, as the platform's font mapper does: the last source of a font.
+// font has (its substitute for the family), so that such a name still gets a font,
+// under the name asked for: the last source of a font.
 int PdfLoadSubstituteFont(PdfDocument* document, PdfFontRecord* row, const char* faceName,
                           int encodingIndex, int embed);
 // Adds a loaded row under a new object number, remembering what was asked for;
@@ -107,8 +109,9 @@ int PdfAppendFontRow(PdfDocument* document, PdfFontRecord&& row, const char* req
 // and OpenType rows by `trueType` (none: they are reported and the rows end).
 void PdfWriteFontRows(PdfDocument* document, void (*trueType)(PdfDocument*, int));
 
-// The Windows CJK character sets (128, 129, 134, 136), whose TrueType rows are
-// Type0 fonts.
+// The character-set codes of a row (`winCharset`) that name a CJK set, each with
+// its predefined CMap: 128 Shift-JIS, 129 Korean (UHC), 134 GBK, 136 Big5. Their
+// TrueType rows are Type0 fonts.
 bool PdfIsCjkCharset(int winCharset);
 
 // Parts of CID fonts: the /CIDSystemInfo entry (its strings encrypted in an

@@ -14,7 +14,9 @@ using namespace tess::engine;
 
 namespace {
 
-// Face names were held in 32 bytes with their terminator.
+// The longest face name an installed-font request takes: a longer name is refused
+// and reported rather than cut short, since the shortened name could find another
+// family.
 constexpr size_t kMaxFaceName = 31;
 
 bool IsSingleFont(const std::vector<uint8_t>& bytes) {

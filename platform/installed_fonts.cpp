@@ -1,6 +1,7 @@
-// Installed fonts through fontconfig, in place of the font mapper of the screen's
-// device context: a pattern of family, weight and slant, fontconfig's own
-// substitutions, then its sorted list of candidates.
+// Installed fonts through fontconfig: a pattern of family, weight and slant goes
+// through fontconfig's own substitutions, and its sorted list of candidates gives
+// the files, each marked whether it has the family asked for, so that the caller
+// can tell that family from fontconfig's substitutes.
 #include "platform/installed_fonts.h"
 
 #include <fontconfig/fontconfig.h>

@@ -138,8 +138,8 @@ TEST(TrueTypeFonts, StyleOfTheTextSelectsAnotherInstalledFont) {
 
 TEST(TrueTypeFonts, FaceNamesOfThirtyTwoCharactersAreRefused) {
     OnePage page("truetype-face-names");
-    // Fontconfig answers an unknown name with some installed font, as the platform's
-    // font mapper does; the row keeps the name asked for.
+    // Fontconfig answers an unknown name with some installed font, its substitute;
+    // the row keeps the name asked for.
     const std::string n31(31, 'Q');
     const int substitute = PdfFindFont(page.doc, n31.c_str(), "host", 0);
     ASSERT_GE(substitute, 0);

@@ -14,7 +14,7 @@ int CentreY(const PxRect& r) {
 }
 }  // namespace
 
-TEST(MainLayout, TemplateConvertsToTheWindowsPixelSize) {
+TEST(MainLayout, TemplateConvertsToTheWindowSizeInPixels) {
     EXPECT_EQ(MainLayout::kWindow, (PxRect{0, 0, 773, 530}));
     // Neighbours stay flush: the page area meets the bars and edges exactly.
     PxRect page = MainLayout::PagePlaceholder();
