@@ -17,7 +17,7 @@
 #include <string>
 
 #include "api/conv.h"
-#include "api/deskew/deskew.h"
+#include "api/deskew.h"
 #include "api/entry_guard.h"
 #include "api/place_image.h"
 #include "api/tiff_probe.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "api/deskew/deskew.h"
+#include "imaging/deskew/deskew.h"
 #include "imaging/image_library.h"
 #include "platform/temp_dir.h"
 
@@ -91,15 +91,15 @@ int main() {
     float found = 0;
     start = Clock::now();
     for (int i = 0; i < rounds; ++i)
-        found = tess::api::EstimateSkewAngle(rows.data(), rowBits, kHeight, 0, 0, rowBits - 1,
-                                             kHeight - 1);
+        found = tess::imaging::EstimateSkewAngle(rows.data(), rowBits, kHeight, 0, 0, rowBits - 1,
+                                                 kHeight - 1);
     const double estimate = Ms(start) / rounds;
 
     double rotate = 0;
     for (int i = 0; i < rounds; ++i) {
         std::vector<uint8_t> copy = rows;
         start = Clock::now();
-        tess::api::RotateBitonalBitmap(copy.data(), -found, rowBits, kHeight);
+        tess::imaging::RotateBitonalBitmap(copy.data(), -found, rowBits, kHeight);
         rotate += Ms(start);
     }
     rotate /= rounds;
@@ -110,7 +110,7 @@ int main() {
     for (int i = 0; i < rounds; ++i) {
         page.Load(scan.path(), tess::imaging::ImageFormat::kTiff);
         start = Clock::now();
-        tess::api::ConvDeskewImage(page);
+        tess::imaging::DeskewImage(page);
         whole += Ms(start);
     }
     whole /= rounds;

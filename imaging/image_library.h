@@ -21,7 +21,7 @@
 //     set_jpeg_quality + SaveJpeg, set_tiff_compression(4) + SaveTiff;
 //   TIFF re-encoding: TiffPageReader (one decoded page at a time), compression() for
 //     "the page's own", Negative, set_tiff_compression + SaveTiff, or SaveJpeg;
-//   skew correction: BitonalRows, bitonal_row_bits, SetBitonalRows.
+//   skew correction (imaging/deskew/): BitonalRows, bitonal_row_bits, SetBitonalRows.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -5,9 +5,9 @@
 // line, the current line is complete: it is fitted and the candidates take its place.
 #include <algorithm>
 
-#include "api/deskew/skew_context.h"
+#include "imaging/deskew/skew_context.h"
 
-namespace tess::api::deskew {
+namespace tess::imaging::deskew {
 
 namespace {
 
@@ -171,4 +171,4 @@ void AddSkewBox(SkewContext& ctx, SkewBox box) {
     if (!candidate) AddToCandidates(ctx.candidates, box);
 }
 
-}  // namespace tess::api::deskew
+}  // namespace tess::imaging::deskew

@@ -12,10 +12,10 @@
 #include <memory>
 #include <new>
 
-#include "api/deskew/deskew.h"
-#include "api/deskew/skew_context.h"
+#include "imaging/deskew/deskew.h"
+#include "imaging/deskew/skew_context.h"
 
-namespace tess::api {
+namespace tess::imaging {
 
 namespace deskew {
 
@@ -198,4 +198,4 @@ float EstimateSkewAngle(const uint8_t* bits, int rowBits, int rows, int x0, int 
     }
 }
 
-}  // namespace tess::api
+}  // namespace tess::imaging

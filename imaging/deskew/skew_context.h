@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tess::api::deskew {
+namespace tess::imaging::deskew {
 
 // A rectangle of ink found on the page (inclusive corners).
 struct SkewBox {
@@ -108,4 +108,4 @@ double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& e
 // downwards and fits the traced strips. True when the estimate is complete.
 bool TestStackedBoxes(SkewContext& ctx, const SkewBox& box, size_t index);
 
-}  // namespace tess::api::deskew
+}  // namespace tess::imaging::deskew

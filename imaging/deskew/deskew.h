@@ -11,10 +11,8 @@
 #include <vector>
 
 namespace tess::imaging {
-class Image;
-}
 
-namespace tess::api {
+class Image;
 
 // Largest page the skew correction takes: rows, and padded row length in bits.
 constexpr int kDeskewMaxRows = 10240;
@@ -23,7 +21,7 @@ constexpr int kDeskewMaxRowBits = 10240;
 // Straightens a 1-bit page in place. True when the rotation step ran (the estimate
 // lay strictly within +-0.45 rad); false for another depth, a page beyond the limits
 // or an estimate outside the limit. The page is unchanged whenever false is returned.
-bool ConvDeskewImage(tess::imaging::Image& image);
+bool DeskewImage(Image& image);
 
 // The skew of the ink inside columns x0..x1 and rows y0..y1 of `bits` (rowBits bits a
 // row, rows rows), in radians: positive when text lines fall to the right as rows are
@@ -36,4 +34,4 @@ float EstimateSkewAngle(const uint8_t* bits, int rowBits, int rows, int x0, int 
 // allocated is left as it was.
 int RotateBitonalBitmap(uint8_t* bits, float angle, int rowBits, int rows);
 
-}  // namespace tess::api
+}  // namespace tess::imaging

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/deskew/deskew.h"
+#include "imaging/deskew/deskew.h"
 #include "imaging/image_library.h"
 #include "support/allocation_limit.h"
 
@@ -37,8 +37,8 @@ TEST(DeskewOutOfMemory, TheEstimateGivesNoAngleAndSaysSoOnce) {
     testing::internal::CaptureStderr();
     {
         AllocationLimit limit(16 * 1024);  // below the page's per-column counters
-        angle =
-            tess::api::EstimateSkewAngle(bits.data(), rowBits, rows, 0, 0, rowBits - 1, rows - 1);
+        angle = tess::imaging::EstimateSkewAngle(bits.data(), rowBits, rows, 0, 0, rowBits - 1,
+                                                 rows - 1);
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(angle, 0.0f);
@@ -51,7 +51,7 @@ TEST(DeskewOutOfMemory, TheRotationAndTheWholeStepLeaveThePageAsItWas) {
     const std::vector<uint8_t> before = bits;
     {
         AllocationLimit limit(64 * 1024);  // below the ring of output rows at 0.3 rad
-        tess::api::RotateBitonalBitmap(bits.data(), 0.3f, rowBits, rows);
+        tess::imaging::RotateBitonalBitmap(bits.data(), 0.3f, rowBits, rows);
     }
     EXPECT_EQ(bits, before);
 
@@ -64,7 +64,7 @@ TEST(DeskewOutOfMemory, TheRotationAndTheWholeStepLeaveThePageAsItWas) {
     bool done = true;
     {
         AllocationLimit limit(64 * 1024);
-        EXPECT_NO_THROW(done = tess::api::ConvDeskewImage(page));
+        EXPECT_NO_THROW(done = tess::imaging::DeskewImage(page));
     }
     EXPECT_FALSE(done);
     EXPECT_EQ(page.BitonalRows(), before);

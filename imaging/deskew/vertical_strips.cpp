@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "api/deskew/skew_context.h"
+#include "imaging/deskew/skew_context.h"
 
-namespace tess::api::deskew {
+namespace tess::imaging::deskew {
 
 namespace {
 
@@ -154,4 +154,4 @@ bool TestStackedBoxes(SkewContext& ctx, const SkewBox& box, size_t index) {
     return false;
 }
 
-}  // namespace tess::api::deskew
+}  // namespace tess::imaging::deskew

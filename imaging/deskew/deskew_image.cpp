@@ -2,12 +2,12 @@
 // work on the page's ink (set bit = black whatever its photometric), so a
 // min-is-black page neither has its background read as text nor its new corners
 // painted black.
-#include "api/deskew/deskew.h"
+#include "imaging/deskew/deskew.h"
 #include "imaging/image_library.h"
 
-namespace tess::api {
+namespace tess::imaging {
 
-bool ConvDeskewImage(tess::imaging::Image& image) {
+bool DeskewImage(Image& image) {
     if (!image.valid() || image.bits_per_pixel() != 1) return false;
     const int rows = image.height(), rowBits = image.bitonal_row_bits();
     if (rows <= 0 || rows > kDeskewMaxRows || rowBits <= 0 || rowBits > kDeskewMaxRowBits)
@@ -20,4 +20,4 @@ bool ConvDeskewImage(tess::imaging::Image& image) {
     return image.SetBitonalRows(bits);
 }
 
-}  // namespace tess::api
+}  // namespace tess::imaging

@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "api/deskew/deskew.h"
+#include "imaging/deskew/deskew.h"
 
-namespace tess::api {
+namespace tess::imaging {
 
 namespace {
 
@@ -129,4 +129,4 @@ int RotateBitonalBitmap(uint8_t* bits, float angle, int rowBits, int rows) {
     return 0;
 }
 
-}  // namespace tess::api
+}  // namespace tess::imaging

@@ -8,17 +8,17 @@
 #include <random>
 #include <vector>
 
-#include "api/deskew/deskew.h"
-#include "api/deskew/skew_context.h"
+#include "imaging/deskew/deskew.h"
+#include "imaging/deskew/skew_context.h"
 #include "imaging/image_library.h"
 
 namespace {
 
-using tess::api::ConvDeskewImage;
-using tess::api::EstimateSkewAngle;
-using tess::api::RotateBitonalBitmap;
+using tess::imaging::DeskewImage;
+using tess::imaging::EstimateSkewAngle;
 using tess::imaging::Image;
 using tess::imaging::Rgb;
+using tess::imaging::RotateBitonalBitmap;
 
 constexpr double kDegree = 3.14159265358979 / 180;
 
@@ -181,16 +181,17 @@ TEST(SkewBoxes, ABoxEndsOnTheLastRowOfItsInk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bits(8 * 48, 0);
-        tess::api::deskew::SkewContext ctx(bits.data(), 64, 0, 0, 63, 47);
+        tess::imaging::deskew::SkewContext ctx(bits.data(), 64, 0, 0, 63, 47);
         for (int x = c.x0; x <= c.x1; ++x) {
             ctx.inkRows[ctx.Col(x)] = c.y1 - c.y0 + 1;
             ctx.firstRow[ctx.Col(x)] = c.y0;
             ctx.lastRow[ctx.Col(x)] = c.y1;
         }
         // The rows under the ink are blank: each one flushes every column.
-        for (int r = c.y1 + 1; r <= c.y1 + 3; ++r) tess::api::deskew::FlushColumns(ctx, 0, 63, r);
+        for (int r = c.y1 + 1; r <= c.y1 + 3; ++r)
+            tess::imaging::deskew::FlushColumns(ctx, 0, 63, r);
         ASSERT_EQ(ctx.line.size(), 1u);
-        const tess::api::deskew::SkewBox& box = ctx.line[0];
+        const tess::imaging::deskew::SkewBox& box = ctx.line[0];
         EXPECT_EQ(box.x0, c.x0);
         EXPECT_EQ(box.x1, c.x1);
         EXPECT_EQ(box.y0, c.y0);
@@ -307,13 +308,13 @@ long BlackPixels(const Image& image) {
 
 // Whatever the stored photometric, the text is what is measured and turned: the
 // background stays white, the new corners too.
-TEST(ConvDeskewImage, StraightensTheInkWhateverThePhotometric) {
+TEST(DeskewImage, StraightensTheInkWhateverThePhotometric) {
     const Bitmap skewed = TextPage(1600, 1200, 2 * kDegree);
     for (bool oneIsBlack : {true, false}) {
         SCOPED_TRACE(oneIsBlack);
         Image image = PageImage(skewed, oneIsBlack);
         const long black = BlackPixels(image);
-        ASSERT_TRUE(ConvDeskewImage(image));
+        ASSERT_TRUE(DeskewImage(image));
         EXPECT_EQ(image.PixelColor(0, 0), (Rgb{255, 255, 255}));
         EXPECT_EQ(image.PixelColor(1599, 1199), (Rgb{255, 255, 255}));
         EXPECT_NEAR(static_cast<double>(BlackPixels(image)), static_cast<double>(black),
@@ -324,26 +325,26 @@ TEST(ConvDeskewImage, StraightensTheInkWhateverThePhotometric) {
     }
 }
 
-TEST(ConvDeskewImage, LeavesPagesItCannotTakeAsTheyAre) {
+TEST(DeskewImage, LeavesPagesItCannotTakeAsTheyAre) {
     // Grey pages, and 1-bit pages beyond the limits in either direction.
     Image grey;
     ASSERT_TRUE(grey.Allocate(64, 64, 8));
-    EXPECT_FALSE(ConvDeskewImage(grey));
+    EXPECT_FALSE(DeskewImage(grey));
     Image empty;
-    EXPECT_FALSE(ConvDeskewImage(empty));
+    EXPECT_FALSE(DeskewImage(empty));
     for (auto [w, h] : {std::pair{32, 10241}, std::pair{10241, 32}}) {
         Bitmap ink(w, h);
         ink.Fill(0, 0, 10, 10);
         Image page = PageImage(ink, true);
         const std::vector<uint8_t> before = page.BitonalRows();
-        EXPECT_FALSE(ConvDeskewImage(page));
+        EXPECT_FALSE(DeskewImage(page));
         EXPECT_EQ(page.BitonalRows(), before);
     }
     // A straight page and a blank page come out bit for bit.
     for (const Bitmap& ink : {StraightText(1000, 800, false), Bitmap(1000, 800)}) {
         Image page = PageImage(ink, false);
         const std::vector<uint8_t> before = page.BitonalRows();
-        EXPECT_TRUE(ConvDeskewImage(page));
+        EXPECT_TRUE(DeskewImage(page));
         EXPECT_EQ(page.BitonalRows(), before);
     }
 }

@@ -3,9 +3,9 @@
 // the remaining boxes gives the segment's angle.
 #include <cmath>
 
-#include "api/deskew/skew_context.h"
+#include "imaging/deskew/skew_context.h"
 
-namespace tess::api::deskew {
+namespace tess::imaging::deskew {
 
 namespace {
 
@@ -87,4 +87,4 @@ void FitLine(SkewContext& ctx, const std::vector<SkewBox>& line) {
     });
 }
 
-}  // namespace tess::api::deskew
+}  // namespace tess::imaging::deskew
