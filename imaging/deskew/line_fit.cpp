@@ -1,6 +1,7 @@
-// Fitting a completed text line: the line is cut into segments at wide gaps, boxes
-// of unusual height (or width) are left out, and the slope through the centres of
-// the remaining boxes gives the segment's angle.
+// Fitting a completed text line, and the fit it shares with the traced strips of
+// stacked blocks: the line is cut into segments at wide gaps, boxes of unusual size
+// are left out, and the slope through the centres of the remaining boxes gives the
+// segment's angle.
 #include <cmath>
 
 #include "imaging/deskew/skew_context.h"
@@ -9,29 +10,49 @@ namespace tess::imaging::deskew {
 
 namespace {
 
-void FitSegment(SkewContext& ctx, const std::vector<SkewBox>& line, size_t from, size_t to) {
-    const BoxStats s = MeasureBoxes(line, from, to, Along::kLine);
-    std::vector<SkewBox> segment(line.begin() + static_cast<std::ptrdiff_t>(from),
-                                 line.begin() + static_cast<std::ptrdiff_t>(to));
-    std::vector<bool> excluded(segment.size(), false);
+constexpr double kHalfPi = 1.5707963267948966;
+
+}  // namespace
+
+void FitPart(SkewContext& ctx, const std::vector<SkewBox>& boxes, size_t from, size_t to,
+             Along along) {
+    const bool line = along == Along::kLine;
+    // A line runs across the columns, a strip down the rows: a box's size across the
+    // run is its height in a line and its width in a strip, its length the other one.
+    auto across = [line](const SkewBox& b) { return line ? b.height() : b.width(); };
+    auto length = [line](const SkewBox& b) { return line ? b.width() : b.height(); };
+    const BoxStats s = MeasureBoxes(boxes, from, to, along);
+    const int meanAcross = line ? s.height : s.width, meanLength = line ? s.width : s.height;
+    // A line's boxes are held to their length only where they stand apart (an
+    // average gap above 1): tight text gives boxes of any width. A strip's pieces
+    // always are.
+    const bool byLength = !line || s.gap > 1;
+    std::vector<SkewBox> part(boxes.begin() + static_cast<std::ptrdiff_t>(from),
+                              boxes.begin() + static_cast<std::ptrdiff_t>(to));
+    std::vector<bool> excluded(part.size(), false);
     int kept = 0;
-    for (size_t i = 0; i < segment.size(); ++i) {
-        const SkewBox& b = segment[i];
-        excluded[i] = b.height() < 4 * s.height / 5 || b.height() > s.height * 3 / 2 ||
-                      (s.gap > 1 && b.width() < 4 * s.width / 5);
+    for (size_t i = 0; i < part.size(); ++i) {
+        const SkewBox& b = part[i];
+        excluded[i] = across(b) < 4 * meanAcross / 5 || across(b) > meanAcross * 3 / 2 ||
+                      (byLength && length(b) < 4 * meanLength / 5);
         if (!excluded[i]) ++kept;
     }
     if (!(kept > 11 || kept >= 4 * s.n / 5)) return;
-    ctx.lineFitted = true;
-    // One box alone (a rule, a merged line) has no slope; it must not count as a
-    // vertical line, which would throw the whole estimate out of range.
+    if (line) ctx.lineFitted = true;
+    // One box alone (a rule, a merged line, a long piece under a cell) has no slope:
+    // fitted, it would count as a vertical line, throwing a line's estimate out of
+    // range and pulling a strip's towards none.
     if (kept < 2) return;
-    const double angle = FittedAngle(segment, excluded);
+    const double angle = FittedAngle(part, excluded);
     if (angle == 0) return;
-    ctx.Contribute(angle, s.gap < 2 && s.height < 12);
+    double skew = angle;
+    if (!line) {
+        // A strip's skew is its angle against the vertical.
+        skew = angle > 0 ? angle - kHalfPi : angle + kHalfPi;
+        ctx.stripFitted = true;
+    }
+    ctx.Contribute(skew, s.gap < 2 && meanAcross < 12);
 }
-
-}  // namespace
 
 double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& excluded) {
     // The slope of all the centres together. A mean of the running slopes taken
@@ -83,7 +104,7 @@ void FitLine(SkewContext& ctx, const std::vector<SkewBox>& line) {
     if (!((s.span >= 12 * s.height && s.n > 1) || (s.span > 35 && s.n > 11))) return;
     ForEachPart(ctx, line, Along::kLine, 2 * s.width, [&](size_t from, size_t to) {
         const BoxStats seg = MeasureBoxes(line, from, to, Along::kLine);
-        if (seg.n > 11 || seg.span >= 12 * seg.height) FitSegment(ctx, line, from, to);
+        if (seg.n > 11 || seg.span >= 12 * seg.height) FitPart(ctx, line, from, to, Along::kLine);
     });
 }
 

@@ -99,8 +99,14 @@ void ForEachPart(const SkewContext& ctx, const std::vector<SkewBox>& boxes, Alon
 // Line fitting: fits the current line's usable segments, adding their angles.
 void FitLine(SkewContext& ctx, const std::vector<SkewBox>& line);
 
-// The angle (radians) of the least-squares line through `centres` (x, y pairs),
-// y against x: the mean of the running slopes for more than five centres.
+// Fits boxes [from, to) of a line's segment (kLine) or a strip's part (kStrip): boxes
+// of unusual size are left out, and when enough remain, at least two, the slope
+// through their centres adds its skew to the estimate.
+void FitPart(SkewContext& ctx, const std::vector<SkewBox>& boxes, size_t from, size_t to,
+             Along along);
+
+// The angle (radians) of the least-squares line, y against x, through the centres of
+// the boxes not `excluded`; pi/2 when they stand in one column (or are fewer than two).
 double FittedAngle(const std::vector<SkewBox>& boxes, const std::vector<bool>& excluded);
 
 // Stacked blocks: `box` reached into the line box at `index` without overlapping it

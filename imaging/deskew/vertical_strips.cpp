@@ -13,8 +13,6 @@ namespace tess::imaging::deskew {
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-
 // The horizontal spacing of line box `i`: to the next box, else to the previous one
 // (16 for the first box of the line).
 bool SpacingOf(const std::vector<SkewBox>& line, size_t i, int& spacing) {
@@ -98,26 +96,6 @@ bool Trace(const SkewContext& ctx, const SkewBox& box, std::vector<SkewBox>& pie
     }
 }
 
-void FitPart(SkewContext& ctx, const std::vector<SkewBox>& pieces, size_t from, size_t to) {
-    const BoxStats s = MeasureBoxes(pieces, from, to, Along::kStrip);
-    std::vector<SkewBox> part(pieces.begin() + static_cast<std::ptrdiff_t>(from),
-                              pieces.begin() + static_cast<std::ptrdiff_t>(to));
-    std::vector<bool> excluded(part.size(), false);
-    int kept = 0;
-    for (size_t i = 0; i < part.size(); ++i) {
-        const SkewBox& p = part[i];
-        excluded[i] = p.width() < 4 * s.width / 5 || p.width() > s.width * 3 / 2 ||
-                      p.height() < 4 * s.height / 5;
-        if (!excluded[i]) ++kept;
-    }
-    if (!(kept > 11 || kept >= 4 * s.n / 5)) return;
-    const double angle = FittedAngle(part, excluded);
-    if (angle == 0) return;
-    const double skew = angle > 0 ? angle - kHalfPi : angle + kHalfPi;
-    ctx.stripFitted = true;
-    ctx.Contribute(skew, s.gap < 2 && s.width < 12);
-}
-
 void FitStrip(SkewContext& ctx, std::vector<SkewBox>& pieces) {
     if (pieces.size() > 1 && pieces[1].y0 == pieces[0].y1 + 1) {
         SkewBox& box = pieces[0];
@@ -130,7 +108,8 @@ void FitStrip(SkewContext& ctx, std::vector<SkewBox>& pieces) {
     if (!((all.span >= 12 * all.width && all.n > 1) || all.n > 11)) return;
     ForEachPart(ctx, pieces, Along::kStrip, 2 * all.height, [&](size_t from, size_t to) {
         const BoxStats part = MeasureBoxes(pieces, from, to, Along::kStrip);
-        if (part.n > 11 || part.span >= 12 * part.width) FitPart(ctx, pieces, from, to);
+        if (part.n > 11 || part.span >= 12 * part.width)
+            FitPart(ctx, pieces, from, to, Along::kStrip);
     });
 }
 

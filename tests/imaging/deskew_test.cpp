@@ -286,6 +286,30 @@ TEST(EstimateSkewAngle, RandomBitmapsUpToTheLimitsRunClean) {
     EXPECT_NEAR(big.Estimate() / kDegree, 2, 0.6);
 }
 
+// Stacked cells with a long narrow rule under each column, far enough below the
+// cells to be a part of the traced strip on its own. One piece alone has no slope:
+// counted as a column standing straight, it halved the skew of the cells above.
+TEST(EstimateSkewAngle, APieceAloneInAStripGivesNoSlope) {
+    struct Table {
+        int columns, gap, rule;  // gap between the last cell and the rule; rule width
+    } tables[] = {{3, 300, 2}, {6, 150, 4}, {6, 300, 8}};
+    for (const Table& t : tables) {
+        for (double degrees : {1.0, 2.0, -2.0}) {
+            SCOPED_TRACE(std::to_string(t.columns) + " columns, gap " + std::to_string(t.gap) +
+                         ", rule " + std::to_string(t.rule) + " at " + std::to_string(degrees));
+            Bitmap straight(1200, 2000);
+            for (int col = 0; col < t.columns; ++col) {
+                const int x = 100 + col * 170;
+                for (int row = 0; row < 20; ++row)
+                    straight.Fill(x, 60 + row * 50, x + 120, 60 + row * 50 + 36);
+                straight.Fill(x + 60, 60 + 19 * 50 + 36 + t.gap, x + 60 + t.rule - 1, 1900);
+            }
+            const double found = Turned(straight, degrees * kDegree).Estimate() / kDegree;
+            EXPECT_NEAR(found, degrees, 0.3);
+        }
+    }
+}
+
 Image PageImage(const Bitmap& ink, bool oneIsBlack) {
     Image image;
     EXPECT_TRUE(image.Allocate(ink.rowBits, ink.rows, 1));
