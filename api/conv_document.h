@@ -10,7 +10,7 @@
 #include "api/plugin_binding.h"
 #include "api/split_merge_settings.h"
 #include "api/stamp_item.h"
-#include "image_readers/tiff_index.h"
+#include "platform/file_identity.h"
 #include "platform/temp_dir.h"
 
 struct PdfDocument;
@@ -39,7 +39,7 @@ struct ConvPluginTiff {
     explicit ConvPluginTiff(tess::platform::TempFile file) : tiff(std::move(file)) {}
     std::string source;
     // The source's identity and times when it was converted; none: not reusable.
-    std::optional<tess::image_readers::TiffFileIdentity> stamp;
+    std::optional<tess::platform::FileIdentity> stamp;
     tess::platform::TempFile tiff;
     int result = 0;
 };

@@ -16,7 +16,7 @@
 #include "api/conv.h"
 #include "api/entry_guard.h"
 #include "api/format_detect.h"
-#include "image_readers/tiff_index.h"
+#include "platform/file_identity.h"
 
 namespace tess::api {
 
@@ -87,7 +87,7 @@ namespace {
 struct KeptHead {
     std::mutex lock;
     std::string path;
-    tess::image_readers::TiffFileIdentity identity;
+    tess::platform::FileIdentity identity;
     FileHead head;
 };
 
@@ -99,8 +99,7 @@ KeptHead& TheKeptHead() {
 }  // namespace
 
 bool ReadImageFileHead(const std::string& path, FileHead& head) {
-    const std::optional<tess::image_readers::TiffFileIdentity> id =
-        tess::image_readers::IdentityOfPath(path);
+    const std::optional<tess::platform::FileIdentity> id = tess::platform::IdentityOfPath(path);
     KeptHead& kept = TheKeptHead();
     if (id) {
         std::lock_guard<std::mutex> hold(kept.lock);
@@ -113,7 +112,7 @@ bool ReadImageFileHead(const std::string& path, FileHead& head) {
     head.size = got > 0 ? static_cast<size_t>(got) : 0;
     // Only a file that has stood still is kept: a rewrite within one tick of the
     // file clock would not show in its identity.
-    if (got >= 0 && id && tess::image_readers::IdentitySettled(*id)) {
+    if (got >= 0 && id && tess::platform::IdentitySettled(*id)) {
         std::lock_guard<std::mutex> hold(kept.lock);
         kept.path = path;
         kept.identity = *id;

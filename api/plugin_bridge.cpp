@@ -5,7 +5,7 @@
 #include "api/entry_guard.h"
 #include "api/plugin_binding.h"
 #include "api/plugin_results.h"
-#include "image_readers/tiff_index.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 namespace tess::api {
@@ -19,10 +19,9 @@ namespace {
 
 // The source's identity and times; empty when it cannot be examined or changed too
 // recently for a later change to show.
-std::optional<tess::image_readers::TiffFileIdentity> Stamp(const std::string& path) {
-    std::optional<tess::image_readers::TiffFileIdentity> id =
-        tess::image_readers::IdentityOfPath(path);
-    if (id && !tess::image_readers::IdentitySettled(*id)) id.reset();
+std::optional<tess::platform::FileIdentity> Stamp(const std::string& path) {
+    std::optional<tess::platform::FileIdentity> id = tess::platform::IdentityOfPath(path);
+    if (id && !tess::platform::IdentitySettled(*id)) id.reset();
     return id;
 }
 
@@ -45,7 +44,7 @@ std::string PluginFailure(int result) {
 
 int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, std::string& tiff) {
     tiff.clear();
-    const std::optional<tess::image_readers::TiffFileIdentity> stamp = Stamp(source);
+    const std::optional<tess::platform::FileIdentity> stamp = Stamp(source);
     ConvPluginTiff* kept = doc.pluginTiff.get();
     if (kept && stamp && kept->stamp && kept->source == source && *kept->stamp == *stamp) {
         tiff = kept->tiff.path();

@@ -1,8 +1,5 @@
 #include "image_readers/tiff_index.h"
 
-#include <sys/stat.h>
-#include <time.h>
-
 #include <algorithm>
 #include <list>
 #include <mutex>
@@ -37,23 +34,9 @@ TiffIndexCounters& Counters() {
     return c;
 }
 
-int64_t Ns(const timespec& t) {
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-TiffFileIdentity FromStat(const struct stat& st) {
-    TiffFileIdentity id;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.modifiedNs = Ns(st.st_mtim);
-    id.changedNs = Ns(st.st_ctim);
-    return id;
-}
-
 // Under the lock: the kept entry for `path` matching `id`, moved to the front.
 std::shared_ptr<const TiffDirectoryIndex> Find(const std::string& path,
-                                               const TiffFileIdentity& id) {
+                                               const platform::FileIdentity& id) {
     auto& kept = Cache();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->path != path) continue;
@@ -112,10 +95,10 @@ std::string ChainBreak(TIFF* tif, const std::vector<uint64_t>& readable) {
     return "its page directory cannot be read";
 }
 
-std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentity& id) {
+std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const platform::FileIdentity& id) {
     auto index = std::make_shared<TiffDirectoryIndex>();
     index->identity = id;
-    index->settled = IdentitySettled(id);
+    index->settled = platform::IdentitySettled(id);
     // Counting follows the links only; it leaves the current directory alone.
     index->chained = static_cast<int>(TIFFNumberOfDirectories(tif));
     int64_t walked = 0;
@@ -142,35 +125,17 @@ std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const TiffFileIdentit
 
 }  // namespace
 
-bool IdentitySettled(const TiffFileIdentity& id) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return std::max(id.modifiedNs, id.changedNs) + kSettledNs < Ns(now);
-}
-
-std::optional<TiffFileIdentity> IdentityOfPath(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return FromStat(st);
-}
-
-std::optional<TiffFileIdentity> IdentityOfDescriptor(int fd) {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return FromStat(st);
-}
-
 std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif) {
     if (!tif) return nullptr;
     // The identity of the open descriptor, not of the name: the offsets must belong to
     // the very file being read.
-    std::optional<TiffFileIdentity> id = IdentityOfDescriptor(TIFFFileno(tif));
+    std::optional<platform::FileIdentity> id = platform::IdentityOfDescriptor(TIFFFileno(tif));
     if (!id) return nullptr;
     return TiffIndexOf(path, tif, *id);
 }
 
 std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif,
-                                                      const TiffFileIdentity& id) {
+                                                      const platform::FileIdentity& id) {
     if (!tif) return nullptr;
     if (auto found = KeptTiffIndex(path, id)) return found;
     std::shared_ptr<const TiffDirectoryIndex> index = Build(tif, id);
@@ -183,13 +148,13 @@ std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, T
 }
 
 std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path) {
-    std::optional<TiffFileIdentity> id = IdentityOfPath(path);
+    std::optional<platform::FileIdentity> id = platform::IdentityOfPath(path);
     if (!id) return nullptr;
     return KeptTiffIndex(path, *id);
 }
 
 std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path,
-                                                        const TiffFileIdentity& identity) {
+                                                        const platform::FileIdentity& identity) {
     std::lock_guard<std::mutex> hold(Lock());
     return Find(path, identity);
 }

@@ -11,37 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
+
 namespace tess::image_readers {
-
-// What tells one version of a file from another: an index is reused only while all
-// of it is unchanged (a rewrite in place changes the size or the times, a replaced
-// file the inode).
-struct TiffFileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const TiffFileIdentity&) const = default;
-};
-
-std::optional<TiffFileIdentity> IdentityOfPath(const std::string& path);
-std::optional<TiffFileIdentity> IdentityOfDescriptor(int fd);
 
 // Directories past this many are reached the slow way (they are never indexed).
 inline constexpr int kMaxIndexedDirectories = 65535;
 
-// A file changed within this long before its index was built may change again
-// without its times moving (file times advance by clock ticks): such an index serves
-// the walk that built it and is not kept.
-inline constexpr int64_t kSettledNs = 200'000'000;
-
-// Whether the file's times lay well before now, so that any later change shows in
-// them: only then may what was read from the file be reused while it is unchanged.
-bool IdentitySettled(const TiffFileIdentity& id);
-
 struct TiffDirectoryIndex {
-    TiffFileIdentity identity;
+    platform::FileIdentity identity;
     // The file's times lay well before the walk, so any later change shows in them.
     bool settled = false;
     // Offsets of the directories that read one after another from the first, up to
@@ -64,13 +42,13 @@ struct TiffDirectoryIndex {
 std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif);
 // The same for a handle whose file identity the caller took from its own descriptor.
 std::shared_ptr<const TiffDirectoryIndex> TiffIndexOf(const std::string& path, TIFF* tif,
-                                                      const TiffFileIdentity& identity);
+                                                      const platform::FileIdentity& identity);
 
 // The index kept for `path` when the file has not changed since it was built;
 // nullptr otherwise (nothing is opened or built).
 std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path);
 std::shared_ptr<const TiffDirectoryIndex> KeptTiffIndex(const std::string& path,
-                                                        const TiffFileIdentity& identity);
+                                                        const platform::FileIdentity& identity);
 
 // Makes directory `page` (0-based) of `tif` current: one directory read for an
 // indexed page, libtiff's walk for any other. `base` is the page that the handle

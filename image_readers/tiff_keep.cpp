@@ -44,7 +44,7 @@ BorrowedTiffFile BorrowTiffFile(const std::string& path, int page, std::string* 
     if (std::unique_ptr<TiffFile> kept = TakeKept(path)) {
         // A rewritten or replaced file shows in its identity; the kept handle then
         // reads a file that is no longer there.
-        const std::optional<TiffFileIdentity> now = IdentityOfPath(path);
+        const std::optional<platform::FileIdentity> now = platform::IdentityOfPath(path);
         if (now && *now == kept->index().identity && kept->SelectPage(page))
             return BorrowedTiffFile(kept.release(), TiffFileReturn{path});
     }

@@ -173,17 +173,17 @@ bool PointHeaderAt(Stream& s, uint64_t offset) {
 
 struct Opened {
     TIFF* tif = nullptr;
-    TiffFileIdentity identity;
+    platform::FileIdentity identity;
 };
 
 // Opens a client handle on `path`; with a non-zero `firstDirectory`, only when the
 // file is still `expected`.
 Opened Open(const std::string& path, TIFFOpenOptions* options, uint64_t firstDirectory,
-            const TiffFileIdentity* expected) {
+            const platform::FileIdentity* expected) {
     auto stream = std::make_unique<Stream>();
     stream->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (stream->fd < 0) return {};
-    std::optional<TiffFileIdentity> id = IdentityOfDescriptor(stream->fd);
+    std::optional<platform::FileIdentity> id = platform::IdentityOfDescriptor(stream->fd);
     if (!id || (expected && !(*id == *expected))) return {};
     if (firstDirectory != 0 && !PointHeaderAt(*stream, firstDirectory)) return {};
     TIFF* tif = TIFFClientOpenExt(path.c_str(), "rm", stream.get(), ReadProc, WriteProc, SeekProc,
@@ -199,7 +199,7 @@ OpenedTiff OpenTiffDirectory(const std::string& path, int page, TIFFOpenOptions*
     OpenedTiff result;
     if (page < 0) return result;
     if (page > 0) {
-        std::optional<TiffFileIdentity> id = IdentityOfPath(path);
+        std::optional<platform::FileIdentity> id = platform::IdentityOfPath(path);
         std::shared_ptr<const TiffDirectoryIndex> kept = id ? KeptTiffIndex(path, *id) : nullptr;
         if (kept && page < static_cast<int>(kept->readable.size())) {
             Opened o = Open(path, options, kept->readable[static_cast<size_t>(page)], &*id);

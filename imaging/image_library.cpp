@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "image_readers/jpeg_scan.h"
-#include "image_readers/tiff_index.h"
 #include "imaging/codecs.h"
 #include "imaging/image_library.h"
 #include "platform/c_file.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 namespace tess::imaging {
@@ -154,7 +154,7 @@ bool LoadImage(Image* image, const std::string& path, ImageFormat format, int fr
 struct KeptHeader {
     std::string path;
     ImageFormat format = ImageFormat::kUnknown;
-    image_readers::TiffFileIdentity identity;
+    platform::FileIdentity identity;
     ImageHeader header;
 };
 
@@ -166,7 +166,7 @@ std::optional<KeptHeader>& Kept() {
 bool ReadHeaderOnce(const std::string& path, ImageFormat format, ImageHeader* header) {
     // TIFF keeps a directory index of its own.
     if (format == ImageFormat::kTiff) return ReadHeader(path, format, header);
-    std::optional<image_readers::TiffFileIdentity> id = image_readers::IdentityOfPath(path);
+    std::optional<platform::FileIdentity> id = platform::IdentityOfPath(path);
     std::optional<KeptHeader>& kept = Kept();
     if (id && kept && kept->path == path && kept->format == format && kept->identity == *id) {
         *header = kept->header;
@@ -174,7 +174,7 @@ bool ReadHeaderOnce(const std::string& path, ImageFormat format, ImageHeader* he
     }
     kept.reset();
     if (!ReadHeader(path, format, header)) return false;
-    if (id && image_readers::IdentitySettled(*id)) kept = KeptHeader{path, format, *id, *header};
+    if (id && platform::IdentitySettled(*id)) kept = KeptHeader{path, format, *id, *header};
     return true;
 }
 

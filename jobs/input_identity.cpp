@@ -14,10 +14,10 @@ int PagesOf(int handle) {
 }  // namespace
 
 JobInputIdentity::JobInputIdentity(const std::string& path, int handle)
-    : path_(path), identity_(image_readers::IdentityOfPath(path)), pages_before_(PagesOf(handle)) {}
+    : path_(path), identity_(platform::IdentityOfPath(path)), pages_before_(PagesOf(handle)) {}
 
 bool JobInputIdentity::Unchanged() const {
-    const std::optional<image_readers::TiffFileIdentity> now = image_readers::IdentityOfPath(path_);
+    const std::optional<platform::FileIdentity> now = platform::IdentityOfPath(path_);
     // Not the change time: a new link or mode says nothing about the bytes.
     if (identity_ && now && now->device == identity_->device && now->inode == identity_->inode &&
         now->size == identity_->size && now->modifiedNs == identity_->modifiedNs)

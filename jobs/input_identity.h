@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "image_readers/tiff_index.h"
+#include "platform/file_identity.h"
 
 namespace tess::jobs {
 
@@ -30,7 +30,7 @@ class JobInputIdentity {
 
   private:
     std::string path_;
-    std::optional<image_readers::TiffFileIdentity> identity_;
+    std::optional<platform::FileIdentity> identity_;
     int pages_before_ = 0;
 };
 

@@ -76,7 +76,7 @@ TEST(LongTiff, PageByPageCostIsLinearInThePageCount) {
     ASSERT_TRUE(WriteTiff(a, FaxPages(small)));
     ASSERT_TRUE(WriteTiff(b, FaxPages(large)));
     // A file is indexed for good only once it has stood still for a moment.
-    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::image_readers::kSettledNs) * 3 / 2);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::platform::kSettledNs) * 3 / 2);
     const std::string pdfA = TestPdfPath("long_tiff_50"), pdfB = TestPdfPath("long_tiff_200");
     const Cost ca = ConvertPageByPage(a, pdfA, small);
     const Cost cb = ConvertPageByPage(b, pdfB, large);
@@ -102,7 +102,7 @@ TEST(LongTiff, AFileChangedBetweenCallsIsReadAsItIsNow) {
     std::string path = dir / "scan.tif";
     ASSERT_TRUE(WriteTiff(path, FaxPages(3)));
     // Settled, so that its index and its open handle are kept for the next calls.
-    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::image_readers::kSettledNs) * 3 / 2);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tess::platform::kSettledNs) * 3 / 2);
     EXPECT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, path.data(), nullptr), 3);
     int w = 0, h = 0;
     ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, Out(w), Out(h), path.data(), "3");

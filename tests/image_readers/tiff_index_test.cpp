@@ -46,7 +46,7 @@ TEST(TiffIndex, EveryPageIsTheOneAskedForInAnyOrder) {
         ASSERT_EQ(test::RunCommand(argv).status, 0) << c.name;
     }
     // Only a file that has stood still for a moment is indexed for good.
-    std::this_thread::sleep_for(std::chrono::nanoseconds(kSettledNs) * 3 / 2);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(platform::kSettledNs) * 3 / 2);
 
     for (size_t n = 0; n < paths.size(); ++n) {
         SCOPED_TRACE(cases[n].name);
