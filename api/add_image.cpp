@@ -1,6 +1,4 @@
 // ConvAddImageFile: one image file of any supported format becomes page content.
-#include <tiffio.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,7 +66,7 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
         image.set_jpeg_quality(kJpegQualityOfPages);
         saved = image.SaveJpeg(temp.path());
     } else if (image.IsBlackAndWhite()) {
-        image.set_tiff_compression(COMPRESSION_CCITTFAX4);
+        image.set_tiff_compression(tess::imaging::kTiffGroup4);
         saved = image.SaveTiff(temp.path());
     } else {
         // Any other image (a palette of colours, two colours that are not black and

@@ -18,7 +18,7 @@
 //     TIFF pages TiffPageCount and ReadTiffPageTags;
 //   adding a non-TIFF file: ReadImageHeader (frames > 1 goes to the plug-in),
 //     Image::Load, bits_per_pixel, IsGreyRamp, ConvertToGrey / ConvertTo24,
-//     set_jpeg_quality + SaveJpeg, set_tiff_compression(4) + SaveTiff;
+//     set_jpeg_quality + SaveJpeg, set_tiff_compression(kTiffGroup4) + SaveTiff;
 //   TIFF re-encoding: TiffPageReader (one decoded page at a time), compression() for
 //     "the page's own", Negative, set_tiff_compression + SaveTiff, or SaveJpeg;
 //   skew correction (imaging/deskew/): BitonalRows, bitonal_row_bits, SetBitonalRows.
@@ -58,6 +58,8 @@ enum class ImageFormat : int {
     kPsd = 20,  // read only by the conversion plug-in
 };
 
+// The TIFF compression code of CCITT Group 4, for set_tiff_compression.
+inline constexpr int kTiffGroup4 = 4;
 // Default JPEG quality of saves (the converter relies on 90).
 inline constexpr int kDefaultJpegQuality = 90;
 // Decoded frames larger than this many pixels are refused.
@@ -156,8 +158,9 @@ class Image {
     // Puts such a bitmap back (same size); false when it does not fit the image.
     bool SetBitonalRows(const std::vector<uint8_t>& rows);
 
-    // Compression for SaveTiff: 1, 3 (CCITT Group 3), 4 (CCITT Group 4), 5 (LZW),
-    // 7 (JPEG), 8 or 32946 (Deflate), 32773 (PackBits), or 0 for the page's own.
+    // Compression for SaveTiff: 1, 3 (CCITT Group 3), 4 (CCITT Group 4,
+    // kTiffGroup4), 5 (LZW), 7 (JPEG), 8 or 32946 (Deflate), 32773 (PackBits), or 0
+    // for the page's own.
     void set_tiff_compression(int code) { tiff_compression_ = code; }
     int tiff_compression() const { return tiff_compression_; }
     // Quality 1 to 100 of SaveJpeg and of JPEG-compressed TIFF; kDefaultJpegQuality

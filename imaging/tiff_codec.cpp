@@ -18,6 +18,8 @@
 
 namespace tess::imaging::detail {
 
+static_assert(kTiffGroup4 == COMPRESSION_CCITTFAX4, "callers name Group 4 without libtiff");
+
 namespace {
 
 using image_readers::BorrowedTiffFile;
