@@ -21,8 +21,6 @@ namespace {
 using tess::imaging::Image;
 using tess::imaging::ImageFormat;
 
-constexpr int kJpegQualityOfPages = 75;
-
 int AddJpeg(int handle, ConvDocument& doc, const std::string& path, const FileHead& head) {
     if (doc.jpegQuality < 1 || doc.jpegQuality > 100)
         return ConvPlaceImageFile(doc, path, 0, &head);
@@ -63,7 +61,7 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
     bool saved = false;
     const int bpp = image.bits_per_pixel();
     if (bpp == 24 || (bpp == 8 && image.IsGreyRamp())) {
-        image.set_jpeg_quality(kJpegQualityOfPages);
+        image.set_jpeg_quality(CONV_DEFAULT_JPEG_QUALITY);
         saved = image.SaveJpeg(temp.path());
     } else if (image.IsBlackAndWhite()) {
         image.set_tiff_compression(tess::imaging::kTiffGroup4);

@@ -115,6 +115,11 @@ enum ConvImageFormat : int {
     CONV_FORMAT_PSD = 20,
 };
 
+// The JPEG quality of re-encoded pages when CONV_JPEG_QUALITY names none, and of
+// the pages the image library re-encodes whatever it names; both programs start
+// from it too.
+inline constexpr int CONV_DEFAULT_JPEG_QUALITY = 75;
+
 // Smallest buffer that CONV_INFO_COMPRESSION writes a method name into.
 inline constexpr int CONV_COMPRESSION_NAME_SIZE = 32;
 // The compression names CONV_COMPRESSION takes for each class (letter case ignored;

@@ -143,7 +143,9 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std
                  const std::string names[3], Image& image) {
     if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) return 0;
     Choice c = ChooseForDecoded(image, names);
-    image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100 ? doc.jpegQuality : 75);
+    image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100
+                               ? doc.jpegQuality
+                               : CONV_DEFAULT_JPEG_QUALITY);
     // Only black-and-white pages are straightened; a page the deskew cannot take
     // goes on as it was.
     if (doc.deskewEnabled) ConvDeskewImage(image);

@@ -177,7 +177,8 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
                 break;
             case 'Q':
                 if (take_value())
-                    o.jpeg_quality = InRangeOr(common::ReadLeadingInt(value), 0, 100, 75);
+                    o.jpeg_quality =
+                        InRangeOr(common::ReadLeadingInt(value), 0, 100, CONV_DEFAULT_JPEG_QUALITY);
                 break;
             case 'd':
                 o.deskew = true;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "api/conv.h"
+
 namespace tess::cli {
 
 // Existing-output rules of -#.
@@ -15,13 +17,13 @@ enum CliExistingRule {
 
 struct CliOptions {
     // Compression names per colour class; empty sends no choice for that class.
-    std::string colour_compression = "jpg";  // -C
-    std::string grey_compression = "jpg";    // -G
-    std::string bw_compression = "g4";       // -B
-    bool deskew = false;                     // -d
-    int jpeg_quality = 75;                   // -Q 0..100
-    bool stretch = false;                    // -f
-    int rotation = 0;                        // -g 0, 90, 180, 270
+    std::string colour_compression = "jpg";        // -C
+    std::string grey_compression = "jpg";          // -G
+    std::string bw_compression = "g4";             // -B
+    bool deskew = false;                           // -d
+    int jpeg_quality = CONV_DEFAULT_JPEG_QUALITY;  // -Q 0..100
+    bool stretch = false;                          // -f
+    int rotation = 0;                              // -g 0, 90, 180, 270
     // Fixed page size in points (-s); 0 x 0 sizes each page from its image.
     int page_width = 0;
     int page_height = 0;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QSlider>
 
+#include "api/conv.h"
 #include "gui/logic/settings_file.h"
 #include "gui/settings_pages.h"
 #include "gui/sheet_controls.h"
@@ -23,7 +24,8 @@ CPage1::CPage1(const ConvertSettings& settings, QWidget* parent) : CSettingsPage
     skew_ = Place(new QCheckBox("Skew correct"), kIdSkew, 218, 64, 90, 10);
 
     PlaceText("JPEG Quality", 0, 20, 92);
-    quality_label_ = PlaceText("75%", kIdQualityLabel, 100, 92, 40, 8);
+    quality_label_ = PlaceText(QStringLiteral("%1%").arg(CONV_DEFAULT_JPEG_QUALITY),
+                               kIdQualityLabel, 100, 92, 40, 8);
     quality_ = Place(new QSlider(Qt::Horizontal), kIdQuality, 20, 106, 290, 20);
     quality_->setTickPosition(QSlider::TicksAbove);
     quality_->setTickInterval(10);

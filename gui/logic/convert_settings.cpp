@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "api/conv.h"
 #include "gui/logic/settings_file.h"
 
 namespace tess::gui {
@@ -27,7 +28,7 @@ constexpr IntKey kIntKeys[] = {
     {"grayTif", &S::grayTif, 4},
     {"bwTif", &S::bwTif, 4},
     {"bSkew", &S::bSkew, 0},
-    {"quality", &S::quality, 75},
+    {"quality", &S::quality, CONV_DEFAULT_JPEG_QUALITY},
     {"security", &S::security, 0},
     {"print", &S::print, 0},
     {"modify", &S::modify, 0},

@@ -63,6 +63,15 @@ TEST(TessalineCli, EmptyCommandLinePrintsUsageAndSucceeds) {
     EXPECT_EQ(r.err, "");
 }
 
+// The help pages state the quality a run takes without -Q (their text is made when
+// the program is built).
+TEST(TessalineCli, TheHelpPagesStateTheDefaultQuality) {
+    for (const std::string& help :
+         {std::string(TESSALINE_BIN_DIR) + "/help.html", std::string(TESSALINE_ALDER_HELP)})
+        EXPECT_NE(ReadFile(help).find("JPEG quality 0 to 100 (default 75)."), std::string::npos)
+            << help;
+}
+
 // The usage text and the help page list the extensions of the edition built: the
 // general edition's sixty-five, in lines that fit 80 columns.
 TEST(TessalineCli, UsageAndHelpListTheEditionsExtensions) {
