@@ -20,6 +20,9 @@ namespace tess::api {
 
 namespace {
 
+// The PDF versions code 125 chooses: 1, 2 and 3 are PDF 1.3, 1.4 and 1.5.
+constexpr int kPdfVersionChoices[] = {kPdf13, kPdf14, kPdf15};
+
 bool Empty(const char* s) {
     return !s || !*s;
 }
@@ -234,7 +237,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_PDF_VERSION:
             if (stamping) return 0;
-            if (a >= 1 && a <= 3) PdfSetCompatibility(doc.pdf.get(), static_cast<int>(12 + a));
+            if (a >= 1 && a <= 3) PdfSetCompatibility(doc.pdf.get(), kPdfVersionChoices[a - 1]);
             return 1;
         case CONV_DESKEW:
             doc.deskewEnabled = a >= 1 ? 1 : 0;

@@ -224,7 +224,7 @@ void PdfAddNote(PdfDocument* document, float llx, float lly, float urx, float ur
         // Any icon name given for a PDF 1.2 document is reported as a warning, even
         // "note" (the default, which writes no /Name) and an unknown name; the note
         // is written all the same.
-        if (document->compatibility <= 12)
+        if (document->compatibility <= kPdf12)
             PdfErrorHook(document, kPdfErrWarning, "note icon %s needs PDF 1.3", icon);
     }
     a.contents = PdfStrDup(contents);

@@ -318,11 +318,11 @@ namespace tess::engine {
 
 char PdfHeaderVersionDigit(int compatibility) {
     switch (compatibility) {
-        case 12:
+        case kPdf12:
             return '2';
-        case 13:
+        case kPdf13:
             return '3';
-        case 15:
+        case kPdf15:
             return '5';
         default:
             return '4';

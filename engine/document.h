@@ -107,7 +107,7 @@ struct PdfDiagnostics {
 
 struct PdfDocument {
     uint32_t magic = 0;
-    int32_t compatibility = 14;
+    int32_t compatibility = kPdf14;
     int32_t scopeStack[4] = {1, 0, 0, 0};
     int32_t scopeDepth = 0;
     PdfInfoFields info;

@@ -14,7 +14,7 @@ int PdfSetCompatibility(PdfDocument* document, int compatibility) try {
         PdfErrorHook(document, kPdfErrWarning,
                      "PDF version level %d too low for 128-bit security: 1.4 written",
                      compatibility);
-        compatibility = 14;
+        compatibility = kPdf14;
     }
     PdfOutputStream& out = document->output;
     if (PdfCurrentScope(document) != kPdfScopeObject && document->openMode == PdfOpenMode::kNew) {

@@ -79,7 +79,7 @@ int PdfOpenImage(PdfDocument* document, const char* type, const char* fileName, 
     // Without an output there is nowhere to write the XObject.
     if (!PdfCheckScope(document, kPdfScopeDocument | kPdfScopePage)) return -1;
     if (!options) options = "";
-    if (std::strcmp(options, "masked") == 0 && document->compatibility == 12)
+    if (std::strcmp(options, "masked") == 0 && document->compatibility == kPdf12)
         PdfErrorHook(document, kPdfErrState, "masked images need PDF 1.3");
 
     std::vector<PdfImage>& images = document->images.images;

@@ -20,7 +20,7 @@ bool ScanFile(PdfDocument* document, const char* fileName, tess::platform::CFile
         error = "cannot open the file";
         return false;
     }
-    return ScanJpeg(file.get(), document->compatibility != 12, info, error);
+    return ScanJpeg(file.get(), document->compatibility != kPdf12, info, error);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ int PdfOpenPage(PdfDocument* document, float width, float height) {
                      "page size %fx%f refused: both sides must be above 0", width, height);
         return 0;
     }
-    if (document->compatibility >= 13) {
+    if (document->compatibility >= kPdf13) {
         if (width < 3 || height < 3 || width > 14400 || height > 14400)
             PdfErrorHook(document, kPdfErrWarning, "page size %fx%f outside 3 to 14400 points",
                          width, height);

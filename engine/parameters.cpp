@@ -62,14 +62,14 @@ void SetCompress(PdfDocument* doc, int level) {
 }
 
 void SetPageSize(PdfDocument* doc, const PdfParamKey& row, float value) {
-    if (doc->compatibility >= 13) {
+    if (doc->compatibility >= kPdf13) {
         if (value < 3 || value > 14400)
             PdfErrorHook(doc, kPdfErrWarning, "page side %f outside 3 to 14400 points", value);
     } else if (value < 72 || value > 3240) {
         PdfErrorHook(doc, kPdfErrState,
                      "page side %f outside 72 to 3240 points, the PDF 1.2 limits", value);
     }
-    value = PdfCheckBoxValue(doc, row.name, value, 12);
+    value = PdfCheckBoxValue(doc, row.name, value, kPdf12);
     // A MediaBox without area is no page at all, and an infinite size cannot be
     // written as a number.
     if (!(value > 0) || !std::isfinite(value)) return;
@@ -115,7 +115,7 @@ void PdfSetValue(PdfDocument* doc, const char* key, float value) try {
             SetPageSize(doc, row, value);
             break;
         case PdfParamId::kBox:
-            value = PdfCheckBoxValue(doc, key, value, row.box == 0 ? 12 : 13);
+            value = PdfCheckBoxValue(doc, key, value, row.box == 0 ? kPdf12 : kPdf13);
             // NaN or infinity would be written as 0 and move the box edge there.
             if (std::isfinite(value))
                 doc->page.boxes[row.box][row.coord] = value;

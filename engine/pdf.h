@@ -71,7 +71,15 @@ struct PdfDocumentDeleter {
 };
 using PdfDocumentPtr = std::unique_ptr<PdfDocument, PdfDocumentDeleter>;
 
-// PDF version written in the header: 12, 13, 14 or 15 (any other value writes 1.4).
+// Compatibility levels: the PDF version a document is written for, ten times over.
+enum PdfCompatibility : int {
+    kPdf12 = 12,
+    kPdf13 = 13,
+    kPdf14 = 14,
+    kPdf15 = 15,
+};
+
+// PDF version written in the header: kPdf12 to kPdf15 (any other value writes 1.4).
 // Still reaches the header after the output was opened, until the first flush. With
 // 128-bit security on, 1.2 and 1.3 are raised to 1.4.
 int PdfSetCompatibility(PdfDocument* document, int compatibility);

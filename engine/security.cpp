@@ -197,7 +197,7 @@ int PdfSetSecurity(PdfDocument* document, int enable, int permissions, int keyLe
     ComputeOwner(s);
     ComputeUser(s);
     // 128-bit keys came with PDF 1.4.
-    if (keyLength == 16 && document->compatibility < 14) PdfSetCompatibility(document, 14);
+    if (keyLength == 16 && document->compatibility < kPdf14) PdfSetCompatibility(document, kPdf14);
     return 1;
 } catch (...) {
     return PdfThrown(document, 0);

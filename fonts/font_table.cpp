@@ -96,7 +96,7 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
     if (encodingIndex == kNoEncoding) return -1;
     if (cjk) {
         // PDF 1.2 has no CJK fonts: refused before any row or object number is taken.
-        if (document->compatibility <= 12) return -1;
+        if (document->compatibility <= kPdf12) return -1;
         return PdfFindCjkFont(document, fontName, encoding);
     }
 
