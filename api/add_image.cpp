@@ -7,6 +7,7 @@
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
 #include "api/format_detect.h"
+#include "api/image_failures.h"
 #include "api/place_image.h"
 #include "api/plugin_bridge.h"
 #include "api/tiff_pages.h"
@@ -25,11 +26,17 @@ int AddJpeg(int handle, ConvDocument& doc, const std::string& path, const FileHe
     if (doc.jpegQuality < 1 || doc.jpegQuality > 100)
         return ConvPlaceImageFile(doc, path, 0, &head);
     tess::platform::TempFile temp(std::to_string(handle) + "aap");
-    if (!temp.ok()) return 0;
+    if (!temp.ok()) {
+        ConvRecordTempFileFailure(temp);
+        return 0;
+    }
     Image image;
     if (!image.Load(path, ImageFormat::kJpeg, 0) || !image.valid()) return 0;
     image.set_jpeg_quality(doc.jpegQuality);
-    if (!image.SaveJpeg(temp.path())) return 0;
+    if (!image.SaveJpeg(temp.path())) {
+        ConvRecordSaveFailure(temp);
+        return 0;
+    }
     image.Clear();
     return ConvPlaceImageFile(doc, temp.path());
 }
@@ -55,7 +62,10 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
         if (last > 1) return -1;
     }
     tess::platform::TempFile temp(std::to_string(handle) + "aap");
-    if (!temp.ok()) return 0;
+    if (!temp.ok()) {
+        ConvRecordTempFileFailure(temp);
+        return 0;
+    }
     Image image;
     if (!image.Load(path, static_cast<ImageFormat>(format), 0) || !image.valid()) return 0;
     bool saved = false;
@@ -78,7 +88,10 @@ std::optional<int> AddThroughLibrary(int handle, ConvDocument& doc, const std::s
         saved = image.SaveJpeg(temp.path());
     }
     image.Clear();
-    if (!saved) return 0;
+    if (!saved) {
+        ConvRecordSaveFailure(temp);
+        return 0;
+    }
     return ConvPlaceImageFile(doc, temp.path());
 }
 
@@ -129,7 +142,7 @@ int ConvAddImageFile(int handle, const char* path) try {
     if (placed != 1 && !page_was_open && !doc->pageOpen) doc->bookmarkText.clear();
     // The reason stays for the caller: the engine's or the plug-in's where they gave
     // one (recorded on the way), else the image library's.
-    if (placed != 1 && ConvLastFailure().empty()) {
+    if (placed != 1 && ConvLastFailureRecord().cause.empty()) {
         if (placed == -1)
             ConvRecordFailure("page range outside the image");
         else

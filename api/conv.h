@@ -216,6 +216,17 @@ int ConvDetectImageFormat(const char* path);
 // another format whose header cannot be read counts as one page and tells why.
 // Valid until the next call.
 const char* ConvGetLastFailure();
+// The parts of that reason, for a caller that shows them in its own way (each
+// valid until the next call that records or clears a reason):
+// the file it is about when that is not the file the call was given ("" then): a
+// temporary file written on the way, an output of a split, or the document's own
+// file (as it was named to ConvCreateDocument or ConvOpenDocumentForAppend) when
+// writing it failed while an image was added;
+const char* ConvGetLastFailureFile();
+// the page of the call's file it happened on, from 1 (0 for none in particular);
+int ConvGetLastFailurePage();
+// and what went wrong ("" when nothing did).
+const char* ConvGetLastFailureCause();
 
 // Stamping: an existing PDF whose pages receive stamps. The stamps are drawn, in the
 // order added, on every page of the stamp range (CONV_STAMP_PAGE_RANGE: first page

@@ -127,7 +127,8 @@ void ConvSetTextOrigin(ConvDocument& doc);
 // The handle table: slots 1 to 1023.
 inline constexpr int kMaxHandles = 1023;
 ConvDocument* ConvLookupHandle(int handle);
-int ConvAllocHandle(std::unique_ptr<ConvDocument> doc);  // 0 when full
+// 0 when full (the reason recorded).
+int ConvAllocHandle(std::unique_ptr<ConvDocument> doc);
 std::unique_ptr<ConvDocument> ConvReleaseHandle(int handle);
 bool ConvHandleTableFull();
 // A path's identity for comparison: made absolute, ".", ".." and symlinks of its

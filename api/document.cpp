@@ -129,6 +129,8 @@ int ConvCloseDocument(int handle) try {
                                : ConvRunMerge(*owned);
         // A source was only read; a merge that wrote nothing leaves no file.
         PdfDeleteDocument(owned->pdf.release());
+        // A merge input left out was logged: the merge itself succeeded.
+        if (result == 1) ConvRecordFailure("");
         return result == 1 ? 1 : 0;
     }
     const bool stamping = owned->documentType == ConvDocumentType::kDocStamp;

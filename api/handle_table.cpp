@@ -3,6 +3,9 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "api/conv.h"
 #include "api/conv_document.h"
@@ -38,6 +41,7 @@ int ConvAllocHandle(std::unique_ptr<ConvDocument> doc) {
             return h;
         }
     }
+    ConvRecordFailure("too many documents open at once");
     return 0;
 }
 
@@ -84,23 +88,68 @@ bool ConvAnyPathInUse() {
 
 namespace tess::api {
 
-std::string& ConvLastFailure() {
-    static std::string reason;
-    return reason;
+namespace {
+
+ConvFailure& LastFailure() {
+    static ConvFailure failure;
+    return failure;
 }
 
-void ConvRecordFailure(const char* reason) noexcept {
+// The text ConvGetLastFailure hands out, valid until the next call.
+std::string& LastFailureText() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+const ConvFailure& ConvLastFailureRecord() {
+    return LastFailure();
+}
+
+std::string ConvLastFailure() {
+    const ConvFailure& f = LastFailure();
+    if (f.cause.empty()) return {};
+    std::string text;
+    if (!f.file.empty()) text = f.file + ": ";
+    if (f.page > 0) text += "page " + std::to_string(f.page) + ": ";
+    return text + f.cause;
+}
+
+void ConvRecordFailure(ConvFailure failure) noexcept {
+    if (failure.cause.empty()) failure = {};
+    LastFailure() = std::move(failure);
+}
+
+void ConvRecordFailure(const char* cause) noexcept {
     try {
-        ConvLastFailure() = reason ? reason : "";
+        ConvRecordFailure(ConvFailure{{}, 0, cause ? cause : ""});
     } catch (const std::bad_alloc&) {
-        ConvLastFailure().clear();
+        LastFailure() = {};
     }
 }
 
 }  // namespace tess::api
 
 const char* ConvGetLastFailure() {
-    return tess::api::ConvLastFailure().c_str();
+    try {
+        tess::api::LastFailureText() = tess::api::ConvLastFailure();
+    } catch (const std::bad_alloc&) {
+        tess::api::LastFailureText().clear();
+    }
+    return tess::api::LastFailureText().c_str();
+}
+
+const char* ConvGetLastFailureFile() {
+    return tess::api::ConvLastFailureRecord().file.c_str();
+}
+
+int ConvGetLastFailurePage() {
+    return tess::api::ConvLastFailureRecord().page;
+}
+
+const char* ConvGetLastFailureCause() {
+    return tess::api::ConvLastFailureRecord().cause.c_str();
 }
 
 void ConvThrown() noexcept {

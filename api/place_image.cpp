@@ -9,6 +9,7 @@
 
 #include "api/entry_guard.h"
 #include "api/format_detect.h"
+#include "api/image_failures.h"
 #include "api/plugin_bridge.h"
 #include "engine/parameters.h"
 #include "engine/pdf.h"
@@ -115,12 +116,7 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
         int image = OpenImage(doc, kind, path, page);
         if (image < 0) {
             if (page == (tiffPage > 0 ? tiffPage : 1)) {
-                // The engine's own words on why it refused the image, without the
-                // file name it starts with: the caller names the file itself.
-                std::string why = PdfGetErrorMessage(doc.pdf.get());
-                if (why.compare(0, path.size() + 2, path + ": ") == 0)
-                    why.erase(0, path.size() + 2);
-                ConvRecordFailure(why.c_str());
+                ConvRecordEngineFailure(doc, path);
                 return 0;
             }
             break;

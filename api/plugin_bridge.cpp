@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "api/entry_guard.h"
+#include "api/image_failures.h"
 #include "api/plugin_binding.h"
 #include "api/plugin_results.h"
 #include "platform/file_identity.h"
@@ -53,7 +54,10 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     doc.pluginTiff.reset();
     auto made = std::make_unique<ConvPluginTiff>(
         tess::platform::TempFile(std::to_string(handle) + "acp", ".tif"));
-    if (!made->tiff.ok()) return 0;
+    if (!made->tiff.ok()) {
+        ConvRecordTempFileFailure(made->tiff);
+        return 0;
+    }
     // The plug-in is promised a destination that does not exist yet; the name stays
     // ours because the folder is private.
     tess::platform::RemoveFile(made->tiff.path());

@@ -17,12 +17,39 @@ int ConvOpenCopySource(const std::string& path, PdfDocument** source) {
     *source = nullptr;
     // The copier has no decryption: an encrypted file's strings and streams would
     // go into a plain file as ciphertext.
-    if (PdfIsEncryptedFile(path.c_str())) return -2;
-    int result = 0;
-    PdfDocument* document = PdfOpenRead(path.c_str(), nullptr, &result);
-    if (!document) return result < 0 ? result : -1;
+    if (PdfIsEncryptedFile(path.c_str())) {
+        ConvRecordFailure("encrypted: the pages of an encrypted file are not copied");
+        return -2;
+    }
+    PdfDocument* document = PdfNewDocument();
+    if (!document) {
+        ConvRecordFailure("out of memory");
+        return -1;
+    }
+    const int result = PdfAttachRead(document, path.c_str(), nullptr);
+    if (result != 1) {
+        ConvRecordFailure(PdfGetErrorMessage(document));
+        PdfDeleteDocument(document);
+        return result < 0 ? result : -1;
+    }
     *source = document;
     return 1;
+}
+
+bool ConvPathCanOpen(const char* path, const std::string& canonical) {
+    if (!path || !*path) {
+        ConvRecordFailure("no file named");
+        return false;
+    }
+    if (!ConvIsPathFree(canonical)) {
+        ConvRecordFailure("already the output of an open document");
+        return false;
+    }
+    if (ConvHandleTableFull()) {
+        ConvRecordFailure("too many documents open at once");
+        return false;
+    }
+    return true;
 }
 
 bool ConvSameFile(const std::string& a, const std::string& b) {
@@ -105,9 +132,9 @@ int NewHandle(PdfDocument* pdf, const char* path, std::string canonical, ConvDoc
 }  // namespace
 
 int ConvOpenSplitSource(const char* path) try {
-    if (!path || !*path) return 0;
-    std::string canonical = ConvCanonicalPath(path);
-    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
+    ConvRecordFailure("");
+    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
+    if (!ConvPathCanOpen(path, canonical)) return 0;
     PdfDocument* source = nullptr;
     int opened = ConvOpenCopySource(path, &source);
     if (opened != 1) return opened;
@@ -117,14 +144,18 @@ int ConvOpenSplitSource(const char* path) try {
 }
 
 int ConvOpenMergeTarget(const char* path) try {
-    if (!path || !*path) return 0;
-    std::string canonical = ConvCanonicalPath(path);
-    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return 0;
+    ConvRecordFailure("");
+    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
+    if (!ConvPathCanOpen(path, canonical)) return 0;
     // No file yet: the output is made at the close, once no input can be the file
     // it would replace. Settings made meanwhile stay with the document.
     PdfDocument* target = PdfNewDocument();
-    if (!target) return 0;
+    if (!target) {
+        ConvRecordFailure("out of memory");
+        return 0;
+    }
     if (PdfOpenOutputFile(target, nullptr) != 1) {
+        ConvRecordFailure(PdfGetErrorMessage(target));
         PdfDeleteDocument(target);
         return 0;
     }

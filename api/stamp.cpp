@@ -6,6 +6,7 @@
 #include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
+#include "api/split_merge.h"
 #include "api/stamp_draw.h"
 #include "engine/pdf.h"
 #include "fonts/fonts.h"
@@ -53,12 +54,18 @@ bool LocalLinkFits(PdfDocument* pdf, const std::string& link) {
 }  // namespace
 
 int ConvOpenDocumentForStamp(const char* path) try {
-    if (!path || !*path) return -1;
-    std::string canonical = ConvCanonicalPath(path);
-    if (!ConvIsPathFree(canonical) || ConvHandleTableFull()) return -1;
-    int result = -1;
-    PdfDocument* pdf = PdfOpenUpdate(path, &result);
+    ConvRecordFailure("");
+    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
+    if (!ConvPathCanOpen(path, canonical)) return -1;
+    PdfDocument* pdf = PdfNewDocument();
     if (!pdf) {
+        ConvRecordFailure("out of memory");
+        return -1;
+    }
+    const int result = PdfAttachUpdate(pdf, path);
+    if (result != 1) {
+        ConvRecordFailure(PdfGetErrorMessage(pdf));
+        PdfDeleteDocument(pdf);
         if (result == -3) return -3;
         return PdfIsEncryptedFile(path) == 1 ? -2 : -1;
     }

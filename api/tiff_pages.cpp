@@ -19,6 +19,7 @@
 #include "api/conv.h"
 #include "api/deskew.h"
 #include "api/entry_guard.h"
+#include "api/image_failures.h"
 #include "api/place_image.h"
 #include "api/tiff_probe.h"
 #include "imaging/image_library.h"
@@ -139,9 +140,14 @@ Choice ChooseForDecoded(Image& image, const std::string names[3]) {
 // Decodes page `page` into `image`, re-encodes it into `temp` and places it. The
 // caller keeps `image` from page to page: its buffer is then allocated once for the
 // whole file instead of once a page.
-int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std::string& temp,
-                 const std::string names[3], Image& image) {
-    if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) return 0;
+int ReencodePage(ConvDocument& doc, const std::string& path, int page,
+                 const tess::platform::TempFile& temp, const std::string names[3], Image& image) {
+    if (!image.Load(path, ImageFormat::kTiff, page - 1) || !image.valid()) {
+        // The decoder's words, where it said why.
+        if (!tess::imaging::LastImageFailure().empty())
+            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
+        return 0;
+    }
     Choice c = ChooseForDecoded(image, names);
     image.set_jpeg_quality(doc.jpegQuality >= 1 && doc.jpegQuality <= 100
                                ? doc.jpegQuality
@@ -151,27 +157,30 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page, const std
     if (doc.deskewEnabled) ConvDeskewImage(image);
     bool saved = false;
     if (c.jpeg) {
-        saved = image.SaveJpeg(temp);
+        saved = image.SaveJpeg(temp.path());
     } else {
         // The page's own compression may be one libtiff cannot write (or one the
         // engine cannot read); the library then falls back to Group 4 or LZW.
         const bool own = c.compression == SameCodec(image.compression());
         image.set_tiff_compression(own && c.compression != kNone ? 0 : c.compression);
-        saved = image.SaveTiff(temp);
+        saved = image.SaveTiff(temp.path());
     }
     image.Clear();
-    if (!saved) return 0;
-    return ConvPlaceImageFile(doc, temp, 1);
+    if (!saved) {
+        ConvRecordSaveFailure(temp);
+        return 0;
+    }
+    return ConvPlaceImageFile(doc, temp.path(), 1);
 }
 
-// Keeps why page `page` of `count` was not placed: the decoder's words when it was
-// decoded and said why, else what placing it recorded.
-void RecordPageFailure(int page, int count, bool decoded) {
-    std::string why = decoded ? tess::imaging::LastImageFailure() : std::string();
-    if (why.empty()) why = ConvLastFailure();
-    if (why.empty()) why = "the page could not be placed";
-    if (count > 1) why = "page " + std::to_string(page) + ": " + why;
-    ConvRecordFailure(why.c_str());
+// Keeps why page `page` of `count` was not placed, as the way there recorded it;
+// a reason about another file (a temporary file, the document's own) stays that
+// file's.
+void RecordPageFailure(int page, int count) {
+    ConvFailure why = ConvLastFailureRecord();
+    if (why.cause.empty()) why.cause = "the page could not be placed";
+    if (why.file.empty() && count > 1) why.page = page;
+    ConvRecordFailure(std::move(why));
 }
 
 }  // namespace
@@ -206,18 +215,21 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
             ChooseWithoutDecoding(layout.tags, names, chosen) &&
             !(deskewing && layout.tags.bits == 1) && !TooManySmallStrips(layout.tags)) {
             placed = ConvPlaceImageFile(doc, path, page, head);
-            // The engine refused it after all (a damaged page): try the decoder.
-            if (placed != 1) placed = -1;
+            // The engine refused it after all (a damaged page): try the decoder,
+            // unless it is the document's file that could not be written.
+            if (placed != 1) placed = ConvOutputFailed(doc) ? 0 : -1;
         }
-        bool decoded = false;
         if (placed < 0) {
             if (!temp) temp.emplace(std::to_string(handle) + "abp");
-            decoded = temp->ok();
-            placed = decoded ? ReencodePage(doc, path, page, temp->path(), names, pageImage) : 0;
+            if (temp->ok())
+                placed = ReencodePage(doc, path, page, *temp, names, pageImage);
+            else
+                ConvRecordTempFileFailure(*temp);
+            if (placed < 0) placed = 0;
         }
         if (placed != 1) {
             result = 0;
-            RecordPageFailure(page, count, decoded);
+            RecordPageFailure(page, count);
         }
     }
     // Every page of a file cut short was asked for, and not every one is there.

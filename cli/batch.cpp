@@ -8,6 +8,7 @@
 #include "jobs/log.h"
 #include "jobs/output_document.h"
 #include "platform/local_time.h"
+#include "platform/paths.h"
 
 namespace tess::cli {
 
@@ -21,10 +22,30 @@ void OutputFailure(const jobs::JobOutputDocument& out, int rule, CliBatchResult&
     result.failure_lines.push_back(out.final_path() + ": " + why);
 }
 
-// The failure line of an input that was not converted whole for a reason of its own.
-void InputFailure(const CliInput& input, const CliInputOutcome& outcome, CliBatchResult& result) {
-    if (!outcome.completed() && !outcome.failure.empty())
-        result.failure_lines.push_back(input.path + ": " + outcome.failure);
+// The failure line of an input that was not converted whole for a reason of its
+// own: the file it names is the input, or the temporary file that could not be
+// written. Where the output itself could not be written, the output's own line
+// tells it.
+void InputFailure(const CliInput& input, const CliInputOutcome& outcome,
+                  const jobs::JobOutputDocument& out, CliBatchResult& result) {
+    const jobs::JobFailure& f = outcome.failure;
+    if (outcome.completed() || f.empty() || jobs::JobIsOutputFailure(f, out)) return;
+    const std::string text = jobs::JobFailureText(f);
+    result.failure_lines.push_back(f.file.empty() ? input.path + ": " + text : text);
+}
+
+// The line of an image watermark left out of pages, once a run: it does not make
+// an input fail.
+void WatermarkFailure(const CliOptions& options, const CliInputOutcome& outcome,
+                      CliBatchResult& result) {
+    const jobs::JobFailure& f = outcome.watermark;
+    if (result.watermark_told || f.empty()) return;
+    result.watermark_told = true;
+    const std::string text = jobs::JobFailureText(f);
+    result.failure_lines.push_back(f.file.empty()
+                                       ? platform::MakeAbsolute(options.image_watermark) +
+                                             ": image watermark left out: " + text
+                                       : text);
 }
 
 // Closes `out` and counts what it left: the path written, or empty.
@@ -77,7 +98,10 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
     bool any_placed = out.placed_pages() > 0;
     std::string written = FinishOutput(out, result);
     bool lost = any_placed && written.empty();
-    for (size_t i = 0; i < inputs.size(); ++i) InputFailure(inputs[i], outcomes[i], result);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        InputFailure(inputs[i], outcomes[i], out, result);
+        WatermarkFailure(options, outcomes[i], result);
+    }
     OutputFailure(out, options.existing_rule, result);
     for (size_t i = 0; i < inputs.size(); ++i) {
         log.Line(IndexRecord(i));
@@ -119,7 +143,8 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
             std::string written = FinishOutput(out, result);
             if (!written.empty()) outputs.Add(written);
             completed = outcome.completed() && !written.empty();
-            InputFailure(input, outcome, result);
+            InputFailure(input, outcome, out, result);
+            WatermarkFailure(options, outcome, result);
         }
         OutputFailure(out, rule, result);
         if (completed) {
@@ -140,9 +165,11 @@ CliBatchResult CliRunBatch(CliOptions& options, const std::vector<CliInput>& inp
     CliBatchResult result;
     if (inputs.empty()) return result;
     result.inputs = static_cast<int>(inputs.size());
-    int mode = CliCheckOutputPath(options.output_path);
+    std::string invalid;
+    int mode = CliCheckOutputPath(options.output_path, &invalid);
     if (mode == kCliOutputInvalid) {
         result.error = kCliOutputPathInvalid;
+        if (!invalid.empty()) result.failure_lines.push_back(invalid);
         return result;  // nothing converted, nothing logged
     }
     result.ran = true;

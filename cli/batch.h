@@ -25,9 +25,12 @@ struct CliBatchResult {
     // limit): nothing was left under their names.
     std::vector<std::string> unwritten;
     // One line for each input or output that failed: the file and why, such as
-    // "/scans/a.tif: page 3: LZWDecode: Strip 0 not terminated with EOI code" or
+    // "/scans/a.tif: page 3: damaged LZW data (libtiff: LZWDecode: Strip 0 not
+    // terminated with EOI code)" or
     // "/out/x.pdf: cannot create: Permission denied".
     std::vector<std::string> failure_lines;
+    // The image watermark's line is among them (it is given once a run).
+    bool watermark_told = false;
 };
 
 // Runs the batch over `inputs`. `options.output_path` is checked and rewritten

@@ -101,14 +101,15 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
             [&options] { return CliLogFilePath(options.log_path, platform::Now()); });
     CliBatchResult result = CliRunBatch(options, inputs, *backend, convert, log);
     result.left_out = static_cast<int>(refused.size());
+    // Each input or output that failed (or the output path refused), with its
+    // reason, before the summary.
+    for (const auto& line : result.failure_lines) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
     if (!result.ran) {
         Say(true, result.error);
         return 2;
     }
 
-    // Each input or output that failed, with its reason, before the summary.
-    for (const auto& line : result.failure_lines) std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
     bool failed = CliFinalMessageIsFailure(result);
     if (failed || options.show_message) Say(failed, CliFinalMessage(result));
     int status = CliExitCode(result);

@@ -14,15 +14,13 @@ namespace {
 
 // Why page `j` (from 0) of `pages` got no box: its size could not be read, or the
 // margins leave no room for it.
-std::string PageFailure(int j, int pages, int pixel_width) {
-    std::string why = "no room for the image inside the margins";
+jobs::JobFailure PageFailure(int j, int pages, int pixel_width) {
+    jobs::JobFailure why{{}, 0, "no room for the image inside the margins"};
     if (pixel_width < 1) {
-        const char* read = ConvGetLastFailure();
-        why = *read ? read : "its pixel size cannot be read";
+        why = jobs::JobLastApiFailure();
+        if (why.empty()) why.cause = "its pixel size cannot be read";
     }
-    // A multi-page file's reason from the API already names its page.
-    if (pages > 1 && why.compare(0, 5, "page ") != 0)
-        why = "page " + std::to_string(j + 1) + ": " + why;
+    if (pages > 1 && why.file.empty() && why.page == 0) why.page = j + 1;
     return why;
 }
 
@@ -37,7 +35,7 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
     if (pages < 1) {
         // Not counted (Photoshop files and the formats only the plug-in reads): the
         // Conversion API still gets one try, and its pages take their own size.
-        const std::string count_why = ConvGetLastFailure();
+        const jobs::JobFailure count_why = jobs::JobLastApiFailure();
         outcome.pages = 1;
         if (!out.Open()) return outcome;
         const int placed = jobs::JobAddUncountedImage(
@@ -49,17 +47,18 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
             out.CountPlacedPage();
             ++outcome.placed;
         } else {
-            outcome.failure = jobs::JobUncountedFailure(placed, count_why, ConvGetLastFailure());
-            if (outcome.failure.empty()) outcome.failure = "no page can be read";
+            outcome.failure =
+                jobs::JobUncountedFailure(placed, count_why, jobs::JobLastApiFailure());
+            if (outcome.failure.empty()) outcome.failure.cause = "no page can be read";
         }
         return outcome;
     }
     outcome.pages = pages;
     // Read at once: the count tells here why the file is not whole.
-    const std::string cut_short = ConvGetLastFailure();
+    const jobs::JobFailure cut_short = jobs::JobLastApiFailure();
 
     int watermark_w = 0, watermark_h = 0;
-    CliImageWatermarkSize(options, watermark_w, watermark_h);
+    CliImageWatermarkSize(options, watermark_w, watermark_h, &outcome.watermark);
 
     const int counter_before = page_counter;
     int placed_images = 0;
@@ -95,6 +94,7 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
             ++placed_images;
         }
         if (r.complete()) ++outcome.placed;
+        if (outcome.watermark.empty()) outcome.watermark = r.watermark;
         if (!r.complete() && outcome.failure.empty()) outcome.failure = r.failure;
     }
     // The pages that could be read went in; those the file lost are missing.
@@ -109,7 +109,7 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
             page_counter = counter_before;
         }
         outcome.placed = 0;
-        outcome.failure = jobs::kJobInputChanged;
+        outcome.failure = {{}, 0, jobs::kJobInputChanged};
     }
     return outcome;
 }

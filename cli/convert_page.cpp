@@ -21,27 +21,42 @@ bool AddTextWatermark(int handle, const CliOptions& o, int page_w, int page_h) {
         });
 }
 
-void AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w, int h) {
-    if (w < 1 || h < 1) return;
+// Draws the image watermark; why it is missing, or nothing.
+jobs::JobFailure AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w,
+                                   int h) {
+    if (w < 1 || h < 1) return {};
     const jobs::JobPoint at =
         jobs::JobWatermarkPlace(o.image_watermark_position, page_w, page_h, w, h);
-    jobs::JobDrawImageWatermark(handle, o.image_watermark, {at.x, at.y, w, h});
+    if (jobs::JobDrawImageWatermark(handle, o.image_watermark, {at.x, at.y, w, h}) == 1) return {};
+    jobs::JobFailure why = jobs::JobLastApiFailure();
+    if (why.empty()) why.cause = "it could not be drawn";
+    return why;
 }
 
 }  // namespace
 
-bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h) {
+bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h, jobs::JobFailure* why) {
     w = h = 0;
+    if (why) *why = {};
     if (o.image_watermark.empty()) return false;
     // Only a regular file: opening a FIFO or a device named here would block the
     // run or read something that is no image.
-    if (!platform::IsRegularFile(o.image_watermark)) return false;
+    if (std::string unreadable = platform::FileReadFailure(o.image_watermark);
+        !unreadable.empty()) {
+        if (why) why->cause = unreadable;
+        return false;
+    }
     if (o.image_watermark_width >= 1 && o.image_watermark_height >= 1) {
         w = o.image_watermark_width;
         h = o.image_watermark_height;
         return true;
     }
-    return jobs::JobFramePixelSize(o.image_watermark, 1, w, h);
+    if (jobs::JobFramePixelSize(o.image_watermark, 1, w, h)) return true;
+    if (why) {
+        *why = jobs::JobLastApiFailure();
+        if (why->empty()) why->cause = "its pixel size cannot be read";
+    }
+    return false;
 }
 
 CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string& input_path,
@@ -56,15 +71,16 @@ CliPageResult CliConvertPage(int handle, const CliOptions& o, const std::string&
     jobs::JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, page.index + 1, 1);
     result.image = ConvAddImageFile(handle, input_path.c_str());
     if (result.image != 1) {
-        const char* why = ConvGetLastFailure();
-        result.failure = *why ? why : "the image could not be placed";
+        result.failure = jobs::JobLastApiFailure();
+        if (result.failure.empty()) result.failure.cause = "the image could not be placed";
         ConvDiscardPage(handle);
         return result;
     }
     result.decorations = AddTextWatermark(handle, o, page.width, page.height);
     if (!result.decorations && result.failure.empty())
-        result.failure = "the text watermark could not be drawn (no font for it)";
-    AddImageWatermark(handle, o, page.width, page.height, watermark_w, watermark_h);
+        result.failure.cause = "the text watermark could not be drawn (no font for it)";
+    result.watermark =
+        AddImageWatermark(handle, o, page.width, page.height, watermark_w, watermark_h);
     jobs::JobSetParam(handle, CONV_PAGE, 0, 0);
     return result;
 }

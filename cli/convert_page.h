@@ -5,13 +5,15 @@
 
 #include "cli/options.h"
 #include "cli/page_layout.h"
+#include "jobs/failure.h"
 
 namespace tess::cli {
 
 // The image watermark's size in points: -[ and -] when both are at least 1,
 // else the file's own pixel size. False when there is no image watermark or its
-// file cannot be read.
-bool CliImageWatermarkSize(const CliOptions& options, int& w, int& h);
+// file cannot be read; `why`, when given, then says why (empty for none asked).
+bool CliImageWatermarkSize(const CliOptions& options, int& w, int& h,
+                           jobs::JobFailure* why = nullptr);
 
 struct CliPage {
     int width = 0, height = 0;  // points
@@ -21,9 +23,12 @@ struct CliPage {
 };
 
 struct CliPageResult {
-    int image = 0;            // ConvAddImageFile's result for the page's image
-    bool decorations = true;  // false when a watermark the user asked for is missing
-    std::string failure;      // why the page is not complete; empty when it is
+    int image = 0;             // ConvAddImageFile's result for the page's image
+    bool decorations = true;   // false when a watermark the user asked for is missing
+    jobs::JobFailure failure;  // why the page is not complete; empty when it is
+    // Why the image watermark is missing from the page; it does not make the page
+    // incomplete.
+    jobs::JobFailure watermark;
     bool complete() const { return image == 1 && decorations; }
 };
 

@@ -74,16 +74,23 @@ void CliExpandInput(const std::string& value, bool include_subfolders, std::stri
         if (CliMatchesInputFilter(path, extensions))
             out.push_back({path, ""});
         else
-            refuse("not a file this edition takes (accepted: " + CliExtensionWords(extensions) + ")");
+            refuse("not a file this edition takes (accepted: " + CliExtensionWords(extensions) +
+                   ")");
     } else if (!S_ISDIR(st.st_mode)) {
         refuse("not a regular file or folder");
     } else {
         std::string root = WithSlash(path);
+        const size_t before = out.size();
         if (include_subfolders) {
             CliScanFolderTree(root, root, extensions, out);
         } else {
             CliScanFolder(root, root, extensions, out);
         }
+        // A folder named that gives nothing is told of, as a file left out is.
+        if (out.size() == before)
+            refuse(std::string(include_subfolders ? "neither it nor its subfolders hold a file"
+                                                  : "holds no file") +
+                   " this edition takes (accepted: " + CliExtensionWords(extensions) + ")");
     }
 }
 

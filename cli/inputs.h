@@ -30,9 +30,10 @@ void CliScanFolderTree(const std::string& folder, const std::string& root,
 
 // Adds the inputs that one -i value names: an accepted regular file, or the
 // accepted files of a folder (its whole tree with `include_subfolders`).
-// Anything else adds nothing and, when `refused` is given, one line there: the
-// path and why ("/a/x.jpg: not a file this edition takes (accepted: .tif .tiff
-// .bmp)", "/a/none.tif: No such file or directory"). Duplicates are kept.
+// Anything else, and a folder without any such file, adds nothing and, when
+// `refused` is given, one line there: the path and why ("/a/x.jpg: not a file
+// this edition takes (accepted: .tif .tiff .bmp)", "/a/none.tif: No such file or
+// directory"). Duplicates are kept.
 void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
                     std::vector<CliInput>& out, std::vector<std::string>* refused = nullptr);
 

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/text.h"
 #include "jobs/path_parts.h"
@@ -18,17 +20,37 @@ bool EndsWithPdf(const std::string& path) {
 
 }  // namespace
 
-int CliCheckOutputPath(std::string& output_path) {
+namespace {
+
+// Makes the folders on the way to `path`; otherwise "folder: why" goes to `why`.
+bool MakeFolders(const std::string& path, std::string* why) {
+    std::string blocked;
+    if (platform::CreateParentFolders(path, &blocked)) return true;
+    const int error = errno;
+    if (why) {
+        *why =
+            blocked + ": " +
+            (error == ENOTDIR ? std::string("exists and is not a folder")
+                              : std::string("cannot create the folder: ") + std::strerror(error));
+    }
+    return false;
+}
+
+}  // namespace
+
+int CliCheckOutputPath(std::string& output_path, std::string* why) {
     if (output_path.empty()) return kCliOutputBesideInput;
     std::string path = platform::MakeAbsolute(output_path);
-    if (path.empty()) return kCliOutputInvalid;
-    output_path = path;
-    if (EndsWithPdf(path)) {
-        return platform::CreateParentFolders(path) ? kCliOutputOnePdf : kCliOutputInvalid;
+    if (path.empty()) {
+        if (why)
+            *why = output_path + ": the current folder cannot be read: " + std::strerror(errno);
+        return kCliOutputInvalid;
     }
+    output_path = path;
+    if (EndsWithPdf(path)) return MakeFolders(path, why) ? kCliOutputOnePdf : kCliOutputInvalid;
     if (path.back() != '/') path += '/';
     output_path = path;
-    return platform::CreateParentFolders(path) ? kCliOutputFolder : kCliOutputInvalid;
+    return MakeFolders(path, why) ? kCliOutputFolder : kCliOutputInvalid;
 }
 
 std::string CliOutputPathFor(const CliInput& input, int mode, const std::string& output_folder,

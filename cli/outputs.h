@@ -18,8 +18,9 @@ inline constexpr const char* kCliOutputPathInvalid = "Output path invalid, pleas
 // Checks the -o value and rewrites it in place: made absolute; a name ending in
 // ".pdf" (any case) is one PDF whose folders are created; anything else is a
 // folder, given a trailing '/' and created. Invalid when the path cannot be made
-// absolute or a folder on the way cannot be created.
-int CliCheckOutputPath(std::string& output_path);
+// absolute or a folder on the way cannot be created; `why`, when given, then
+// names the folder and the system's reason ("/out/a: exists and is not a folder").
+int CliCheckOutputPath(std::string& output_path, std::string* why = nullptr);
 
 // The output of one input in modes 0 and 2: a folder plus the input's file name
 // without its extension plus ".pdf". In mode 2 with both `include_subfolders` and

@@ -1,6 +1,7 @@
 // The document context: creation, the output file, the scope stack, destruction.
 #include "engine/document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,33 +30,70 @@ void WriteHeader(PdfDocument* document) {
 
 }  // namespace
 
-void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...) {
-    if (!PdfIsValid(document)) return;
+namespace {
+
+// Keeps one report: its class, the file it is about and its formatted message.
+void Report(PdfDocument* document, int errorClass, const std::string* file, bool named,
+            const char* format, va_list ap) {
     PdfDiagnostics& d = document->diagnostics;
     ++d.reports;
     d.lastClass = errorClass;
     // The text is kept, so that a caller (or a test) can tell why an operation failed.
     d.lastMessage.clear();
+    d.lastFile.clear();
+    d.causeAt = 0;
     if (!format) return;
+    try {
+        if (file) d.lastFile = *file;
+        if (file && named) d.lastMessage = *file + ": ";
+        d.causeAt = d.lastMessage.size();
+        va_list copy;
+        va_copy(copy, ap);
+        const int length = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        if (length > 0) {
+            d.lastMessage.resize(d.causeAt + static_cast<size_t>(length));
+            std::vsnprintf(d.lastMessage.data() + d.causeAt, static_cast<size_t>(length) + 1,
+                           format, ap);
+        }
+    } catch (const std::bad_alloc&) {
+        d.lastMessage.clear();  // the class alone must do
+        d.lastFile.clear();
+        d.causeAt = 0;
+    }
+}
+
+}  // namespace
+
+void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...) {
+    if (!PdfIsValid(document)) return;
     va_list ap;
     va_start(ap, format);
-    va_list copy;
-    va_copy(copy, ap);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        try {
-            d.lastMessage.resize(static_cast<size_t>(length));
-            std::vsnprintf(d.lastMessage.data(), d.lastMessage.size() + 1, format, ap);
-        } catch (const std::bad_alloc&) {
-            d.lastMessage.clear();  // the class alone must do
-        }
-    }
+    Report(document, errorClass, nullptr, false, format, ap);
+    va_end(ap);
+}
+
+void PdfFileErrorHook(PdfDocument* document, int errorClass, const std::string& file, bool named,
+                      const char* format, ...) {
+    if (!PdfIsValid(document)) return;
+    va_list ap;
+    va_start(ap, format);
+    Report(document, errorClass, &file, named, format, ap);
     va_end(ap);
 }
 
 const char* PdfGetErrorMessage(PdfDocument* document) {
     return PdfIsValid(document) ? document->diagnostics.lastMessage.c_str() : "";
+}
+
+const char* PdfGetErrorFile(PdfDocument* document) {
+    return PdfIsValid(document) ? document->diagnostics.lastFile.c_str() : "";
+}
+
+const char* PdfGetErrorCause(PdfDocument* document) {
+    if (!PdfIsValid(document)) return "";
+    const PdfDiagnostics& d = document->diagnostics;
+    return d.lastMessage.c_str() + std::min(d.causeAt, d.lastMessage.size());
 }
 
 const char* PdfGetFileName(PdfDocument* document) {
@@ -211,15 +249,15 @@ bool PdfCloseOutputFile(PdfDocument* document) {
         error = document->outputFile->error();
         document->outputFile.reset();
     }
-    document->outputName.clear();
-    document->writeProc = nullptr;
     if (!ok) {
         // A failed write already said why; a failed close loses the last bytes alike.
         if (!document->output.failed)
-            PdfErrorHook(document, kPdfErrFile, "cannot write: %s",
-                         std::strerror(error != 0 ? error : EIO));
+            PdfFileErrorHook(document, kPdfErrFile, document->outputName, false, "cannot write: %s",
+                             std::strerror(error != 0 ? error : EIO));
         document->output.failed = true;
     }
+    document->outputName.clear();
+    document->writeProc = nullptr;
     return ok;
 }
 

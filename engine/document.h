@@ -102,6 +102,8 @@ struct PdfDiagnostics {
     int32_t reports = 0;
     int32_t lastClass = 0;
     std::string lastMessage;  // the last report's text, formatted
+    std::string lastFile;     // the file that report was about ("" for none in particular)
+    size_t causeAt = 0;       // where its cause begins in lastMessage (after the file's name)
     int32_t scopeErrors = 0;
 };
 
@@ -167,6 +169,11 @@ struct PdfDocument {
 // caller's error handler is not called.
 void PdfErrorHook(PdfDocument* document, int errorClass, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The same for a report about one file (the output, an image read): the file is
+// kept beside the message (read back by PdfGetErrorFile). With `named`, the
+// message is the file's name, ": " and the cause; otherwise the cause alone.
+void PdfFileErrorHook(PdfDocument* document, int errorClass, const std::string& file, bool named,
+                      const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 void PdfResetDocumentTables(PdfDocument* document);
 void PdfAllocDocumentTables(PdfDocument* document);

@@ -12,8 +12,13 @@ using namespace tess::engine;
 
 namespace {
 
+// Ends the output: nothing more may be written. A write the system refused is
+// reported as the output file's.
 void Fail(PdfDocument* document, int errorClass, const char* message) {
-    PdfErrorHook(document, errorClass, "%s", message);
+    if (errorClass == kPdfErrFile)
+        PdfFileErrorHook(document, errorClass, document->outputName, false, "%s", message);
+    else
+        PdfErrorHook(document, errorClass, "%s", message);
     PdfOutputStream& out = document->output;
     out.failed = true;
     out.used = 0;

@@ -108,6 +108,11 @@ int PdfRemovePagesAfter(PdfDocument* document, int keep);
 // The text of the last failure or warning reported on the document ("" when none):
 // why a file, a page or an image was refused.
 const char* PdfGetErrorMessage(PdfDocument* document);
+// The parts of that report: the file it was about ("" when none in particular),
+// such as the output that could not be written or the image that was refused;
+// and its cause, the message without the file's name where it begins with it.
+const char* PdfGetErrorFile(PdfDocument* document);
+const char* PdfGetErrorCause(PdfDocument* document);
 
 // The name of the file the document writes or was opened on ("" when none).
 const char* PdfGetFileName(PdfDocument* document);

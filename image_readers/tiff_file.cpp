@@ -7,34 +7,53 @@
 #include <new>
 #include <utility>
 
+#include "image_readers/tiff_reasons.h"
 #include "platform/files.h"
 
 namespace tess::image_readers {
 
 namespace {
 
-// Keeps "module: message", as libtiff's own handler would print it.
-int OnError(TIFF* tif, void* sink, const char* module, const char* fmt, va_list ap) {
+// libtiff's message as "module: text"; the module is left out where it is the
+// file's own name, which the caller knows better (it may be a temporary copy),
+// and where the text already begins with it.
+std::string Words(TIFF* tif, const char* module, const char* fmt, va_list ap, std::string* kept) {
+    va_list copy;
+    va_copy(copy, ap);
+    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
+    const bool names_file = module && (std::strchr(module, '/') != nullptr ||
+                                       (tif && std::strcmp(module, TIFFFileName(tif)) == 0));
+    *kept = module && *module && !names_file ? module : "";
+    return text;
+}
+
+// Keeps what went wrong reading: a plain cause, then libtiff's words.
+int OnReadError(TIFF* tif, void* sink, const char* module, const char* fmt, va_list ap) {
     try {
-        va_list copy;
-        va_copy(copy, ap);
-        const int length = std::vsnprintf(nullptr, 0, fmt, copy);
-        va_end(copy);
-        std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-        if (length > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
-        // The module is the function that failed, or the file's own name, which
-        // the caller knows better (it may be a temporary copy); some messages
-        // already begin with it.
-        const bool names_file = module && (std::strchr(module, '/') != nullptr ||
-                                           (tif && std::strcmp(module, TIFFFileName(tif)) == 0));
-        if (module && *module && !names_file &&
-            text.compare(0, std::strlen(module) + 1, std::string(module) + ":") != 0)
-            text = std::string(module) + ": " + text;
-        *static_cast<std::string*>(sink) = std::move(text);
+        std::string kept_module;
+        const std::string text = Words(tif, module, fmt, ap, &kept_module);
+        *static_cast<std::string*>(sink) = TiffReadFailure(tif, kept_module, text);
     } catch (const std::bad_alloc&) {
         static_cast<std::string*>(sink)->clear();  // the failure itself still shows
     }
     return 1;  // handled: libtiff must not fall back to its global handler
+}
+
+// Keeps libtiff's words about a file being written, as they are.
+int OnWriteError(TIFF* tif, void* sink, const char* module, const char* fmt, va_list ap) {
+    try {
+        std::string kept_module;
+        std::string text = Words(tif, module, fmt, ap, &kept_module);
+        if (!kept_module.empty() && text.compare(0, kept_module.size() + 1, kept_module + ":") != 0)
+            text = kept_module + ": " + text;
+        *static_cast<std::string*>(sink) = std::move(text);
+    } catch (const std::bad_alloc&) {
+        static_cast<std::string*>(sink)->clear();
+    }
+    return 1;
 }
 
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
@@ -43,10 +62,11 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
 
 }  // namespace
 
-TiffOptionsPtr MakeTiffOpenOptions(std::string* errors) {
+TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use) {
     TiffOptionsPtr options(TIFFOpenOptionsAlloc());
     if (!options) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &OnError, errors);
+    TIFFOpenOptionsSetErrorHandlerExtR(
+        options.get(), use == TiffUse::kRead ? &OnReadError : &OnWriteError, errors);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &OnWarning, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
     return options;

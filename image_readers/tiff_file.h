@@ -21,10 +21,16 @@ struct TiffOptionsDeleter {
 };
 using TiffOptionsPtr = std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter>;
 
+// What a handle is opened for: its error messages are kept for a person differently.
+enum class TiffUse {
+    kRead,   // a plain cause in front of libtiff's words (see tiff_reasons.h)
+    kWrite,  // libtiff's words as they are
+};
+
 // Open options with the memory ceiling; libtiff's error messages go to `*errors`
 // (the last one kept), warnings are dropped. `errors` must outlive every handle
 // opened with the options. nullptr when libtiff cannot allocate them.
-TiffOptionsPtr MakeTiffOpenOptions(std::string* errors);
+TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use = TiffUse::kRead);
 
 class TiffFile {
   public:

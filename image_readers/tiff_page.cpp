@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image_readers/tiff_reasons.h"
+
 namespace tess::image_readers {
 
 TiffPageTags ReadTiffPageTags(TIFF* tif) {
@@ -421,7 +423,7 @@ bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
 
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tif, message)) {
-        error = message;
+        error = TiffReadFailure(tif, "", message);
         return false;
     }
     pixels.resize(rasterBytes);

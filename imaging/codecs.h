@@ -17,6 +17,10 @@ namespace tess::imaging::detail {
 // Keeps `reason` as the library's last failure (see LastImageFailure) and answers
 // false, so that a failing step can say why in its return statement.
 bool Failed(const std::string& reason) noexcept;
+// Keeps the system refusing to create or write `path`, a file being written:
+// `what` ("cannot write") and the system's words for `error` become the reason,
+// and `path` the failure's file (see LastImageFailureFile). Answers false.
+bool FailedWriting(const std::string& path, const char* what, int error) noexcept;
 // Forgets the last failure: each public operation starts with none.
 void ClearFailure() noexcept;
 
@@ -49,8 +53,10 @@ bool TiffLoadCurrent(image_readers::TiffFile& file, Image* image);
 bool TiffPageTagsAt(const std::string& path, int page_index, image_readers::TiffPageTags* tags);
 // Writes `image` as the current directory of an open libtiff handle.
 bool TiffWriteDirectory(void* tiff, const Image& image);
-// libtiff's messages about the file go to `*errors`, which must outlive the handle.
-void* TiffOpenForWrite(const std::string& path, std::string* errors);
+// libtiff's messages about the file, and the errno of the first read, write or seek
+// of it that the system refused, go to `*target`, which must outlive the handle. On
+// failure (nullptr) `target->error` is the system's reason when it gave one.
+void* TiffOpenForWrite(const std::string& path, TiffWriteTarget* target);
 bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 
 // The direct decoders of 8-bit TIFF pages (tiff_rows.cpp): strips or tiles read
@@ -70,6 +76,8 @@ struct PlainFacts {
     double xdpi = 0, ydpi = 0;
     int depth = 0;  // bits per pixel of the decoded image: 1, 4, 8 or 24
 };
+// Why an image of this size is refused: its pixel size and the limits.
+std::string SizeOutOfRange(uint64_t width, uint64_t height);
 // kDone with `header` filled, or kFailed when the size is out of range.
 DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header);
 // Allocates `image` for these facts; false with the reason when they do not fit.

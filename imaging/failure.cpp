@@ -1,7 +1,10 @@
 // The image library's last failure reason. It lives apart from the loaders so that
 // the codec module, which is built from the same buffer code, keeps a reason of its
 // own that the library takes over after each call into it (codec_module.cpp).
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "imaging/codecs.h"
 #include "imaging/image_library.h"
@@ -15,14 +18,24 @@ std::string& FailureText() {
     return text;
 }
 
+std::string& FailureFile() {
+    static std::string file;
+    return file;
+}
+
 }  // namespace
 
 const std::string& LastImageFailure() {
     return FailureText();
 }
 
+const std::string& LastImageFailureFile() {
+    return FailureFile();
+}
+
 bool detail::Failed(const std::string& reason) noexcept {
     try {
+        FailureFile().clear();
         FailureText() = reason;
     } catch (const std::bad_alloc&) {
         FailureText().clear();
@@ -30,8 +43,20 @@ bool detail::Failed(const std::string& reason) noexcept {
     return false;
 }
 
+bool detail::FailedWriting(const std::string& path, const char* what, int error) noexcept {
+    try {
+        FailureText() = std::string(what) + ": " + std::strerror(error != 0 ? error : EIO);
+        FailureFile() = path;
+    } catch (const std::bad_alloc&) {
+        FailureText().clear();
+        FailureFile().clear();
+    }
+    return false;
+}
+
 void detail::ClearFailure() noexcept {
     FailureText().clear();
+    FailureFile().clear();
 }
 
 }  // namespace tess::imaging

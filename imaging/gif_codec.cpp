@@ -185,10 +185,32 @@ class GifReader {
     Step Fail(int code = -1) {
         if (code < 0 && gif_) code = gif_->Error;
         const char* text = GifErrorString(code);
-        std::string why = std::string("GIF: ") + (text ? text : "giflib error");
-        if (input_.short_read()) why += " (the data ends early)";
-        Failed(why);
+        Failed("GIF: " + Cause(code) + " (giflib: " + (text ? text : "error") + ")");
         return Step::kFailed;
+    }
+
+    // What giflib's error code says of the file, in plain words: a file cut short
+    // makes giflib fail in the middle of whatever it was reading.
+    std::string Cause(int code) const {
+        if (input_.short_read()) return "the file ends early";
+        switch (code) {
+            case D_GIF_ERR_NOT_GIF_FILE:
+                return "not a GIF file";
+            case D_GIF_ERR_NO_COLOR_MAP:
+                return "no colour table";
+            case D_GIF_ERR_DATA_TOO_BIG:
+                return "damaged image data: more pixels than the frame's size";
+            case D_GIF_ERR_EOF_TOO_SOON:
+                return "the image data ends before the frame's last pixel";
+            case D_GIF_ERR_NOT_ENOUGH_MEM:
+                return "out of memory";
+            case D_GIF_ERR_WRONG_RECORD:
+            case D_GIF_ERR_NO_SCRN_DSCR:
+            case D_GIF_ERR_NO_IMAG_DSCR:
+                return "damaged GIF structure";
+            default:
+                return "damaged GIF data";
+        }
     }
 
     MemoryCursor input_;
@@ -203,8 +225,12 @@ struct Walk {
 };
 
 bool SizeAcceptable(const Frame& f) {
-    if (f.width <= 0 || f.height <= 0) return Failed("a GIF frame has no pixels");
-    if (int64_t{f.width} * f.height > kMaxPixels) return Failed("image size out of range");
+    if (f.width <= 0 || f.height <= 0)
+        return Failed("a GIF frame has no pixels (" + std::to_string(f.width) + " x " +
+                      std::to_string(f.height) + ")");
+    if (int64_t{f.width} * f.height > kMaxPixels)
+        return Failed(
+            SizeOutOfRange(static_cast<uint64_t>(f.width), static_cast<uint64_t>(f.height)));
     return true;
 }
 

@@ -305,33 +305,44 @@ bool TiffPageReader::LoadPage(int index, Image* image) {
     });
 }
 
+TiffFileWriter::TiffFileWriter() : target_(std::make_unique<TiffWriteTarget>()) {}
+
 TiffFileWriter::~TiffFileWriter() {
     Close();
+}
+
+bool TiffFileWriter::Fail(const char* fallback) {
+    failed_ = true;
+    // The system's words name the file written: a full disk is no fault of the
+    // image's.
+    if (target_->error != 0)
+        return detail::FailedWriting(path_, tiff_ ? "cannot write" : "cannot create",
+                                     target_->error);
+    return detail::Failed(target_->errors.empty() ? fallback : target_->errors);
 }
 
 bool TiffFileWriter::Open(const std::string& path) {
     Close();
     failed_ = false;
-    tiff_ = detail::TiffOpenForWrite(path, errors_.get());
-    failed_ = tiff_ == nullptr;
-    return !failed_ || detail::Failed(*errors_);
+    path_ = path;
+    *target_ = TiffWriteTarget{};
+    tiff_ = detail::TiffOpenForWrite(path, target_.get());
+    return tiff_ != nullptr || Fail("the file could not be created");
 }
 
 bool TiffFileWriter::WritePage(const Image& image) {
     return detail::Guarded([&] {
         if (!tiff_ || failed_) return false;
-        if (!detail::TiffWriteDirectory(tiff_, image)) failed_ = true;
-        return !failed_ ||
-               detail::Failed(errors_->empty() ? "the page could not be written" : *errors_);
+        return detail::TiffWriteDirectory(tiff_, image) || Fail("the page could not be written");
     });
 }
 
 bool TiffFileWriter::Close() {
     if (tiff_) {
-        if (!detail::TiffCloseWritten(tiff_)) failed_ = true;
+        const bool flushed = detail::TiffCloseWritten(tiff_);
+        // A failure already kept stays the reason.
+        if ((!flushed || target_->error != 0) && !failed_) Fail("the file could not be written");
         tiff_ = nullptr;
-        if (failed_ && LastImageFailure().empty())
-            detail::Failed(errors_->empty() ? "the file could not be written" : *errors_);
     }
     return !failed_;
 }

@@ -83,6 +83,9 @@ bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* h
 // (libtiff's or GraphicsMagick's message) or in the library's own words; empty
 // when the last operation succeeded or gave no reason.
 const std::string& LastImageFailure();
+// The file being written when that failure was the system refusing to create or
+// write it (a full disk, the file-size limit); empty for any other failure.
+const std::string& LastImageFailureFile();
 
 // Number of directories of a TIFF file, 0 when it is unreadable. When the file's
 // chain of directories goes on past the pages counted but cannot be followed (the
@@ -223,10 +226,18 @@ class TiffPageReader {
     int pages_ = 0;
 };
 
+// A TIFF file being written: its descriptor, libtiff's messages about it and why
+// the system refused a write.
+struct TiffWriteTarget {
+    int fd = -1;
+    int error = 0;       // the errno of the first read, write or seek refused
+    std::string errors;  // libtiff's last message about the file
+};
+
 // Writes images as the pages of one TIFF file (used for multi-page output).
 class TiffFileWriter {
   public:
-    TiffFileWriter() = default;
+    TiffFileWriter();
     ~TiffFileWriter();
     TiffFileWriter(const TiffFileWriter&) = delete;
     TiffFileWriter& operator=(const TiffFileWriter&) = delete;
@@ -238,11 +249,15 @@ class TiffFileWriter {
     bool Close();
 
   private:
+    // Keeps why the file failed as the library's last failure.
+    bool Fail(const char* fallback);
+
     void* tiff_ = nullptr;
     bool failed_ = false;
-    // libtiff's messages about the file being written (kept at a fixed address for
-    // the handle's error handler).
-    std::unique_ptr<std::string> errors_ = std::make_unique<std::string>();
+    std::string path_;
+    // The file being written (kept at a fixed address for the handle's procedures
+    // and error handler).
+    std::unique_ptr<TiffWriteTarget> target_;
 };
 
 }  // namespace tess::imaging

@@ -190,7 +190,7 @@ bool JpegEncodeFile(const Image& image, int quality, const std::string& path) {
     const bool grey = image.bits_per_pixel() == 8 && image.IsGreyRamp();
     if (!grey && image.bits_per_pixel() != 24) return Failed("only grey and RGB images are JPEG");
     platform::OutputFile out;
-    if (!out.Open(path)) return Failed("the JPEG file could not be created");
+    if (!out.Open(path)) return FailedWriting(path, "cannot create", out.error());
     std::vector<JOCTET> buffer(size_t{1} << 16);
     Encoder e{};
     SetUpErrors(&e.err);
@@ -201,8 +201,9 @@ bool JpegEncodeFile(const Image& image, int quality, const std::string& path) {
     e.dest.buffer = buffer.data();
     e.dest.size = buffer.size();
     if (!RunEncoder(&e, image, quality, grey))
-        return Failed(out.failed() ? "the JPEG file could not be written" : e.err.message);
-    return out.Close() || Failed("the JPEG file could not be written");
+        return out.failed() ? FailedWriting(path, "cannot write", out.error())
+                            : Failed(e.err.message);
+    return out.Close() || FailedWriting(path, "cannot write", out.error());
 }
 
 DirectRead JpegReadHeader(const std::string& data, ImageHeader* header) {

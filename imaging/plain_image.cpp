@@ -13,6 +13,14 @@ bool SizeAcceptable(const PlainFacts& f) {
 
 }  // namespace
 
+std::string SizeOutOfRange(uint64_t width, uint64_t height) {
+    std::string text = "image size out of range: " + std::to_string(width) + " x " +
+                       std::to_string(height) + " pixels";
+    if (width == 0 || height == 0) return text;
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return text + ", a side above 2147483647";
+    return text + ", more than the " + std::to_string(kMaxPixels) + " that can be decoded";
+}
+
 int PaletteDepth(size_t colours) {
     return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
 }
@@ -33,7 +41,7 @@ void StoreIndexRow(const uint8_t* indices, size_t width, int depth, const Rgb* g
 
 DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header) {
     if (!SizeAcceptable(facts)) {
-        Failed("image size out of range");
+        Failed(SizeOutOfRange(facts.width, facts.height));
         return DirectRead::kFailed;
     }
     header->width = static_cast<int>(facts.width);
@@ -46,7 +54,7 @@ DirectRead HeaderFromFacts(const PlainFacts& facts, ImageHeader* header) {
 }
 
 bool AllocateForFacts(const PlainFacts& facts, Image* image) {
-    if (!SizeAcceptable(facts)) return Failed("image size out of range");
+    if (!SizeAcceptable(facts)) return Failed(SizeOutOfRange(facts.width, facts.height));
     return image->Allocate(static_cast<int>(facts.width), static_cast<int>(facts.height),
                            facts.depth);
 }

@@ -1,4 +1,5 @@
 // TIFF through libtiff: header facts, one-page decoding and one-strip page writing.
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "image_readers/tiff_file.h"
 #include "image_readers/tiff_keep.h"
 #include "image_readers/tiff_page.h"
+#include "image_readers/tiff_reasons.h"
 #include "imaging/codecs.h"
 #include "imaging/lab_colour.h"
 #include "platform/files.h"
@@ -429,7 +431,7 @@ uint32_t Unpremultiplied(uint32_t px) {
 // RGBA interface.
 bool LoadRgba(TIFF* t, const TiffPageTags& p, Image* image) {
     char message[1024];
-    if (!TIFFRGBAImageOK(t, message)) return Failed(message);
+    if (!TIFFRGBAImageOK(t, message)) return Failed(image_readers::TiffReadFailure(t, "", message));
     int depth = DecodedDepth(p);
     if (depth == 4) depth = 8;
     if (depth == 8 && p.photometric == PHOTOMETRIC_PALETTE) depth = 24;
@@ -491,7 +493,7 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
     TIFF* t = file.get();
     image->Clear();
     TiffPageTags p = ReadLayout(t);
-    if (!SizeAcceptable(p)) return Failed("page size out of range");
+    if (!SizeAcceptable(p)) return Failed(SizeOutOfRange(p.width, p.height));
     // A believable size backed by a few bytes would otherwise cost the whole raster
     // (hundreds of megabytes) before the first strip fails to decode.
     if (!image_readers::TiffDataCoversPage(t, p, file.index().identity.size))
@@ -599,19 +601,77 @@ bool Suits(int code, const Image& image) {
 
 }  // namespace
 
-void* TiffOpenForWrite(const std::string& path, std::string* errors) {
+namespace {
+
+// The client side of a TIFF file being written: its descriptor, and the errno of
+// the first read, write or seek the system refused (libtiff only says that one
+// failed).
+tmsize_t WriteTargetRead(thandle_t h, void* buffer, tmsize_t size) {
+    auto* target = static_cast<TiffWriteTarget*>(h);
+    if (size < 0) return -1;
+    for (;;) {
+        const ssize_t got = ::read(target->fd, buffer, static_cast<size_t>(size));
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        if (target->error == 0) target->error = errno;
+        return -1;
+    }
+}
+
+tmsize_t WriteTargetWrite(thandle_t h, void* buffer, tmsize_t size) {
+    auto* target = static_cast<TiffWriteTarget*>(h);
+    if (size < 0) return -1;
+    errno = 0;
+    const size_t done = platform::WriteToDescriptor(target->fd, buffer, static_cast<size_t>(size));
+    if (done < static_cast<size_t>(size) && target->error == 0)
+        target->error = errno != 0 ? errno : ENOSPC;  // a write that took nothing
+    return static_cast<tmsize_t>(done);
+}
+
+toff_t WriteTargetSeek(thandle_t h, toff_t offset, int whence) {
+    auto* target = static_cast<TiffWriteTarget*>(h);
+    const off_t at = ::lseek(target->fd, static_cast<off_t>(offset), whence);
+    if (at < 0 && target->error == 0) target->error = errno;
+    return static_cast<toff_t>(at);
+}
+
+int WriteTargetClose(thandle_t h) {
+    auto* target = static_cast<TiffWriteTarget*>(h);
+    const int result = target->fd >= 0 ? ::close(target->fd) : 0;
+    target->fd = -1;
+    return result;
+}
+
+toff_t WriteTargetSize(thandle_t h) {
+    struct stat st {};
+    return ::fstat(static_cast<TiffWriteTarget*>(h)->fd, &st) == 0 ? static_cast<toff_t>(st.st_size)
+                                                                   : 0;
+}
+
+int NoMapping(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void NoUnmapping(thandle_t, void*, toff_t) {}
+
+}  // namespace
+
+void* TiffOpenForWrite(const std::string& path, TiffWriteTarget* target) {
     SilenceGlobalHandlers();
-    image_readers::TiffOptionsPtr options = image_readers::MakeTiffOpenOptions(errors);
+    image_readers::TiffOptionsPtr options =
+        image_readers::MakeTiffOpenOptions(&target->errors, image_readers::TiffUse::kWrite);
     if (!options) return nullptr;
     // An empty file (a temporary file just made) is not truncated, so that
     // deleting it never waits for a write-out.
-    const int fd = platform::OpenEmptiedForWriting(path, true);
-    if (fd < 0) {
-        *errors = std::string("the file could not be created: ") + std::strerror(errno);
+    target->fd = platform::OpenEmptiedForWriting(path, true);
+    if (target->fd < 0) {
+        target->error = errno;
         return nullptr;
     }
-    TIFF* t = TIFFFdOpenExt(fd, path.c_str(), "w", options.get());
-    if (!t) ::close(fd);
+    TIFF* t = TIFFClientOpenExt(path.c_str(), "w", target, WriteTargetRead, WriteTargetWrite,
+                                WriteTargetSeek, WriteTargetClose, WriteTargetSize, NoMapping,
+                                NoUnmapping, options.get());
+    if (!t) WriteTargetClose(target);
     return t;
 }
 

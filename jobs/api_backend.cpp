@@ -48,8 +48,7 @@ int JobAddUncountedImage(int handle, const std::string& path,
     return ConvAddImageFile(handle, path.c_str());
 }
 
-std::string JobUncountedFailure(int result, const std::string& count_why,
-                                const std::string& try_why) {
+JobFailure JobUncountedFailure(int result, const JobFailure& count_why, const JobFailure& try_why) {
     if (result < 0 && !try_why.empty()) return try_why;
     return !count_why.empty() ? count_why : try_why;
 }

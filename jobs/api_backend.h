@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "jobs/failure.h"
 #include "jobs/output_document.h"
 
 namespace tess::jobs {
@@ -39,7 +40,6 @@ int JobAddUncountedImage(int handle, const std::string& path,
 // Why such a file failed: where the conversion plug-in answered (a negative
 // `result`), the try's own reason names what failed (a format nothing reads, say);
 // otherwise the page count's reason (a damaged TIFF), when it gave one, says more.
-std::string JobUncountedFailure(int result, const std::string& count_why,
-                                const std::string& try_why);
+JobFailure JobUncountedFailure(int result, const JobFailure& count_why, const JobFailure& try_why);
 
 }  // namespace tess::jobs

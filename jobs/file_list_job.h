@@ -46,8 +46,9 @@ struct JobRow {
     std::string path;                     // the image file
     bool done = false;                    // mode 1: converted by an earlier job (resume)
     std::string status = kJobStatusNone;  // written by the job
-    // Why the row failed ("TIFFReadDirectory: ...", "cannot create: Permission
-    // denied"); empty unless its status is "Failed".
+    // Why the row failed ("the file ends early, before its page directory
+    // (libtiff: ...)", "cannot create: Permission denied"); empty unless its status
+    // is "Failed".
     std::string reason = {};
 };
 

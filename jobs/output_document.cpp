@@ -107,9 +107,9 @@ std::string JobOutputDocument::NextNumberedName() {
 bool JobOutputDocument::OpenNew(const std::string& target, bool replacing) {
     final_path_ = target;
     replacing_ = replacing;
-    if (!file_.Create(platform::FolderOf(target)))
-        return Fail(CreateFailure());
-    handle_ = backend_.Create(file_.write_path());
+    if (!file_.Create(platform::FolderOf(target))) return Fail(CreateFailure());
+    written_through_ = file_.write_path();
+    handle_ = backend_.Create(written_through_);
     if (handle_ <= 0) {
         handle_ = 0;
         file_.Discard();
@@ -151,6 +151,7 @@ bool JobOutputDocument::Open() {
             if (Refused()) return false;
             append_length_ = platform::RegularFileSize(path_);
             if (append_length_ <= 0) return Fail("empty: no PDF to append to");
+            written_through_ = path_;
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;

@@ -134,6 +134,9 @@ class JobOutputDocument {
     const std::string& final_path() const { return final_path_.empty() ? path_ : final_path_; }
 
     const std::string& path() const { return path_; }
+    // Whether `file` is the file the document was written through (the path the
+    // Conversion API was given for it), open or finished.
+    bool Writes(const std::string& file) const { return !file.empty() && file == written_through_; }
 
   private:
     bool Fail(std::string why) const;  // keeps the reason; false
@@ -162,7 +165,8 @@ class JobOutputDocument {
     int number_ = 0;             // the last numbered name tried
     int64_t append_length_ = 0;  // the appended file's old length
     mutable std::string failure_;
-    std::string final_path_;  // the name it has when kept
+    std::string final_path_;       // the name it has when kept
+    std::string written_through_;  // the path the backend opened the document on
     platform::NewOutputFile file_;
     platform::ScopedCleanup cut_back_;  // an abandoned append, until it is cut back
     JobAppendNotice append_notice_;

@@ -16,9 +16,11 @@ namespace {
 
 // Why a frame did not go in: the Conversion API's reason for its image, else
 // the page builder's.
-std::string FrameFailure(const JobFrameResult& r, const std::string& builder_error) {
+JobFailure FrameFailure(const JobFrameResult& r, const std::string& builder_error) {
     if (r.placed && !r.reason.empty()) return r.reason;
-    return builder_error.empty() ? std::string("the image could not be placed") : builder_error;
+    return {{},
+            0,
+            builder_error.empty() ? std::string("the image could not be placed") : builder_error};
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ JobFrameResult JobPageBuilder::BuildUncounted(const std::string& path) {
     if (result.image == 1) ++page_counter_;
     // Neither the image library nor the plug-in could read it.
     if (result.image != 1) {
-        result.reason = ConvGetLastFailure();
+        result.reason = JobLastApiFailure();
         last_error_ = "The image could not be read";
     }
     return result;
@@ -157,7 +159,7 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
     // The count's own reason (a damaged TIFF) says more than the try's; a file
     // counted whose later pages cannot be reached says why at once.
-    const std::string count_why = ConvGetLastFailure();
+    const JobFailure count_why = JobLastApiFailure();
     result.frames = counted > 0 ? counted : 1;
     result.complete = true;
     int placed_images = 0;
@@ -168,9 +170,11 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
             ++placed_images;
         } else {
             if (result.complete)
-                result.reason = counted > 0 ? FrameFailure(r, last_error_)
-                                            : JobUncountedFailure(r.image, count_why,
-                                                                  FrameFailure(r, last_error_));
+                result.reason = JobFailureText(
+                    counted > 0
+                        ? FrameFailure(r, last_error_)
+                        : JobUncountedFailure(r.image, count_why, FrameFailure(r, last_error_)),
+                    &doc);
             result.complete = false;
             if (result.error.empty()) result.error = last_error_;
         }
@@ -178,7 +182,7 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     // The frames that could be read went in; those the file lost are missing.
     if (counted > 0 && !count_why.empty()) {
         if (result.complete) {
-            result.reason = count_why;
+            result.reason = JobFailureText(count_why, &doc);
             result.error = kJobFileCutShort;
         }
         result.complete = false;
@@ -209,7 +213,7 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     // The image into the box set; the first refusal's reason is kept.
     auto add_image = [&] {
         const int r = AddImage(path);
-        if (r != 1 && result.reason.empty()) result.reason = ConvGetLastFailure();
+        if (r != 1 && result.reason.empty()) result.reason = JobLastApiFailure();
         return r;
     };
     // Each frame from its own pixels: the pages of one scan need not match.

@@ -8,15 +8,16 @@
 
 #include "jobs/clock.h"
 #include "jobs/convert_settings.h"
+#include "jobs/failure.h"
 #include "jobs/page_layout.h"
 
 namespace tess::jobs {
 
 // What one frame gave.
 struct JobFrameResult {
-    int image = 0;            // ConvAddImageFile's result for the frame's image (1 placed)
-    bool placed = false;      // the frame's image went onto a page
-    std::string reason = {};  // why the image was not placed, as the Conversion API said
+    int image = 0;           // ConvAddImageFile's result for the frame's image (1 placed)
+    bool placed = false;     // the frame's image went onto a page
+    JobFailure reason = {};  // why the image was not placed, as the Conversion API said
 };
 
 class JobOutputDocument;

@@ -33,10 +33,10 @@ void JobSetImageBox(int handle, const JobBox& box) {
                 std::to_string(box.height));
 }
 
-void JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
+int JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
     JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, 1, 1);
     JobSetImageBox(handle, box);
-    ConvAddImageFile(handle, path.c_str());
+    return ConvAddImageFile(handle, path.c_str());
 }
 
 }  // namespace tess::jobs

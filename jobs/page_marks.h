@@ -19,8 +19,9 @@ bool JobDrawText(int handle, const std::string& text, int size, int colour,
 // The first page of the image file `path` in `box`. Its own first page,
 // whichever page the page shows: the range set for the page's image would find
 // no page 2 in a one-page watermark. A watermark that cannot be drawn does not
-// make the page fail, so nothing is returned.
-void JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box);
+// make the page fail; the add-image result (1 drawn) tells it, for a caller that
+// says why.
+int JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box);
 
 // ConvSetParam with texts that may be empty.
 int JobSetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},

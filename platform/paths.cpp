@@ -37,18 +37,30 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-bool CreateParentFolders(const std::string& path) {
+bool CreateParentFolders(const std::string& path, std::string* blocked) {
     size_t last = path.rfind('/');
     if (last == std::string::npos) return true;
+    auto fail = [&](const std::string& folder, int error) {
+        if (blocked) *blocked = folder;
+        errno = error;
+        return false;
+    };
     for (size_t pos = path.find('/', 1); pos != std::string::npos && pos <= last;
          pos = path.find('/', pos + 1)) {
         std::string part = path.substr(0, pos);
         if (part.empty() || part.back() == '/') continue;
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0777) == 0) continue;
+        const int error = errno;
+        if (error != EEXIST) return fail(part, error);
+        // Something is there: a folder (or a link to one) is the way on.
+        struct stat st {};
+        if (::stat(part.c_str(), &st) != 0) return fail(part, errno);
+        if (!S_ISDIR(st.st_mode)) return fail(part, ENOTDIR);
     }
     struct stat st {};
     std::string parent = last == 0 ? "/" : path.substr(0, last);
-    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(parent.c_str(), &st) != 0) return fail(parent, errno);
+    return S_ISDIR(st.st_mode) || fail(parent, ENOTDIR);
 }
 
 std::string ProgramFile() {

@@ -15,8 +15,10 @@ std::string MakeAbsolute(const std::string& path);
 std::string FolderOf(const std::string& path);
 
 // Creates every folder on the way to `path`'s last '/' (the part after it is not
-// created). True when the whole chain exists as folders afterwards.
-bool CreateParentFolders(const std::string& path);
+// created). True when the whole chain exists as folders afterwards; otherwise
+// errno says why (ENOTDIR where something other than a folder stands in the way)
+// and `blocked`, when given, names the folder that could not be made.
+bool CreateParentFolders(const std::string& path, std::string* blocked = nullptr);
 
 // The full path of the running program file; empty when unknown.
 std::string ProgramFile();

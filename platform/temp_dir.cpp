@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -22,6 +23,7 @@ std::string TempBase() {
 
 struct PrivateFolder {
     std::string path;
+    int error = 0;                 // why it could not be made
     ScopedCleanup on_termination;  // a run ended by a signal removes it too
     PrivateFolder() {
         RemoveTempFoldersOfEndedRuns();
@@ -32,6 +34,8 @@ struct PrivateFolder {
             on_termination = ScopedCleanup::RemoveFolder(path);
             // A run killed outright leaves the folder: a later run removes it.
             HoldTempFolderForThisRun(path);
+        } else {
+            error = errno;
         }
     }
     ~PrivateFolder() {
@@ -41,11 +45,19 @@ struct PrivateFolder {
     }
 };
 
+PrivateFolder& ThePrivateFolder() {
+    static PrivateFolder folder;
+    return folder;
+}
+
 }  // namespace
 
 const std::string& PrivateTempDir() {
-    static PrivateFolder folder;
-    return folder.path;
+    return ThePrivateFolder().path;
+}
+
+int PrivateTempDirError() {
+    return ThePrivateFolder().error;
 }
 
 void RemoveTempFoldersOfEndedRuns() {
@@ -55,16 +67,28 @@ void RemoveTempFoldersOfEndedRuns() {
 
 TempFile::TempFile(const std::string& prefix, const std::string& suffix) {
     const std::string& dir = PrivateTempDir();
-    if (dir.empty()) return;
+    if (dir.empty()) {
+        error_ = PrivateTempDirError();
+        return;
+    }
     if (suffix.empty()) {
         fd_ = OpenUnnamedFile(dir, 0600, path_);
         if (fd_ >= 0) return;
     }
     std::string tmpl = dir + "/" + prefix + "XXXXXX" + suffix;
     int fd = mkstemps(tmpl.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return;
+    if (fd < 0) {
+        error_ = errno;
+        return;
+    }
     ::close(fd);
     path_ = tmpl;
+}
+
+std::string TempFile::shown_path() const {
+    if (!path_.empty() && fd_ < 0) return path_;
+    const std::string& dir = PrivateTempDir();
+    return dir.empty() ? TempBase() : dir;
 }
 
 TempFile::~TempFile() {
@@ -72,13 +96,16 @@ TempFile::~TempFile() {
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::exchange(other.path_, {})), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::exchange(other.path_, {})),
+      fd_(std::exchange(other.fd_, -1)),
+      error_(std::exchange(other.error_, 0)) {}
 
 TempFile& TempFile::operator=(TempFile&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::exchange(other.path_, {});
         fd_ = std::exchange(other.fd_, -1);
+        error_ = std::exchange(other.error_, 0);
     }
     return *this;
 }

@@ -11,6 +11,8 @@ namespace tess::platform {
 // The process's private temporary folder, made on first use and removed with
 // everything in it when the process exits normally. Empty when it cannot be made.
 const std::string& PrivateTempDir();
+// The errno of a private folder that could not be made (0 when it was made).
+int PrivateTempDirError();
 
 // Removes, once a process, the private temporary folders that this user's
 // earlier runs left when they were killed outright (see run_leftovers.h). The
@@ -34,6 +36,11 @@ class TempFile {
 
     bool ok() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
+    // The errno of a file that could not be made (0 when it was made).
+    int error() const { return error_; }
+    // The file as a person is told of it: its name, or for a file without one
+    // (or none at all) the folder it is made in.
+    std::string shown_path() const;
     // True when the file has no name ("/proc/self/fd/N" is its path).
     bool unnamed() const { return fd_ >= 0; }
     void Remove();  // removes it now (idempotent)
@@ -41,6 +48,7 @@ class TempFile {
   private:
     std::string path_;
     int fd_ = -1;  // the unnamed file's descriptor
+    int error_ = 0;
 };
 
 }  // namespace tess::platform

@@ -46,7 +46,7 @@ TEST(EntryGuard, ConversionApiAnswersFailureWhenMemoryRunsOut) {
         {"detect", [&] { return ConvDetectImageFormat(tif.c_str()); }, CONV_FORMAT_UNKNOWN},
     };
     for (const Case& c : cases) {
-        tess::api::ConvLastFailure().clear();
+        tess::api::ConvRecordFailure("");
         int result = 12345;
         {
             AllocationLimit limit(kNothing);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -352,15 +354,23 @@ TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
 }
 
 TEST_F(SplitMerge, SourcesThatCannotBeOpened) {
-    const std::pair<std::string, int> cases[] = {
-        {dir / "missing.pdf", -1},
-        {dir / "encrypted.pdf", -2},
-        {dir / "v17.pdf", -3},
-        {dir / "objstm.pdf", -1},
-        {"", 0},
+    // Every refusal leaves its reason.
+    const struct {
+        std::string path;
+        int result;
+        std::string reason;
+    } cases[] = {
+        {dir / "missing.pdf", -1, "cannot open: " + std::string(std::strerror(ENOENT))},
+        {dir / "encrypted.pdf", -2, "encrypted: the pages of an encrypted file are not copied"},
+        {dir / "v17.pdf", -3, "not a PDF 1.1 to 1.6 file"},
+        {dir / "objstm.pdf", -1,
+         "has cross-reference streams: only classic cross-reference tables are read"},
+        {"", 0, "no file named"},
     };
-    for (const auto& [path, result] : cases)
-        EXPECT_EQ(ConvOpenSplitSource(path.c_str()), result) << path;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConvOpenSplitSource(c.path.c_str()), c.result) << c.path;
+        EXPECT_EQ(std::string(ConvGetLastFailure()), c.reason) << c.path;
+    }
     EXPECT_EQ(ConvOpenSplitSource(nullptr), 0);
     EXPECT_EQ(ConvOpenMergeTarget(nullptr), 0);
     // A merge with nothing to merge writes nothing.

@@ -6,8 +6,10 @@
 // stamps.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -380,11 +382,30 @@ TEST_F(Stamping, TiffImagesOfEveryFormShow) {
 }
 
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
-    EXPECT_EQ(ConvOpenDocumentForStamp((dir_ / "missing.pdf").c_str()), -1);
+    // A file of cross-reference streams, as qpdf writes them.
+    const std::string streams = dir_ / "streams.pdf";
+    ASSERT_EQ(RunCommand({"qpdf", "--object-streams=generate", "--force-version=1.5",
+                          Copy("rotated.pdf"), streams})
+                  .status,
+              0);
+    // Each refusal leaves its reason.
+    const struct {
+        std::string path;
+        int result;
+        std::string reason;
+    } refusals[] = {
+        {dir_ / "missing.pdf", -1, "cannot open: " + std::string(std::strerror(ENOENT))},
+        {Copy("locked.pdf"), -2, "encrypted with a password"},
+        {Copy("v17.pdf"), -3, "not a PDF 1.1 to 1.6 file"},
+        {streams, -1, "has cross-reference streams: only classic cross-reference tables are read"},
+    };
+    for (const auto& r : refusals) {
+        EXPECT_EQ(ConvOpenDocumentForStamp(r.path.c_str()), r.result) << r.path;
+        EXPECT_EQ(std::string(ConvGetLastFailure()), r.reason) << r.path;
+    }
     EXPECT_FALSE(fs::exists(dir_ / "missing.pdf"));
-    EXPECT_EQ(ConvOpenDocumentForStamp(Copy("locked.pdf").c_str()), -2);
-    EXPECT_EQ(ConvOpenDocumentForStamp(Copy("v17.pdf").c_str()), -3);
     EXPECT_EQ(ConvOpenDocumentForStamp(nullptr), -1);
+    EXPECT_EQ(std::string(ConvGetLastFailure()), "no file named");
     // Closed without stamps, a file stays as it was.
     const std::string path = Copy("rotated.pdf");
     const std::string before = ReadFile(path);

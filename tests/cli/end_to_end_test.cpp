@@ -524,8 +524,12 @@ TEST_F(CliEndToEnd, LogExitCodeAndMessageOfAMixedRun) {
     CommandResult r = RunCli({"-i", in, "-o", dir / "all.pdf", "-L", dir / "one.log"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    // The broken file's line, with libtiff's words, then the summary.
-    EXPECT_EQ(r.err.rfind(in + "/b.tif: TIFFReadDirectory: ", 0), 0u) << r.err;
+    // The broken file's line, the cause and libtiff's words, then the summary.
+    EXPECT_EQ(r.err.rfind(in + "/b.tif: the file ends early, before its page directory "
+                               "(libtiff: TIFFReadDirectory: ",
+                          0),
+              0u)
+        << r.err;
     EXPECT_TRUE(r.err.ends_with("\nTessaline Command Line: One or more file false\n")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     EXPECT_EQ(ReadFile(dir / "one.log"),

@@ -55,6 +55,28 @@ def strip_of(data, big):
     return offset, count
 
 
+def last_strip_cut(source, target):
+    """`source` with its last page's strip byte count cut to 16: that page's LZW
+    codes end before its rows do."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    order = "<" if data[:2] == b"II" else ">"
+    ifd = struct.unpack_from(order + "I", data, 4)[0]
+    while True:
+        n = struct.unpack_from(order + "H", data, ifd)[0]
+        following = struct.unpack_from(order + "I", data, ifd + 2 + 12 * n)[0]
+        if following == 0:
+            break
+        ifd = following
+    for i in range(struct.unpack_from(order + "H", data, ifd)[0]):
+        at = ifd + 2 + 12 * i
+        tag, kind = struct.unpack_from(order + "HH", data, at)
+        if tag == 279:
+            struct.pack_into(order + ("H" if kind == 3 else "I"), data, at + 8, 16)
+    with open(target, "wb") as f:
+        f.write(bytes(data))
+
+
 def png(width, height, rows):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
@@ -75,24 +97,10 @@ def main(folder):
     with open(f"{folder}/truncated.tif", "wb") as f:
         f.write(lzw[: offset + count // 2])
 
-    # Three pages, the third damaged below.
+    # Three pages, the third damaged.
     run("tiffcp", "-c", "lzw", f"{folder}/lzw.tif", f"{folder}/lzw.tif", f"{folder}/lzw.tif",
         f"{folder}/three.tif")
-    with open(f"{folder}/three.tif", "rb") as f:
-        three = bytearray(f.read())
-    # Page 3's strip byte count cut to 16: its LZW codes end before its rows do.
-    order = "<" if three[:2] == b"II" else ">"
-    ifd = struct.unpack_from(order + "I", three, 4)[0]
-    for _ in range(2):
-        n = struct.unpack_from(order + "H", three, ifd)[0]
-        ifd = struct.unpack_from(order + "I", three, ifd + 2 + 12 * n)[0]
-    for i in range(struct.unpack_from(order + "H", three, ifd)[0]):
-        at = ifd + 2 + 12 * i
-        tag, kind = struct.unpack_from(order + "HH", three, at)
-        if tag == 279:
-            struct.pack_into(order + ("H" if kind == 3 else "I"), three, at + 8, 16)
-    with open(f"{folder}/damaged.tif", "wb") as f:
-        f.write(bytes(three))
+    last_strip_cut(f"{folder}/three.tif", f"{folder}/damaged.tif")
 
     # Three Group 4 pages whose chain of directories breaks off: the file cut
     # inside the third directory, the second linking past the end of the file,
@@ -153,5 +161,62 @@ def main(folder):
         f"{folder}/locked.pdf")
 
 
+def tiff(path, width, height, tags, strip):
+    """A one-page little-endian TIFF with one strip; `tags` as (tag, type, value)."""
+    tags = sorted(tags + [(273, 4, 0), (279, 4, len(strip))])
+    at = 8 + 2 + 12 * len(tags) + 4
+    entries = b""
+    for tag, kind, value in tags:
+        value = at if tag == 273 else value
+        entries += struct.pack("<HHI", tag, kind, 1)
+        entries += struct.pack("<I", value) if kind == 4 else struct.pack("<HH", value, 0)
+    with open(path, "wb") as f:
+        f.write(b"II*\0" + struct.pack("<I", 8) + struct.pack("<H", len(tags)) + entries +
+                struct.pack("<I", 0) + strip)
+
+
+def causes(folder):
+    """Files whose failures point at a cause other than the obvious one."""
+    # 100000 x 100000 white Group 4 rows (one vertical-mode code each): a real
+    # page, above what may be decoded when -B asks for another compression.
+    rows = 100000
+    bits = "1" * rows + "000000000001" * 2
+    bits += "0" * (-len(bits) % 8)
+    g4 = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+    tiff(f"{folder}/huge.tif", rows, rows,
+         [(256, 4, rows), (257, 4, rows), (258, 3, 1), (259, 3, 4), (262, 3, 0), (277, 3, 1),
+          (278, 4, rows)], g4)
+    # 3-bit grey samples: a kind libtiff does not decode.
+    tiff(f"{folder}/bits3.tif", 16, 8,
+         [(256, 3, 16), (257, 3, 8), (258, 3, 3), (259, 3, 1), (262, 3, 1), (277, 3, 1),
+          (278, 3, 8)], bytes(6 * 8))
+
+    with open(f"{folder}/lzw.tif", "rb") as f:
+        lzw = f.read()
+    offset, count = strip_of(lzw, False)
+    # The strip's byte count runs 100 bytes past the end of the file.
+    with open(f"{folder}/strip-past.tif", "wb") as f:
+        f.write(patch_strip(lzw, False, count=len(lzw) - offset + 100))
+
+    # Two pages, the second one damaged.
+    run("tiffcp", "-c", "lzw", f"{folder}/lzw.tif", f"{folder}/lzw.tif", f"{folder}/two.tif")
+    last_strip_cut(f"{folder}/two.tif", f"{folder}/damaged2.tif")
+
+    # A GIF cut in the middle of its pixels, under a name this edition takes.
+    run("gm", "convert", "-size", "100x80", "plasma:fractal", f"{folder}/whole.gif")
+    with open(f"{folder}/whole.gif", "rb") as f:
+        gif = f.read()
+    with open(f"{folder}/gif-cut.tif", "wb") as f:
+        f.write(gif[: len(gif) // 2])
+
+    # Colour noise, which no compression makes small: its re-encoded page is far
+    # larger than the file-size limits the tests set.
+    run("gm", "convert", "-size", "400x300", "xc:gray", "+noise", "Random", "-depth", "8",
+        "-compress", "LZW", f"{folder}/colour-noise.tif")
+    # Eight Group 4 noise pages, copied into the PDF as they are.
+    run("tiffcp", *([f"{folder}/noise.tif"] * 8), f"{folder}/noise8.tif")
+
+
 if __name__ == "__main__":
     main(sys.argv[1])
+    causes(sys.argv[1])

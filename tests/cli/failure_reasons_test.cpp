@@ -3,6 +3,11 @@
 // records exactly as they always were.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -14,6 +19,7 @@
 
 using tess::test::CommandResult;
 using tess::test::CreateFailure;
+using tess::test::FolderNames;
 using tess::test::PdfIsClean;
 using tess::test::ReadFile;
 using tess::test::RunCommand;
@@ -82,7 +88,12 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
          "not a file this edition takes (accepted: .tif .tiff .bmp)",
          false},
         {"truncated TIFF", "truncated.tif", {}, "", "", "TIFFReadDirectory: "},
-        {"damaged LZW strip", "damaged.tif", {}, "", "", "page 3: LZWDecode: "},
+        {"damaged LZW strip",
+         "damaged.tif",
+         {},
+         "",
+         "",
+         "page 3: damaged LZW data (libtiff: LZWDecode: "},
         // The pages that can be read are converted, and the PDF is written.
         {"pages cut off inside a directory",
          "chain-cut.tif",
@@ -215,6 +226,260 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
     EXPECT_EQ(ReadFile(dir / "run.log"), "[alder]\r\nCount=1\r\nOutput=" + unwritable +
                                              "\r\n[0000]\r\nInput=" + (dir / "lzw.tif") +
                                              "\r\nStatus=False\r\n");
+}
+
+// Where the cause is not the input itself, the line names the file at fault (the
+// output folder that cannot be made, the temporary file or the output that the
+// system would not let grow, the watermark); where it is, the line says in plain
+// words what is wrong before the decoder's own words. Each row's lines are
+// checked whole, or up to where the decoder's words go on (`prefix`).
+TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
+    // What this system says when mkdir is refused under /proc.
+    const std::string no_proc_folder = "/proc/tessaline-none";
+    const std::string proc_refusal =
+        ::mkdir(no_proc_folder.c_str(), 0777) == 0 ? "" : std::strerror(errno);
+    ASSERT_FALSE(proc_refusal.empty());
+    // Whether this test may mount a small file system of its own: then a full disk
+    // is a real one ("No space left on device") besides the file-size limit.
+    const bool can_mount = RunCommand({"unshare", "-m", "--propagation", "private", "sh", "-c",
+                                       "mount -t tmpfs -o size=64k tessaline-test /mnt"})
+                               .status == 0;
+    const std::string accepted = "(accepted: .tif .tiff .bmp)";
+    struct Line {
+        std::string text;     // the line, or its start
+        bool prefix = false;  // the decoder's own words go on after `text`
+    };
+    struct Row {
+        const char* name;
+        std::string input;              // the fixture converted (copied into in/)
+        std::vector<std::string> args;  // before "-i input -o out -L log"; {dir} is the folder
+        std::vector<Line> lines;        // {in}, {out} and {dir} stand for those paths
+        int status;
+        int pages = -1;                   // pages of the PDF written, when one is
+        const char* limit = nullptr;      // the file-size limit of the run
+        bool full_disk = false;           // {dir}/small is a 64 KiB file system
+        const char* out = "{dir}/out";    // the -o value
+        const char* temp = "{dir}/temp";  // TMPDIR
+    };
+    const Row rows[] = {
+        {"an image above the decoder's limit on a fixed page",
+         "huge.tif",
+         {"-s", "595x842", "-B", "lzw"},
+         {{"{in}: image size out of range: 100000 x 100000 pixels, more than the 134217728 "
+           "that can be decoded"}},
+         2},
+        {"an output folder that cannot be made",
+         "lzw.tif",
+         {},
+         {{no_proc_folder + ": cannot create the folder: " + proc_refusal}},
+         2,
+         -1,
+         nullptr,
+         false,
+         "/proc/tessaline-none/out"},
+        {"-o names a file that is not a folder",
+         "lzw.tif",
+         {},
+         {{"{dir}/plain: exists and is not a folder"}},
+         2,
+         -1,
+         nullptr,
+         false,
+         "{dir}/plain"},
+        {"a folder on the way to the one PDF is a file",
+         "lzw.tif",
+         {},
+         {{"{dir}/plain: exists and is not a folder"}},
+         2,
+         -1,
+         nullptr,
+         false,
+         "{dir}/plain/all.pdf"},
+        {"a Deflate page past the file-size limit in the temporary folder",
+         "colour-noise.tif",
+         {"-C", "zip"},
+         {{"{temp}: cannot write: File too large"}},
+         2,
+         -1,
+         "16384"},
+        {"a JPEG page past the file-size limit in the temporary folder",
+         "colour-noise.tif",
+         {},
+         {{"{temp}: cannot write: File too large"}},
+         2,
+         -1,
+         "16384"},
+        {"the output past the file-size limit while its pages go in",
+         "noise8.tif",
+         {},
+         {{"{out}/noise8.pdf: cannot write: File too large"}},
+         2,
+         -1,
+         "65536"},
+        {"a full temporary folder",
+         "colour-noise.tif",
+         {"-C", "zip"},
+         {{"{temp}: cannot write: No space left on device"}},
+         2,
+         -1,
+         nullptr,
+         true,
+         "{dir}/out",
+         "{dir}/small"},
+        {"a full output disk while the pages go in",
+         "noise8.tif",
+         {},
+         {{"{dir}/small/noise8.pdf: cannot write: No space left on device"}},
+         2,
+         -1,
+         nullptr,
+         true,
+         "{dir}/small"},
+        {"damaged LZW data on the second page",
+         "damaged2.tif",
+         {},
+         {{"{in}: page 2: damaged LZW data (libtiff: LZWDecode: ", true}},
+         1,
+         1},
+        {"a strip that runs past the end of the file",
+         "strip-past.tif",
+         {},
+         {{"{in}: the file ends early: strip 1 of 1 runs past its end (libtiff: TIFFFillStrip: "
+           "Read error at scanline 4294967295; got ",
+           true}},
+         2},
+        {"a file cut short before its page directory",
+         "truncated.tif",
+         {},
+         {{"{in}: the file ends early, before its page directory (libtiff: TIFFReadDirectory: "
+           "Failed to read directory at offset ",
+           true}},
+         2},
+        {"samples libtiff does not decode",
+         "bits3.tif",
+         {},
+         {{"{in}: a kind of TIFF image this program cannot decode (libtiff: Sorry, can not "
+           "handle images with 3-bit samples)"}},
+         2},
+        {"a GIF cut short",
+         "gif-cut.tif",
+         {},
+         {{"{in}: GIF: the file ends early (giflib: Failed to read from given file)"}},
+         2},
+        {"a folder without an accepted file beside a good input",
+         "lzw.tif",
+         {"-i", "{dir}/empty"},
+         {{"{dir}/empty: holds no file this edition takes " + accepted}},
+         1,
+         1},
+        {"a folder tree without an accepted file",
+         "",
+         {"-%", "-i", "{dir}/empty"},
+         {{"{dir}/empty: neither it nor its subfolders hold a file this edition takes " +
+           accepted}},
+         2},
+        // The watermark is left out as ever, and the input is still complete.
+        {"an image watermark that is no image",
+         "lzw.tif",
+         {"-W", "{dir}/words.tif"},
+         {{"{dir}/words.tif: image watermark left out: not an image file this program reads"}},
+         0,
+         1},
+        {"an image watermark that is missing, with its size given",
+         "lzw.tif",
+         {"-W", "{dir}/none.tif", "-[", "50", "-]", "50"},
+         {{"{dir}/none.tif: image watermark left out: " + std::string(std::strerror(ENOENT))}},
+         0,
+         1},
+        {"an image watermark that cannot be decoded, with its size given",
+         "lzw.tif",
+         {"-W", "{dir}/cut.tif", "-[", "50", "-]", "50"},
+         {{"{dir}/cut.tif: image watermark left out: the file ends early, before its page "
+           "directory (libtiff: ",
+           true}},
+         0,
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.full_disk && !can_mount) {
+            std::printf("skipped (no file system can be mounted here): %s\n", row.name);
+            continue;
+        }
+        ScratchDir dir;
+        fs::create_directories(dir / "in/sub");
+        fs::create_directories(dir / "empty/sub");
+        fs::create_directories(dir / "temp");
+        fs::create_directories(dir / "small");
+        WriteFile(dir / "plain", "a file");
+        WriteFile(dir / "words.tif", "no image at all");
+        WriteFile(dir / "empty/notes.txt", "no image");
+        fs::copy_file(Fixture("truncated.tif"), dir / "cut.tif");
+        const std::string in = row.input.empty() ? "" : dir / ("in/" + row.input);
+        if (!in.empty()) fs::copy_file(Fixture(row.input), in);
+        auto fill = [&](std::string text) {
+            for (const auto& [key, value] :
+                 {std::pair<std::string, std::string>{"{dir}", dir.path()}, {"{in}", in}}) {
+                for (size_t at; (at = text.find(key)) != std::string::npos;)
+                    text.replace(at, key.size(), value);
+            }
+            return text;
+        };
+        const std::string out = fill(row.out), temp = fill(row.temp);
+
+        std::vector<std::string> command;
+        if (row.full_disk)
+            command = {"unshare",
+                       "-m",
+                       "--propagation",
+                       "private",
+                       "sh",
+                       "-c",
+                       "mount -t tmpfs -o size=64k tessaline-test \"$0\" && exec \"$@\"",
+                       dir / "small"};
+        if (row.limit)
+            command.insert(command.end(), {"prlimit", std::string("--fsize=") + row.limit});
+        command.insert(command.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                       "TMPDIR=" + temp, kProgram, "-M"});
+        for (const auto& a : row.args) command.push_back(fill(a));
+        if (!in.empty()) command.insert(command.end(), {"-i", in});
+        command.insert(command.end(), {"-o", out, "-L", dir / "run.log"});
+        CommandResult r = RunCommand(command);
+
+        EXPECT_EQ(r.status, row.status) << r.err;
+        std::vector<std::string> lines = FileLines(r.err);
+        EXPECT_EQ(lines.size(), row.lines.size()) << r.err;
+        for (size_t i = 0; i < lines.size() && i < row.lines.size(); ++i) {
+            std::string want = fill(row.lines[i].text);
+            for (size_t at; (at = want.find("{out}")) != std::string::npos;)
+                want.replace(at, 5, out);
+            std::string got = lines[i];
+            // The private temporary folder has a name of its own each run.
+            const std::string temp_prefix = temp + "/tessaline-";
+            if (want.rfind("{temp}", 0) == 0 && got.rfind(temp_prefix, 0) == 0) {
+                got.replace(0, got.find(':'), "{temp}");
+            }
+            if (row.lines[i].prefix) {
+                EXPECT_EQ(got.rfind(want, 0), 0u) << got;
+                EXPECT_EQ(got.back(), ')') << got;
+            } else {
+                EXPECT_EQ(got, want);
+            }
+        }
+        // The run's temporary folder went with it.
+        EXPECT_TRUE(FolderNames(temp).empty()) << temp;
+        // A PDF that was written is whole, and holds the pages that went in.
+        const std::string written =
+            out.ends_with(".pdf") ? out : out + "/" + fs::path(in).stem().string() + ".pdf";
+        if (row.pages >= 0) {
+            EXPECT_EQ(tess::test::PdfPageCount(written), row.pages);
+            const std::string kept = tess::test::TestPdfPath("cli-failure-cause");
+            fs::copy_file(written, kept, fs::copy_options::overwrite_existing);
+            EXPECT_TRUE(PdfIsClean(kept));
+        } else if (!out.starts_with("/proc")) {
+            EXPECT_FALSE(fs::exists(written));
+        }
+    }
 }
 
 }  // namespace

@@ -163,11 +163,13 @@ TEST(TessalineCli, ExitCodesAndMessages) {
          "Tessaline Command Line: Margins '-m 50x0x0x50' leave no room on the page '-s 100x100', "
          "please check them!\n",
          false},
+        // The folder in the way and why, then the message.
         {"output path refused",
          {"-i", dir / "bad.tif", "-o", dir / "file/out.pdf", "-L", log},
          2,
          "",
-         "Tessaline Command Line: Output path invalid, please check it!\n",
+         (dir / "file") + ": exists and is not a folder\n" +
+             "Tessaline Command Line: Output path invalid, please check it!\n",
          false},
         // A named input left out while another was converted: the PDF is written,
         // and the run says it is not complete.

@@ -1,0 +1,119 @@
+#include "image_readers/tiff_reasons.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace tess::image_readers {
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The cause that a decoder's module stands for: its data is damaged.
+const char* DecoderCause(std::string_view module) {
+    static constexpr struct {
+        const char* prefix;
+        const char* cause;
+    } kDecoders[] = {
+        {"LZW", "damaged LZW data"},
+        {"Fax", "damaged CCITT fax data"},
+        {"ZIP", "damaged Deflate data"},
+        {"PackBits", "damaged PackBits data"},
+        {"JPEG", "damaged JPEG data"},
+        {"OJPEG", "damaged JPEG data"},
+        {"LZMA", "damaged LZMA data"},
+        {"ZSTD", "damaged Zstandard data"},
+        {"WebP", "damaged WebP data"},
+        {"JBIG", "damaged JBIG data"},
+        {"LERC", "damaged LERC data"},
+        {"Thunder", "damaged ThunderScan data"},
+        {"NeXT", "damaged NeXT data"},
+        {"PixarLog", "damaged PixarLog data"},
+        {"LogL", "damaged LogLuv data"},
+        {"LogLuv", "damaged LogLuv data"},
+        {"DumpMode", "the page holds less data than its size needs"},
+    };
+    for (const auto& d : kDecoders)
+        if (StartsWith(module, d.prefix) && Contains(module, "Decode")) return d.cause;
+    return nullptr;
+}
+
+int64_t FileSize(TIFF* tif) {
+    TIFFSizeProc size = TIFFGetSizeProc(tif);
+    return size ? static_cast<int64_t>(size(TIFFClientdata(tif))) : -1;
+}
+
+// "strip 3 of 4 runs past its end": the first strip of the current directory
+// whose data the file does not hold whole; empty when none is found.
+std::string StripPastTheEnd(TIFF* tif) {
+    if (!tif || TIFFIsTiled(tif)) return {};
+    const int64_t size = FileSize(tif);
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    if (size < 0) return {};
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, s);
+        const uint64_t count = TIFFGetStrileByteCount(tif, s);
+        if (offset > static_cast<uint64_t>(size) || count > static_cast<uint64_t>(size) - offset)
+            return "strip " + std::to_string(s + 1) + " of " + std::to_string(strips) +
+                   " runs past its end";
+    }
+    return {};
+}
+
+// Where libtiff says it could not read a directory ("... at offset N"): before
+// the end of the file or past it.
+std::string DirectoryCause(TIFF* tif, const std::string& message) {
+    const size_t at = message.rfind("offset ");
+    unsigned long long offset = 0;
+    const int64_t size = tif ? FileSize(tif) : -1;
+    if (at != std::string::npos && size >= 0 &&
+        std::sscanf(message.c_str() + at, "offset %llu", &offset) == 1 &&
+        offset >= static_cast<uint64_t>(size))
+        return "the file ends early, before its page directory";
+    return "damaged page directory";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Cause(TIFF* tif, const std::string& module, const std::string& message) {
+    if (const char* decoder = DecoderCause(module)) return decoder;
+    if (module == "JPEGLib") return "damaged JPEG data";
+    const std::string lower = Lower(message);
+    if (Contains(lower, "memory")) return "too large to read with the memory allowed";
+    if (Contains(lower, "directory") || Contains(module, "Directory"))
+        return DirectoryCause(tif, message);
+    // A strip or tile that the file does not hold whole.
+    if (Contains(lower, "read error") || Contains(lower, "seek error")) {
+        std::string cause = "the file ends early";
+        if (std::string strip = StripPastTheEnd(tif); !strip.empty()) cause += ": " + strip;
+        return cause;
+    }
+    if (Contains(lower, "can not handle") || Contains(lower, "cannot handle"))
+        return "a kind of TIFF image this program cannot decode";
+    if (Contains(lower, "cannot read tiff header")) return "the file ends early";
+    if (Contains(lower, "bad magic number") || Contains(lower, "bad version number"))
+        return "not a TIFF file";
+    return "the TIFF data cannot be read";
+}
+
+}  // namespace
+
+std::string TiffReadFailure(TIFF* tif, const std::string& module, const std::string& message) {
+    std::string words = message;
+    if (!module.empty() && !StartsWith(message, module + ":")) words = module + ": " + message;
+    return Cause(tif, module, message) + " (libtiff: " + words + ")";
+}
+
+}  // namespace tess::image_readers

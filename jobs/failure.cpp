@@ -1,0 +1,25 @@
+#include "jobs/failure.h"
+
+#include "api/conv.h"
+#include "jobs/output_document.h"
+
+namespace tess::jobs {
+
+JobFailure JobLastApiFailure() {
+    return {ConvGetLastFailureFile(), ConvGetLastFailurePage(), ConvGetLastFailureCause()};
+}
+
+bool JobIsOutputFailure(const JobFailure& f, const JobOutputDocument& out) {
+    return !f.file.empty() && out.Writes(f.file);
+}
+
+std::string JobFailureText(const JobFailure& f, const JobOutputDocument* out) {
+    if (f.empty()) return {};
+    if (out && JobIsOutputFailure(f, *out)) return out->final_path() + ": " + f.cause;
+    std::string text;
+    if (!f.file.empty()) text = f.file + ": ";
+    if (f.page > 0) text += "page " + std::to_string(f.page) + ": ";
+    return text + f.cause;
+}
+
+}  // namespace tess::jobs
