@@ -132,9 +132,10 @@ int AddFile(int handle, ConvDocument& doc, const std::string& file) {
 }  // namespace
 
 int ConvAddImageFile(int handle, const char* path) try {
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || !path || !*path) return 0;
     ConvRecordFailure("");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (!doc) return 0;
+    if (!path || !*path) return ConvRefused("no file named");
     const bool page_was_open = doc->pageOpen != 0;
     const int placed = AddFile(handle, *doc, path);
     // A bookmark waiting for a page that this image was to make must not name the
@@ -143,10 +144,10 @@ int ConvAddImageFile(int handle, const char* path) try {
     // The reason stays for the caller: the engine's or the plug-in's where they gave
     // one (recorded on the way), else the image library's.
     if (placed != 1 && ConvLastFailureRecord().cause.empty()) {
-        if (placed == -1)
-            ConvRecordFailure("page range outside the image");
-        else
-            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
+        const std::string& decoder = tess::imaging::LastImageFailure();
+        ConvRecordFailure(placed == -1       ? "page range outside the image"
+                          : !decoder.empty() ? decoder.c_str()
+                                             : "the image could not be placed");
     }
     return placed;
 } catch (...) {

@@ -203,12 +203,13 @@ int ConvAddText(int handle, int x, int y, const char* text, int colour);
 
 int ConvDetectImageFormat(const char* path);
 
-// Why the last call on a document or a file that failed did not succeed, in a few
-// words for a person: "page 3: LZW data ends early", "cannot create: Permission
-// denied", "encrypted with a password". ConvCreateDocument,
-// ConvOpenDocumentForAppend, ConvCloseDocument, ConvAddImageFile and the file
-// queries of ConvGetInfo clear it when they begin and set it when they fail; ""
-// when the last of them succeeded or no reason is known. A page count above 0 may
+// Why the last call failed, in a few words for a person: "page 3: LZW data ends
+// early", "cannot create: Permission denied", "encrypted with a password". Every
+// function of this interface but these readers and ConvFreePlugin clears it when
+// it begins and sets it on every failure (a refused handle included); "" when the
+// last call succeeded. The answers 0 that are no failure leave none: codes 111,
+// 113 and 128 of ConvSetParam (and 131 on a stamping document), a query whose
+// value is 0, ConvLoadPlugin with the plug-in loaded already. A page count above 0 may
 // come with a reason too, for a file that is not whole: a TIFF file whose pages go
 // on past those it can count but cannot be reached (the file cut short inside a
 // page directory, a link past its end or back to an earlier page) counts the pages

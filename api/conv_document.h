@@ -127,6 +127,8 @@ void ConvSetTextOrigin(ConvDocument& doc);
 // The handle table: slots 1 to 1023.
 inline constexpr int kMaxHandles = 1023;
 ConvDocument* ConvLookupHandle(int handle);
+// The open document of `handle`; null, with the reason recorded, when there is none.
+ConvDocument* ConvDocumentOf(int handle);
 // 0 when full (the reason recorded).
 int ConvAllocHandle(std::unique_ptr<ConvDocument> doc);
 std::unique_ptr<ConvDocument> ConvReleaseHandle(int handle);
@@ -135,6 +137,13 @@ bool ConvHandleTableFull();
 // folder resolved, and letters folded to lower case.
 std::string ConvCanonicalPath(const std::string& path);
 bool ConvIsPathFree(const std::string& canonical);
+// Whether a document may be opened on `path` (whose canonical form is
+// `canonical`): a path is named, no open document writes it and a handle is
+// free. Otherwise the reason is recorded.
+bool ConvPathCanOpen(const char* path, const std::string& canonical);
+// Records the engine's reason for the failure of an operation on `pdf` (or
+// `fallback` when it gave none) and answers `result`.
+int ConvEngineRefused(PdfDocument* pdf, const char* fallback, int result = 0);
 // True while an open document writes a file (has a canonical path): only then
 // does a path need resolving to be compared.
 bool ConvAnyPathInUse();

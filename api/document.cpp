@@ -57,23 +57,12 @@ namespace {
 int OpenDocumentHandle(const char* path, int (*open)(PdfDocument*, const char*),
                        ConvDocumentType type) {
     ConvRecordFailure("");
-    if (!path || !*path) return 0;
-    std::string canonical = ConvCanonicalPath(path);
-    if (!ConvIsPathFree(canonical)) {
-        ConvRecordFailure("already the output of an open document");
-        return 0;
-    }
-    if (ConvHandleTableFull()) {
-        ConvRecordFailure("too many documents open at once");
-        return 0;
-    }
+    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
+    if (!ConvPathCanOpen(path, canonical)) return 0;
     PdfDocument* pdf = PdfNewDocument();
-    if (!pdf) {
-        ConvRecordFailure("out of memory");
-        return 0;
-    }
+    if (!pdf) return ConvRefused("out of memory");
     if (open(pdf, path) != 1) {
-        ConvRecordFailure(PdfGetErrorMessage(pdf));
+        ConvEngineRefused(pdf, "cannot open it");
         PdfDeleteDocument(pdf);
         return 0;
     }
@@ -88,12 +77,17 @@ int EndDocument(PdfDocument* pdf) {
         PdfEndDocument(pdf);
         return 1;
     }
-    ConvRecordFailure(PdfGetErrorMessage(pdf));
+    ConvEngineRefused(pdf, "cannot write");
     PdfEndDocument(pdf);
     return 0;
 }
 
 }  // namespace
+
+int tess::api::ConvEngineRefused(PdfDocument* pdf, const char* fallback, int result) {
+    const char* why = PdfGetErrorMessage(pdf);
+    return ConvRefused(*why ? why : fallback, result);
+}
 
 int tess::api::ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::string canonical) {
     auto doc = std::make_unique<ConvDocument>();
@@ -117,9 +111,9 @@ int ConvOpenDocumentForAppend(const char* path) try {
 }
 
 int ConvCloseDocument(int handle) try {
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc) return 0;
     ConvRecordFailure("");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (!doc) return 0;
     ConvEndPage(*doc);
     ConvResetPageState(*doc, true);
     std::unique_ptr<ConvDocument> owned = ConvReleaseHandle(handle);
@@ -154,10 +148,13 @@ int ConvCloseDocument(int handle) try {
 }
 
 int ConvDiscardPage(int handle) try {
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || !doc->pageOpen) return 0;
+    ConvRecordFailure("");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (!doc) return 0;
+    if (!doc->pageOpen) return ConvRefused("no page is open");
     doc->bookmarkText.clear();
     const int result = PdfDiscardPage(doc->pdf.get());
+    if (result != 1) ConvEngineRefused(doc->pdf.get(), "the page could not be discarded");
     doc->pageOpen = 0;
     doc->pageOpenKind = ConvPageOpenKind::kNoPage;
     ConvResetPageState(*doc, false);
@@ -167,13 +164,19 @@ int ConvDiscardPage(int handle) try {
 }
 
 int ConvRemovePagesAfter(int handle, int keep) try {
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || (doc->documentType != ConvDocumentType::kDocNew &&
-                 doc->documentType != ConvDocumentType::kDocAppend))
-        return 0;
+    ConvRecordFailure("");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (!doc) return 0;
+    if (doc->documentType != ConvDocumentType::kDocNew &&
+        doc->documentType != ConvDocumentType::kDocAppend)
+        return ConvRefused("only a new document or a file appended to has pages to take back");
     ConvEndPage(*doc);
     ConvResetPageState(*doc, false);
-    if (PdfRemovePagesAfter(doc->pdf.get(), keep) != 1) return 0;
+    if (PdfRemovePagesAfter(doc->pdf.get(), keep) != 1)
+        return ConvRefused(
+            ("pages written: " + std::to_string(PdfWrittenPageCount(doc->pdf.get())) +
+             ", fewer than the " + std::to_string(keep) + " to keep")
+                .c_str());
     // An append whose pages were all taken back has nothing to add at its close.
     doc->pagesWritten = PdfWrittenPageCount(doc->pdf.get());
     return 1;
@@ -183,7 +186,8 @@ int ConvRemovePagesAfter(int handle, int keep) try {
 
 int ConvSetDocInfo(int handle, const char* title, const char* subject, const char* author,
                    const char* keywords, const char* creator) try {
-    ConvDocument* doc = ConvLookupHandle(handle);
+    ConvRecordFailure("");
+    ConvDocument* doc = ConvDocumentOf(handle);
     if (!doc) return 0;
     const char* keys[] = {"Title", "Subject", "Author", "Keywords", "Creator"};
     const char* values[] = {title, subject, author, keywords, creator};

@@ -29,6 +29,11 @@ std::string ConvLastFailure();
 // without memory). An empty cause clears the last failure.
 void ConvRecordFailure(ConvFailure failure) noexcept;
 void ConvRecordFailure(const char* cause) noexcept;
+// Records `cause` and answers `result`: a refusal in one statement.
+inline int ConvRefused(const char* cause, int result = 0) noexcept {
+    ConvRecordFailure(cause);
+    return result;
+}
 
 }  // namespace tess::api
 

@@ -17,6 +17,7 @@
 #include "api/entry_guard.h"
 #include "api/format_detect.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 
 namespace tess::api {
 
@@ -180,8 +181,17 @@ int DetectImageFormat(const std::string& path, const FileHead& head) {
 }  // namespace tess::api
 
 int ConvDetectImageFormat(const char* path) try {
-    if (!path || !*path) return CONV_FORMAT_UNKNOWN;
-    return tess::api::DetectImageFormat(path);
+    using tess::api::ConvRecordFailure;
+    using tess::api::ConvRefused;
+    ConvRecordFailure("");
+    if (!path || !*path) return ConvRefused("no file named", CONV_FORMAT_UNKNOWN);
+    const int format = tess::api::DetectImageFormat(path);
+    if (format == CONV_FORMAT_UNKNOWN) {
+        const std::string unreadable = tess::platform::FileReadFailure(path);
+        ConvRecordFailure(unreadable.empty() ? "not a format this program recognises"
+                                             : unreadable.c_str());
+    }
+    return format;
 } catch (...) {
     return ConvThrown(int{CONV_FORMAT_UNKNOWN});
 }

@@ -50,9 +50,14 @@ void RecordUnreadable(const char* path, int format) {
     ConvRecordFailure(!why.empty() ? why.c_str() : "not an image file this program reads");
 }
 
+// The image library's reason for a header it could not read, or `fallback`.
+void RecordImageFailure(const char* fallback) {
+    const std::string& why = tess::imaging::LastImageFailure();
+    ConvRecordFailure(why.empty() ? fallback : why.c_str());
+}
+
 int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char* t) {
-    ConvRecordFailure("");
-    if (!s || !*s) return 0;
+    if (!s || !*s) return ConvRefused("no file named");
     int format = DetectImageFormat(s);
     // PSD files are read by the plug-in alone: no query answers for them.
     if (format < CONV_FORMAT_BMP || format >= CONV_FORMAT_PSD) {
@@ -66,11 +71,12 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
         if (!ok && facts.pages > 0 && (page < 1 || page > facts.pages))
             ConvRecordFailure(("no page " + std::to_string(page)).c_str());
         else if (!ok)
-            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
+            RecordImageFailure("its page directory cannot be read");
         if (code == CONV_INFO_PAGE_COUNT) {
             // The pages that can be read are counted; a file whose pages go on past
             // them is not whole, which the last failure tells its caller.
-            if (ok && !facts.cut_short.empty()) ConvRecordFailure(facts.cut_short.c_str());
+            if (ok && facts.cut_short.page > 0)
+                ConvRecordFailure(ConvFailure{{}, facts.cut_short.page, facts.cut_short.cause});
             return facts.pages;
         }
         if (!ok) {
@@ -82,8 +88,7 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
             return 0;
         }
     } else {
-        if (!ReadLibraryFacts(s, format, facts))
-            ConvRecordFailure(tess::imaging::LastImageFailure().c_str());
+        if (!ReadLibraryFacts(s, format, facts)) RecordImageFailure("its header cannot be read");
         if (code == CONV_INFO_PAGE_COUNT) return facts.pages > 0 ? facts.pages : 1;
         if (facts.xdpi < 1) facts.xdpi = 72;
         if (facts.ydpi < 1) facts.ydpi = 72;
@@ -112,13 +117,14 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
         case CONV_INFO_TOTAL_PAGES:
             return PdfWrittenPageCount(doc.pdf.get());
         case CONV_INFO_PAGE_SIZE:
-            if (doc.documentType == ConvDocumentType::kDocStamp) return 0;
+            if (doc.documentType == ConvDocumentType::kDocStamp)
+                return ConvRefused("a document opened for stamping has no page of its own");
             PutIfAddress(out1, doc.pageWidth);
             PutIfAddress(out2, doc.pageHeight);
             return (s && strcasecmp(s, "height") == 0) ? doc.pageHeight : doc.pageWidth;
         case CONV_INFO_COMPRESSION: {
-            if (out1 < 1 || out1 > 3) return 0;
-            if (!s) return 0;
+            if (out1 < 1 || out1 > 3) return ConvRefused("no compression class: 1 to 3");
+            if (!s) return ConvRefused("no text to write the name into");
             const std::string& name = doc.compressionName[out1 - 1];
             std::memcpy(s, name.c_str(), name.size() + 1);
             return out1 == 3 ? 1 : 0;
@@ -141,15 +147,16 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
             // out1 is a standard font's code (0: the text font), out2 a size (0: the
             // text size), both plain integers.
             std::string font = doc.textFontName;
-            if (out1 != 0 && !ConvFontNameFromCode(static_cast<int>(out1), font)) return 0;
-            if (out2 < 0 || out2 > INT32_MAX) return 0;
+            if (out1 != 0 && !ConvFontNameFromCode(static_cast<int>(out1), font))
+                return ConvRefused(("no standard font of code " + std::to_string(out1)).c_str());
+            if (out2 < 0 || out2 > INT32_MAX) return ConvRefused("a size below 0");
             const int size = out2 == 0 ? doc.textFontSize : static_cast<int>(out2);
-            if (!s || !*s) return 0;
+            if (!s || !*s) return ConvRefused("no text to measure");
             return code == CONV_INFO_TEXT_WIDTH ? ConvMeasureTextWidth(doc, s, font, size)
                                                 : ConvMeasureTextHeight(doc, s, font, size);
         }
     }
-    return 0;
+    return ConvRefused(("unknown query code " + std::to_string(code)).c_str());
 }
 
 }  // namespace tess::api
@@ -157,6 +164,7 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
 using namespace tess::api;
 
 int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, const char* t) try {
+    ConvRecordFailure("");
     switch (code) {
         case CONV_INFO_PAGE_COUNT:
         case CONV_INFO_IMAGE_SIZE:
@@ -166,7 +174,7 @@ int ConvGetInfo(int handle, int code, intptr_t out1, intptr_t out2, char* s, con
         case CONV_INFO_BITS_PER_PIXEL:
             return FileQuery(code, out1, out2, s, t);
     }
-    ConvDocument* doc = ConvLookupHandle(handle);
+    ConvDocument* doc = ConvDocumentOf(handle);
     if (!doc) return 0;
     return ConvGetParam(*doc, code, out1, out2, s);
 } catch (...) {

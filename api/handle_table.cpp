@@ -33,6 +33,13 @@ ConvDocument* ConvLookupHandle(int handle) {
     return Table()[static_cast<size_t>(handle)].get();
 }
 
+ConvDocument* ConvDocumentOf(int handle) {
+    ConvDocument* doc = ConvLookupHandle(handle);
+    if (!doc)
+        ConvRecordFailure(("no document is open under handle " + std::to_string(handle)).c_str());
+    return doc;
+}
+
 int ConvAllocHandle(std::unique_ptr<ConvDocument> doc) {
     auto& table = Table();
     for (int h = 1; h <= kMaxHandles; ++h) {
@@ -73,6 +80,13 @@ bool ConvIsPathFree(const std::string& canonical) {
         const ConvDocument* doc = Table()[static_cast<size_t>(h)].get();
         if (doc && doc->canonicalPath == canonical) return false;
     }
+    return true;
+}
+
+bool ConvPathCanOpen(const char* path, const std::string& canonical) {
+    if (!path || !*path) return ConvRefused("no file named");
+    if (!ConvIsPathFree(canonical)) return ConvRefused("already the output of an open document");
+    if (ConvHandleTableFull()) return ConvRefused("too many documents open at once");
     return true;
 }
 

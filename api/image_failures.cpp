@@ -25,18 +25,15 @@ void ConvRecordSaveFailure(const tess::platform::TempFile& temp) {
         ConvRecordFailure(cause.c_str());
 }
 
-void ConvRecordEngineFailure(ConvDocument& doc, const std::string& image) {
+void ConvRecordEngineFailure(ConvDocument& doc) {
     PdfDocument* pdf = doc.pdf.get();
     const std::string file = PdfGetErrorFile(pdf);
-    if (!file.empty() && file == PdfGetFileName(pdf)) {
-        ConvRecordFailure(ConvFailure{file, 0, PdfGetErrorCause(pdf)});
-        return;
-    }
-    // The engine's own words on why it refused the image, without the file name it
-    // starts with: the caller names the file itself.
-    std::string why = PdfGetErrorMessage(pdf);
-    if (why.compare(0, image.size() + 2, image + ": ") == 0) why.erase(0, image.size() + 2);
-    ConvRecordFailure(why.c_str());
+    // The engine's own words on why it refused the image, by their cause: the
+    // caller names the image itself.
+    std::string cause = PdfGetErrorCause(pdf);
+    if (cause.empty()) cause = "the image could not be placed";
+    ConvRecordFailure(
+        ConvFailure{!file.empty() && file == PdfGetFileName(pdf) ? file : "", 0, std::move(cause)});
 }
 
 bool ConvOutputFailed(ConvDocument& doc) {

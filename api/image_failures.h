@@ -14,9 +14,9 @@ void ConvRecordTempFileFailure(const tess::platform::TempFile& temp);
 // The image library's last failure after a save into `temp` failed: a write the
 // system refused names the temporary file, anything else is the cause alone.
 void ConvRecordSaveFailure(const tess::platform::TempFile& temp);
-// The engine's reason for refusing `image`, which `doc` was to draw: a failed
+// The engine's reason for refusing an image that `doc` was to draw: a failed
 // write of the document's own file names that file, anything else is the cause.
-void ConvRecordEngineFailure(ConvDocument& doc, const std::string& image);
+void ConvRecordEngineFailure(ConvDocument& doc);
 // Whether the last failure is a write of `doc`'s own file that failed: every
 // later page fails the same way, whatever its image.
 bool ConvOutputFailed(ConvDocument& doc);

@@ -2,14 +2,16 @@
 // Header-only facts about an image file, for the file queries of ConvGetInfo.
 #include <string>
 
+#include "imaging/image_library.h"
+
 namespace tess::api {
 
 struct ImageFacts {
     int pages = 0;  // directories or frames
-    // A TIFF file whose pages go on past those counted but cannot be reached: why,
-    // for the first page missing ("page 3: the file ends inside its page
-    // directory"); empty otherwise.
-    std::string cut_short;
+    // A TIFF file whose pages go on past those counted but cannot be reached: the
+    // first page missing and why ("the file ends inside its page directory");
+    // page 0 otherwise.
+    tess::imaging::TiffChainBreak cut_short;
     int width = 0, height = 0;
     int xdpi = 0, ydpi = 0;
     int bits_per_pixel = 0;

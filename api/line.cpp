@@ -15,11 +15,14 @@ bool InPage(int v) {
 }  // namespace
 
 int ConvAddLine(int handle, int x1, int y1, int x2, int y2, int width, int colour) try {
-    if (!InPage(x1) || !InPage(y1) || !InPage(x2) || !InPage(y2)) return 0;
-    if (width < 1 || width > 1000) return 0;
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || doc->documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(*doc))
-        return 0;
+    ConvRecordFailure("");
+    if (!InPage(x1) || !InPage(y1) || !InPage(x2) || !InPage(y2))
+        return ConvRefused("an end outside 0 to 11399 points");
+    if (width < 1 || width > 1000) return ConvRefused("width out of range: 1 to 1000 points");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (!doc) return 0;
+    if (doc->documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(*doc))
+        return ConvRefused("a document opened for stamping, splitting or merging takes no lines");
     if (!doc->pageOpen)
         ConvBeginPage(*doc, doc->pageWidth, doc->pageHeight, ConvPageOpenKind::kPageByLine);
     const float r = static_cast<float>(colour & 0xFF) / 255.0f;

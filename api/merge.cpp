@@ -1,8 +1,11 @@
 // Merge: pages of several existing PDFs, each with an optional page list, into
 // the merge target's file, written when the target's handle is closed.
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "api/split_merge.h"
 #include "api/split_merge_output.h"
 #include "engine/copier.h"
@@ -61,16 +64,26 @@ int Merge(ConvDocument& doc, const MergeLog& log) {
     // asked for: the whole merge is refused before anything is written.
     bool refused = false;
     for (const ConvMergeInput& input : copy.inputs) {
-        if (!ConvSameFile(input.path, target) && !ConvPageListRunsBackwards(input.pageList))
+        if (ConvSameFile(input.path, target)) {
+            if (!refused) ConvRecordFailure(ConvFailure{input.path, 0, "the merge's own output"});
+        } else if (!ConvPageListRunsBackwards(input.pageList)) {
             continue;
+        }
         log.Write("Input File=" + input.path + " ...Error:" + ConvResultText(0) + "\n");
         refused = true;
     }
-    if (refused || copy.inputs.empty()) return 0;
+    if (refused) return 0;
+    if (copy.inputs.empty()) return ConvRefused("no input to merge (code 175)");
 
     ConvOutputFile file(target);
     PdfDocument* output = doc.pdf.release();
-    if (file.temp_path().empty() || PdfAttachOutputFile(output, file.temp_path().c_str()) != 1) {
+    if (file.temp_path().empty()) {
+        PdfDeleteDocument(output);
+        ConvRecordFailure(ConvFailure{target, 0, file.create_failure()});
+        return 0;
+    }
+    if (PdfAttachOutputFile(output, file.temp_path().c_str()) != 1) {
+        ConvEngineRefused(output, "cannot create");
         PdfDeleteDocument(output);
         return 0;
     }
@@ -88,9 +101,19 @@ int Merge(ConvDocument& doc, const MergeLog& log) {
     // No page merged: there is no document to write.
     if (PdfWrittenPageCount(output) <= 0) {
         PdfDeleteDocument(output);
+        return ConvRefused("no page could be merged");
+    }
+    // Finished first, so that the reason can be read before the record goes.
+    if (PdfFinishDocument(output) != 1) {
+        ConvEngineRefused(output, "cannot write");
+        PdfEndDocument(output);
         return 0;
     }
-    return PdfEndDocument(output) == 1 && file.Commit() ? 1 : 0;
+    PdfEndDocument(output);
+    if (file.Commit()) return 1;
+    ConvRecordFailure(
+        ConvFailure{target, 0, std::string("cannot put it in place: ") + std::strerror(errno)});
+    return 0;
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ bool UsableSize(ConvDocument& doc, int image) {
 
 int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPage,
                        const FileHead* known) {
-    if (doc.documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(doc)) return 0;
+    if (doc.documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(doc))
+        return ConvRefused("a document opened for stamping, splitting or merging takes no images");
     unsigned char head[10];
     if (known) {
         if (known->size < sizeof head) {
@@ -108,15 +109,17 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
     if (kind == 0) {
         converted.emplace("cvi");
         converted->Remove();
-        if (!ConvConvertForPlacement(doc, path, *converted)) return 0;
-        if (!ReadTenBytes(path, head) || (kind = PlacementKind(head)) == 0) return 0;
+        if (!ConvConvertForPlacement(doc, path, *converted))
+            return ConvRefused("the outside converter could not convert it");
+        if (!ReadTenBytes(path, head) || (kind = PlacementKind(head)) == 0)
+            return ConvRefused("the outside converter gave no TIFF, JPEG or PNG file");
     }
     const bool onePage = kind != 1 || tiffPage > 0;
     for (int page = tiffPage > 0 ? tiffPage : 1;; ++page) {
         int image = OpenImage(doc, kind, path, page);
         if (image < 0) {
             if (page == (tiffPage > 0 ? tiffPage : 1)) {
-                ConvRecordEngineFailure(doc, path);
+                ConvRecordEngineFailure(doc);
                 return 0;
             }
             break;
@@ -124,7 +127,7 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
         // A zero-sized image would make a zero page and divide by zero in the scale.
         if (!UsableSize(doc, image)) {
             PdfCloseImage(doc.pdf.get(), image);
-            return 0;
+            return ConvRefused("the image has no size");
         }
         DrawImage(doc, image);
         PdfCloseImage(doc.pdf.get(), image);

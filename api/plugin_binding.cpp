@@ -104,8 +104,12 @@ PluginEntry PluginEntryPoint() {
 }  // namespace
 
 int ConvLoadPlugin() try {
+    ConvRecordFailure("");
     Plugin& plugin = ThePlugin();
-    if (plugin.bound || !IsLibraryFile(kPluginFile)) return 0;
+    if (plugin.bound) return 0;  // loaded already: nothing failed
+    if (!IsLibraryFile(kPluginFile))
+        return ConvRefused(
+            ("the outside converter " + PluginFolder() + kPluginFile + " is not there").c_str());
     plugin.bound = true;
     return 1;
 } catch (...) {

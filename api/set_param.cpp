@@ -23,6 +23,14 @@ namespace {
 // The PDF versions code 125 chooses: 1, 2 and 3 are PDF 1.3, 1.4 and 1.5.
 constexpr int kPdfVersionChoices[] = {kPdf13, kPdf14, kPdf15};
 
+constexpr const char* kNotForStamping = "not a setting of a document opened for stamping";
+
+// The engine's reason for refusing a setting; 0.
+int EngineRefused(ConvDocument& doc) {
+    const char* why = PdfGetErrorMessage(doc.pdf.get());
+    return ConvRefused(*why ? why : "the engine refused the setting");
+}
+
 bool Empty(const char* s) {
     return !s || !*s;
 }
@@ -46,15 +54,15 @@ int SetPageRange(ConvDocument& doc, intptr_t a, intptr_t b) {
         doc.imagePageCount = static_cast<int>(b);
         return 1;
     }
-    return 0;
+    return ConvRefused("page range refused: a first page and a count, both above 0 (or both 0)");
 }
 
 int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, const char* t) {
     // Objects written before security is chosen would stay plaintext in an encrypted
     // file, so security is settled before the first page.
-    if (doc.pageEverBegun) return 0;
+    if (doc.pageEverBegun) return ConvRefused("security is set before the first page");
     if (a == 0 && b == 0 && !s && !t) {
-        return PdfSetSecurity(doc.pdf.get(), 0, 0, 0, "", "") ? 1 : 0;
+        return PdfSetSecurity(doc.pdf.get(), 0, 0, 0, "", "") ? 1 : EngineRefused(doc);
     }
     int keyLength = (a == 40 || a == 5) ? 5 : 16;
     auto bit = [](int n) { return 1 << (n - 1); };
@@ -67,7 +75,9 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     if (s) std::strncpy(owner, s, 32);
     if (t) std::strncpy(user, t, 32);
     // The engine may still refuse (it has written objects already): say so.
-    return PdfSetSecurity(doc.pdf.get(), 1, permissions, keyLength, owner, user) ? 1 : 0;
+    return PdfSetSecurity(doc.pdf.get(), 1, permissions, keyLength, owner, user)
+               ? 1
+               : EngineRefused(doc);
 }
 
 void SetTextFont(ConvDocument& doc, intptr_t a, intptr_t b, const char* s) {
@@ -100,13 +110,16 @@ bool PresetSize(intptr_t a, intptr_t b, int& w, int& h) {
 
 int SetPage(ConvDocument& doc, intptr_t a, intptr_t b, const char* t) {
     if (a == 0) {
-        if (b != 0) return 0;
+        if (b != 0) return ConvRefused("a page is ended with a = 0 and b = 0");
         ConvEndPage(doc);
         ConvResetPageState(doc, false);
         return 1;
     }
     int w = 0, h = 0;
-    if (!PresetSize(a, b, w, h)) return 0;
+    if (!PresetSize(a, b, w, h))
+        return ConvRefused(("page size " + std::to_string(a) + " x " + std::to_string(b) +
+                            " refused: a preset 1 to 6 (a = b), or 10 to 14399 points a side")
+                               .c_str());
     doc.pageWidth = w;
     doc.pageHeight = h;
     ConvEndPage(doc);
@@ -139,7 +152,7 @@ int RotationFromDegrees(intptr_t a) {
 
 int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
     if (a < 1 || a > 3) return 1;
-    if (!s) return 0;
+    if (!s) return ConvRefused("no compression name");
     std::string stored;
     if (a == CONV_CLASS_BLACK_WHITE) {
         for (const char* n : CONV_BLACK_WHITE_COMPRESSIONS)
@@ -149,7 +162,12 @@ int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
             if (strcasecmp(s, n) == 0) stored = n;
         if (strcasecmp(s, "jpg") == 0) stored = "jpeg";
     }
-    if (stored.empty()) return 0;
+    if (stored.empty())
+        return ConvRefused(("compression \"" + std::string(s) + "\" refused for " +
+                            (a == CONV_CLASS_BLACK_WHITE ? "black and white (lzw, zip, g3 or g4)"
+                                                         : "grey and colour (lzw, zip, packbits "
+                                                           "or jpeg)"))
+                               .c_str());
     doc.compressionName[a - 1] = stored;
     return 1;
 }
@@ -175,28 +193,32 @@ void AddNote(ConvDocument& doc, intptr_t a, intptr_t b, const char* title, const
 using namespace tess::api;
 
 int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, const char* t) try {
-    ConvDocument* found = ConvLookupHandle(handle);
+    ConvRecordFailure("");
+    ConvDocument* found = ConvDocumentOf(handle);
     if (!found) return 0;
     ConvDocument& doc = *found;
     const bool stamping = doc.documentType == ConvDocumentType::kDocStamp;
+    const bool appending = doc.documentType == ConvDocumentType::kDocAppend;
     // Pages copied by their text cannot be encrypted, and pages of their own would
     // go into a file that is only read or not yet written.
-    if (ConvIsCopyDocument(doc) && (code == CONV_ENCRYPTION || code == CONV_PAGE)) return 0;
+    if (ConvIsCopyDocument(doc) && (code == CONV_ENCRYPTION || code == CONV_PAGE))
+        return ConvRefused("not a setting of a split source or a merge target");
     switch (code) {
         case CONV_IMAGE_PAGE_RANGE:
-            return stamping ? 0 : SetPageRange(doc, a, b);
+            return stamping ? ConvRefused(kNotForStamping) : SetPageRange(doc, a, b);
         case CONV_IMAGE_BOX:
-            if (stamping) return 0;
+            if (stamping) return ConvRefused(kNotForStamping);
             doc.boxX = static_cast<int>(a);
             doc.boxY = static_cast<int>(b);
             doc.boxWidth = DecimalText(s);
             doc.boxHeight = DecimalText(t);
             return 1;
         case CONV_ENCRYPTION:
-            if (doc.documentType == ConvDocumentType::kDocAppend || stamping) return 0;
+            if (appending) return ConvRefused("a file appended to keeps its own security");
+            if (stamping) return ConvRefused(kNotForStamping);
             return SetEncryption(doc, a, b, s, t);
         case CONV_TEXT_FONT:
-            if (stamping) return 0;
+            if (stamping) return ConvRefused(kNotForStamping);
             SetTextFont(doc, a, b, s);
             return 1;
         case CONV_RESERVED_107:
@@ -207,27 +229,30 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             if (b >= 0) doc.textItalic = static_cast<int>(b);
             return 1;
         case CONV_PAGE:
-            return stamping ? 0 : SetPage(doc, a, b, t);
+            return stamping ? ConvRefused(kNotForStamping) : SetPage(doc, a, b, t);
         case CONV_BOOKMARK:
-            if (Empty(s) || doc.documentType == ConvDocumentType::kDocAppend || stamping) return 0;
+            if (Empty(s)) return ConvRefused("no bookmark text");
+            if (appending) return ConvRefused("a file appended to takes no bookmarks");
+            if (stamping) return ConvRefused(kNotForStamping);
             doc.bookmarkText = CutUtf8(s, kBookmarkMax);
             return 1;
         case CONV_PRODUCER:
+            // Answers 0 when set too, as it always has: no reason is kept then.
             if (!Empty(s)) PdfSetProducer(doc.pdf.get(), PdfTextArgument(s).c_str());
             return 0;
         case CONV_IGNORE_IMAGE_MASK:
-            if (a < 0 || a > 100) return 0;
+            if (a < 0 || a > 100) return ConvRefused("value out of range: 0 to 100");
             PdfSetIgnoreImageMask(doc.pdf.get(), static_cast<int>(a));
             return 1;
         case CONV_ADD_NOTE:
             AddNote(doc, a, b, s, t);
-            return 0;
+            return 0;  // as it always has: no reason is kept
         case CONV_VIEWER_OPTIONS:
-            if (stamping) return 0;
+            if (stamping) return ConvRefused(kNotForStamping);
             SetViewerOptions(doc, a, b);
             return 1;
         case CONV_PAGE_ROTATION:
-            if (stamping) return 0;
+            if (stamping) return ConvRefused(kNotForStamping);
             PdfSetPageRotation(doc.pdf.get(), RotationFromDegrees(a));
             return 1;
         case CONV_COMPRESSION:
@@ -236,7 +261,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             for (auto& name : doc.compressionName) name.clear();
             return 1;
         case CONV_PDF_VERSION:
-            if (stamping) return 0;
+            if (stamping) return ConvRefused(kNotForStamping);
             if (a >= 1 && a <= 3) PdfSetCompatibility(doc.pdf.get(), kPdfVersionChoices[a - 1]);
             return 1;
         case CONV_DESKEW:
@@ -247,12 +272,12 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_JPEG_QUALITY:
             doc.jpegQuality = static_cast<int>(a);
-            return 0;
+            return 0;  // as it always has: no reason is kept
         case CONV_STAMP_PAGE_RANGE:
-            if (stamping) {
-                doc.stampFirstPage = static_cast<int>(a);
-                doc.stampPageCount = static_cast<int>(b);
-            }
+            // A stamping document takes it and answers 0, as it always has.
+            if (!stamping) return ConvRefused("only a setting of a document opened for stamping");
+            doc.stampFirstPage = static_cast<int>(a);
+            doc.stampPageCount = static_cast<int>(b);
             return 0;
         case CONV_SPLIT_MODE:
         case CONV_MERGE_INPUT:
@@ -262,7 +287,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
         case CONV_SOURCE_PASSWORDS:
             return ConvSetCopyParam(doc, code, a, b, s, t);
         default:
-            return 0;
+            return ConvRefused(("unknown setting code " + std::to_string(code)).c_str());
     }
 } catch (...) {
     return ConvThrown(0);

@@ -74,10 +74,10 @@ void Progress(const ConvCopySettings& copy, int done, int total) {
 // false, with the reason in `*failure`, when it could not be written. `*done`
 // counts the pages copied over the whole split.
 bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitOutput& out,
-                 int* done, int total, ConvOutputBatch& batch, std::string* failure) {
+                 int* done, int total, ConvOutputBatch& batch, ConvFailure* failure) {
     auto file = std::make_unique<ConvOutputFile>(out.path);
     auto fail = [&](const std::string& why) {
-        *failure = out.path + ": " + why;
+        *failure = {out.path, 0, why};
         return false;
     };
     if (file->temp_path().empty()) return fail(file->create_failure());
@@ -107,34 +107,43 @@ bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitO
 int Split(ConvDocument& doc) {
     const ConvCopySettings& copy = doc.copy;
     PdfDocument* source = doc.pdf.get();
-    if (copy.splitMode != 1 || (copy.splitKind != 1 && copy.splitKind != 2)) return 0;
+    if (copy.splitMode == 0) return ConvRefused("no split settings (code 170)");
+    if (copy.splitMode != 1 || (copy.splitKind != 1 && copy.splitKind != 2))
+        return ConvRefused(
+            "only split mode 1 splits, by pages (kind 1) or by a page list (kind 2)");
     if (copy.splitKind == 2 && ConvPageListRunsBackwards(copy.pageList)) return 0;
     const int pageCount = PdfExistingPageCount(source);
     const std::vector<SplitOutput> outputs = PlanOutputs(copy, pageCount);
-    if (outputs.empty()) return 0;
+    if (outputs.empty()) return ConvRefused("no page of the file to split");
     // An output that is the source itself would replace the file being split; one
     // that an open document writes would be replaced under it, and that
     // document's own close would then write into a file no longer there. Resolving
     // a path costs a dozen system calls, spared where no open document writes one.
     const bool pathsInUse = ConvAnyPathInUse();
-    for (const SplitOutput& out : outputs)
-        if (ConvSameFile(out.path, copy.path) ||
-            (pathsInUse && !ConvIsPathFree(ConvCanonicalPath(out.path))))
+    for (const SplitOutput& out : outputs) {
+        if (ConvSameFile(out.path, copy.path)) {
+            ConvRecordFailure(ConvFailure{out.path, 0, "the file being split"});
             return 0;
+        }
+        if (pathsInUse && !ConvIsPathFree(ConvCanonicalPath(out.path))) {
+            ConvRecordFailure(ConvFailure{out.path, 0, "already the output of an open document"});
+            return 0;
+        }
+    }
     int total = 0;
     for (const SplitOutput& out : outputs) total += static_cast<int>(out.pages.size());
     int done = 0;
     // Outputs are named a batch at a time; those complete before a failure or a
     // cancel are named all the same.
     ConvOutputBatch batch;
-    std::string failure;
+    ConvFailure failure;
     for (const SplitOutput& out : outputs) {
         if (ConvCancelled(copy)) break;
         if (!WriteOutput(source, copy, out, &done, total, batch, &failure)) break;
     }
-    if (!batch.Commit() && failure.empty()) failure = batch.failure();
-    if (failure.empty()) return 1;
-    ConvRecordFailure(failure.c_str());
+    if (!batch.Commit() && failure.cause.empty()) failure = batch.failure();
+    if (failure.cause.empty()) return 1;
+    ConvRecordFailure(std::move(failure));
     return kConvCopyFailed;
 }
 

@@ -41,10 +41,6 @@ void ConvSetLogClock(tess::platform::LocalTime (*clock)());
 // -3 version not accepted (the reason recorded as the last failure); the
 // document in `*source` on success.
 int ConvOpenCopySource(const std::string& path, PdfDocument** source);
-// Whether a document may be opened on `path` (whose canonical form is
-// `canonical`): a path is named, no open document writes it and a handle is
-// free. Otherwise the reason is recorded.
-bool ConvPathCanOpen(const char* path, const std::string& canonical);
 // True when the two paths name one existing file (same device and inode).
 bool ConvSameFile(const std::string& a, const std::string& b);
 // True when the caller's cancel flag asks to stop.

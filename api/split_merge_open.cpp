@@ -36,22 +36,6 @@ int ConvOpenCopySource(const std::string& path, PdfDocument** source) {
     return 1;
 }
 
-bool ConvPathCanOpen(const char* path, const std::string& canonical) {
-    if (!path || !*path) {
-        ConvRecordFailure("no file named");
-        return false;
-    }
-    if (!ConvIsPathFree(canonical)) {
-        ConvRecordFailure("already the output of an open document");
-        return false;
-    }
-    if (ConvHandleTableFull()) {
-        ConvRecordFailure("too many documents open at once");
-        return false;
-    }
-    return true;
-}
-
 bool ConvSameFile(const std::string& a, const std::string& b) {
     struct stat sa {
     }, sb{};
@@ -70,45 +54,51 @@ int ConvSetCopyParam(ConvDocument& doc, int code, intptr_t a, intptr_t b, const 
                      const char* t) {
     const bool split = doc.documentType == ConvDocumentType::kDocSplitSource;
     const bool merge = doc.documentType == ConvDocumentType::kDocMergeTarget;
+    constexpr const char* kSplitOrMergeOnly = "only a setting of a split source or a merge target";
     ConvCopySettings& copy = doc.copy;
     switch (code) {
         case CONV_SPLIT_MODE:
-            if (!split || a < 1 || a > 3 || b < 1 || b > 2) return 0;
+            if (!split) return ConvRefused("only a setting of a split source");
+            if (a < 1 || a > 3 || b < 1 || b > 2)
+                return ConvRefused("split mode refused: a = 1 to 3, b = 1 or 2");
             copy.splitMode = static_cast<int>(a);
             copy.splitKind = static_cast<int>(b);
             copy.pageList = s ? s : "";
             copy.prefix = t ? t : "";
             return 1;
         case CONV_PROGRESS_CALLBACK:
-            if ((!split && !merge) || a == 0) return 0;
+            if (!split && !merge) return ConvRefused(kSplitOrMergeOnly);
+            if (a == 0) return ConvRefused("no progress callback");
             copy.progress = reinterpret_cast<ConvProgressProc>(a);
             copy.progressData = b;
             copy.progressNumber = s ? std::atoi(s) : 0;
             return 1;
         case CONV_LOG_FILE:
-            if ((!split && !merge) || !s || !*s) return 0;
+            if (!split && !merge) return ConvRefused(kSplitOrMergeOnly);
+            if (!s || !*s) return ConvRefused("no log file named");
             copy.logPath = s;
             return 1;
         case CONV_CANCEL_FLAG:
-            if (!split && !merge) return 0;
+            if (!split && !merge) return ConvRefused(kSplitOrMergeOnly);
             copy.cancel = reinterpret_cast<const int*>(a);
             return 1;
         case CONV_MERGE_INPUT:
-            if (!merge) return 0;
+            if (!merge) return ConvRefused("only a setting of a merge target");
             if (s && *s) {
                 copy.inputs.push_back(ConvMergeInput{s, t ? t : ""});
                 return static_cast<int>(copy.inputs.size());
             }
-            if (a < 1 || static_cast<size_t>(a) > copy.inputs.size()) return 0;
+            if (a < 1 || static_cast<size_t>(a) > copy.inputs.size())
+                return ConvRefused(("no merge input " + std::to_string(a)).c_str());
             copy.inputs.erase(copy.inputs.begin() + (a - 1));
             return 1;
         case CONV_SOURCE_PASSWORDS:
-            if (!split && !merge) return 0;
+            if (!split && !merge) return ConvRefused(kSplitOrMergeOnly);
             copy.passwords[0] = CutUtf8(s ? s : "", 32);
             copy.passwords[1] = CutUtf8(t ? t : "", 32);
             return 1;
         default:
-            return 0;
+            return ConvRefused(("unknown setting code " + std::to_string(code)).c_str());
     }
 }
 

@@ -81,7 +81,8 @@ bool ConvOutputBatch::NameFlushed() {
     if (flusher_.joinable()) flusher_.join();
     bool ok = true;
     auto fail = [&](const std::string& subject, const char* what) {
-        if (ok && failure_.empty()) failure_ = subject + ": " + what + ": " + std::strerror(errno);
+        if (ok && failure_.cause.empty())
+            failure_ = {subject, 0, std::string(what) + ": " + std::strerror(errno)};
         ok = false;
     };
     using FolderFlush = tess::platform::NewOutputFile::FolderFlush;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "platform/new_output_file.h"
 
 namespace tess::api {
@@ -59,9 +60,9 @@ class ConvOutputBatch {
     // Flushes every output held and names every one that was flushed (replacing
     // what is there), then flushes their folders. False when an output could not
     // be flushed or named: the others are named all the same, and failure() says
-    // which and why ("PATH: cannot flush it: Input/output error").
+    // which and why (the output and "cannot flush it: Input/output error").
     bool Commit();
-    const std::string& failure() const { return failure_; }
+    const ConvFailure& failure() const { return failure_; }
 
   private:
     using Outputs = std::vector<std::unique_ptr<ConvOutputFile>>;
@@ -75,7 +76,7 @@ class ConvOutputBatch {
     Outputs held_;
     Outputs flushing_;
     std::thread flusher_;  // flushing `flushing_` meanwhile
-    std::string failure_;
+    ConvFailure failure_;
 };
 
 }  // namespace tess::api

@@ -10,6 +10,7 @@
 #include "api/stamp_draw.h"
 #include "engine/pdf.h"
 #include "fonts/fonts.h"
+#include "platform/files.h"
 
 using namespace tess::api;
 
@@ -19,18 +20,28 @@ bool IsAnchor(int v) {
     return v >= CONV_ANCHOR_CENTRE && v <= CONV_ANCHOR_TOP_LEFT;
 }
 
-// A stamping document, or null.
+// A stamping document, or null with the reason recorded (the last failure is
+// cleared first: each stamp call starts without one).
 ConvDocument* StampDocument(int handle) {
-    ConvDocument* doc = ConvLookupHandle(handle);
-    return doc && doc->documentType == ConvDocumentType::kDocStamp ? doc : nullptr;
+    ConvRecordFailure("");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (doc && doc->documentType != ConvDocumentType::kDocStamp) {
+        ConvRecordFailure("not a document opened for stamping");
+        return nullptr;
+    }
+    return doc;
 }
 
-// The common fields of a stamp; false when the position is neither a point on the
-// page nor one anchor in both coordinates, or a margin is negative.
+// The common fields of a stamp; false, with the reason recorded, when the
+// position is neither a point on the page nor one anchor in both coordinates, or
+// a margin is negative.
 bool Position(ConvStampItem& item, int x, int y, int marginX, int marginY, int rotation) {
     const bool anchored = IsAnchor(x) && x == y;
-    if (!anchored && (x < 0 || y < 0)) return false;
-    if (marginX < 0 || marginY < 0) return false;
+    if (!anchored && (x < 0 || y < 0))
+        return ConvRefused(
+            "position refused: points from the top-left corner, or one anchor "
+            "for both x and y");
+    if (marginX < 0 || marginY < 0) return ConvRefused("a margin below 0");
     item.x = x;
     item.y = y;
     item.marginX = marginX;
@@ -78,9 +89,16 @@ int ConvOpenDocumentForStamp(const char* path) try {
 int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, int marginY,
                       int width, int height, int scalePercent, int rotation) try {
     ConvDocument* doc = StampDocument(handle);
-    if (!doc || !path || !*path || width < 0 || height < 0) return 0;
+    if (!doc) return 0;
+    if (!path || !*path) return ConvRefused("no image file named");
+    if (width < 0 || height < 0) return ConvRefused("a size below 0");
     // A file that is no image the stamps can show would be missing from every page.
-    if (ConvStampImageKind(path) == 0) return 0;
+    if (ConvStampImageKind(path) == 0) {
+        const std::string unreadable = tess::platform::FileReadFailure(path);
+        ConvRecordFailure(ConvFailure{
+            path, 0, unreadable.empty() ? "not a TIFF, JPEG, GIF or PNG file" : unreadable});
+        return 0;
+    }
     ConvStampItem item;
     item.kind = ConvStampKind::kImage;
     if (!Position(item, x, y, marginX, marginY, rotation)) return 0;
@@ -98,7 +116,9 @@ int ConvAddTextStamp(int handle, const char* text, const char* fontName, int siz
                      int x, int y, int marginX, int marginY, int boxWidth, int rotation,
                      int options, const char* link) try {
     ConvDocument* doc = StampDocument(handle);
-    if (!doc || !text || !*text || boxWidth < 0) return 0;
+    if (!doc) return 0;
+    if (!text || !*text) return ConvRefused("no text");
+    if (boxWidth < 0) return ConvRefused("a box width below 0");
     ConvStampItem item;
     item.kind = ConvStampKind::kText;
     if (!Position(item, x, y, marginX, marginY, rotation)) return 0;
@@ -106,14 +126,15 @@ int ConvAddTextStamp(int handle, const char* text, const char* fontName, int siz
     if (item.fontName.size() > kFontNameMax) item.fontName.resize(kFontNameMax);
     // A stamp whose font cannot be found would draw nothing: it is refused now.
     if (PdfFindFont(doc->pdf.get(), item.fontName.c_str(), doc->textEncodingName.c_str(), 0) < 0)
-        return 0;
+        return ConvEngineRefused(doc->pdf.get(), ("font " + item.fontName + " not found").c_str());
     item.fontSize = size > 0 ? size : 16;
     item.colour = colour == 0 ? 0x010101 : colour;
     item.width = boxWidth;
     item.options = options;
     item.text = text;
     if (link) item.link = link;
-    if (!LocalLinkFits(doc->pdf.get(), item.link)) return 0;
+    if (!LocalLinkFits(doc->pdf.get(), item.link))
+        return ConvRefused(("the link " + item.link + " names no page of the document").c_str());
     doc->stamps.push_back(std::move(item));
     return 1;
 } catch (...) {
@@ -123,7 +144,9 @@ int ConvAddTextStamp(int handle, const char* text, const char* fontName, int siz
 int ConvAddLineStamp(int handle, int x, int y, int marginX, int marginY, int lengthPercent,
                      int width, int colour, int rotation) try {
     ConvDocument* doc = StampDocument(handle);
-    if (!doc || lengthPercent < 0 || width < 0) return 0;
+    if (!doc) return 0;
+    if (lengthPercent < 0) return ConvRefused("a length below 0");
+    if (width < 0) return ConvRefused("a width below 0");
     ConvStampItem item;
     item.kind = ConvStampKind::kLine;
     if (!Position(item, x, y, marginX, marginY, rotation)) return 0;

@@ -288,13 +288,19 @@ bool DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
 }
 
 // Why a stamp was not drawn on page `p`.
-std::string NoRoom(int p, ConvStampKind kind, const ShownPage& page) {
+ConvFailure NoRoom(int p, ConvStampKind kind, const ShownPage& page) {
     const char* names[] = {"image", "text", "line"};
     char text[160];
     std::snprintf(text, sizeof text,
-                  "page %d: no room for the %s stamp on the visible page (%g x %g points)", p,
+                  "no room for the %s stamp on the visible page (%g x %g points)",
                   names[static_cast<int>(kind) - 1], page.width, page.height);
-    return text;
+    return {{}, p, text};
+}
+
+// The engine's reason for the failure just met on `pdf`, or `fallback`.
+std::string EngineCause(PdfDocument* pdf, const char* fallback) {
+    const char* why = PdfGetErrorCause(pdf);
+    return *why ? why : fallback;
 }
 
 ConvStampContext Context(ConvDocument& doc, int pageCount) {
@@ -331,20 +337,27 @@ std::vector<int> ConvStampPages(int first, int pageCount, int count) {
 bool ConvDrawStamps(ConvDocument& doc) {
     PdfDocument* pdf = doc.pdf.get();
     const int count = PdfExistingPageCount(pdf);
-    std::vector<int> images(doc.stamps.size(), -1);
-    for (size_t i = 0; i < doc.stamps.size(); ++i)
-        if (doc.stamps[i].kind == ConvStampKind::kImage)
-            images[i] = OpenStampImage(pdf, doc.stamps[i].text);
-    ConvStampContext context = Context(doc, count);
-    std::string failure;
+    // The first reason met is the one kept.
+    ConvFailure failure;
+    auto fail = [&](ConvFailure why) {
+        if (failure.cause.empty()) failure = std::move(why);
+    };
     // An image that cannot be read is missing from every page: the stamping failed,
     // though the other stamps are drawn.
     bool ok = true;
-    for (size_t i = 0; i < doc.stamps.size(); ++i)
-        ok = ok && (doc.stamps[i].kind != ConvStampKind::kImage || images[i] >= 0);
+    std::vector<int> images(doc.stamps.size(), -1);
+    for (size_t i = 0; i < doc.stamps.size(); ++i) {
+        if (doc.stamps[i].kind != ConvStampKind::kImage) continue;
+        images[i] = OpenStampImage(pdf, doc.stamps[i].text);
+        if (images[i] >= 0) continue;
+        ok = false;
+        fail({doc.stamps[i].text, 0, EngineCause(pdf, "cannot be read as an image")});
+    }
+    ConvStampContext context = Context(doc, count);
     for (int p : ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count)) {
         if (PdfBeginImportedPage(pdf, p - 1) != 1) {
             ok = false;
+            fail({{}, p, EngineCause(pdf, "the page cannot be drawn on")});
             continue;
         }
         ShownPage page;
@@ -368,14 +381,17 @@ bool ConvDrawStamps(ConvDocument& doc) {
                     break;
             }
             // A stamp nobody could see is not taken for drawn.
-            if (!placed && failure.empty()) failure = NoRoom(p, item.kind, page);
+            if (!placed) fail(NoRoom(p, item.kind, page));
             ok = ok && placed;
         }
-        ok = PdfEndImportedPage(pdf, p - 1) == 1 && ok;
+        if (PdfEndImportedPage(pdf, p - 1) != 1) {
+            ok = false;
+            fail({{}, p, EngineCause(pdf, "the page could not be written again")});
+        }
     }
     for (int image : images)
         if (image >= 0) PdfCloseImage(pdf, image);
-    if (!failure.empty()) ConvRecordFailure(failure.c_str());
+    if (!failure.cause.empty()) ConvRecordFailure(std::move(failure));
     return ok;
 }
 

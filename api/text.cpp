@@ -42,12 +42,18 @@ int FindTextFont(ConvDocument& doc, const std::string& fontName) {
     return PdfFindFont(doc.pdf.get(), fontName.c_str(), doc.textEncodingName.c_str(), 0);
 }
 
+// Why the font `fontName` could not be had: the font layer's words (the file
+// and its fault, or the font not found); 0.
+int FontRefused(ConvDocument& doc, const std::string& fontName) {
+    return ConvEngineRefused(doc.pdf.get(), ("font " + fontName + " not found").c_str());
+}
+
 }  // namespace
 
 int ConvMeasureTextWidth(ConvDocument& doc, const std::string& text, const std::string& fontName,
                          int size) {
     const int font = FindTextFont(doc, fontName);
-    if (font < 0) return 0;
+    if (font < 0) return FontRefused(doc, fontName);
     double widest = 0;
     for (const std::string& line : Lines(text)) {
         const std::string bytes = ConvTextForFont(doc.pdf.get(), font, line);
@@ -62,7 +68,7 @@ int ConvMeasureTextWidth(ConvDocument& doc, const std::string& text, const std::
 
 int ConvMeasureTextHeight(ConvDocument& doc, const std::string& text, const std::string& fontName,
                           int size) {
-    if (FindTextFont(doc, fontName) < 0) return 0;
+    if (FindTextFont(doc, fontName) < 0) return FontRefused(doc, fontName);
     const size_t n = Lines(text).size();
     if (n <= 1) return size;
     return tess::platform::TruncateToInt(static_cast<double>(n) * (static_cast<double>(size) + 4));
@@ -71,15 +77,18 @@ int ConvMeasureTextHeight(ConvDocument& doc, const std::string& text, const std:
 }  // namespace tess::api
 
 int ConvAddText(int handle, int x, int y, const char* text, int colour) try {
-    if (text == nullptr) return 0;
+    ConvRecordFailure("");
+    if (text == nullptr) return ConvRefused("no text");
     const bool here = x == -1 && y == -1;
-    if (!here && (x < 0 || y < 0)) return 0;
-    ConvDocument* doc = ConvLookupHandle(handle);
-    if (!doc || doc->documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(*doc))
-        return 0;
+    if (!here && (x < 0 || y < 0))
+        return ConvRefused("position refused: both -1, or both 0 or more");
+    ConvDocument* doc = ConvDocumentOf(handle);
+    if (!doc) return 0;
+    if (doc->documentType == ConvDocumentType::kDocStamp || ConvIsCopyDocument(*doc))
+        return ConvRefused("a document opened for stamping, splitting or merging takes no text");
     // Without a font nothing is drawn, not even the page it would open.
     const int font = FindTextFont(*doc, doc->textFontName);
-    if (font < 0) return 0;
+    if (font < 0) return FontRefused(*doc, doc->textFontName);
     const float size = static_cast<float>(doc->textFontSize);
     const float height = static_cast<float>(doc->pageHeight);
     if (!doc->pageOpen) {

@@ -189,7 +189,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
     // The temporary file is made for the first page that is re-encoded: a page that
     // goes to the engine as it is needs none.
     std::optional<tess::platform::TempFile> temp;
-    std::string cut_short;
+    tess::imaging::TiffChainBreak cut_short;
     const int count = tess::imaging::TiffPageCount(path, &cut_short);
     if (count <= 0) return 0;
     int64_t first = doc.imageFirstPage, last = count;
@@ -233,9 +233,9 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
         }
     }
     // Every page of a file cut short was asked for, and not every one is there.
-    if (!ranged && result == 1 && !cut_short.empty()) {
+    if (!ranged && result == 1 && cut_short.page > 0) {
         result = 0;
-        ConvRecordFailure(cut_short.c_str());
+        ConvRecordFailure(ConvFailure{{}, cut_short.page, cut_short.cause});
     }
     return result;
 }

@@ -18,7 +18,7 @@ namespace {
 void OutputFailure(const jobs::JobOutputDocument& out, int rule, CliBatchResult& result) {
     if (out.failure().empty()) return;
     std::string why = out.failure();
-    if (rule == kCliSkip && why == jobs::kJobLeftAsItIs) why += " (-# 3)";
+    if (rule == kCliSkip && out.left_as_it_is()) why += " (-# 3)";
     result.failure_lines.push_back(out.final_path() + ": " + why);
 }
 

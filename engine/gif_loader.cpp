@@ -41,7 +41,7 @@ int PdfLoadGifImage(PdfDocument* document, int index, const char* fileName, cons
     GifInfo info;
     std::string error = "cannot open the file";
     if (!file || !ReadGifHeader(file.get(), info, error)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: %s", fileName, error.c_str());
+        PdfFileErrorHook(document, kPdfErrFile, fileName, true, "%s", error.c_str());
         return -1;
     }
     image.width = static_cast<float>(info.width);

@@ -31,7 +31,7 @@ int PdfLoadJpegImage(PdfDocument* document, int index, const char* fileName, con
     JpegInfo info;
     std::string error;
     if (!ScanFile(document, fileName, file, info, error) || !JpegIsPlaceable(info, error)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: %s", fileName, error.c_str());
+        PdfFileErrorHook(document, kPdfErrFile, fileName, true, "%s", error.c_str());
         return -1;
     }
     PdfImage& image = document->images.images[static_cast<size_t>(index)];

@@ -48,11 +48,11 @@ int PdfLoadPngImage(PdfDocument* document, int index, const char* fileName, cons
     PngInfo info;
     std::string error;
     if (!ReadPngInfo(fileName, info, error)) {
-        PdfErrorHook(document, kPdfErrFile, "%s: %s", fileName, error.c_str());
+        PdfFileErrorHook(document, kPdfErrFile, fileName, true, "%s", error.c_str());
         return -1;
     }
     if (!PngDataCoversImage(info, tess::platform::RegularFileSize(fileName))) {
-        PdfErrorHook(document, kPdfErrFile, "%s: image larger than its data", fileName);
+        PdfFileErrorHook(document, kPdfErrFile, fileName, true, "image larger than its data");
         return -1;
     }
     PdfImage& image = document->images.images[static_cast<size_t>(index)];
@@ -98,7 +98,7 @@ int PdfLoadPngImage(PdfDocument* document, int index, const char* fileName, cons
         size_t rowBytes = 0;
         // A chunk walk that failed (rather than declined) means damaged data.
         if (!error.empty() || !DecodePng(fileName, pixels, rowBytes, error)) {
-            PdfErrorHook(document, kPdfErrFile, "%s: %s", fileName, error.c_str());
+            PdfFileErrorHook(document, kPdfErrFile, fileName, true, "%s", error.c_str());
             return -1;
         }
     }

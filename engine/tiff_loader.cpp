@@ -56,7 +56,7 @@ bool ApplyTiffOption(PdfDocument* document, PdfImage& image, const char* option,
 }
 
 int Fail(PdfDocument* document, const char* fileName, const std::string& why) {
-    PdfErrorHook(document, kPdfErrFile, "%s: %s", fileName, why.c_str());
+    PdfFileErrorHook(document, kPdfErrFile, fileName, true, "%s", why.c_str());
     return -1;
 }
 

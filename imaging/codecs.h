@@ -45,7 +45,7 @@ bool FlattenOverWhite(Image* image);
 // libtiff (tiff_codec.cpp)
 bool TiffReadHeader(const std::string& path, ImageHeader* header);
 bool TiffLoad(const std::string& path, int page_index, Image* image);
-int TiffCountPages(const std::string& path, std::string* cut_short);
+int TiffCountPages(const std::string& path, TiffChainBreak* cut_short);
 // Opens `path` at its first page; nullptr when it is not a readable TIFF file.
 std::unique_ptr<image_readers::TiffFile> TiffOpenForRead(const std::string& path);
 // Decodes the current directory of `file`.

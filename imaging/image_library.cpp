@@ -189,7 +189,7 @@ bool ReadImageHeader(const std::string& path, ImageFormat format, ImageHeader* h
     return ok;
 }
 
-int TiffPageCount(const std::string& path, std::string* cut_short) {
+int TiffPageCount(const std::string& path, TiffChainBreak* cut_short) {
     return detail::TiffCountPages(path, cut_short);
 }
 

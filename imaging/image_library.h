@@ -87,12 +87,20 @@ const std::string& LastImageFailure();
 // write it (a full disk, the file-size limit); empty for any other failure.
 const std::string& LastImageFailureFile();
 
+// Where a TIFF file's chain of pages breaks off: the first page missing (from 1)
+// and why it cannot be reached ("the file ends inside its page directory"); page 0
+// and no cause when the chain is whole.
+struct TiffChainBreak {
+    int page = 0;
+    std::string cause;
+};
+
 // Number of directories of a TIFF file, 0 when it is unreadable. When the file's
 // chain of directories goes on past the pages counted but cannot be followed (the
 // file cut short inside a directory, a link past its end or back to an earlier
-// page), `cut_short` (when given) says so for the first page missing ("page 3:
-// the file ends inside its page directory"); else it is emptied.
-int TiffPageCount(const std::string& path, std::string* cut_short = nullptr);
+// page), `cut_short` (when given) says so for the first page missing; else it is
+// emptied.
+int TiffPageCount(const std::string& path, TiffChainBreak* cut_short = nullptr);
 // Tags of directory `page_index` (0-based), read without decoding image data; false
 // when the page does not exist.
 bool ReadTiffPageTags(const std::string& path, int page_index, image_readers::TiffPageTags* tags);

@@ -537,17 +537,17 @@ namespace {
 // The pages an index counts, and in `cut_short` why the file goes on past them
 // without a way to reach the rest (a page the count includes tells its own reason
 // when it is converted).
-int CountedPages(const image_readers::TiffDirectoryIndex& index, std::string* cut_short) {
+int CountedPages(const image_readers::TiffDirectoryIndex& index, TiffChainBreak* cut_short) {
     if (cut_short && !index.chainBreak.empty() &&
         index.chained <= static_cast<int>(index.readable.size()))
-        *cut_short = "page " + std::to_string(index.readable.size() + 1) + ": " + index.chainBreak;
+        *cut_short = {static_cast<int>(index.readable.size()) + 1, index.chainBreak};
     return index.chained;
 }
 
 }  // namespace
 
-int TiffCountPages(const std::string& path, std::string* cut_short) {
-    if (cut_short) cut_short->clear();
+int TiffCountPages(const std::string& path, TiffChainBreak* cut_short) {
+    if (cut_short) *cut_short = {};
     // Asked once per page by callers that walk a long file: answered from the kept
     // index without opening the file while it is unchanged.
     if (auto kept = image_readers::KeptTiffIndex(path)) return CountedPages(*kept, cut_short);

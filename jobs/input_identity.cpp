@@ -1,7 +1,6 @@
 #include "jobs/input_identity.h"
 
 #include "api/conv.h"
-#include "api/entry_guard.h"
 
 namespace tess::jobs {
 
@@ -19,11 +18,8 @@ JobInputIdentity::JobInputIdentity(const std::string& path, int handle)
 bool JobInputIdentity::Unchanged() const {
     const std::optional<platform::FileIdentity> now = platform::IdentityOfPath(path_);
     // Not the change time: a new link or mode says nothing about the bytes.
-    if (identity_ && now && now->device == identity_->device && now->inode == identity_->inode &&
-        now->size == identity_->size && now->modifiedNs == identity_->modifiedNs)
-        return true;
-    api::ConvRecordFailure(kJobInputChanged);
-    return false;
+    return identity_ && now && now->device == identity_->device && now->inode == identity_->inode &&
+           now->size == identity_->size && now->modifiedNs == identity_->modifiedNs;
 }
 
 bool JobInputIdentity::RemoveNewPages(int handle) const {

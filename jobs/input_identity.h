@@ -20,8 +20,8 @@ class JobInputIdentity {
     // (0 for none yet: a document opened later starts empty).
     JobInputIdentity(const std::string& path, int handle);
 
-    // True when the file at the path is still the one it was; otherwise the
-    // reason is kept as the Conversion API's last failure.
+    // True when the file at the path is still the one it was; otherwise its
+    // caller tells the input's failure as kJobInputChanged.
     bool Unchanged() const;
 
     // Takes back every page that document `handle` got since the identity was

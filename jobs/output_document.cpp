@@ -84,6 +84,7 @@ bool JobOutputDocument::Refused() const {
     if (S_ISDIR(lst.st_mode)) return !Fail("is a folder");
     switch (rule_) {
         case JobExistingRule::kSkip:
+            left_as_it_is_ = true;
             return !Fail(kJobLeftAsItIs);
         case JobExistingRule::kAppend: {
             struct stat st {};

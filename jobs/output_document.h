@@ -129,6 +129,9 @@ class JobOutputDocument {
     // create: Permission denied", "cannot write: No space left on device". Empty
     // while nothing failed.
     const std::string& failure() const { return failure_; }
+    // True when the skip rule left an existing file as it was (the failure is then
+    // kJobLeftAsItIs).
+    bool left_as_it_is() const { return left_as_it_is_; }
     // The name the document has, or would have had, once written (a numbered
     // name is settled by Finish).
     const std::string& final_path() const { return final_path_.empty() ? path_ : final_path_; }
@@ -165,6 +168,7 @@ class JobOutputDocument {
     int number_ = 0;             // the last numbered name tried
     int64_t append_length_ = 0;  // the appended file's old length
     mutable std::string failure_;
+    mutable bool left_as_it_is_ = false;
     std::string final_path_;       // the name it has when kept
     std::string written_through_;  // the path the backend opened the document on
     platform::NewOutputFile file_;
