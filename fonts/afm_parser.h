@@ -21,6 +21,16 @@ int AfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row,
 
 namespace tess::engine {
 
+// A metrics file's parser: AfmParseFile, PfmParseFile.
+using PdfMetricsParser = int (*)(PdfDocument*, std::FILE*, PdfFontRecord*, std::string*);
+
+// Opens `path` (a regular file only) and fills `row` from it with `parse`. False when
+// the file cannot be opened or parsed: the row's refusal then names the file and why,
+// and a file that does not parse is also reported as a `kind` metrics file ("AFM",
+// "PFM") that cannot be read.
+bool PdfParseMetricsFile(PdfDocument* document, PdfFontRecord* row, const char* path,
+                         const char* kind, PdfMetricsParser parse);
+
 // The 256 widths of a parsed row: every code the width of "space" (250 without
 // one), then, with an encoding, the width of the glyph the encoding names at each
 // code; without one (the font's own encoding) the width of each metric by its code.

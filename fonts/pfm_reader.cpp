@@ -149,18 +149,7 @@ int PfmParseFile(PdfDocument* document, std::FILE* file, PdfFontRecord* row, std
 int PdfLoadPfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
-    std::string why;
-    tess::platform::CFile file = PdfOpenRegularFile(path, &why);
-    if (!file) {
-        row->refusal = std::string(path) + ": " + why;
-        return 0;
-    }
-    if (!PfmParseFile(document, file.get(), row, &why)) {
-        row->refusal = std::string(path) + ": " + why;
-        PdfErrorHook(document, kPdfErrState, "PFM metrics file %s cannot be read: %s", path,
-                     why.c_str());
-        return 0;
-    }
+    if (!PdfParseMetricsFile(document, row, path, "PFM", PfmParseFile)) return 0;
     // A file without a font name is known by the name it was asked for.
     if (row->name.empty()) row->name = fontName;
     if (encodingIndex != 0 && row->encodingIndex == 0)

@@ -51,6 +51,26 @@ bool StillNames(const std::string& path, const struct stat& opened) {
            now.st_ino == opened.st_ino;
 }
 
+// Removes (with `remove`) each leftover of `prefix` in `folder` that this user owns,
+// that `accept` takes for one of a run's, and that no live run holds locked. Each is
+// opened without following a link (with `open_flags` besides), and removed only
+// while its name still stands for what was opened and judged.
+template <class Accept, class Remove>
+void RemoveLeftoversOfEndedRuns(const std::string& folder, const char* prefix, int open_flags,
+                                Accept accept, Remove remove) {
+    const uid_t me = ::geteuid();
+    for (const std::string& name : LeftoverNames(folder, prefix)) {
+        const std::string path = folder + "/" + name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | open_flags);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == me && accept(st) && NoLiveHolder(fd) &&
+            StillNames(path, st))
+            remove(path);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 bool IsLeftoverName(const std::string& name, const std::string& prefix) {
@@ -76,19 +96,15 @@ bool HoldTempFolderForThisRun(const std::string& folder) {
 }
 
 void RemoveTempFoldersOfEndedRunsIn(const std::string& base) {
-    const uid_t me = ::geteuid();
-    for (const std::string& name : LeftoverNames(base, kTempFolderPrefix)) {
-        const std::string path = base + "/" + name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == me && (st.st_mode & S_ISVTX) != 0 &&
-            NoLiveHolder(fd) && StillNames(path, st)) {
+    // Only a folder its run marked once it held it: an unmarked one may be a run's
+    // that has only just made it.
+    RemoveLeftoversOfEndedRuns(
+        base, kTempFolderPrefix, O_DIRECTORY,
+        [](const struct stat& st) { return (st.st_mode & S_ISVTX) != 0; },
+        [](const std::string& path) {
             std::error_code ec;
             std::filesystem::remove_all(path, ec);
-        }
-        ::close(fd);
-    }
+        });
 }
 
 bool HoldFileForThisRun(int fd, bool named) {
@@ -98,18 +114,10 @@ bool HoldFileForThisRun(int fd, bool named) {
 }
 
 void RemoveHiddenFilesOfEndedRuns(const std::string& folder) {
-    const std::string dir = folder.empty() ? std::string(".") : folder;
-    const uid_t me = ::geteuid();
-    for (const std::string& name : LeftoverNames(dir, kHiddenFilePrefix)) {
-        const std::string path = dir + "/" + name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && NoLiveHolder(fd) &&
-            StillNames(path, st))
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
+    RemoveLeftoversOfEndedRuns(
+        folder.empty() ? std::string(".") : folder, kHiddenFilePrefix, O_NONBLOCK,
+        [](const struct stat& st) { return S_ISREG(st.st_mode); },
+        [](const std::string& path) { ::unlink(path.c_str()); });
 }
 
 }  // namespace tess::platform
