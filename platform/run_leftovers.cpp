@@ -1,5 +1,6 @@
 #include "platform/run_leftovers.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,15 +20,17 @@ namespace {
 constexpr char kTempFolderPrefix[] = "tessaline-";
 constexpr char kHiddenFilePrefix[] = ".tessaline-";
 
-// The names in `folder` that leftovers of `prefix` could have.
-std::vector<std::string> LeftoverNames(const std::string& folder, const std::string& prefix) {
+// The names in `folder` that leftovers of `prefix` could have. Every run lists the
+// temporary folder as it starts, which may hold thousands of entries: each name is
+// looked at where readdir leaves it, and only a leftover's is kept.
+std::vector<std::string> LeftoverNames(const std::string& folder, std::string_view prefix) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (IsLeftoverName(name, prefix)) names.push_back(std::move(name));
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsLeftoverName(entry->d_name, prefix)) names.emplace_back(entry->d_name);
     }
+    ::closedir(dir);
     return names;
 }
 
@@ -73,9 +77,8 @@ void RemoveLeftoversOfEndedRuns(const std::string& folder, const char* prefix, i
 
 }  // namespace
 
-bool IsLeftoverName(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
+bool IsLeftoverName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
     for (size_t i = prefix.size(); i < name.size(); ++i) {
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     }

@@ -10,6 +10,7 @@
 // live run holds the folder or file, and removes it. Another user's folders
 // and files are never touched.
 #include <string>
+#include <string_view>
 
 namespace tess::platform {
 
@@ -36,6 +37,6 @@ bool HoldFileForThisRun(int fd, bool named);
 void RemoveHiddenFilesOfEndedRuns(const std::string& folder);
 
 // The names these leftovers have: `prefix` followed by six letters or digits.
-bool IsLeftoverName(const std::string& name, const std::string& prefix);
+bool IsLeftoverName(std::string_view name, std::string_view prefix);
 
 }  // namespace tess::platform
