@@ -108,13 +108,17 @@ std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const platform::FileI
     if (TIFFCurrentDirectory(tif) == 0 && TIFFCurrentDirOffset(tif) != 0) {
         index->readable.push_back(TIFFCurrentDirOffset(tif));
         ++walked;
-        while (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories &&
-               !TIFFLastDirectory(tif) && TIFFReadDirectory(tif)) {
+        // Whether the walk reached a directory whose link ends the chain.
+        bool whole = false;
+        while (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories) {
+            whole = TIFFLastDirectory(tif) != 0;
+            if (whole || !TIFFReadDirectory(tif)) break;
             index->readable.push_back(TIFFCurrentDirOffset(tif));
             ++walked;
         }
-        // A walk that stopped short of the chain's end, not at the index's own limit.
-        if (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories)
+        // A walk that stopped short of the chain's end, not at the index's own limit:
+        // the file is read again to say why.
+        if (!whole && static_cast<int>(index->readable.size()) < kMaxIndexedDirectories)
             index->chainBreak = ChainBreak(tif, index->readable);
     }
     std::lock_guard<std::mutex> hold(Lock());
