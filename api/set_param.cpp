@@ -25,11 +25,7 @@ constexpr int kPdfVersionChoices[] = {kPdf13, kPdf14, kPdf15};
 
 constexpr const char* kNotForStamping = "not a setting of a document opened for stamping";
 
-// The engine's reason for refusing a setting; 0.
-int EngineRefused(ConvDocument& doc) {
-    const char* why = PdfGetErrorMessage(doc.pdf.get());
-    return ConvRefused(*why ? why : "the engine refused the setting");
-}
+constexpr const char* kSettingRefused = "the engine refused the setting";
 
 bool Empty(const char* s) {
     return !s || !*s;
@@ -62,7 +58,9 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     // file, so security is settled before the first page.
     if (doc.pageEverBegun) return ConvRefused("security is set before the first page");
     if (a == 0 && b == 0 && !s && !t) {
-        return PdfSetSecurity(doc.pdf.get(), 0, 0, 0, "", "") ? 1 : EngineRefused(doc);
+        return PdfSetSecurity(doc.pdf.get(), 0, 0, 0, "", "")
+                   ? 1
+                   : ConvEngineRefused(doc.pdf.get(), kSettingRefused);
     }
     int keyLength = (a == 40 || a == 5) ? 5 : 16;
     auto bit = [](int n) { return 1 << (n - 1); };
@@ -77,7 +75,7 @@ int SetEncryption(ConvDocument& doc, intptr_t a, intptr_t b, const char* s, cons
     // The engine may still refuse (it has written objects already): say so.
     return PdfSetSecurity(doc.pdf.get(), 1, permissions, keyLength, owner, user)
                ? 1
-               : EngineRefused(doc);
+               : ConvEngineRefused(doc.pdf.get(), kSettingRefused);
 }
 
 void SetTextFont(ConvDocument& doc, intptr_t a, intptr_t b, const char* s) {

@@ -28,7 +28,7 @@ int ConvOpenCopySource(const std::string& path, PdfDocument** source) {
     }
     const int result = PdfAttachRead(document, path.c_str(), nullptr);
     if (result != 1) {
-        ConvRecordFailure(PdfGetErrorMessage(document));
+        ConvEngineRefused(document, "cannot open it");
         PdfDeleteDocument(document);
         return result < 0 ? result : -1;
     }
@@ -145,7 +145,7 @@ int ConvOpenMergeTarget(const char* path) try {
         return 0;
     }
     if (PdfOpenOutputFile(target, nullptr) != 1) {
-        ConvRecordFailure(PdfGetErrorMessage(target));
+        ConvEngineRefused(target, "cannot create the document");
         PdfDeleteDocument(target);
         return 0;
     }

@@ -75,7 +75,7 @@ int ConvOpenDocumentForStamp(const char* path) try {
     }
     const int result = PdfAttachUpdate(pdf, path);
     if (result != 1) {
-        ConvRecordFailure(PdfGetErrorMessage(pdf));
+        ConvEngineRefused(pdf, "cannot open it");
         PdfDeleteDocument(pdf);
         if (result == -3) return -3;
         return PdfIsEncryptedFile(path) == 1 ? -2 : -1;
