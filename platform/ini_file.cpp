@@ -117,7 +117,7 @@ bool HoldsLineBreak(std::string_view s) {
 // after a crash the settings are the old ones or the new ones, never an empty file.
 bool ReplaceFile(const std::string& file, const std::string& bytes) {
     std::string pattern = file + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());  // mode 0600
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // mode 0600
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, 0600) == 0 &&
               WriteToDescriptor(fd, bytes.data(), bytes.size()) == bytes.size() && ::fsync(fd) == 0;

@@ -91,7 +91,8 @@ bool NewOutputFile::Create(const std::string& folder, bool unnamed) {
     for (int attempt = 0;; ++attempt) {
         std::string name = Prefix(folder_) + ".tessaline-XXXXXX";
         CleanupHold hold;  // never made without being registered
-        int fd = ::mkstemp(name.data());
+        // Held open while it is written: no program started meanwhile may inherit it.
+        int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return false;
         ScopedCleanup remove = ScopedCleanup::RemoveFile(name);
         // Locked while this run has it: a later run that finds it unlocked knows
@@ -103,7 +104,7 @@ bool NewOutputFile::Create(const std::string& folder, bool unnamed) {
             errno = EEXIST;
             return false;
         }
-        // mkstemp makes 0600; an output gets the usual mode.
+        // mkostemp makes 0600; an output gets the usual mode.
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);

@@ -1,5 +1,6 @@
 #include "platform/temp_dir.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,7 +77,7 @@ TempFile::TempFile(const std::string& prefix, const std::string& suffix) {
         if (fd_ >= 0) return;
     }
     std::string tmpl = dir + "/" + prefix + "XXXXXX" + suffix;
-    int fd = mkstemps(tmpl.data(), static_cast<int>(suffix.size()));
+    int fd = mkostemps(tmpl.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0) {
         error_ = errno;
         return;

@@ -58,3 +58,20 @@ TEST(NewOutputFile, NamedOnlyOnceCompleteAndNeverOverATakenName) {
         EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"free.pdf", "taken.pdf"}));
     }
 }
+
+// A program started while a PDF is being written (a viewer the dialog program
+// opens, a shell command) gets none of the file's descriptors: it would keep the
+// file, and its lock, alive after this run had ended or let it go.
+TEST(NewOutputFile, AProgramStartedMeanwhileHoldsNoneOfItsFiles) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "hidden");
+        ScratchDir dir;
+        NewOutputFile file;
+        ASSERT_TRUE(file.Create(dir.path(), unnamed));
+        WriteFile(file.write_path(), "being written");
+        const tess::test::CommandResult child =
+            tess::test::RunCommand({"ls", "-l", "/proc/self/fd/"});
+        ASSERT_EQ(child.status, 0) << child.err;
+        EXPECT_EQ(child.out.find(dir.path()), std::string::npos) << child.out;
+    }
+}
