@@ -10,6 +10,7 @@
 #include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
+#include "common/failure_text.h"
 #include "platform/entry_guard.h"
 
 namespace tess::api {
@@ -123,11 +124,7 @@ const ConvFailure& ConvLastFailureRecord() {
 
 std::string ConvLastFailure() {
     const ConvFailure& f = LastFailure();
-    if (f.cause.empty()) return {};
-    std::string text;
-    if (!f.file.empty()) text = f.file + ": ";
-    if (f.page > 0) text += "page " + std::to_string(f.page) + ": ";
-    return text + f.cause;
+    return tess::common::FailureLine(f.file, f.page, f.cause);
 }
 
 void ConvRecordFailure(ConvFailure failure) noexcept {

@@ -1,6 +1,7 @@
 #include "jobs/failure.h"
 
 #include "api/conv.h"
+#include "common/failure_text.h"
 #include "jobs/output_document.h"
 
 namespace tess::jobs {
@@ -16,10 +17,7 @@ bool JobIsOutputFailure(const JobFailure& f, const JobOutputDocument& out) {
 std::string JobFailureText(const JobFailure& f, const JobOutputDocument* out) {
     if (f.empty()) return {};
     if (out && JobIsOutputFailure(f, *out)) return out->final_path() + ": " + f.cause;
-    std::string text;
-    if (!f.file.empty()) text = f.file + ": ";
-    if (f.page > 0) text += "page " + std::to_string(f.page) + ": ";
-    return text + f.cause;
+    return common::FailureLine(f.file, f.page, f.cause);
 }
 
 }  // namespace tess::jobs
