@@ -45,6 +45,11 @@ bool CreateParentFolders(const std::string& path, std::string* blocked) {
         errno = error;
         return false;
     };
+    const std::string parent = last == 0 ? "/" : path.substr(0, last);
+    struct stat st {};
+    // Mostly the folder is there already (every output and log record asks): one
+    // look, not a mkdir and a stat for each folder on the way.
+    if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     for (size_t pos = path.find('/', 1); pos != std::string::npos && pos <= last;
          pos = path.find('/', pos + 1)) {
         std::string part = path.substr(0, pos);
@@ -53,12 +58,9 @@ bool CreateParentFolders(const std::string& path, std::string* blocked) {
         const int error = errno;
         if (error != EEXIST) return fail(part, error);
         // Something is there: a folder (or a link to one) is the way on.
-        struct stat st {};
         if (::stat(part.c_str(), &st) != 0) return fail(part, errno);
         if (!S_ISDIR(st.st_mode)) return fail(part, ENOTDIR);
     }
-    struct stat st {};
-    std::string parent = last == 0 ? "/" : path.substr(0, last);
     if (::stat(parent.c_str(), &st) != 0) return fail(parent, errno);
     return S_ISDIR(st.st_mode) || fail(parent, ENOTDIR);
 }
