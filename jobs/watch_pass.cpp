@@ -45,8 +45,10 @@ class Pass {
     static bool Unchanged(const std::vector<Entry>& entries);
     int OpenDocument(const std::string& path);
     void AddFile(int document, const std::string& path, std::vector<Entry>& entries);
-    // Closes the document, then deals with every source that went into it.
-    void CloseDocument(int document, const std::vector<Entry>& entries);
+    // Closes the document, then gives every source that went into it its "[State]"
+    // record (after its "[Input]" record unless `inputs_logged`) and deals with it:
+    // "Succeed" only once the document was written.
+    void CloseDocument(int document, const std::vector<Entry>& entries, bool inputs_logged = false);
     void Dispose(const std::string& path, bool succeeded, const WatchFileState* before = nullptr);
 
     void Status(const std::string& text) {
@@ -143,10 +145,8 @@ int Pass::OpenDocument(const std::string& path) {
 
 void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& entries) {
     Status(path);
-    Log("[Input]", path);
     WatchFileState before = StatWatchedFile(path);
     int result = docs_.AddImage(document, path);
-    Log("[State]", result > 0 ? "Succeed" : "Failed");
     entries.push_back({path, result, before});
 }
 
@@ -159,18 +159,28 @@ bool Pass::Unchanged(const std::vector<Entry>& entries) {
     return true;
 }
 
-void Pass::CloseDocument(int document, const std::vector<Entry>& entries) {
+void Pass::CloseDocument(int document, const std::vector<Entry>& entries, bool inputs_logged) {
+    auto record = [&](const Entry& e, bool succeeded) {
+        if (!inputs_logged) Log("[Input]", e.path);
+        Log("[State]", succeeded ? "Succeed" : "Failed");
+    };
     if (!Unchanged(entries)) {
         // Its pages may hold half a file: nothing of it is kept, and no source
         // of it is touched until it has been converted again.
         docs_.Discard(document);
+        for (const Entry& e : entries) record(e, e.result > 0);
         Log("[State]", kWatchSourceChanged);
         for (const Entry& e : entries) retry_.insert(e.path);
         RecordsFinal();
         return;
     }
+    // A source whose PDF could not be written was not converted, whatever its
+    // pages did: its record says so, as its move into "_failed" does.
     bool written = docs_.Close(document);
-    for (const Entry& e : entries) Dispose(e.path, written && e.result > 0, &e.before);
+    for (const Entry& e : entries) {
+        record(e, written && e.result > 0);
+        Dispose(e.path, written && e.result > 0, &e.before);
+    }
     RecordsFinal();
 }
 
@@ -218,8 +228,7 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         }
         WatchFileState before = StatWatchedFile(path);
         int result = docs_.AddImage(document, path);
-        Log("[State]", result > 0 ? "Succeed" : "Failed");
-        CloseDocument(document, {{path, result, before}});
+        CloseDocument(document, {{path, result, before}}, true);
     }
 }
 

@@ -218,6 +218,47 @@ TEST_F(WatchFixture, SourcesStayWhenThePdfIsNotWritten) {
     EXPECT_EQ(ReadFile(in + "_failed/a.tif"), "good");
 }
 
+// A PDF that cannot be written (a full disk at its close) converted nothing: the
+// log says so for every source in it, in each output mode, as the move into
+// "_failed" does; none is logged as a success.
+TEST_F(WatchFixture, SourcesOfAPdfNotWrittenAreLoggedAsFailed) {
+    struct Case {
+        int out_mode;
+        const char* records;  // the log after [Time], {in} and {out} for the folders
+    } cases[] = {
+        {0,
+         "[Output]: {out}all.pdf\n[Input]: {in}a.tif\n[State]: Failed\n"
+         "[Input]: {in}b.tif\n[State]: Failed\n"},
+        {1, "[Input]: {in}a.tif\n[Output]: {out}a.pdf\n[State]: Failed\n"},
+        {2,
+         "[Output]: {out}in.pdf\n[Input]: {in}a.tif\n[State]: Failed\n"
+         "[Input]: {in}b.tif\n[State]: Failed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.out_mode));
+        std::filesystem::remove_all(in);
+        tess::platform::CreateParentFolders(in);
+        tracker = WatchFileTracker();
+        docs = FakeDocuments();
+        docs.fail_close = true;
+        log.clear();
+        s.interval_mode = true;
+        s.out_mode = c.out_mode;
+        WriteFile(in + "a.tif", "good");
+        WriteFile(in + "b.tif", "good too");
+        Pass();
+        std::string want = c.records;
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"{in}", in}, {"{out}", out}})
+            for (size_t at; (at = want.find(key)) != std::string::npos;)
+                want.replace(at, key.size(), value);
+        EXPECT_NE(log.find(want), std::string::npos) << log;
+        EXPECT_EQ(log.find("Succeed"), std::string::npos) << log;
+        EXPECT_EQ(ReadFile(in + "_failed/a.tif"), "good");
+        EXPECT_EQ(ReadFile(in + "_failed/b.tif"), "good too");
+    }
+}
+
 TEST_F(WatchFixture, DeleteOnSuccessOnlyAfterTheDocumentIsClosed) {
     s.del_success = true;
     s.out_mode = 0;
