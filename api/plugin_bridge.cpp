@@ -1,5 +1,7 @@
 #include "api/plugin_bridge.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "api/entry_guard.h"
@@ -61,7 +63,19 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     // The plug-in is promised a destination that does not exist yet; the name stays
     // ours because the folder is private.
     tess::platform::RemoveFile(made->tiff.path());
+    errno = 0;
     made->result = ConvPluginConvertToTiff(source, made->tiff.path());
+    const int refused = errno;
+    if (made->result == kPluginWriteFailed) {
+        // The converted file was to go into the private temporary folder: a full
+        // disk there is no fault of the source's.
+        const std::string& path = made->tiff.path();
+        ConvRecordFailure(ConvFailure{
+            path.substr(0, path.rfind('/')), 0,
+            refused != 0 ? std::string("cannot write: ") + std::strerror(refused)
+                         : "the conversion plug-in could not write its converted pages"});
+        return made->result;
+    }
     if (made->result < 0) {
         ConvRecordFailure(PluginFailure(made->result).c_str());
         return made->result;

@@ -9,6 +9,8 @@ enum PluginResult : int {
     // -1 is the Conversion API's own answer when no plug-in entry is there.
     kPluginBadArguments = -2,
     kPluginUnreadable = -3,  // a reader took the file and failed on its data
+    // The TIFF could not be written: errno then holds the system's refusal (0 for
+    // none), as the entry returns.
     kPluginWriteFailed = -4,
     kPluginFailed = -5,
     // Nothing recognises the data, though the extension names a format read here.

@@ -255,6 +255,9 @@ class TiffFileWriter {
     bool WritePage(const Image& image);
     // Finishes the file; false when anything failed on the way.
     bool Close();
+    // The errno of the first read, write or seek of the file that the system
+    // refused (a full disk, the file-size limit); 0 when none was.
+    int system_error() const { return target_->error; }
 
   private:
     // Keeps why the file failed as the library's last failure.

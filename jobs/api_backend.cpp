@@ -50,6 +50,9 @@ int JobAddUncountedImage(int handle, const std::string& path,
 
 JobFailure JobUncountedFailure(int result, const JobFailure& count_why, const JobFailure& try_why) {
     if (result < 0 && !try_why.empty()) return try_why;
+    // A write of another file that failed on the way (the temporary folder full,
+    // the output) is what stopped the try, whatever the count said of the file.
+    if (!try_why.file.empty()) return try_why;
     return !count_why.empty() ? count_why : try_why;
 }
 

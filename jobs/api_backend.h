@@ -38,8 +38,10 @@ int JobAddUncountedImage(int handle, const std::string& path,
                          const std::optional<std::string>& bookmark);
 
 // Why such a file failed: where the conversion plug-in answered (a negative
-// `result`), the try's own reason names what failed (a format nothing reads, say);
-// otherwise the page count's reason (a damaged TIFF), when it gave one, says more.
+// `result`), or the try names another file that could not be written (the
+// temporary folder, the output), the try's own reason names what failed (a format
+// nothing reads, a full disk); otherwise the page count's reason (a damaged
+// TIFF), when it gave one, says more.
 JobFailure JobUncountedFailure(int result, const JobFailure& count_why, const JobFailure& try_why);
 
 }  // namespace tess::jobs

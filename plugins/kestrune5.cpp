@@ -1,5 +1,6 @@
 // The conversion plug-in: turns GIF, PSD, multi-frame and other files into a
 // multi-page TIFF, one page per frame.
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -11,9 +12,16 @@ namespace {
 using namespace tess::api;
 using tess::plugins::SourceRead;
 
+// A destination the system refused to write leaves the system's error number in
+// errno for the caller, which names the file and says why (0: no such refusal).
+int WriteFailed(const tess::imaging::TiffFileWriter& writer) {
+    errno = writer.system_error();
+    return kPluginWriteFailed;
+}
+
 int Convert(const char* source, const char* destination) {
     tess::imaging::TiffFileWriter writer;
-    if (!writer.Open(destination)) return kPluginWriteFailed;
+    if (!writer.Open(destination)) return WriteFailed(writer);
     bool write_failed = false;
     const SourceRead read = tess::plugins::ForEachFrame(source, [&](tess::imaging::Image& page) {
         tess::plugins::ChooseLosslessCompression(page);
@@ -21,7 +29,7 @@ int Convert(const char* source, const char* destination) {
         return !write_failed;
     });
     bool closed = writer.Close();
-    if (write_failed || (read == SourceRead::kRead && !closed)) return kPluginWriteFailed;
+    if (write_failed || (read == SourceRead::kRead && !closed)) return WriteFailed(writer);
     switch (read) {
         case SourceRead::kRead:
             return kPluginConverted;

@@ -215,6 +215,15 @@ def causes(folder):
         "-compress", "LZW", f"{folder}/colour-noise.tif")
     # Eight Group 4 noise pages, copied into the PDF as they are.
     run("tiffcp", *([f"{folder}/noise.tif"] * 8), f"{folder}/noise8.tif")
+    # Files the conversion plug-in turns into TIFF pages in the temporary folder.
+    # Grey noise as a Photoshop file (Debian's GraphicsMagick writes none;
+    # ImageMagick does): its TIFF is far larger than the limits the tests set.
+    run("convert-im6.q16", "-size", "300x300", "xc:gray", "+noise", "Random", "-depth", "8",
+        f"{folder}/noise.psd")
+    # 256 colours of noise as an X pixmap: its LZW page (about 56 KB) stays under a
+    # limit of 80 KiB, which its JPEG at quality 100 (about 117 KB) passes.
+    run("gm", "convert", "-size", "200x200", "xc:gray", "+noise", "Random", "-colors", "256",
+        f"{folder}/palette-noise.xpm")
 
 
 if __name__ == "__main__":

@@ -260,6 +260,7 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
         bool full_disk = false;           // {dir}/small is a 64 KiB file system
         const char* out = "{dir}/out";    // the -o value
         const char* temp = "{dir}/temp";  // TMPDIR
+        bool general_edition = false;     // run the general edition's program
     };
     const Row rows[] = {
         {"an image above the decoder's limit on a fixed page",
@@ -335,6 +336,41 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          nullptr,
          true,
          "{dir}/small"},
+        // The conversion plug-in's TIFF, and the page re-encoded from it, go into
+        // the temporary folder too: its refusal is no fault of the source's.
+        {"a Photoshop file whose converted pages pass the file-size limit",
+         "noise.psd",
+         {},
+         {{"{temp}: cannot write: File too large"}},
+         2,
+         -1,
+         "16384",
+         false,
+         "{dir}/out",
+         "{dir}/temp",
+         true},
+        {"a Photoshop file whose converted pages fill the temporary folder",
+         "noise.psd",
+         {},
+         {{"{temp}: cannot write: No space left on device"}},
+         2,
+         -1,
+         nullptr,
+         true,
+         "{dir}/out",
+         "{dir}/small",
+         true},
+        {"an X pixmap whose re-encoded page passes the file-size limit",
+         "palette-noise.xpm",
+         {"-Q", "100"},
+         {{"{temp}: cannot write: File too large"}},
+         2,
+         -1,
+         "81920",
+         false,
+         "{dir}/out",
+         "{dir}/temp",
+         true},
         {"damaged LZW data on the second page",
          "damaged2.tif",
          {},
@@ -439,8 +475,9 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
                        dir / "small"};
         if (row.limit)
             command.insert(command.end(), {"prlimit", std::string("--fsize=") + row.limit});
-        command.insert(command.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                       "TMPDIR=" + temp, kProgram, "-M"});
+        command.insert(command.end(),
+                       {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "TMPDIR=" + temp,
+                        row.general_edition ? kProgram + "-alder" : kProgram, "-M"});
         for (const auto& a : row.args) command.push_back(fill(a));
         if (!in.empty()) command.insert(command.end(), {"-i", in});
         command.insert(command.end(), {"-o", out, "-L", dir / "run.log"});
