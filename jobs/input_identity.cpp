@@ -22,8 +22,10 @@ bool JobInputIdentity::Unchanged() const {
            now->size == identity_->size && now->modifiedNs == identity_->modifiedNs;
 }
 
-bool JobInputIdentity::RemoveNewPages(int handle) const {
-    return handle > 0 && ConvRemovePagesAfter(handle, pages_before_) == 1;
+bool JobInputIdentity::RemoveNewPages(int handle, bool page_then_open) const {
+    // A page open when the identity was taken was counted already.
+    const int keep = page_then_open && pages_before_ > 0 ? pages_before_ - 1 : pages_before_;
+    return handle > 0 && ConvRemovePagesAfter(handle, keep) == 1;
 }
 
 }  // namespace tess::jobs

@@ -25,8 +25,9 @@ class JobInputIdentity {
     bool Unchanged() const;
 
     // Takes back every page that document `handle` got since the identity was
-    // taken (an open page is ended first); true when it could.
-    bool RemoveNewPages(int handle) const;
+    // taken (an open page is ended first), and with `page_then_open` the page that
+    // was open then too; true when it could.
+    bool RemoveNewPages(int handle, bool page_then_open = false) const;
 
   private:
     std::string path_;

@@ -45,8 +45,24 @@ bool JobPageBuilder::BeginPage(int w, int h, const std::string& path, int frame,
     images_on_page_ = 0;
     page_w_ = w;
     page_h_ = h;
+    ++pages_begun_;
+    open_page_ = OpenPage{path, frame, frame_count, page_counter_, w, h, 0, {}};
     AddBookmark(path, frame, frame_count);
     return true;
+}
+
+void JobPageBuilder::RestorePage(const OpenPage& page) {
+    const int counter = page_counter_;
+    page_counter_ = page.page_counter;
+    const bool begun = BeginPage(page.width, page.height, page.path, page.frame, page.frame_count);
+    page_counter_ = counter;
+    if (!begun) return;
+    for (const PlacedCell& cell : page.placed) {
+        JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, cell.frame + 1, 1);
+        JobSetImageBox(handle_, cell.box);
+        if (AddImage(cell.path) == 1) open_page_.placed.push_back(cell);
+    }
+    cell_counter_ = open_page_.cells = page.cells;
 }
 
 int JobPageBuilder::AddImage(const std::string& path) {
@@ -147,6 +163,11 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     JobFileResult result;
     const JobInputIdentity identity(path, doc.handle());
     const int counter_before = page_counter_;
+    // An N-up page that earlier files began and left open may get this file's
+    // images too: as it was then, it can be made again.
+    const OpenPage page_before = open_page_;
+    file_start_page_ = page_open_ ? pages_begun_ : -1;
+    file_start_page_used_ = false;
     // Only a regular file (or a link to one): a FIFO or a device would block the
     // job or read something that is no image.
     result.reason = platform::FileReadFailure(path);
@@ -187,12 +208,17 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
         }
         result.complete = false;
     }
+    const bool shared_page = file_start_page_used_;
+    file_start_page_ = -1;
     if (placed_images > 0 && !identity.Unchanged()) {
-        // An N-up page begun by an earlier file stays, finished as usual.
+        // A page that earlier files began and this one filled goes too, with
+        // every byte of this file's images on it; it is begun again with the
+        // earlier images in their cells, open for the next file as it was.
         FinishPage();
-        if (identity.RemoveNewPages(doc.handle())) {
+        if (identity.RemoveNewPages(doc.handle(), shared_page)) {
             doc.ForgetPlacedPages(placed_images);
             page_counter_ = counter_before;
+            if (shared_page) RestorePage(page_before);
         }
         result.complete = false;
         result.error = result.reason = kJobInputChanged;
@@ -295,10 +321,13 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     }
     JobSetParam(handle_, CONV_IMAGE_PAGE_RANGE, frame + 1, 1);
     JobSetImageBox(handle_, *box);
+    if (pages_begun_ == file_start_page_) file_start_page_used_ = true;
     result.image = add_image();
     result.placed = true;
+    if (result.image == 1) open_page_.placed.push_back({path, frame, *box});
     ++page_counter_;
-    if (++cell_counter_ >= grid.layout) EndPage(true);
+    open_page_.cells = ++cell_counter_;
+    if (cell_counter_ >= grid.layout) EndPage(true);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // Conversion API. The file-list job and the watched-folder job share it.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "jobs/clock.h"
 #include "jobs/convert_settings.h"
@@ -84,6 +85,25 @@ class JobPageBuilder {
     void DrawBorders(const JobGrid& grid, const JobBox& content);
     void EndPage(bool borders);  // decorations, border lines, end; the cells start again
 
+    // The open page as earlier files left it: who began it (its bookmark), its
+    // size, its cells used and the images placed in them.
+    struct PlacedCell {
+        std::string path;
+        int frame = 0;
+        JobBox box;
+    };
+    struct OpenPage {
+        std::string path;
+        int frame = 0, frame_count = 0;
+        int page_counter = 0;  // when it was begun (its page-number bookmark)
+        int width = 0, height = 0;
+        int cells = 0;
+        std::vector<PlacedCell> placed;
+    };
+    // Begins `page` again, as it was, on a document whose copy of it was taken
+    // back: the same size and bookmark, the earlier files' images in their cells.
+    void RestorePage(const OpenPage& page);
+
     const ConvertSettings& settings_;
     JobClock clock_;
     int handle_ = 0;
@@ -95,6 +115,12 @@ class JobPageBuilder {
     JobGrid grid_;
     JobBox content_;
     std::string last_error_;
+    OpenPage open_page_;
+    // Pages begun so far; the page open when a file began, while that file may
+    // still put images on it (-1: none), and whether it did.
+    int pages_begun_ = 0;
+    int file_start_page_ = -1;
+    bool file_start_page_used_ = false;
 };
 
 }  // namespace tess::jobs

@@ -1251,3 +1251,69 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoByteBehind) {
 
 }  // namespace
 }  // namespace tess::jobs
+
+namespace tess::jobs {
+namespace {
+
+// Four images to a page: a file replaced while read whose first images went into
+// the cells of a page that an earlier row began takes them back with it; that
+// page keeps the earlier row's image and then the next row's, in the cells they
+// had, with its bookmark, and the PDF holds no byte of the replaced file.
+TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoImageOnAPageItShared) {
+    struct Case {
+        const char* name;
+        int replaced_at_page_end;  // of the replaced row's page ends (the first: the shared page)
+    };
+    const Case cases[] = {{"on the shared page", 1}, {"on a page of its own", 2}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string case_dir = "nup" + std::to_string(n++) + "/";
+        std::string one = Tiff(case_dir + "in/one.tif", 100, 100);
+        std::string changing = Tiff(case_dir + "in/changing.tif", 104, 100, 12);
+        std::string other = Tiff(case_dir + "next/changing.tif", 120, 90, 12);
+        std::string three = Tiff(case_dir + "in/three.tif", 100, 100);
+        std::vector<std::string> strips = test::TiffRawStrips(changing);
+        for (const auto& s : test::TiffRawStrips(other)) strips.push_back(s);
+        ASSERT_EQ(strips.size(), 24u);
+
+        FileListJob job = Job(kJobOnePdf, {one, changing, three});
+        job.out_path0 = test::TestPdfPath("jobs-input-replaced-four-up-" + std::to_string(n));
+        std::filesystem::remove(job.out_path0);
+        job.settings.pageSize = 2;
+        job.settings.layout = 4;
+        job.settings.bookmark = 1;
+        job.settings.header = 1;
+        job.settings.hWatermark = "page";
+        int ended_in_row = 0;
+        bool in_changing = false;
+        on_row_started_ = [&](size_t row) { in_changing = row == 1; };
+        job.clock = [&] {
+            if (in_changing && ++ended_in_row == c.replaced_at_page_end)
+                std::filesystem::rename(other, changing);
+            return FixedClock();
+        };
+        FileListJobResult result = Run(job);
+        on_row_started_ = nullptr;
+        EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
+        EXPECT_EQ(result.message, "The file changed while it was read:\n" + changing);
+
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        auto pages = test::TracePdf(job.out_path0);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_EQ(pages[0].images.size(), 2u);
+        // Cells 0 and 1 of the A4 page's two columns.
+        EXPECT_EQ(pages[0].images[0].x, 0);
+        EXPECT_EQ(pages[0].images[1].x, 297);
+        EXPECT_EQ(pages[0].images[0].y, pages[0].images[1].y);
+        EXPECT_EQ(test::PdfFacts(job.out_path0)["outlines"].get<std::vector<std::string>>(),
+                  (std::vector<std::string>{"1"}));
+        EXPECT_EQ(test::UnreferencedObjects(job.out_path0), std::vector<std::string>{});
+        const std::string bytes = test::ReadFile(job.out_path0);
+        for (size_t s = 0; s < strips.size(); ++s)
+            EXPECT_EQ(bytes.find(strips[s]), std::string::npos) << "strip " << s;
+    }
+}
+
+}  // namespace
+}  // namespace tess::jobs
