@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/entry_guard.h"
 #include "api/plugin_binding.h"
 #include "api/split_merge_settings.h"
 #include "api/stamp_item.h"
@@ -42,6 +43,9 @@ struct ConvPluginTiff {
     std::optional<tess::platform::FileIdentity> stamp;
     tess::platform::TempFile tiff;
     int result = 0;
+    // Why the plug-in could not read the source, when it answered so (`result`
+    // below 0): the answer holds for each of its pages.
+    ConvFailure failure;
 };
 
 inline constexpr size_t kFontNameMax = 63;

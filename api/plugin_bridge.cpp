@@ -50,6 +50,10 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     const std::optional<tess::platform::FileIdentity> stamp = Stamp(source);
     ConvPluginTiff* kept = doc.pluginTiff.get();
     if (kept && stamp && kept->stamp && kept->source == source && *kept->stamp == *stamp) {
+        if (kept->result < 0) {
+            ConvRecordFailure(kept->failure);
+            return kept->result;
+        }
         tiff = kept->tiff.path();
         return kept->result;
     }
@@ -78,7 +82,19 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     }
     if (made->result < 0) {
         ConvRecordFailure(PluginFailure(made->result).c_str());
-        return made->result;
+        // What the plug-in found in the source's data stays true for each of its
+        // pages: kept, so that a file of many damaged frames, added a page at a
+        // time, is not read whole once per page.
+        const int result = made->result;
+        if (result == kPluginUnreadable || result == kPluginNotAnImage ||
+            result == kPluginNotSupported) {
+            made->tiff.Remove();
+            made->source = source;
+            made->stamp = stamp;
+            made->failure = ConvLastFailureRecord();
+            doc.pluginTiff = std::move(made);
+        }
+        return result;
     }
     tiff = made->tiff.path();
     made->source = source;

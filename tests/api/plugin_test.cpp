@@ -135,6 +135,49 @@ TEST_F(WithPlugin, AFileAddedPageByPageIsConvertedOnce) {
     EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
+// A GIF of many frames whose image data the plug-in cannot read, added a page at a
+// time: it is read once, and every page fails with its reason, not only the
+// first (reading the whole file again for each page grows with the square of the
+// frames).
+TEST_F(WithPlugin, AFileThePluginCannotReadIsReadOncePerDocument) {
+    ScratchDir dir;
+    const int frames = 40;
+    // Each frame: a 2 x 2 image descriptor and LZW data of one bad code.
+    std::string gif = std::string("GIF89a\x02\0\x02\0\x80\0\0", 13) + std::string(6, '\0');
+    for (int i = 0; i < frames; ++i)
+        gif += std::string(",\0\0\0\0\x02\0\x02\0\0\x02\x01\x07\0", 14);
+    gif += ";";
+    const std::string bad = dir / "bad.gif";
+    WriteFile(bad, gif);
+    std::string name = bad;
+    ASSERT_EQ(ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr), frames);
+    // Conversions are reused only for files whose times have settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    std::string pdf = TestPdfPath("api_plugin_unreadable_frames");
+    int h = ConvCreateDocument(pdf.c_str());
+    const int64_t before = tess::api::PluginConversionCount();
+    std::string first_reason;
+    for (int page = 1; page <= frames; ++page) {
+        ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_PAGE_RANGE, page, 1, nullptr, nullptr), 1);
+        EXPECT_EQ(ConvAddImageFile(h, bad.c_str()), -3) << page;
+        const std::string reason = ConvGetLastFailure();
+        if (page == 1) first_reason = reason;
+        EXPECT_FALSE(reason.empty()) << page;
+        EXPECT_EQ(reason, first_reason) << page;
+    }
+    EXPECT_EQ(tess::api::PluginConversionCount() - before, 1);
+    // A file that changed is read again.
+    WriteFile(bad, gif + std::string(1, '\0'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ConvAddImageFile(h, bad.c_str()), -3);
+    EXPECT_EQ(tess::api::PluginConversionCount() - before, 2);
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 20, 20, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_EQ(TempFolderEntries(), 0);
+    EXPECT_TRUE(PdfIsClean(pdf));
+}
+
 TEST_F(WithPlugin, APluginFailureIsPassedBack) {
     ScratchDir dir;
     std::string junk = dir / "junk.xyz";
