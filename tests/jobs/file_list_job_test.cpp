@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <sys/resource.h>
@@ -101,6 +102,23 @@ class FileListJobTest : public ::testing::Test {
         job.clock = FixedClock;
         job.stop = &stop_;
         return job;
+    }
+
+    // Renames `other` over `path` when row `row` ends its `page_end`-th page (from
+    // 1), a file replaced while it is read: the page-number bookmarks and the
+    // header set here read the page clock once per page end.
+    void ReplaceAtPageEnd(FileListJob& job, size_t row, int page_end, const std::string& other,
+                          const std::string& path) {
+        job.settings.bookmark = 1;
+        job.settings.header = 1;
+        job.settings.hWatermark = "page";
+        auto ended_in_row = std::make_shared<int>(0);
+        auto in_row = std::make_shared<bool>(false);
+        on_row_started_ = [=](size_t started) { *in_row = started == row; };
+        job.clock = [=] {
+            if (*in_row && ++*ended_in_row == page_end) std::filesystem::rename(other, path);
+            return FixedClock();
+        };
     }
 
     // Runs the job, remembering what the callbacks said.
@@ -1135,18 +1153,8 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadFailsAndLeavesNoPage) {
         std::string other = Tiff("next/changing.tif", 80, 60, 12);
         std::string three = Tiff("in/three.tif", 64, 48);
         FileListJob job = Job(c.mode, {one, changing, three});
-        job.settings.bookmark = 1;
-        job.settings.header = 1;
-        job.settings.hWatermark = "page";
-        // The page clock is read once per page end: the third page of the second
-        // row ends when the file is replaced.
-        int ended_in_row = 0;
-        bool in_changing = false;
-        on_row_started_ = [&](size_t row) { in_changing = row == 1; };
-        job.clock = [&] {
-            if (in_changing && ++ended_in_row == 3) std::filesystem::rename(other, changing);
-            return FixedClock();
-        };
+        // The third page of the second row ends when the file is replaced.
+        ReplaceAtPageEnd(job, 1, 3, other, changing);
         FileListJobResult result = Run(job);
         EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
         EXPECT_EQ(result.message, "The file changed while it was read:\n" + changing);
@@ -1217,18 +1225,9 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoByteBehind) {
                                                    : std::vector<std::string>{changing});
         job.out_path0 = out;
         job.exists = c.exists;
-        job.settings.bookmark = 1;
-        job.settings.header = 1;
-        job.settings.hWatermark = "page";
         const size_t changing_row = c.others ? 1 : 0;
         // The third page of the row ends when the file is replaced.
-        int ended_in_row = 0;
-        bool in_changing = false;
-        on_row_started_ = [&](size_t row) { in_changing = row == changing_row; };
-        job.clock = [&] {
-            if (in_changing && ++ended_in_row == 3) std::filesystem::rename(other, changing);
-            return FixedClock();
-        };
+        ReplaceAtPageEnd(job, changing_row, 3, other, changing);
         FileListJobResult result = Run(job);
         on_row_started_ = nullptr;
         EXPECT_EQ(job.rows[changing_row].status, "Failed");
@@ -1282,17 +1281,7 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoImageOnAPageItShared) {
         std::filesystem::remove(job.out_path0);
         job.settings.pageSize = 2;
         job.settings.layout = 4;
-        job.settings.bookmark = 1;
-        job.settings.header = 1;
-        job.settings.hWatermark = "page";
-        int ended_in_row = 0;
-        bool in_changing = false;
-        on_row_started_ = [&](size_t row) { in_changing = row == 1; };
-        job.clock = [&] {
-            if (in_changing && ++ended_in_row == c.replaced_at_page_end)
-                std::filesystem::rename(other, changing);
-            return FixedClock();
-        };
+        ReplaceAtPageEnd(job, 1, c.replaced_at_page_end, other, changing);
         FileListJobResult result = Run(job);
         on_row_started_ = nullptr;
         EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
