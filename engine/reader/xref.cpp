@@ -1,6 +1,8 @@
 // The cross-reference chain of an existing file, its trailers and /ID, and the
 // catalog and Pages objects it names.
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -96,6 +98,21 @@ int Refuse(PdfDocument* document, const char* why) {
     return 0;
 }
 
+// Whether the object at `offset` is a cross-reference stream: "N G obj" and a
+// dictionary of /Type /XRef. Anything else where a table should be is damage.
+bool CrossReferenceStreamAt(PdfDocument* document, int64_t offset) {
+    std::string text(4096, '\0');
+    const int64_t n = document->outputFile->ReadAt(text.data(), text.size(), offset);
+    if (n <= 0) return false;
+    text.resize(static_cast<size_t>(n));
+    const size_t dict = PdfObjectDictStart(text);
+    PdfDictEntry type;
+    if (dict == kPdfNoPos || PdfSkipBlank(text, 0) == dict ||
+        !PdfFindDictEntry(text, dict, "/Type", &type))
+        return false;
+    return std::string_view(text).substr(type.value, type.valueEnd - type.value) == "/XRef";
+}
+
 // The offset after the last "startxref" of the file's tail, or -1.
 int64_t FindStartxref(PdfDocument* document) {
     const int64_t length = document->existing.oldLength;
@@ -186,8 +203,9 @@ int PdfParseXref(PdfDocument* document) {
         if (!seen.insert(offset).second || trailers.size() >= kPdfMaxXrefSections) return 0;
         Trailer trailer;
         if (!ReadSection(document, window, offset, true, &highest, &trailer)) {
-            if (!PdfWindowSeek(document, window, offset) ||
-                !PdfWindowStartsWith(document, window, "xref"))
+            if ((!PdfWindowSeek(document, window, offset) ||
+                 !PdfWindowStartsWith(document, window, "xref")) &&
+                CrossReferenceStreamAt(document, offset))
                 return Refuse(document, kCrossReferenceStream);
             return 0;
         }

@@ -22,9 +22,9 @@ TEST(ReportMessages, EachRefusalSaysWhatAndWhy) {
     WriteFile(dir / "text.pdf", "not a PDF at all, just words");
     tess::test::HandPdf xrefStream = tess::test::OnePagePdf();
     std::string streamed = xrefStream.Build();
-    // The section at startxref is an object, as a cross-reference stream is.
+    // The section at startxref is a cross-reference stream object.
     const size_t table = streamed.rfind("\nxref\n") + 1;
-    streamed.replace(table, 4, "9 0 ");
+    streamed.replace(table, 4, "9 0 obj\n<< /Type /XRef /Size 10 /W [1 2 1] >>\nstream\n");
     WriteFile(dir / "stream.pdf", streamed);
     struct Row {
         const char* name;
@@ -75,6 +75,52 @@ TEST(ReportMessages, EachRefusalSaysWhatAndWhy) {
         EXPECT_EQ(PdfGetErrorMessage(document), row.message);
         EXPECT_EQ(document->diagnostics.lastClass, row.errorClass);
         PdfDeleteDocument(document);
+    }
+}
+
+// A classic file whose startxref does not lead to its table is damaged, and says
+// so: it is not taken for a file of cross-reference streams, which only an object
+// of /Type /XRef at startxref is.
+TEST(ReportMessages, ADamagedTableIsNotTakenForCrossReferenceStreams) {
+    ScratchDir dir;
+    const std::string whole = tess::test::OnePagePdf().Build();
+    const size_t table = whole.rfind("\nxref\n") + 1;
+    const size_t startxref = whole.rfind("startxref\n") + 10;
+    const std::string offset = std::to_string(table);
+    const std::string damaged =
+        "damaged: its cross-reference table, trailer or catalog cannot be read";
+    const std::string streams =
+        "has cross-reference streams: only classic cross-reference tables are read";
+    auto replaced = [&](size_t at, size_t count, const std::string& with) {
+        return std::string(whole).replace(at, count, with);
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::string message;
+    } rows[] = {
+        {"startxref a few bytes past the table",
+         replaced(startxref, offset.size(), std::to_string(table + 7)), damaged},
+        {"startxref at the page's object",
+         replaced(startxref, offset.size(), std::to_string(whole.find("3 0 obj"))), damaged},
+        {"the table's keyword damaged", replaced(table, 4, "xrex"), damaged},
+        {"bytes inserted before the table", replaced(table, 0, "\n\n\n\n"), damaged},
+        {"a cross-reference stream at startxref",
+         replaced(table, 4, "9 0 obj\n<< /Type /XRef /Size 10 /W [1 2 1] >>\nstream\n"), streams},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir / "damaged.pdf";
+        WriteFile(path, row.file);
+        for (const bool append : {true, false}) {
+            PdfDocument* document = PdfNewDocument();
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(append ? PdfAttachAppend(document, path.c_str())
+                             : PdfAttachRead(document, path.c_str(), nullptr),
+                      -1);
+            EXPECT_EQ(PdfGetErrorMessage(document), row.message);
+            PdfDeleteDocument(document);
+        }
     }
 }
 
