@@ -98,6 +98,14 @@ void InlineAnnotsArray(PdfCopySession& s, std::string* page, size_t dict) {
     page->replace(annots.value, annots.valueEnd - annots.value, std::string(body));
 }
 
+// A page passed over keeps why on the output, for a caller that stops at it.
+int PageNotCopied(PdfDocument* output, size_t index) {
+    PdfErrorHook(output, kPdfErrFile,
+                 "page %d of the source cannot be copied: its page dictionary is damaged",
+                 static_cast<int>(index + 1));
+    return -1;
+}
+
 }  // namespace
 
 int PdfBeginPageCopy(PdfDocument* output, PdfDocument* source, const int32_t* pages,
@@ -157,7 +165,8 @@ int PdfCopyNextPage(PdfDocument* output) try {
     // A dictionary whose entries cannot be read to its end may be a damaged page
     // tree node whose /Kids the reader never saw; copied, it would be no page.
     std::vector<PdfDictEntry> entries;
-    if (dict == kPdfNoPos || !PdfDictEntries(text, dict, &entries)) return -1;
+    if (dict == kPdfNoPos || !PdfDictEntries(text, dict, &entries))
+        return PageNotCopied(output, index);
     // The page's own /Parent goes (every one, should it have more); the output's
     // Pages node is written in its place.
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
@@ -172,7 +181,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
     // of the output.
     if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) || walk.valueStart != dict ||
         !PdfCopiedObjectEdits(text, walk, &edits))
-        return -1;
+        return PageNotCopied(output, index);
     PdfReferenceMarks marks;
     PdfMarkFormReferences(s, text, walk, &marks);
     MarkAnnotationsLeftOut(s, text, dict, walk, &marks);

@@ -353,6 +353,35 @@ TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
     EXPECT_EQ(ReadFile(out / "x05.pdf/kept"), "kept");
 }
 
+// A split that stops at a page it cannot copy says which page of the source it
+// is and why, beside the output left unwritten: the output itself was not at
+// fault.
+TEST_F(SplitMerge, ASplitThatMeetsAPageItCannotCopySaysWhichPage) {
+    const std::string damaged = dir / "damaged.pdf";
+    WriteDamagedPdf(damaged);
+    const struct {
+        int kind;
+        const char* list;
+        const char* unwritten;
+        std::vector<std::string> written;
+    } cases[] = {
+        {1, nullptr, "d2.pdf", {"d1.pdf"}},
+        {2, "3,1;2,3", "d2.pdf", {"d1.pdf"}},
+        {2, "3;1,2", "d2.pdf", {"d1.pdf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list ? c.list : "by pages");
+        ScratchDir out;
+        EXPECT_EQ(Split(damaged, c.kind, c.list, out / "d"), 0);
+        EXPECT_EQ(std::string(ConvGetLastFailure()),
+                  out / c.unwritten +
+                      ": page 2 of the source cannot be copied: its page dictionary is damaged");
+        EXPECT_EQ(std::string(ConvGetLastFailureFile()), out / c.unwritten);
+        EXPECT_EQ(FolderNames(out.path()), c.written);
+        for (const std::string& name : c.written) EXPECT_TRUE(PdfIsClean(out / name));
+    }
+}
+
 TEST_F(SplitMerge, SourcesThatCannotBeOpened) {
     // Every refusal leaves its reason.
     const struct {
