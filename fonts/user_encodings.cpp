@@ -73,6 +73,29 @@ std::string CodeName(uint32_t unicode) {
     return name;
 }
 
+// Characters whose glyph-list name also names another character, which viewers
+// (and fonts made after the list for new fonts) read the name as: Delta is the
+// increment sign to them, Omega the ohm sign, mu the micro sign, Tcommaaccent T
+// with a cedilla, macron, fraction and periodcentered the signs of Latin-1 and
+// U+2044. Under the list's name such a character would be drawn, measured and read
+// back as the other one, so it is named after its code. The no-break space and the
+// soft hyphen keep "space" and "hyphen", drawn alike either way.
+bool ReadAsAnother(uint32_t unicode) {
+    switch (unicode) {
+        case 0x0394:  // Greek capital delta, not U+2206
+        case 0x03A9:  // Greek capital omega, not U+2126
+        case 0x03BC:  // Greek small mu, not U+00B5
+        case 0x021A:  // T with a comma below, not U+0162
+        case 0x021B:  // t with a comma below, not U+0163
+        case 0x02C9:  // modifier macron, not U+00AF
+        case 0x2215:  // division slash, not U+2044
+        case 0x2219:  // bullet operator, not U+00B7
+            return true;
+        default:
+            return false;
+    }
+}
+
 // One line into `e`: empty, or why the line is in neither form of the file.
 std::string ReadLine(PdfDocument* document, const std::string& line, bool unicodeForm,
                      PdfEncoding& e) {
@@ -87,8 +110,9 @@ std::string ReadLine(PdfDocument* document, const std::string& line, bool unicod
         if (!Hex(first, 0x10FFFF, unicode)) return first + " is no Unicode value";
         if (unicode >= 0xD800 && unicode <= 0xDFFF) return first + " is no character";
         const char* glyph = PdfGlyphNameForUnicode(document, static_cast<uint32_t>(unicode));
+        if (ReadAsAnother(static_cast<uint32_t>(unicode))) glyph = nullptr;
         if (glyph == nullptr && unicode != 0) {
-            if (document->fontWarning)
+            if (document->fontWarning && !ReadAsAnother(static_cast<uint32_t>(unicode)))
                 PdfErrorHook(document, kPdfErrWarning, "0x%X", static_cast<int32_t>(unicode));
             // Named after its code, as viewers read such names back.
             e.ownedNames.push_back(

@@ -12,6 +12,7 @@
 #include "engine/state_fixture.h"
 #include "fonts/font_files_support.h"
 #include "fonts/font_layer.h"
+#include "fonts/font_tools.h"
 #include "fonts/pfm_reader.h"
 #include "fonts/resource_file.h"
 #include "support/run_command.h"
@@ -234,6 +235,65 @@ TEST(UserEncodings, AFontInAUserEncodingDrawsAndExtractsThroughTheGlyphList) {
     // The odd glyph name goes through the name escaper.
     CommandResult qpdf = RunCommand({"qpdf", "--qdf", "--object-streams=disable", page.path, "-"});
     EXPECT_NE(qpdf.out.find("/x#28y"), std::string::npos);
+}
+
+// A few names of the glyph list stand for two characters, and viewers and fonts
+// made today read each as one of them: Delta as the increment sign, Omega as the
+// ohm sign, mu as the micro sign, Tcommaaccent as T with a cedilla. The other
+// character, given by its Unicode value, is drawn, measured and read back as
+// itself.
+TEST(UserEncodings, CharactersThatViewersReadAsAnotherKeepTheirOwnGlyphs) {
+    ScratchDir dir;
+    // Greek capital delta and omega, small mu; T and t with a comma below; the
+    // modifier macron, the division slash and the bullet operator.
+    WriteFile(dir / "two.enc",
+              "0x0041 0x41\n0x0394 0x42\n0x03A9 0x43\n0x03BC 0x44\n0x021A 0x45\n0x021B 0x46\n"
+              "0x02C9 0x47\n0x2215 0x48\n0x2219 0x49\n");
+    WriteFile(dir / "res", ".\nEncoding\ntwo==" + (dir / "two.enc") + "\n.\nFontAFM\n" +
+                               "NimbusSans-Regular==" + kUrwFonts + "NimbusSans-Regular.afm\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    const struct {
+        const char* face;
+        std::string file;  // empty: no program to draw the text from
+        std::string codes;
+        std::string text;
+    } rows[] = {
+        // The Greek letters without the increment, ohm or micro sign beside them.
+        {"IPAGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "ABCDA", "AΔΩμA"},
+        {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "AEFGHIA", "AȚțˉ∕∙A"},
+        {"NimbusSans-Regular", "", "ABCDEFA", "AΔΩμȚțA"},
+    };
+    for (const auto& row : rows) {
+        for (const int embed : {1, 0}) {
+            if (row.file.empty() && embed) continue;
+            const std::string what = std::string(row.face) + (embed ? " embedded" : "");
+            OnePage page(std::string("fonts-two-character-names-") +
+                             (row.file.empty() ? "afm-" : "") + std::to_string(&row - rows) +
+                             (embed ? "-embedded" : ""),
+                         300, 60);
+            const int font = PdfFindFont(page.doc, row.face, "two", embed);
+            ASSERT_GE(font, 0) << what;
+            if (row.file.empty()) {
+                // The widths of the AFM file's own glyphs of these characters.
+                const PdfFontRecord* metrics = PdfFontRow(page.doc, font);
+                EXPECT_EQ(metrics->widths['B'], 668) << "uni0394";
+                EXPECT_EQ(metrics->widths['C'], 748) << "uni03A9";
+                EXPECT_EQ(metrics->widths['D'], 576) << "uni03BC";
+            }
+            PdfSetFont(page.doc, font, 30);
+            PdfSetTextPos(page.doc, 10, 20);
+            PdfShow(page.doc, row.codes.c_str());
+            ASSERT_TRUE(page.End()) << what;
+            CommandResult text = RunCommand({"pdftotext", page.path, "-"});
+            ASSERT_EQ(text.status, 0) << text.err;
+            EXPECT_NE(text.out.find(row.text), std::string::npos) << what << ": " << text.out;
+            if (embed) {
+                EXPECT_GT(
+                    tess::test::InkOverlap(page.path, 300, 60, row.file, 30, 10, 40, row.text), 0.9)
+                    << what;
+            }
+        }
+    }
 }
 
 TEST(ResourceFile, OnlyRegularFilesAreRead) {
