@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "api/image_info.h"
 #include "image_readers/tiff_page.h"
@@ -38,6 +39,11 @@ bool ReadTiffFacts(const std::string& path, int page, ImageFacts& facts) {
     if (tags.hasXResolution) facts.xdpi = TiffDpi(tags.xResolution, tags.resolutionUnit);
     if (tags.hasYResolution) facts.ydpi = TiffDpi(tags.yResolution, tags.resolutionUnit);
     facts.bits_per_pixel = tags.samples * tags.bits;
+    // The size and resolution of the page as it stands.
+    if (tags.storedByColumns()) {
+        std::swap(facts.width, facts.height);
+        std::swap(facts.xdpi, facts.ydpi);
+    }
     return true;
 }
 

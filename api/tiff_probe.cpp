@@ -21,7 +21,10 @@ bool TiffProbe::Read(int page, TiffPageLayout& layout) {
     const tess::image_readers::TiffPageTags& info = layout.tags;
     // The engine's own plan, so that the choice here and the engine's loader can
     // never disagree about which pages it renders from their stored strips.
+    // A page stored in another orientation than it stands is decoded and turned: its
+    // stored strips would show it mirrored or on its side.
     layout.enginePassesThrough =
+        info.upright() &&
         tess::image_readers::PlanTiffPage(info).route == tess::image_readers::TiffRoute::kPass &&
         tess::image_readers::TiffDataCoversPage(tif, info, file->file_size());
     return true;

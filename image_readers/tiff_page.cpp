@@ -46,6 +46,8 @@ TiffPageTags ReadTiffPageTags(TIFF* tif) {
     info.hasYResolution = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &info.yResolution) == 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &info.resolutionUnit);
     info.stripCount = info.tiled ? 0 : TIFFNumberOfStrips(tif);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &info.orientation);
+    if (info.orientation < 1 || info.orientation > 8) info.orientation = 1;
     return info;
 }
 

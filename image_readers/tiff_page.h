@@ -47,8 +47,14 @@ struct TiffPageTags {
     float xResolution = 0, yResolution = 0;
     uint16_t resolutionUnit = 2;  // 296, defaulted
     uint32_t stripCount = 0;
+    uint16_t orientation = 1;  // 274, defaulted; a value outside 1 to 8 is read as 1
 
     bool hasResolution() const { return hasXResolution && hasYResolution; }
+    // Stored as the page stands: top row first, left column first.
+    bool upright() const { return orientation == 1; }
+    // Stored by columns (orientations 5 to 8): the page stands as tall as it is
+    // stored wide, and its stored rows are the columns of the page.
+    bool storedByColumns() const { return orientation >= 5 && orientation <= 8; }
 };
 
 TiffPageTags ReadTiffPageTags(TIFF* tif);

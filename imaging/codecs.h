@@ -59,6 +59,11 @@ bool TiffWriteDirectory(void* tiff, const Image& image);
 void* TiffOpenForWrite(const std::string& path, TiffWriteTarget* target);
 bool TiffCloseWritten(void* tiff);  // closes; false when the flush failed
 
+// Turns a page decoded in the order its rows and columns are stored to stand as
+// its Orientation tag says (tiff_orientation.cpp); pages stored by columns swap
+// their width and height. Nothing to do for an upright page.
+bool TurnUpright(Image* image, const image_readers::TiffPageTags& p);
+
 // The direct decoders of 8-bit TIFF pages (tiff_rows.cpp): strips or tiles read
 // straight into the image's rows, without libtiff's RGBA raster. TiffRowsApply says
 // whether a page of the open handle is one of theirs.

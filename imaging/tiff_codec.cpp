@@ -326,35 +326,10 @@ Rgb LabPixel(const LabToSrgb& lab, const uint8_t* row, size_t first, int bits) {
                static_cast<int8_t>(row[first + 2]));
 }
 
-// How libtiff's RGBA reader turns a page to stand top-left: it flips its rows or
-// its columns, and never transposes (a page stored by columns is taken as the mirror
-// image of its rows).
-struct Flips {
-    bool columns = false, rows = false;
-};
-
-Flips FlipsOf(TIFF* t) {
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
-    switch (orientation) {
-        case ORIENTATION_TOPRIGHT:
-        case ORIENTATION_RIGHTTOP:
-            return {true, false};
-        case ORIENTATION_BOTRIGHT:
-        case ORIENTATION_RIGHTBOT:
-            return {true, true};
-        case ORIENTATION_BOTLEFT:
-        case ORIENTATION_LEFTBOT:
-            return {false, true};
-        default:
-            return {};
-    }
-}
-
 // Wide-sampled and colour-sampled pages read row by row and reduced to 8 bits as
 // 16-bit pages are: grey stays 8-bit grey; RGB, Lab and 16-bit palette colours become
-// 24 bits. Alpha is kept apart, as straight (unassociated) alpha; the page is turned
-// as libtiff's RGBA reader turns it.
+// 24 bits. Alpha is kept apart, as straight (unassociated) alpha; rows and columns
+// as stored (TurnUpright stands the page up afterwards).
 bool LoadSamples(TIFF* t, const TiffPageTags& p, Image* image) {
     const bool palette = p.photometric == PHOTOMETRIC_PALETTE;
     const bool lab = p.photometric == PHOTOMETRIC_CIELAB;
@@ -382,15 +357,12 @@ bool LoadSamples(TIFF* t, const TiffPageTags& p, Image* image) {
     std::vector<uint8_t> buffer(line);
     const bool invert = p.photometric == PHOTOMETRIC_MINISWHITE;
     const int channels = grey ? 1 : 3;
-    const Flips flips = FlipsOf(t);
     for (uint32_t y = 0; y < p.height; ++y) {
         if (!rows.Read(y, buffer.data())) return false;
-        const uint32_t to_y = flips.rows ? p.height - 1 - y : y;
-        uint8_t* out = image->row(static_cast<int>(to_y));
+        uint8_t* out = image->row(static_cast<int>(y));
         for (uint32_t x = 0; x < p.width; ++x) {
             const size_t first = size_t{x} * p.samples;
-            const uint32_t to_x = flips.columns ? p.width - 1 - x : x;
-            uint8_t* px = out + size_t{to_x} * channels;
+            uint8_t* px = out + size_t{x} * channels;
             if (palette) {
                 const Rgb c = map[Sample(buffer.data(), x, 16)];
                 px[0] = c.r, px[1] = c.g, px[2] = c.b;
@@ -404,7 +376,7 @@ bool LoadSamples(TIFF* t, const TiffPageTags& p, Image* image) {
             }
             if (alpha == Alpha::kNone) continue;
             const uint8_t a = Sample8(buffer.data(), first + static_cast<size_t>(colour), p);
-            alphas[size_t{to_y} * p.width + to_x] = a;
+            alphas[size_t{y} * p.width + x] = a;
             // Associated colour was multiplied by its alpha: divide it out.
             if (alpha == Alpha::kPremultiplied && a != 255) {
                 for (int s = 0; s < channels; ++s)
@@ -439,7 +411,9 @@ bool LoadRgba(TIFF* t, const TiffPageTags& p, Image* image) {
         return false;
     }
     std::vector<uint32_t> raster(size_t{p.width} * p.height);
-    if (!TIFFReadRGBAImageOriented(t, p.width, p.height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
+    // Asked for in the page's own orientation, the reader turns nothing: the raster
+    // holds the rows as stored, as every other reader here gives them.
+    if (!TIFFReadRGBAImageOriented(t, p.width, p.height, raster.data(), p.orientation, 1)) {
         return false;
     }
     if (depth == 1) image->set_palette({{255, 255, 255}, {0, 0, 0}});
@@ -484,6 +458,11 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header) {
     header->width = static_cast<int>(p.width);
     header->height = static_cast<int>(p.height);
     ReadDpi(p, &header->xdpi, &header->ydpi);
+    // The size and resolution of the page as it stands.
+    if (p.storedByColumns()) {
+        std::swap(header->width, header->height);
+        std::swap(header->xdpi, header->ydpi);
+    }
     header->bits_per_pixel = DecodedDepth(p);
     header->frames = file->index().chained;
     return header->frames > 0;
@@ -507,6 +486,8 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
               : TiffRowsApply(t, p)                  ? TiffLoadRows(t, p, image)
               : by_rows                              ? LoadScanlines(t, p, image)
                                                      : LoadRgba(t, p, image);
+    // Every reader gives the rows as stored; the page stands as its tag says.
+    ok = ok && TurnUpright(image, p);
     if (!ok) {
         image->Clear();
         // libtiff's own words where it gave any.
@@ -517,6 +498,7 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
     }
     double xdpi = 0, ydpi = 0;
     ReadDpi(p, &xdpi, &ydpi);
+    if (p.storedByColumns()) std::swap(xdpi, ydpi);
     image->set_dpi(xdpi, ydpi);
     image->set_source(file.index().chained, p.compression);
     return true;

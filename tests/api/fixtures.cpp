@@ -384,6 +384,7 @@ bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, cons
         t.planar = PLANARCONFIG_CONTIG;
         t.rowsPerStrip = p.rowsPerStrip > 0 ? static_cast<uint32_t>(p.rowsPerStrip) : 0;
         t.tileSize = p.tileSize > 0 ? static_cast<uint32_t>(p.tileSize) : 0;
+        t.orientation = static_cast<uint16_t>(p.orientation);
         t.xResolution = t.yResolution = 200.0f;
         t.resolutionUnit = RESUNIT_INCH;
         if (pages.size() > 1) {

@@ -52,7 +52,8 @@ struct TiffPage {
     int rowsPerStrip = 0;  // 0: one strip
     int tileSize = 0;      // 0: strips; else square tiles of this side (a multiple of 16)
     int fillOrder = 1;
-    int seed = 0;  // varies the pattern between pages
+    int seed = 0;         // varies the pattern between pages
+    int orientation = 0;  // the Orientation tag; 0 writes none
 };
 
 // The colours a page shows: what any faithful reader renders (pages with alpha

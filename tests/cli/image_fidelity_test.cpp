@@ -104,6 +104,95 @@ TEST(ImageFidelity, TiledPagesConvertAsStripsDo) {
     }
 }
 
+// The picture a page of the given orientation stands for: its stored rows and
+// columns read from the corner and in the direction the tag names. Pages stored
+// by columns (5 to 8) stand as tall as they are stored wide.
+Raster Upright(const Raster& stored, int orientation) {
+    const bool byColumns = orientation >= 5 && orientation <= 8;
+    const int w = byColumns ? stored.height : stored.width;
+    const int h = byColumns ? stored.width : stored.height;
+    Raster r{w, h, std::vector<Rgb8>(static_cast<size_t>(w) * h)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int W = stored.width, H = stored.height;
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2:
+                    sx = W - 1 - x;
+                    break;
+                case 3:
+                    sx = W - 1 - x, sy = H - 1 - y;
+                    break;
+                case 4:
+                    sy = H - 1 - y;
+                    break;
+                case 5:
+                    sx = y, sy = x;
+                    break;
+                case 6:
+                    sx = y, sy = H - 1 - x;
+                    break;
+                case 7:
+                    sx = W - 1 - y, sy = H - 1 - x;
+                    break;
+                case 8:
+                    sx = W - 1 - y, sy = x;
+                    break;
+                default:
+                    break;
+            }
+            r.at(x, y) = stored.at(sx, sy);
+        }
+    return r;
+}
+
+// A page stands as its Orientation tag says, whatever its kind and whatever the
+// compression it gets: its own (its data passed through where it would be),
+// another lossless one, or the default JPEG. Pages stored by columns are turned
+// a quarter round, their page as tall as the stored picture is wide.
+TEST(ImageFidelity, EveryOrientationStandsUprightWhateverTheCompression) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        PageKind kind;
+        int compression;
+        std::vector<std::vector<std::string>> options;  // lossless; the last may be JPEG
+        bool lastIsJpeg;
+    } kinds[] = {
+        {"Group 4", PageKind::kBilevel, 4, {{}, {"-B", "lzw"}}, false},
+        {"PackBits grey", PageKind::kGrey8, 32773, {{"-G", "packbits"}, {"-G", "zip"}, {}}, true},
+        {"Deflate RGB", PageKind::kRgb, 8, {{"-C", "zip"}, {"-C", "lzw"}, {}}, true},
+        {"LZW RGBA", PageKind::kRgba, 5, {{"-C", "lzw"}}, false},
+    };
+    for (const auto& k : kinds) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            TiffPage page;
+            page.kind = k.kind;
+            page.width = 40;
+            page.height = 24;
+            page.compression = k.compression;
+            page.orientation = orientation;
+            const std::string tif = dir / "page.tif";
+            ASSERT_TRUE(WriteTiff(tif, {page}));
+            const Raster expected = Upright(ExpectedPixels(page), orientation);
+            for (size_t o = 0; o < k.options.size(); ++o) {
+                std::string label = std::string(k.name) + " orientation " +
+                                    std::to_string(orientation) + " option set " +
+                                    std::to_string(o);
+                SCOPED_TRACE(label);
+                std::replace(label.begin(), label.end(), ' ', '-');
+                const Raster rendered = ConvertAndRender("tessaline-cli", tif, label, k.options[o],
+                                                         expected.width, expected.height);
+                ASSERT_EQ(rendered.width, expected.width);
+                if (k.lastIsJpeg && o + 1 == k.options.size())
+                    EXPECT_GE(Psnr(rendered, expected), 30);
+                else
+                    EXPECT_EQ(DifferentPixels(rendered, expected), 0);
+            }
+        }
+    }
+}
+
 // Makes a file with an outside tool and reads what the tools mean by it as a PPM.
 ::testing::AssertionResult ToolWrites(const std::vector<std::string>& argv) {
     CommandResult r = RunCommand(argv);
@@ -163,8 +252,8 @@ TEST(ImageFidelity, LabPagesBecomeTheirSrgbPicture) {
     const int w = 96, h = 64;
     ASSERT_TRUE(ToolWrites({kImageMagick, "-size", "96x64", "gradient:#f0c020-#106040", "-fill",
                             "white", "-draw", "rectangle 0,0 95,7", "-fill", "#c03090", "-draw",
-                            "rectangle 48,32 79,63", "-depth", "8", "-type", "truecolor", "-compress",
-                            "none", dir / "rgb.tif"}));
+                            "rectangle 48,32 79,63", "-depth", "8", "-type", "truecolor",
+                            "-compress", "none", dir / "rgb.tif"}));
     ASSERT_TRUE(ToolWrites({kImageMagick, dir / "rgb.tif", dir / "rgb.ppm"}));
     ASSERT_TRUE(ToolWrites({"tificc", "-o*Lab", "-t1", dir / "rgb.tif", dir / "lab.tif"}));
     Raster expected;
