@@ -3,8 +3,10 @@
 // per key, a stream's data between the writer's "stream" and "endstream" with the
 // /Length of the bytes written, and "endobj" after every object. A damaged source
 // may have a /Length that is missing, wrong or no number, "stream" followed by a
-// lone carriage return, a key given twice, or no "endobj" at all.
+// lone carriage return, a key given twice, a token that is no value (written as
+// null), or no "endobj" at all.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,21 +79,47 @@ std::vector<bool> RepeatedKeys(std::string_view t, const std::vector<PdfDictEntr
     return repeated;
 }
 
+// Whether a token that is neither an array nor a dictionary reads as a value. A
+// keyword other than true, false and null, or a hexadecimal string holding other
+// characters than hexadecimal digits and white space (a dictionary whose opening
+// bracket was damaged reads as one), does not: readers guess at it and warn.
+bool ReadableToken(std::string_view token) {
+    if (token.empty()) return false;
+    const unsigned char first = static_cast<unsigned char>(token[0]);
+    if (first == '(' || first == '/') return true;
+    if (first == '<') {
+        for (size_t i = 1; i + 1 < token.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(token[i]);
+            if (!std::isxdigit(c) && !PdfIsSpaceByte(c)) return false;
+        }
+        return true;
+    }
+    // Numbers and references, as the walk took them.
+    if (std::isdigit(first) || first == '+' || first == '-' || first == '.') return true;
+    return token == "true" || token == "false" || token == "null";
+}
+
 // Adds the edits that drop every entry whose key comes again later in its
-// dictionary (the last one holds, as readers take it), in the value at `pos` and in
-// every value within it. The end of the value, or kPdfNoPos when it cannot be read.
-size_t DropRepeatedKeys(std::string_view t, size_t pos, int depth, PdfTextEdits* edits) {
+// dictionary (the last one holds, as readers take it), and that write each token
+// that reads as no value as null, in the value at `pos` and in every value within
+// it. The end of the value, or kPdfNoPos when it cannot be read.
+size_t MendValue(std::string_view t, size_t pos, int depth, PdfTextEdits* edits) {
     if (depth > kPdfMaxNesting || pos >= t.size()) return kPdfNoPos;
     if (t[pos] == '[') {
         for (size_t p = pos + 1;;) {
             p = PdfSkipBlank(t, p);
             if (p >= t.size()) return kPdfNoPos;
             if (t[p] == ']') return p + 1;
-            p = DropRepeatedKeys(t, p, depth + 1, edits);
+            p = MendValue(t, p, depth + 1, edits);
             if (p == kPdfNoPos) return kPdfNoPos;
         }
     }
-    if (t.compare(pos, 2, "<<") != 0) return PdfEntryValueEnd(t, pos);
+    if (t.compare(pos, 2, "<<") != 0) {
+        const size_t end = PdfEntryValueEnd(t, pos);
+        if (end != kPdfNoPos && !ReadableToken(t.substr(pos, end - pos)))
+            edits->push_back({pos, end, "null"});
+        return end;
+    }
     std::vector<PdfDictEntry> entries;
     size_t end = kPdfNoPos;
     if (!PdfDictEntries(t, pos, &entries, &end)) return kPdfNoPos;
@@ -100,7 +128,7 @@ size_t DropRepeatedKeys(std::string_view t, size_t pos, int depth, PdfTextEdits*
         const PdfDictEntry& entry = entries[i];
         if (repeated[i])
             edits->push_back({entry.key, entry.valueEnd, ""});
-        else if (DropRepeatedKeys(t, entry.value, depth + 1, edits) != entry.valueEnd)
+        else if (MendValue(t, entry.value, depth + 1, edits) != entry.valueEnd)
             return kPdfNoPos;
     }
     return end;
@@ -148,7 +176,7 @@ std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_
 bool PdfCopiedObjectEdits(std::string_view text, const PdfObjectWalk& walk, PdfTextEdits* edits) {
     if (walk.valueEnd <= walk.valueStart) return false;
     const std::string_view value = text.substr(0, walk.valueEnd);
-    if (DropRepeatedKeys(value, walk.valueStart, 0, edits) != walk.valueEnd) return false;
+    if (MendValue(value, walk.valueStart, 0, edits) != walk.valueEnd) return false;
     if (!walk.stream) return true;
     // The stream's last /Length (the one that holds) tells the bytes written; a
     // dictionary without one gets one.
@@ -191,7 +219,7 @@ void PdfWriteCopiedObject(PdfDocument* output, PdfCopySession& s, int32_t number
 bool PdfRewriteValue(PdfDocument* output, PdfCopySession& s, std::string_view text,
                      const PdfObjectWalk& walk, size_t from, size_t to, std::string* out) {
     PdfTextEdits edits;
-    if (DropRepeatedKeys(text.substr(0, to), from, 0, &edits) != to) return false;
+    if (MendValue(text.substr(0, to), from, 0, &edits) != to) return false;
     *out = PdfRewriteRange(output, s, text, walk, from, to, {}, std::move(edits));
     return true;
 }

@@ -259,6 +259,19 @@ TEST(Copier, ObjectsOfADamagedSourceAreWrittenWellFormed) {
           {5, {0, "<<" + font + " /Type /Font>>"}}}},
         {"no-endobj", {{4, {0, stream("/Length " + n, "stream\n", "\n"), false}}}},
         {"no-endobj-last", {{5, {0, "<<" + font + ">>", false}}}},
+        // Tokens that are no value, as a flipped bit leaves them: a keyword of no
+        // meaning, a hexadecimal string holding other characters, a dictionary whose
+        // opening bracket was hit (read as such a string), a whole object of one word.
+        {"unknown-keyword", {{5, {0, "<<" + font + " /Extra Jx /More [1 J 2]>>"}}}},
+        {"hex-string-of-other-characters", {{5, {0, "<<" + font + " /Extra <12,3g4>>>"}}}},
+        {"broken-dictionary",
+         {{3,
+           {0, "<</Type /Page " + page + " /Extra 6 0 R /Resources <</Font <</F1 5 0 R>> >> >>"}},
+          {6, {0, "<,/Length 3 /Filter /FlateDecode>>\nstream\nabc\nendstream"}}}},
+        {"object-of-one-word",
+         {{3,
+           {0, "<</Type /Page " + page + " /Extra 6 0 R /Resources <</Font <</F1 5 0 R>> >> >>"}},
+          {6, {0, "J"}}}},
     };
     ScratchDir dir;
     WriteFile(dir / "good.pdf", BuildPdf(good, 1));
