@@ -35,6 +35,11 @@ struct Table {
     uint32_t tag = 0, checksum = 0, offset = 0, length = 0;
 };
 
+// Table entries and name records looked at, at the most, while a collection is
+// searched for a face's name. A real collection holds a few thousand; a hostile one
+// may list one face of thousands of tables or names a million times over.
+constexpr uint64_t kMaxSearchSteps = uint64_t{1} << 20;
+
 // The number of faces, whose offsets all lie in the file; false for a header
 // that is not a collection's or lists more faces than the file holds.
 bool FaceCount(const std::vector<uint8_t>& collection, uint32_t* count, std::string* error) {
@@ -119,9 +124,10 @@ std::string NameText(const uint8_t* p, size_t length, bool utf16) {
 }
 
 // Whether the face's name table gives it `name` as one of the names a font is
-// asked for by.
+// asked for by. Each record looked at counts a step; false once `*steps` is past
+// the bound.
 bool FaceHasName(const std::vector<uint8_t>& collection, const std::vector<Table>& tables,
-                 const std::string& name) {
+                 const std::string& name, uint64_t* steps) {
     for (const Table& t : tables) {
         if (t.tag != 0x6E616D65 /* name */) continue;
         const uint64_t base = t.offset;
@@ -129,6 +135,7 @@ bool FaceHasName(const std::vector<uint8_t>& collection, const std::vector<Table
         if (!Read16(collection, base + 2, count) || !Read16(collection, base + 4, strings))
             return false;
         for (uint16_t i = 0; i < count; ++i) {
+            if (++*steps > kMaxSearchSteps) return false;
             const uint64_t record = base + 6 + uint64_t{i} * 12;
             uint16_t platform = 0, id = 0, length = 0, offset = 0;
             if (!Read16(collection, record, platform) || !Read16(collection, record + 6, id) ||
@@ -138,6 +145,12 @@ bool FaceHasName(const std::vector<uint8_t>& collection, const std::vector<Table
             if (platform > 3) continue;
             const uint64_t at = base + strings + offset;
             if (at + length > uint64_t{t.offset} + t.length) continue;
+            // Only a text of the name's size can be it: UTF-16 gives one to three
+            // bytes of UTF-8 for every two.
+            const size_t units = length / 2;
+            if (platform == 1 ? length != name.size()
+                              : name.size() < units || name.size() > 3 * units)
+                continue;
             const std::string text = NameText(collection.data() + at, length, platform != 1);
             if (text.size() == name.size() && strcasecmp(text.c_str(), name.c_str()) == 0)
                 return true;
@@ -192,6 +205,7 @@ int TtfCollectionFaceNamed(const std::vector<uint8_t>& collection, const std::st
                            std::string* error) {
     uint32_t count = 0;
     if (!FaceCount(collection, &count, error)) return -1;
+    uint64_t steps = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = 0;
         std::vector<Table> tables;
@@ -199,7 +213,12 @@ int TtfCollectionFaceNamed(const std::vector<uint8_t>& collection, const std::st
         if (!FaceHeader(collection, i, &at, &ignored) ||
             !FaceTables(collection, at, &tables, &ignored))
             continue;
-        if (FaceHasName(collection, tables, name)) return static_cast<int>(i);
+        steps += tables.size();
+        if (FaceHasName(collection, tables, name, &steps)) return static_cast<int>(i);
+        if (steps > kMaxSearchSteps) {
+            Fail(error, "the font collection is too large to search for a face named " + name);
+            return -1;
+        }
     }
     Fail(error, "no face of the font collection is named " + name);
     return -1;

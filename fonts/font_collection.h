@@ -21,7 +21,8 @@ bool TtfCollectionFace(const std::vector<uint8_t>& collection, uint32_t index,
 
 // The first face one of whose names (family, full name, PostScript name or
 // typographic family, in any language) is `name`, letter case aside; -1 with the
-// reason in `error` when no face has it.
+// reason in `error` when no face has it, or when the collection holds more tables
+// and names than any real one (a hostile file) before a face with it is found.
 int TtfCollectionFaceNamed(const std::vector<uint8_t>& collection, const std::string& name,
                            std::string* error);
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/pdf.h"
 #include "engine/state_fixture.h"
 #include "font_tools.h"
+#include "fonts/font_collection.h"
 #include "fonts/font_files_support.h"
 #include "fonts/font_layer.h"
 #include "support/run_command.h"
@@ -267,6 +269,80 @@ TEST(FontFiles, AFileThatCannotBeReadFailsTheRequestWithTheFileAndTheReason) {
             EXPECT_NE(message.find(c.path + ": "), std::string::npos) << what << ": " << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << what << ": " << message;
             EXPECT_TRUE(doc->fonts.rows.empty()) << what;
+        }
+    }
+}
+
+namespace {
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v >> 8);
+    b[at + 1] = static_cast<uint8_t>(v);
+}
+
+// A collection of `faces` faces that all stand for one face of `tables` tables,
+// the first its name table with `records` names ("Tess", Windows platform), the
+// others empty.
+std::vector<uint8_t> ManyFacesOfOne(uint32_t faces, uint16_t tables, uint16_t records) {
+    const size_t face = 12 + size_t{faces} * 4;
+    const size_t name = face + 12 + size_t{tables} * 16;
+    const size_t strings = 6 + size_t{records} * 12;
+    std::vector<uint8_t> b(name + strings + 8, 0);
+    std::memcpy(b.data(), "ttcf", 4);
+    Put32(b, 4, 0x00010000);
+    Put32(b, 8, faces);
+    for (uint32_t i = 0; i < faces; ++i) Put32(b, 12 + size_t{i} * 4, static_cast<uint32_t>(face));
+    Put32(b, face, 0x00010000);
+    Put16(b, face + 4, tables);
+    Put32(b, face + 12, 0x6E616D65);  // name
+    Put32(b, face + 12 + 8, static_cast<uint32_t>(name));
+    Put32(b, face + 12 + 12, static_cast<uint32_t>(strings + 8));
+    Put16(b, name + 2, records);
+    Put16(b, name + 4, static_cast<uint16_t>(strings));
+    for (uint16_t r = 0; r < records; ++r) {
+        const size_t record = name + 6 + size_t{r} * 12;
+        Put16(b, record, 3);      // Windows
+        Put16(b, record + 6, 4);  // full name
+        Put16(b, record + 8, 8);  // "Tess" in UTF-16
+    }
+    const char* tess = "\0T\0e\0s\0s";
+    std::memcpy(b.data() + name + strings, tess, 8);
+    return b;
+}
+
+}  // namespace
+
+// A collection is searched for a face's name within bounds: one that lists a face
+// many thousands of times over, or gives a face many thousands of names, is
+// refused as too large to search instead of holding the program for minutes; a
+// real collection (a few dozen faces of a few dozen tables) is searched whole.
+TEST(FontCollections, ACollectionTooLargeToSearchIsRefused) {
+    struct Case {
+        uint32_t faces;
+        uint16_t tables;
+        uint16_t records;
+        const char* asked;
+        int face;  // -1: refused
+        const char* reason;
+    } cases[] = {
+        {40, 30, 20, "Tess", 0, ""},
+        {40, 30, 20, "Other", -1, "no face of the font collection is named Other"},
+        {20000, 4096, 1, "Other", -1, "too large to search"},
+        {60, 1, 65535, "Other", -1, "too large to search"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.faces) + " faces of " + std::to_string(c.tables) +
+                                 " tables, " + c.asked;
+        const std::vector<uint8_t> collection = ManyFacesOfOne(c.faces, c.tables, c.records);
+        std::string error;
+        EXPECT_EQ(tess::engine::TtfCollectionFaceNamed(collection, c.asked, &error), c.face)
+            << what;
+        if (c.face < 0) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << what << ": " << error;
         }
     }
 }
