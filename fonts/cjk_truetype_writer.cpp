@@ -60,27 +60,16 @@ std::string Utf16Hex(uint32_t c) {
 // each (code, character) pair.
 void WriteToUnicode(PdfDocument* document, int32_t objectNumber, size_t codeDigits,
                     const std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
-    const std::string lowest = "<" + std::string(codeDigits, '0') + ">";
-    const std::string highest = "<" + std::string(codeDigits, 'F') + ">";
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n" +
-        lowest + " " + highest + "\nendcodespacerange\n";
-    // A CMap block holds at most 100 entries.
-    const size_t n = pairs.size();
-    for (size_t start = 0; start < n; start += 100) {
-        const size_t end = std::min(n, start + 100);
-        cmap += std::to_string(end - start) + " beginbfrange\n";
-        for (size_t i = start; i < end; ++i) {
-            const std::string code =
-                "<" + Hex4(pairs[i].first).substr(5 - codeDigits, codeDigits) + ">";
-            cmap += code + " " + code + " " + Utf16Hex(pairs[i].second) + "\n";
-        }
-        cmap += "endbfrange\n";
+    const std::string codeSpace =
+        "<" + std::string(codeDigits, '0') + "> <" + std::string(codeDigits, 'F') + ">";
+    std::vector<std::string> entries;
+    entries.reserve(pairs.size());
+    for (const auto& [from, to] : pairs) {
+        const std::string code = "<" + Hex4(from).substr(5 - codeDigits, codeDigits) + ">";
+        entries.push_back(code + " " + code + " " + Utf16Hex(to));
     }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const std::string cmap =
+        PdfCMapProgram("Adobe", "UCS", 0, "Adobe-Identity-UCS", 2, codeSpace, "bfrange", entries);
     PdfWriteFontStream(document, objectNumber, "", cmap.data(), cmap.size());
 }
 

@@ -1,5 +1,6 @@
-// The CMap of a Type0 font over one-byte codes: each code of a simple font's
-// encoding to the CID of the glyph it shows.
+// CMap programs (the text of a CMap stream), and the CMap of a Type0 font over
+// one-byte codes: each code of a simple font's encoding to the CID of the glyph it
+// shows.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,29 +30,35 @@ std::string Hex2(unsigned v) {
 std::string CodesCMap(const std::string& cmapName, const std::string& registry,
                       const std::string& ordering, int supplement,
                       const std::array<uint16_t, 256>& cids) {
-    std::string text =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (" +
-        PostScriptText(registry) + ") /Ordering (" + PostScriptText(ordering) + ") /Supplement " +
-        std::to_string(supplement) + " >> def\n/CMapName /" + cmapName + " def\n/CMapType 1 def\n" +
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    std::vector<unsigned> codes;
+    std::vector<std::string> entries;
     for (unsigned c = 0; c < 256; ++c)
-        if (cids[c] != 0) codes.push_back(c);
-    // A CMap block holds at most 100 entries.
-    for (size_t start = 0; start < codes.size(); start += 100) {
-        const size_t end = std::min(codes.size(), start + 100);
-        text += std::to_string(end - start) + " begincidchar\n";
-        for (size_t i = start; i < end; ++i)
-            text += Hex2(codes[i]) + " " + std::to_string(cids[codes[i]]) + "\n";
-        text += "endcidchar\n";
-    }
-    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        if (cids[c] != 0) entries.push_back(Hex2(c) + " " + std::to_string(cids[c]));
+    return PdfCMapProgram(PostScriptText(registry), PostScriptText(ordering), supplement, cmapName,
+                          1, "<00> <FF>", "cidchar", entries);
 }
 
 }  // namespace
 
 namespace tess::engine {
+
+std::string PdfCMapProgram(const std::string& registry, const std::string& ordering, int supplement,
+                           const std::string& cmapName, int cmapType, const std::string& codeSpace,
+                           const char* kind, const std::vector<std::string>& entries) {
+    std::string text =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (" +
+        registry + ") /Ordering (" + ordering + ") /Supplement " + std::to_string(supplement) +
+        " >> def\n/CMapName /" + cmapName + " def\n/CMapType " + std::to_string(cmapType) +
+        " def\n1 begincodespacerange\n" + codeSpace + "\nendcodespacerange\n";
+    // A CMap block holds at most 100 entries.
+    for (size_t start = 0; start < entries.size(); start += 100) {
+        const size_t end = std::min(entries.size(), start + 100);
+        text += std::to_string(end - start) + " begin" + kind + "\n";
+        for (size_t i = start; i < end; ++i) text += entries[i] + "\n";
+        text += std::string("end") + kind + "\n";
+    }
+    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
 
 void PdfWriteCodesCMap(PdfDocument* document, int32_t cmap, const std::string& cmapName,
                        const std::string& registry, const std::string& ordering, int supplement,

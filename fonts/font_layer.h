@@ -145,6 +145,13 @@ void PdfWriteCidType2Font(PdfDocument* document, int fontIndex, const PdfCidType
 // row's codeGlyphs): a Type0 font whose CMap makes each one-byte code its CID,
 // over a CIDFontType2 descendant that maps each CID to the glyph of its code.
 void PdfWriteTrueTypeCodeFont(PdfDocument* document, int fontIndex);
+// The text of a CMap stream: the collection it is of (registry, ordering,
+// supplement), its name and type, one code space range (such as "<00> <FF>"), and
+// `entries` in blocks of at most 100 under `kind` ("cidchar", "bfrange"), each a
+// line of its own ("<41> 5", "<41> <41> <0041>").
+std::string PdfCMapProgram(const std::string& registry, const std::string& ordering, int supplement,
+                           const std::string& cmapName, int cmapType, const std::string& codeSpace,
+                           const char* kind, const std::vector<std::string>& entries);
 // The CMap stream under `cmap` of a Type0 font over one-byte codes: each code
 // whose CID in `cids` is not 0 to that CID, in the collection named.
 void PdfWriteCodesCMap(PdfDocument* document, int32_t cmap, const std::string& cmapName,
