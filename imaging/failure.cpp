@@ -1,6 +1,7 @@
 // The image library's last failure reason. It lives apart from the loaders so that
 // the codec module, which is built from the same buffer code, keeps a reason of its
-// own that the library takes over after each call into it (codec_module.cpp).
+// own that the library takes over after each call into it (codec_module.cpp). The
+// text of a size refused is here too, for the readers on both sides.
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -52,6 +53,14 @@ bool detail::FailedWriting(const std::string& path, const char* what, int error)
         FailureFile().clear();
     }
     return false;
+}
+
+std::string detail::SizeOutOfRange(uint64_t width, uint64_t height) {
+    std::string text = "image size out of range: " + std::to_string(width) + " x " +
+                       std::to_string(height) + " pixels";
+    if (width == 0 || height == 0) return text;
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return text + ", a side above 2147483647";
+    return text + ", more than the " + std::to_string(kMaxPixels) + " that can be decoded";
 }
 
 void detail::ClearFailure() noexcept {

@@ -14,22 +14,40 @@ namespace tess::imaging::codecs {
 
 namespace {
 
+// The file's bytes, and whether the decoder asked for more once they were all read
+// (OpenJPEG reads ahead in large blocks, so a short read alone says nothing).
+struct Input {
+    MemoryCursor memory;
+    bool asked_past_end = false;
+};
+
 OPJ_SIZE_T ReadMemory(void* buffer, OPJ_SIZE_T bytes, void* user) {
-    auto* m = static_cast<MemoryCursor*>(user);
-    if (m->remaining() == 0) return static_cast<OPJ_SIZE_T>(-1);
-    return m->Read(buffer, bytes);
+    auto* in = static_cast<Input*>(user);
+    if (in->memory.remaining() == 0) {
+        in->asked_past_end = true;
+        return static_cast<OPJ_SIZE_T>(-1);
+    }
+    return in->memory.Read(buffer, bytes);
 }
 
 OPJ_OFF_T SkipMemory(OPJ_OFF_T bytes, void* user) {
-    return static_cast<MemoryCursor*>(user)->Skip(bytes);
+    return static_cast<Input*>(user)->memory.Skip(bytes);
 }
 
 OPJ_BOOL SeekMemory(OPJ_OFF_T offset, void* user) {
-    auto* m = static_cast<MemoryCursor*>(user);
-    return offset >= 0 && m->Seek(static_cast<uint64_t>(offset)) ? OPJ_TRUE : OPJ_FALSE;
+    auto* in = static_cast<Input*>(user);
+    return offset >= 0 && in->memory.Seek(static_cast<uint64_t>(offset)) ? OPJ_TRUE : OPJ_FALSE;
 }
 
 void Quiet(const char*, void*) {}
+
+// OpenJPEG's first error message, kept for the reason (its words end in a newline).
+void KeepFirstError(const char* message, void* user) {
+    auto* kept = static_cast<std::string*>(user);
+    if (!kept->empty() || !message) return;
+    *kept = message;
+    while (!kept->empty() && (kept->back() == '\n' || kept->back() == ' ')) kept->pop_back();
+}
 
 struct CodecDeleter {
     void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
@@ -43,15 +61,15 @@ struct ImageDeleter {
 
 class Decoder {
   public:
-    Decoder(const std::string& data, bool jp2) : memory_(data) {
+    Decoder(const std::string& data, bool jp2) : input_{MemoryCursor(data)} {
         codec_.reset(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
         stream_.reset(opj_stream_create(64 * 1024, OPJ_TRUE));
         if (!codec_ || !stream_) return;
         opj_set_info_handler(codec_.get(), Quiet, nullptr);
         opj_set_warning_handler(codec_.get(), Quiet, nullptr);
-        opj_set_error_handler(codec_.get(), Quiet, nullptr);
-        opj_stream_set_user_data(stream_.get(), &memory_, nullptr);
-        opj_stream_set_user_data_length(stream_.get(), memory_.size());
+        opj_set_error_handler(codec_.get(), KeepFirstError, &error_);
+        opj_stream_set_user_data(stream_.get(), &input_, nullptr);
+        opj_stream_set_user_data_length(stream_.get(), input_.memory.size());
         opj_stream_set_read_function(stream_.get(), ReadMemory);
         opj_stream_set_skip_function(stream_.get(), SkipMemory);
         opj_stream_set_seek_function(stream_.get(), SeekMemory);
@@ -70,19 +88,41 @@ class Decoder {
                opj_end_decompress(codec_.get(), stream_.get());
     }
 
+    // Keeps why the header or the data could not be read: a file cut short (the
+    // decoder ran out of bytes, or a box or tile part in it reaches past the end) or
+    // damaged data, with OpenJPEG's words.
+    bool Fail() const {
+        const bool ends_early = input_.asked_past_end ||
+                                error_.find("too short") != std::string::npos ||
+                                error_.find("stream length") != std::string::npos ||
+                                error_.find("bytes remaining") != std::string::npos;
+        std::string reason = ends_early ? "JPEG 2000: the file ends early"
+                                        : "JPEG 2000: damaged or unsupported data";
+        if (!error_.empty()) reason += " (OpenJPEG: " + error_ + ")";
+        return detail::Failed(reason);
+    }
+
   private:
-    MemoryCursor memory_;
+    std::string error_;
+    Input input_;
     std::unique_ptr<opj_codec_t, CodecDeleter> codec_;
     std::unique_ptr<opj_stream_t, StreamDeleter> stream_;
     std::unique_ptr<opj_image_t, ImageDeleter> image_;
 };
 
-bool Size(const opj_image_t* image, int* width, int* height) {
-    if (!image || image->numcomps == 0 || image->x1 <= image->x0 || image->y1 <= image->y0) {
-        return false;
+// The decoded size, or false with the reason kept (a header that could not be read,
+// or a size out of range).
+bool Size(const Decoder& decoder, int* width, int* height) {
+    const opj_image_t* image = decoder.header();
+    if (!image || image->numcomps == 0) return decoder.Fail();
+    if (image->x1 <= image->x0 || image->y1 <= image->y0) {
+        return detail::Failed(
+            detail::SizeOutOfRange(image->x1 > image->x0 ? image->x1 - image->x0 : 0,
+                                   image->y1 > image->y0 ? image->y1 - image->y0 : 0));
     }
     uint64_t w = image->x1 - image->x0, h = image->y1 - image->y0;
-    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF || w * h > static_cast<uint64_t>(kMaxPixels)) return false;
+    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF || w * h > static_cast<uint64_t>(kMaxPixels))
+        return detail::Failed(detail::SizeOutOfRange(w, h));
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     return true;
@@ -144,7 +184,7 @@ OPJ_COLOR_SPACE ColourSpace(const opj_image_t* j) {
 bool Jpeg2000ReadHeader(const std::string& data, bool jp2, ImageHeader* header) {
     Decoder decoder(data, jp2);
     int w = 0, h = 0;
-    if (!Size(decoder.header(), &w, &h)) return false;
+    if (!Size(decoder, &w, &h)) return false;
     header->width = w;
     header->height = h;
     header->xdpi = header->ydpi = 0;
@@ -157,7 +197,8 @@ bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
     image->Clear();
     Decoder decoder(data, jp2);
     int w = 0, h = 0;
-    if (!Size(decoder.header(), &w, &h) || !decoder.Decode()) return false;
+    if (!Size(decoder, &w, &h)) return false;
+    if (!decoder.Decode()) return decoder.Fail();
     const opj_image_t* j = decoder.header();
     const OPJ_COLOR_SPACE space = ColourSpace(j);
     const unsigned colours = j->numcomps >= 3 ? 3 : 1;
@@ -166,7 +207,7 @@ bool Jpeg2000Load(const std::string& data, bool jp2, Image* image) {
     for (unsigned c = 0; c < stored + (has_alpha ? 1 : 0); ++c) {
         const opj_image_comp_t& comp = j->comps[c];
         if (!comp.data || comp.w == 0 || comp.h == 0 || comp.prec < 1 || comp.prec > 31) {
-            return false;
+            return decoder.Fail();
         }
     }
     if (!image->Allocate(w, h, colours == 3 ? 24 : 8)) return false;

@@ -13,14 +13,6 @@ bool SizeAcceptable(const PlainFacts& f) {
 
 }  // namespace
 
-std::string SizeOutOfRange(uint64_t width, uint64_t height) {
-    std::string text = "image size out of range: " + std::to_string(width) + " x " +
-                       std::to_string(height) + " pixels";
-    if (width == 0 || height == 0) return text;
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return text + ", a side above 2147483647";
-    return text + ", more than the " + std::to_string(kMaxPixels) + " that can be decoded";
-}
-
 int PaletteDepth(size_t colours) {
     return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
 }

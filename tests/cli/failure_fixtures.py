@@ -225,6 +225,27 @@ def causes(folder):
     run("gm", "convert", "-size", "200x200", "xc:gray", "+noise", "Random", "-colors", "256",
         f"{folder}/palette-noise.xpm")
 
+    # A JPEG 2000 file cut in the middle of its tile data, and a code stream whose
+    # size (one tile of 100000 x 100000 pixels) is beyond what is decoded.
+    run("gm", "convert", "-size", "120x90", "plasma:fractal", "-depth", "8",
+        f"{folder}/plasma.ppm")
+    for name in ("whole.jp2", "whole.j2k"):
+        subprocess.run(["opj_compress", "-i", f"{folder}/plasma.ppm", "-o", f"{folder}/{name}"],
+                       check=True, stdout=subprocess.DEVNULL)
+    with open(f"{folder}/whole.jp2", "rb") as f:
+        jp2 = f.read()
+    with open(f"{folder}/cut.jp2", "wb") as f:
+        f.write(jp2[: len(jp2) // 2])
+    with open(f"{folder}/whole.j2k", "rb") as f:
+        j2k = bytearray(f.read())
+    # The SIZ segment follows the start of the code stream: the image's and the
+    # tile's sides are its 2nd, 3rd, 6th and 7th 32-bit values.
+    assert j2k[2:4] == b"\xff\x51"
+    for at in (8, 12, 24, 28):
+        struct.pack_into(">I", j2k, at, 100000)
+    with open(f"{folder}/huge.jpc", "wb") as f:
+        f.write(bytes(j2k))
+
 
 if __name__ == "__main__":
     main(sys.argv[1])
