@@ -49,7 +49,9 @@ std::string RandomHiddenName(const std::string& folder) {
 }
 
 // The hidden files that runs killed outright left in `folder` go before this run
-// writes there for the first time.
+// puts a hidden file of its own there for the first time. A run whose files have
+// no name until they take a new one puts none there, and never lists the folder,
+// which may hold thousands of PDFs.
 void ClearLeftoversOnce(const std::string& folder) {
     static std::mutex mutex;
     static std::set<std::string> cleared;
@@ -73,7 +75,6 @@ NewOutputFile::~NewOutputFile() {
 bool NewOutputFile::Create(const std::string& folder, bool unnamed) {
     Discard();
     folder_ = folder.empty() ? "." : folder;
-    ClearLeftoversOnce(folder_);
     if (unnamed) {
         // The file is written, and later named, through its descriptor's link.
         std::string link;
@@ -88,6 +89,7 @@ bool NewOutputFile::Create(const std::string& folder, bool unnamed) {
             return true;
         }
     }
+    ClearLeftoversOnce(folder_);
     for (int attempt = 0;; ++attempt) {
         std::string name = Prefix(folder_) + ".tessaline-XXXXXX";
         CleanupHold hold;  // never made without being registered
@@ -197,6 +199,7 @@ bool NewOutputFile::NameReplacing(const std::string& path, FolderFlush folder) {
         if (errno != EEXIST) return false;
         // rename replaces in one step but needs a name to move: the complete file
         // gets a hidden one first, for the moment until the rename.
+        ClearLeftoversOnce(folder_);
         for (int attempt = 0; hidden_.empty(); ++attempt) {
             std::string name = RandomHiddenName(folder_);
             if (::linkat(AT_FDCWD, write_path_.c_str(), AT_FDCWD, name.c_str(),

@@ -8,8 +8,10 @@
 // leaves nothing: the unnamed file goes with its last descriptor. On a file system
 // without unnamed files, a hidden ".tessaline-XXXXXX" beside the final name takes
 // its place; a termination signal removes it (see termination_cleanup.h), and
-// one that a run killed outright left is removed by the next run that writes a
-// file in that folder (see run_leftovers.h).
+// one that a run killed outright left is removed by the next run that puts a
+// hidden file in that folder (see run_leftovers.h): there, every run that writes
+// a file; elsewhere, a run that replaces a file, for the moment a hidden name
+// stands for the complete file.
 //
 // Each flush waits for the disk, so the contents are flushed once: by the naming,
 // unless whoever wrote them already did (ContentsFlushed) or they were flushed

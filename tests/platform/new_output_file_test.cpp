@@ -75,3 +75,22 @@ TEST(NewOutputFile, AProgramStartedMeanwhileHoldsNoneOfItsFiles) {
         EXPECT_EQ(child.out.find(dir.path()), std::string::npos) << child.out;
     }
 }
+
+// A hidden file that an ended run left beside the outputs goes once this run puts
+// a hidden file of its own in that folder: as it makes one where files cannot be
+// unnamed, or as an unnamed file replaces another (a hidden name stands for it
+// until the rename).
+TEST(NewOutputFile, AHiddenFileOfAnEndedRunGoesWhenThisRunPutsOneThere) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed, replacing" : "hidden");
+        ScratchDir dir;
+        WriteFile(dir / ".tessaline-Ended1", "%PDF-1.4 half a file");
+        WriteFile(dir / "taken.pdf", "old");
+        NewOutputFile file;
+        ASSERT_TRUE(file.Create(dir.path(), unnamed));
+        WriteFile(file.write_path(), "new");
+        EXPECT_TRUE(file.NameReplacing(dir / "taken.pdf"));
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"taken.pdf"});
+        EXPECT_EQ(ReadFile(dir / "taken.pdf"), "new");
+    }
+}
