@@ -24,13 +24,40 @@ bool Warn(PdfDocument* document) {
     return document->fontWarning != 0;
 }
 
+// Whether the glyph the Windows character map gives `letter` is named as some
+// other character: a symbol font laid over the ASCII codes names its Alpha or its
+// first dingbat there.
+bool NamedOtherThan(PdfDocument* document, const TtfFontInfo& info, const CffFontInfo& cff,
+                    char32_t letter) {
+    const int glyph = TtfWinGlyphIndex(document, &info, letter);
+    if (glyph <= 0 || static_cast<size_t>(glyph) >= cff.glyphNames.size()) return false;
+    const std::string& name = cff.glyphNames[static_cast<size_t>(glyph)];
+    return !name.empty() && PdfUnicodeForGlyphName(document, name.c_str()) != letter;
+}
+
+// A symbol font: one whose Windows character map is the symbol one, or an
+// OpenType-CFF font that keeps its own symbols at the codes of the Latin letters
+// under a Unicode map (the Symbol and Dingbats fonts Debian gives for those names
+// do). Taken as text of the Windows code page, such a font would be written with an
+// encoding whose glyph names it does not have, and viewers would draw nothing.
+bool IsSymbolFont(PdfDocument* document, const TtfFontInfo& info) {
+    if (!info.win.present) return false;
+    if (info.win.encodingId == 0) return true;
+    if (info.cff == nullptr) return false;
+    CffFontInfo cff;
+    std::string error;
+    if (!CffReadFont(info.data + info.cff->offset, info.cff->length, &cff, &error) || cff.cidKeyed)
+        return false;
+    return NamedOtherThan(document, info, cff, U'A') && NamedOtherThan(document, info, cff, U'a');
+}
+
 // The encoding index the font's character maps allow for the requested one, and
 // the Symbolic bit for a symbol font; false (why in `why`, the class of the report
 // in `errorClass`) when the font cannot serve it.
-bool ChooseEncoding(PdfDocument* document, const TtfFontInfo& info, const char* faceName,
-                    PdfFontRecord* row, int* encodingIndex, std::string* why, int* errorClass) {
+bool ChooseEncoding(PdfDocument* document, const TtfFontInfo& info, bool symbol,
+                    const char* faceName, PdfFontRecord* row, int* encodingIndex, std::string* why,
+                    int* errorClass) {
     const bool win = info.win.present;
-    const bool symbol = win && info.win.encodingId == 0;
     if (!win && !info.mac.present) {
         *why = "no usable cmap";
         *errorClass = kPdfErrFile;
@@ -211,7 +238,8 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
             return refuse(kPdfErrFile, "no glyf or loca table");
     }
     int errorClass = kPdfErrState;
-    if (!ChooseEncoding(document, info, faceName, row, &encodingIndex, &why, &errorClass))
+    const bool symbol = IsSymbolFont(document, info);
+    if (!ChooseEncoding(document, info, symbol, faceName, row, &encodingIndex, &why, &errorClass))
         return refuse(errorClass, why);
     // fsType is a bit field; the low four bits 2 say the font may not be embedded.
     if (embed == 1 && (info.os2.fsType & 0xF) == 2) {
@@ -224,8 +252,7 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
     row->name = path != nullptr ? info.names[4] : faceName;
     row->secondName = !info.names[6].empty() ? info.names[6] : info.names[4];
     FillMetrics(info, row);
-    row->encodingScheme =
-        info.win.present && info.win.encodingId == 1 ? "AdobeStandardEncoding" : "FontSpecific";
+    row->encodingScheme = info.win.present && !symbol ? "AdobeStandardEncoding" : "FontSpecific";
     if (encodingIndex >= 0 && (row->flags & 4) == 0) CompleteUnicodeTable(document, encodingIndex);
     std::array<int, 256> glyphs{};
     if (!CodeGlyphs(document, info, row, &glyphs))

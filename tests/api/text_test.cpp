@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/conv.h"
 #include "api/font_text.h"
@@ -198,6 +199,65 @@ TEST(ConvAddText, OpensAPageAndDrawsLinesInTheTextFont) {
     EXPECT_NE(word("only").find("xMin=\"100.000000\""), std::string::npos) << bbox;
     const std::string fonts = Output({"pdffonts", path});
     EXPECT_EQ(Count(fonts, "Times-Roman"), 1u) << fonts;
+}
+
+// The ink of page 1 at 72 dpi as poppler or mutool draws it: one flag a pixel.
+std::vector<bool> Ink(const std::string& pdf, bool poppler) {
+    tess::test::ScratchDir dir;
+    std::vector<std::string> argv =
+        poppler ? std::vector<std::string>{"pdftoppm",    "-gray", "-r",     "72",
+                                           "-singlefile", pdf,     dir / "p"}
+                : std::vector<std::string>{"mutool", "draw", "-q",          "-c", "gray", "-r",
+                                           "72",     "-o",   dir / "p.pgm", pdf,  "1"};
+    CommandResult r = RunCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // A binary PGM: "P5", width, height, maximum, one whitespace byte, the samples.
+    const std::string pgm = tess::test::ReadFile(dir / "p.pgm");
+    size_t at = 0;
+    for (int field = 0; field < 4 && at < pgm.size(); ++field) {
+        at = pgm.find_first_not_of(" \n", at);
+        at = pgm.find_first_of(" \n", at);
+    }
+    std::vector<bool> ink;
+    for (size_t i = at + 1; i < pgm.size(); ++i)
+        ink.push_back(static_cast<unsigned char>(pgm[i]) < 128);
+    return ink;
+}
+
+TEST(ConvAddText, SymbolAndDingbatsShowTheirOwnGlyphsInEveryViewer) {
+    // Code 400 and 500 name the two symbol fonts of the standard set; their text
+    // was written as Windows code page text, whose glyph names neither font has:
+    // poppler drew nothing and read back Latin letters.
+    struct Case {
+        int code;
+        const char* name;
+        const char* extracted;  // what "abc" reads back as (null: not compared)
+    };
+    for (const Case c :
+         {Case{400, "symbol", "\u03B1\u03B2\u03C7"}, Case{500, "dingbats", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestPdfPath(std::string("api-text-") + c.name);
+        const int h = ConvCreateDocument(path.c_str());
+        ASSERT_NE(h, 0);
+        ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 200, 100, nullptr, nullptr), 1);
+        ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, c.code, 40, nullptr, nullptr), 1);
+        EXPECT_EQ(ConvAddText(h, 10, 20, "abc", 0), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(path));
+        const std::vector<bool> poppler = Ink(path, true), mutool = Ink(path, false);
+        ASSERT_EQ(poppler.size(), mutool.size());
+        size_t both = 0, either = 0;
+        for (size_t i = 0; i < poppler.size(); ++i) {
+            both += poppler[i] && mutool[i];
+            either += poppler[i] || mutool[i];
+        }
+        EXPECT_GT(either, 300u);
+        EXPECT_GT(static_cast<double>(both), 0.8 * static_cast<double>(either))
+            << both << " of " << either;
+        if (c.extracted != nullptr) {
+            EXPECT_EQ(Output({"pdftotext", path, "-"}).substr(0, 6), c.extracted);
+        }
+    }
 }
 
 TEST(ConvAddText, MeasuresWithTheStandardFontsMetrics) {
