@@ -467,6 +467,9 @@ void CWatchPage::EnableControls(bool enable) {
                        static_cast<QWidget*>(winstart_), static_cast<QWidget*>(autorun_),
                        static_cast<QWidget*>(runsec_)})
         w->setEnabled(enable);
+    // The monitor writes in the mode it started with: a radio changed meanwhile
+    // would show another output than the one being written.
+    for (QAbstractButton* radio : modes_->buttons()) radio->setEnabled(enable);
     keepsub_->setEnabled(enable && modes_->checkedId() == 1);
     seconds_->setEnabled(enable && runsec_->isChecked());
     if (enable) {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +165,38 @@ TEST_F(WatchPageFixture, IntervalRunConvertsWhatArrivesAndStopsWhenAsked) {
     std::string log = LogText();
     EXPECT_NE(log.find("[Output]: " + out + "a.pdf"), std::string::npos) << log;
     EXPECT_NE(log.find("[Output]: " + out + "b.pdf"), std::string::npos) << log;
+}
+
+// While the monitor runs, the page shows the mode and output it writes to: the
+// mode radios wait until it has stopped, as the other choices do.
+TEST_F(WatchPageFixture, TheModeShownIsTheOneTheMonitorUses) {
+    SettingsWriteInt("runsec", 1);
+    SettingsWriteText("second", "1");
+    auto page = MakePage();
+    page->ShowPage();
+    auto* merge = qobject_cast<QRadioButton*>(page->Control(CWatchPage::kIdMergeAll));
+    auto* box = qobject_cast<QLineEdit*>(page->Control(CWatchPage::kIdOutputBox));
+    ASSERT_NE(merge, nullptr);
+    page->OnStartStop();
+    ASSERT_TRUE(page->running());
+    for (int id : {CWatchPage::kIdMergeAll, CWatchPage::kIdPerImage, CWatchPage::kIdPerFolder})
+        EXPECT_FALSE(page->Control(id)->isEnabled()) << id;
+    QTest::mouseClick(merge, Qt::LeftButton);
+    EXPECT_FALSE(merge->isChecked());
+    EXPECT_EQ(box->text().toStdString(), out);
+    CopyScan(in + "b.tif");
+    ASSERT_TRUE(WaitFor([&] { return PathExists(in + "_converted/b.tif"); }));
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "b.pdf"));
+    EXPECT_FALSE(PathExists(out + "all.pdf"));
+
+    page->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
+    for (int id : {CWatchPage::kIdMergeAll, CWatchPage::kIdPerImage, CWatchPage::kIdPerFolder})
+        EXPECT_TRUE(page->Control(id)->isEnabled()) << id;
+    QTest::mouseClick(merge, Qt::LeftButton);
+    EXPECT_EQ(box->text().toStdString(), out + "all.pdf");
+    page->HidePage();
+    EXPECT_EQ(SettingsReadInt("outMode", -1), 0);
 }
 
 TEST_F(WatchPageFixture, AutorunStartsAtTheFirstShowOnly) {
