@@ -12,6 +12,7 @@
 #include "gui/logic/after_conversion.h"
 #include "gui/logic/api_lock.h"
 #include "gui/logic/settings_file.h"
+#include "gui/message_box.h"
 #include "gui/pictures.h"
 #include "gui/sheet_controls.h"
 #include "jobs/file_list_job.h"
@@ -19,9 +20,6 @@
 namespace tess::gui {
 
 namespace {
-
-// Heads the message of an output that could not be created or written.
-constexpr const char* kOutputFailedMessage = "The PDF file could not be written:\n";
 
 // Runs `call` on the page's own thread as soon as its event loop gets to it;
 // dropped when the page is gone or closing by then.

@@ -11,6 +11,9 @@ namespace tess::gui {
 
 inline constexpr char kMessageBoxTitle[] = "Tessaline Converter";
 
+// Heads the message of an output that could not be created or written.
+inline constexpr char kOutputFailedMessage[] = "The PDF file could not be written:\n";
+
 // The width a window needs for `title` in its title bar, icon and buttons beside it.
 int TitleBarWidth(const QString& title);
 

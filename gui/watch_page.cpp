@@ -352,6 +352,8 @@ void CWatchPage::OnStartStop() {
     pass_settings_.extensions = extensions_;
     pass_log_on_ = log_on_;
     pass_log_path_ = log_path_;
+    first_output_failure_.clear();
+    first_image_failure_.clear();
     // Monitoring ended by a signal or the session's end still logs every source
     // converted, moved or deleted.
     if (pass_log_on_ == 1) {
@@ -411,6 +413,10 @@ void CWatchPage::RunPass() {
         log_.Record(tag, value);
     };
     hooks.records_final = [this] { log_.Commit(); };
+    hooks.failed = [this](const std::string& reason, bool output) {
+        QMetaObject::invokeMethod(
+            this, [this, reason, output] { NoteFailure(reason, output); }, Qt::QueuedConnection);
+    };
     jobs::RunWatchPass(pass_settings_, documents, tracker_, stop_, hooks);
 }
 
@@ -425,6 +431,16 @@ bool CWatchPage::AskExisting(const std::string& existing, std::string& chosen) {
     if (answer.isEmpty()) return false;
     chosen = ToUtf8(answer);
     return true;
+}
+
+void CWatchPage::NoteFailure(const std::string& reason, bool output) {
+    std::string& first = output ? first_output_failure_ : first_image_failure_;
+    if (first.empty()) first = reason;
+    // The status line tells it at once (in one line); the source stays, or goes
+    // into "_failed" in interval mode.
+    QString line = FromUtf8(reason);
+    line.replace('\n', ' ');
+    SetStatus(line);
 }
 
 void CWatchPage::MonitorEnded(bool action_due) {
@@ -443,6 +459,14 @@ void CWatchPage::FinishMonitor(bool action_due) {
         if (after != 0)
             prompts_.after_conversion(after,
                                       pass_settings_.out_path[mode < 0 || mode > 2 ? 2 : mode]);
+    }
+    // A single pass that left a source unconverted says which and why, once, as
+    // a file-list job does: an output that could not be written first.
+    if (action_due && prompts_.error && isVisible()) {
+        if (!first_output_failure_.empty())
+            prompts_.error(this, FromUtf8(kOutputFailedMessage + first_output_failure_));
+        else if (!first_image_failure_.empty())
+            prompts_.error(this, FromUtf8(first_image_failure_));
     }
 }
 

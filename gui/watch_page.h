@@ -125,6 +125,7 @@ class CWatchPage : public CPage {
     void MonitorEnded(bool action_due);
     void FinishMonitor(bool action_due);
     bool AskExisting(const std::string& existing, std::string& chosen);
+    void NoteFailure(const std::string& reason, bool output);
     std::string& OutPath(int mode);
 
     WatchPrompts prompts_;
@@ -140,6 +141,10 @@ class CWatchPage : public CPage {
     jobs::WatchPassSettings pass_settings_;
     int pass_log_on_ = 0;
     std::string pass_log_path_;
+    // The first source of this run that was not converted, by its output's
+    // failure and by its own (the page's thread only).
+    std::string first_output_failure_;
+    std::string first_image_failure_;
 
     // The page's settings; a pass takes its own copy under the lock, so the
     // settings sheet may reload them while the monitor runs.

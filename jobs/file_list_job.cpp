@@ -34,14 +34,6 @@ std::string AsFolder(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-// The job's message about a file that did not go in whole: what happened, then the
-// file and, where it says more, why ("The image could not be read:\n/in/a.tif: ...").
-std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
-    std::string message = r.error + ":\n" + path;
-    if (!r.reason.empty() && r.reason != r.error) message += ": " + r.reason;
-    return message;
-}
-
 }  // namespace
 
 std::string JobOutputNameFor(const std::string& path, int mode, const std::string& out_path0,

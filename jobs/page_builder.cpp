@@ -25,6 +25,12 @@ JobFailure FrameFailure(const JobFrameResult& r, const std::string& builder_erro
 
 }  // namespace
 
+std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
+    std::string message = r.error + ":\n" + path;
+    if (!r.reason.empty() && r.reason != r.error) message += ": " + r.reason;
+    return message;
+}
+
 JobPageBuilder::JobPageBuilder(const ConvertSettings& settings, JobClock clock)
     : settings_(settings), clock_(std::move(clock)) {}
 

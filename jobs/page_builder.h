@@ -37,6 +37,10 @@ struct JobFileResult {
     std::string reason;
 };
 
+// The programs' message about a file that did not go in whole: what happened, then
+// the file and, where it says more, why ("The image could not be read:\n/in/a.tif: ...").
+std::string JobFileMessage(const JobFileResult& r, const std::string& path);
+
 class JobPageBuilder {
   public:
     // `settings` must outlive the builder; `clock` gives the local time (with its

@@ -27,6 +27,7 @@ std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
 
 int WatchJobDocuments::Open(const std::string& path) {
     if (document_) Close(id_);
+    failure_.clear();
     auto lock = Lock();
     // The question on an output that exists is the user-interface thread's,
     // which may use the Conversion API while the worker waits for its answer.
@@ -42,26 +43,35 @@ int WatchJobDocuments::Open(const std::string& path) {
     auto doc = std::make_unique<JobOutputDocument>(*backend_, path, JobRuleFromExists(exists_),
                                                    JobNumberStyle::kNew, std::move(ask));
     doc->SetAppendNotice(append_notice_);
-    if (!doc->Open()) return 0;
+    if (!doc->Open()) {
+        failure_ = doc->final_path() + ": " + doc->failure();
+        return 0;
+    }
     builder_.StartDocument(doc->handle());
     document_ = std::move(doc);
     return ++id_;
 }
 
 int WatchJobDocuments::AddImage(int document, const std::string& path) {
+    failure_.clear();
     if (!document_ || document != id_) return 0;
     auto lock = Lock();
     // The file counts as converted only when every frame went in: a source is
     // deleted or moved away on success, and a page left out would be lost.
-    return builder_.BuildFile(path, *document_).complete ? 1 : 0;
+    const JobFileResult r = builder_.BuildFile(path, *document_);
+    if (!r.complete) failure_ = JobFileMessage(r, path);
+    return r.complete ? 1 : 0;
 }
 
 bool WatchJobDocuments::Close(int document) {
+    failure_.clear();
     if (!document_ || document != id_) return false;
     auto lock = Lock();
     builder_.FinishPage();
     std::string written = document_->Finish();
     bool ok = !written.empty() && !document_->write_failed();
+    if (!ok && !document_->failure().empty())
+        failure_ = document_->final_path() + ": " + document_->failure();
     document_.reset();
     return ok;
 }

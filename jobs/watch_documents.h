@@ -31,6 +31,7 @@ class WatchJobDocuments : public WatchDocuments {
     int AddImage(int document, const std::string& path) override;
     bool Close(int document) override;
     void Discard(int document) override;
+    std::string failure() const override { return failure_; }
 
   private:
     std::unique_lock<std::mutex> Lock();
@@ -45,6 +46,7 @@ class WatchJobDocuments : public WatchDocuments {
     std::unique_ptr<JobOutputDocument> document_;
     int id_ = 0;
     JobAppendNotice append_notice_;
+    std::string failure_;
 };
 
 }  // namespace tess::jobs

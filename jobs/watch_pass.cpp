@@ -40,6 +40,7 @@ class Pass {
         std::string path;
         int result;
         WatchFileState before;
+        std::string why;  // the documents' reason when the image did not go in whole
     };
     // True when every source is still the file that was read, and complete.
     static bool Unchanged(const std::vector<Entry>& entries);
@@ -59,6 +60,9 @@ class Pass {
     }
     void RecordsFinal() {
         if (hooks_.records_final) hooks_.records_final();
+    }
+    void Failed(const std::string& reason, bool output) {
+        if (hooks_.failed && !reason.empty()) hooks_.failed(reason, output);
     }
 
     const WatchPassSettings& s_;
@@ -147,7 +151,7 @@ void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& en
     Status(path);
     WatchFileState before = StatWatchedFile(path);
     int result = docs_.AddImage(document, path);
-    entries.push_back({path, result, before});
+    entries.push_back({path, result, before, result > 0 ? std::string() : docs_.failure()});
 }
 
 bool Pass::Unchanged(const std::vector<Entry>& entries) {
@@ -177,9 +181,14 @@ void Pass::CloseDocument(int document, const std::vector<Entry>& entries, bool i
     // A source whose PDF could not be written was not converted, whatever its
     // pages did: its record says so, as its move into "_failed" does.
     bool written = docs_.Close(document);
+    const std::string output_failure = written ? std::string() : docs_.failure();
     for (const Entry& e : entries) {
         record(e, written && e.result > 0);
         Dispose(e.path, written && e.result > 0, &e.before);
+        if (e.result <= 0)
+            Failed(e.why, false);
+        else if (!written)
+            Failed(output_failure, true);
     }
     RecordsFinal();
 }
@@ -198,6 +207,7 @@ void Pass::MergeAll(const std::vector<std::string>& files) {
     int document = OpenDocument(s_.out_path[0]);
     if (document <= 0) {
         Log("[State]", "Failed");
+        Failed(docs_.failure(), true);
         RecordsFinal();
         return;
     }
@@ -222,13 +232,14 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         Log("[Output]", output);
         if (document <= 0) {
             Log("[State]", "Failed");
+            Failed(docs_.failure(), true);
             Dispose(path, false);
             RecordsFinal();
             continue;
         }
         WatchFileState before = StatWatchedFile(path);
         int result = docs_.AddImage(document, path);
-        CloseDocument(document, {{path, result, before}}, true);
+        CloseDocument(document, {{path, result, before, result > 0 ? "" : docs_.failure()}}, true);
     }
 }
 
@@ -256,6 +267,7 @@ void Pass::PerFolder(std::vector<std::string> files) {
             refused = document <= 0;
             if (refused) {
                 Log("[State]", "Failed");
+                Failed(docs_.failure(), true);
                 Dispose(path, false);
                 RecordsFinal();
                 continue;

@@ -28,6 +28,9 @@ class WatchDocuments {
     virtual bool Close(int document) = 0;
     // Ends the document keeping nothing of it: the output is as it was before.
     virtual void Discard(int document) = 0;
+    // What the last Open, AddImage or Close that failed tells the person: the
+    // output and why ("/out/a.pdf: cannot create: ..."), or the image's message.
+    virtual std::string failure() const { return {}; }
 };
 
 struct WatchPassSettings {
@@ -51,6 +54,9 @@ struct WatchPassHooks {
     std::function<void()> records_final;
     // One second of waiting for files still being written; true when stopped.
     std::function<bool()> pause;
+    // A source was not converted, for this reason (`output`: its PDF could not be
+    // made or written); told once its outcome is final.
+    std::function<void(const std::string& reason, bool output)> failed;
 };
 
 inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";

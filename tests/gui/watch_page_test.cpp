@@ -199,6 +199,56 @@ TEST_F(WatchPageFixture, TheModeShownIsTheOneTheMonitorUses) {
     EXPECT_EQ(SettingsReadInt("outMode", -1), 0);
 }
 
+// A single pass that leaves a source unconverted says which file is at fault and
+// why, once, when it ends; a pass that converts every source says nothing.
+TEST_F(WatchPageFixture, ASinglePassTellsWhichFileFailedAndWhy) {
+    tess::test::WriteFile(dir / "blocker", "a file where a folder should be");
+    struct Case {
+        const char* name;
+        int mode;
+        std::string output;   // the mode's outPath
+        const char* source;   // put into a fresh input folder
+        std::string message;  // how the message begins ("IN/": that input folder)
+    } cases[] = {
+        {"output folder blocked", 1, dir / "blocker/sub/", "a.tif",
+         "The PDF file could not be written:\n" + dir / "blocker/sub/a.pdf: "},
+        {"merged output blocked", 0, dir / "blocker/all.pdf", "a.tif",
+         "The PDF file could not be written:\n" + dir / "blocker/all.pdf: "},
+        {"damaged image", 1, out, "bad.tif", "The image could not be read:\nIN/bad.tif: "},
+        {"every source converted", 1, out, "b.tif", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const std::string input = dir / ("in" + std::to_string(++n) + "/");
+        tess::platform::CreateParentFolders(input);
+        if (std::string(c.source) == "bad.tif")
+            tess::test::WriteFile(input + c.source, "II*\0 damaged");
+        else
+            CopyScan(input + c.source);
+        SettingsWritePath("input", input);
+        SettingsWriteInt("outMode", c.mode);
+        SettingsWritePath(c.mode == 0 ? "outPath0" : "outPath1", c.output);
+        auto page = MakePage();
+        page->ShowPage();
+        page->OnStartStop();
+        ASSERT_TRUE(WaitFor([&] { return !page->running(); }));
+        EXPECT_TRUE(PathExists(input + c.source));  // a single pass moves nothing
+        if (n == 1) tess::test::SaveScreenshot(page.get(), "watch-output-failed.png");
+        if (c.message.empty()) {
+            EXPECT_TRUE(tess::test::PdfIsClean(out + "b.pdf"));
+            EXPECT_TRUE(errors.empty()) << errors[0].toStdString();
+            continue;
+        }
+        QString message = QString::fromStdString(c.message);
+        message.replace("IN/", QString::fromStdString(input));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].startsWith(message)) << errors[0].toStdString();
+        EXPECT_GT(errors[0].size(), message.size());  // and why
+    }
+}
+
 TEST_F(WatchPageFixture, AutorunStartsAtTheFirstShowOnly) {
     SettingsWriteInt("autorun", 1);
     SettingsWriteInt("runsec", 1);
