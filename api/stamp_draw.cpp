@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "api/conv.h"
 #include "api/entry_guard.h"
 #include "api/font_text.h"
 #include "api/format_detect.h"
@@ -46,55 +47,84 @@ void ShownToPage(const ShownPage& page, float m[6]) {
     std::copy(matrices[page.rotate / 90], matrices[page.rotate / 90] + 6, m);
 }
 
+// Where a stamp's box stands along one side of the shown page: `offset` from the
+// side's start (a position, or the margin), centred, or `offset` from its end.
+enum class Along { kStart, kCentre, kEnd };
+struct Side {
+    Along along = Along::kStart;
+    double offset = 0;
+
+    // The start of a box of `size` on a side of `length`.
+    double Start(double length, double size) const {
+        switch (along) {
+            case Along::kCentre:
+                return (length - size) / 2;
+            case Along::kEnd:
+                return length - size - offset;
+            case Along::kStart:
+                break;
+        }
+        return offset;
+    }
+    // The room a box has there.
+    double Room(double length) const { return along == Along::kCentre ? length : length - offset; }
+};
+
+// The item's sides across (x) and down (y) the shown page: an anchor's, with the
+// margins, or a position's from the top-left corner.
+void SidesOf(const ConvStampItem& item, Side* x, Side* y) {
+    *x = {Along::kStart, static_cast<double>(item.x)};
+    *y = {Along::kStart, static_cast<double>(item.y)};
+    if (item.x >= 0) return;
+    Along across = Along::kStart, down = Along::kStart;
+    switch (item.x) {
+        case CONV_ANCHOR_TOP:
+            across = Along::kCentre;
+            break;
+        case CONV_ANCHOR_TOP_RIGHT:
+            across = Along::kEnd;
+            break;
+        case CONV_ANCHOR_RIGHT:
+            across = Along::kEnd, down = Along::kCentre;
+            break;
+        case CONV_ANCHOR_BOTTOM_RIGHT:
+            across = Along::kEnd, down = Along::kEnd;
+            break;
+        case CONV_ANCHOR_BOTTOM:
+            across = Along::kCentre, down = Along::kEnd;
+            break;
+        case CONV_ANCHOR_BOTTOM_LEFT:
+            down = Along::kEnd;
+            break;
+        case CONV_ANCHOR_LEFT:
+            down = Along::kCentre;
+            break;
+        case CONV_ANCHOR_CENTRE:
+            across = Along::kCentre, down = Along::kCentre;
+            break;
+        default:  // CONV_ANCHOR_TOP_LEFT
+            break;
+    }
+    *x = {across, static_cast<double>(item.marginX)};
+    *y = {down, static_cast<double>(item.marginY)};
+}
+
 // Top-left corner of a w x h box on the shown page, y down from the top.
 void Place(const ConvStampItem& item, double w, double h, const ShownPage& page, double* left,
            double* top) {
-    const double W = page.width, H = page.height, mx = item.marginX, my = item.marginY;
-    const double centreX = (W - w) / 2, centreY = (H - h) / 2;
-    const double right = W - w - mx, bottom = H - h - my;
-    switch (item.x) {
-        case -1:
-            *left = mx, *top = my;
-            break;
-        case -2:
-            *left = centreX, *top = my;
-            break;
-        case -3:
-            *left = right, *top = my;
-            break;
-        case -4:
-            *left = right, *top = centreY;
-            break;
-        case -5:
-            *left = right, *top = bottom;
-            break;
-        case -6:
-            *left = centreX, *top = bottom;
-            break;
-        case -7:
-            *left = mx, *top = bottom;
-            break;
-        case -8:
-            *left = mx, *top = centreY;
-            break;
-        case -9:
-            *left = centreX, *top = centreY;
-            break;
-        default:
-            *left = item.x, *top = item.y;
-            break;
-    }
+    Side x, y;
+    SidesOf(item, &x, &y);
+    *left = x.Start(page.width, w);
+    *top = y.Start(page.height, h);
 }
 
 // The scale (at most 1) at which a bw x bh box fits on the shown page where the
 // item's position or anchor puts it, so that a stamp never reaches past what a
 // viewer shows; 0 when the position or the margins leave no room at all.
 double FitScale(const ConvStampItem& item, double bw, double bh, const ShownPage& page) {
-    const bool anchored = item.x < 0;
-    const bool centredX = item.x == -2 || item.x == -6 || item.x == -9;
-    const bool centredY = item.x == -4 || item.x == -8 || item.x == -9;
-    const double roomX = page.width - (centredX ? 0 : anchored ? item.marginX : item.x);
-    const double roomY = page.height - (centredY ? 0 : anchored ? item.marginY : item.y);
+    Side x, y;
+    SidesOf(item, &x, &y);
+    const double roomX = x.Room(page.width), roomY = y.Room(page.height);
     if (!(roomX > 0 && roomY > 0)) return 0;
     double scale = 1;
     if (bw > roomX) scale = std::min(scale, roomX / bw);

@@ -462,6 +462,68 @@ TEST_F(Stamping, StampsGoOnTheVisiblePartOfACropBox) {
     }
 }
 
+// Each of the nine anchors stands its stamp where its name says, the margins kept
+// from the sides it is set against, on a page as it is shown, upright or turned.
+TEST_F(Stamping, EveryAnchorPutsItsStampWhereItsNameSays) {
+    enum Along { kStart, kCentre, kEnd };
+    struct Case {
+        int anchor;
+        Along across, down;
+    };
+    const Case cases[] = {
+        {CONV_ANCHOR_TOP_LEFT, kStart, kStart},  {CONV_ANCHOR_TOP, kCentre, kStart},
+        {CONV_ANCHOR_TOP_RIGHT, kEnd, kStart},   {CONV_ANCHOR_RIGHT, kEnd, kCentre},
+        {CONV_ANCHOR_BOTTOM_RIGHT, kEnd, kEnd},  {CONV_ANCHOR_BOTTOM, kCentre, kEnd},
+        {CONV_ANCHOR_BOTTOM_LEFT, kStart, kEnd}, {CONV_ANCHOR_LEFT, kStart, kCentre},
+        {CONV_ANCHOR_CENTRE, kCentre, kCentre},
+    };
+    // Where a word's box stands along a side of `length`, `margin` from the side
+    // it is set against.
+    auto expect_along = [](Along along, double low, double high, double length, double margin) {
+        switch (along) {
+            case kStart:
+                EXPECT_TRUE(Near(low, margin)) << low;
+                break;
+            case kCentre:
+                EXPECT_TRUE(Near((low + high) / 2, length / 2)) << low << "-" << high;
+                break;
+            case kEnd:
+                EXPECT_TRUE(Near(high, length - margin)) << high;
+                break;
+        }
+    };
+    for (int rotate : {0, 90}) {
+        SCOPED_TRACE("rotate " + std::to_string(rotate));
+        tess::test::HandPdf pdf = tess::test::OnePagePdf();
+        pdf.objects[2] = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Rotate " +
+                         std::to_string(rotate) + " /Resources <<>> /Contents 4 0 R>>";
+        pdf.objects[3] = "<</Length 0>>\nstream\n\nendstream";
+        const std::string path = dir_ / "anchors.pdf";
+        WriteFile(path, pdf.Build());
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        for (const Case& c : cases) {
+            const std::string word = "Anchor" + std::to_string(-c.anchor);
+            ASSERT_EQ(ConvAddTextStamp(h, word.c_str(), "Helvetica", 12, 0, c.anchor, c.anchor, 10,
+                                       30, 0, 0, 0, nullptr),
+                      1);
+        }
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        const std::string kept = TestPdfPath("stamp-anchors-" + std::to_string(rotate));
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        const double W = rotate == 0 ? 400 : 300, H = rotate == 0 ? 300 : 400;
+        const std::vector<Word> words = Words(path, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE("anchor " + std::to_string(c.anchor));
+            const Word* w = Find(words, "Anchor" + std::to_string(-c.anchor));
+            ASSERT_NE(w, nullptr);
+            expect_along(c.across, w->xMin, w->xMax, W, 10);
+            expect_along(c.down, w->yMin, w->yMax, H, 30);
+        }
+    }
+}
+
 // A page whose visible box is smaller than the stamps (50 x 20 points of a 300 x 300
 // media box), upright and turned: each stamp is scaled down to lie inside the box.
 // A stamp whose position leaves it no room there is not taken for drawn: the close
