@@ -7,9 +7,9 @@
 #include "api/entry_guard.h"
 #include "api/image_failures.h"
 #include "api/plugin_binding.h"
-#include "api/plugin_results.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "plugins/plugin_results.h"
 
 namespace tess::api {
 
@@ -19,6 +19,8 @@ bool ConvConvertForPlacement(ConvDocument& doc, std::string& path,
 }
 
 namespace {
+
+using namespace tess::plugins;
 
 // The source's identity and times; empty when it cannot be examined or changed too
 // recently for a later change to show.

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <exception>
 
-#include "api/plugin_results.h"
+#include "plugins/plugin_results.h"
 #include "plugins/source_reader.h"
 
 namespace {
 
-using namespace tess::api;
+using namespace tess::plugins;
 using tess::plugins::SourceRead;
 
 // A destination the system refused to write leaves the system's error number in

@@ -11,12 +11,12 @@
 
 #include "../imaging/image_fixtures.h"
 #include "api/plugin_binding.h"
-#include "api/plugin_results.h"
 #include "imaging/codecs.h"
 #include "imaging/image_library.h"
 #include "platform/files.h"
 #include "platform/temp_dir.h"
 #include "plugin_fixture.h"
+#include "plugins/plugin_results.h"
 #include "support/run_command.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(RasterFormats, EachBecomesATiffPageOfTheSamePixels) {
                 : GmRgb(path);
         ASSERT_FALSE(theirs.empty());
         Image page;
-        ASSERT_EQ(Convert(path, &page), tess::api::kPluginConverted);
+        ASSERT_EQ(Convert(path, &page), tess::plugins::kPluginConverted);
         EXPECT_EQ(MaxDifference(ImageRgb(page), theirs), 0)
             << page.width() << " x " << page.height() << ", " << theirs.size() / 3 << " pixels";
     }
@@ -95,12 +95,12 @@ TEST_F(RasterFormats, EachBecomesATiffPageOfTheSamePixels) {
     cursor.replace(10, 4, std::string("\5\0\3\0", 4));
     WriteFile(dir_ / "hot.cur", cursor);
     Image page;
-    ASSERT_EQ(Convert(dir_ / "hot.cur", &page), tess::api::kPluginConverted);
+    ASSERT_EQ(Convert(dir_ / "hot.cur", &page), tess::plugins::kPluginConverted);
     EXPECT_EQ(MaxDifference(ImageRgb(page), GmRgb(dir_ / "a.cur")), 0);
 }
 
 TEST_F(RasterFormats, WhatNothingReadsIsNotAnImageOrNotSupported) {
-    using namespace tess::api;
+    using namespace tess::plugins;
     ASSERT_TRUE(Tool({"gm", "convert", source_, dir_ / "picture.xpm"}));
     const std::string xpm = ReadFile(dir_ / "picture.xpm");
     ASSERT_TRUE(Tool({"gm", "convert", source_, "mono:" + (dir_ / "bits.mono")}));

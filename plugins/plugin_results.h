@@ -2,7 +2,7 @@
 // The answers of our conversion plug-in (kestrune5.so), which the Conversion API
 // passes back from ConvAddImageFile as they are and turns into reasons. 0 or more
 // means the TIFF was written.
-namespace tess::api {
+namespace tess::plugins {
 
 enum PluginResult : int {
     kPluginConverted = 0,
@@ -19,4 +19,4 @@ enum PluginResult : int {
     kPluginNotSupported = -7,
 };
 
-}  // namespace tess::api
+}  // namespace tess::plugins
