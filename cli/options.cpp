@@ -126,10 +126,21 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
 
         // The value is the next element unless it is missing, empty or begins
         // with '-'. Only -L has a use without a value (the daily log), when the
-        // next option follows it directly.
+        // next option follows it directly. -o or -i without one (the last word,
+        // or an empty one such as an unset variable gives) is named like a value
+        // that begins with '-': either would otherwise vanish without a word.
         bool has_value = false;
         std::string value;
         auto take_value = [&]() {
+            if ((letter == 'o' || letter == 'i') && (i + 1 >= args.size() || args[i + 1].empty())) {
+                const bool missing = i + 1 >= args.size();
+                NoteDropped(result, letter,
+                            missing ? arg + ": option left out: no value follows it"
+                                    : arg + " \"\": option left out: its value is empty",
+                            refusing);
+                if (!missing) named_value = ++i;
+                return false;
+            }
             if (i + 1 < args.size() && !args[i + 1].empty()) {
                 const std::string& next = args[i + 1];
                 if (next[0] != '-') {

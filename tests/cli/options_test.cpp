@@ -209,12 +209,14 @@ const std::vector<Case>& Cases() {
              EXPECT_EQ(o.user_password, "user");
              EXPECT_EQ(o.owner_password, "owner");
          }},
+        // (-o and -i without a value refuse the command line instead: see below.)
         {"a missing value leaves the field",
-         {"-s", "-Q", "50", "-o"},
+         {"-s", "-Q", "50", "-t"},
          [](auto& o, auto& r) {
              GoesOn(r);
              EXPECT_EQ(o.page_width, 0);
              EXPECT_EQ(o.jpeg_quality, 50);
+             EXPECT_EQ(o.title, "");
          }},
     };
     return cases;
@@ -304,6 +306,16 @@ TEST(CliParseOptions, ValuesThatAreNotReadAreNamed) {
         // The first of two is the one the message names; both are listed.
         {{"-o", "-", "-i", "-a.tif"},
          {"-o -" + kDash, "-i -a.tif" + kDash},
+         "Option '-o' left without a value, please check it!"},
+        // An empty or missing value (an unset variable, a last word) is no value.
+        {{"-i", "a.tif", "-o", "", "-#", "1"},
+         {"-o \"\": option left out: its value is empty"},
+         "Option '-o' left without a value, please check it!"},
+        {{"-i", "", "-i", "a.tif"},
+         {"-i \"\": option left out: its value is empty"},
+         "Option '-i' left without a value, please check it!"},
+        {{"-i", "a.tif", "-o"},
+         {"-o: option left out: no value follows it"},
          "Option '-o' left without a value, please check it!"},
         {{"-Q75", "-i", "a.tif"},
          {"-Q75: option left out: its value must be a word of its own (-Q 75)"},

@@ -374,6 +374,19 @@ TEST(TessalineCli, AnOptionValueThatIsNotReadIsNamedAndAnOutputOrInputOneRefuses
              ")\nTessaline Command Line: Option '-o' left without a value, "
              "please check it!\n",
          false},
+        // An empty -o, as an unset variable gives, and an -o that ends the line.
+        {false,
+         {"-i", a, "-#", "1", "-L", log, "-o", ""},
+         2,
+         "-o \"\": option left out: its value is empty\n"
+         "Tessaline Command Line: Option '-o' left without a value, please check it!\n",
+         false},
+        {false,
+         {"-i", a, "-#", "1", "-L", log, "-o"},
+         2,
+         "-o: option left out: no value follows it\n"
+         "Tessaline Command Line: Option '-o' left without a value, please check it!\n",
+         false},
         // The file is there, in the working folder: a value still never begins with '-'.
         {true,
          {"-i", "-lead.bmp", "-#", "1", "-L", log},
