@@ -12,13 +12,16 @@ namespace tess::cli {
 
 namespace {
 
-// Why page `j` (from 0) of `pages` got no box: its size could not be read, or the
-// margins leave no room for it.
-jobs::JobFailure PageFailure(int j, int pages, int pixel_width) {
+// Why page `j` (from 0) of `pages`, of pw x ph pixels, got no box: its size could
+// not be read, the margins leave no room for it, or it is too thin for the page.
+jobs::JobFailure PageFailure(int j, int pages, CliNoBox refusal, int pw, int ph) {
     jobs::JobFailure why{{}, 0, "no room for the image inside the margins"};
-    if (pixel_width < 1) {
+    if (pw < 1 || ph < 1 || refusal == CliNoBox::kNoSize) {
         why = jobs::JobLastApiFailure();
         if (why.empty()) why.cause = "its pixel size cannot be read";
+    } else if (refusal == CliNoBox::kTooThin) {
+        why.cause = "the image does not fit the page: its " + std::to_string(pw) + " x " +
+                    std::to_string(ph) + " pixels come out less than a point on a side";
     }
     if (pages > 1 && why.file.empty() && why.page == 0) why.page = j + 1;
     return why;
@@ -80,8 +83,9 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
         }
         // A page whose image has no readable size cannot be placed: it is left out
         // rather than written blank, and the input is not complete.
-        if (!CliImageBox(options, page.width, page.height, pw, ph, page.box)) {
-            if (outcome.failure.empty()) outcome.failure = PageFailure(j, pages, pw);
+        CliNoBox refusal = CliNoBox::kNoRoom;
+        if (!CliImageBox(options, page.width, page.height, pw, ph, page.box, &refusal)) {
+            if (outcome.failure.empty()) outcome.failure = PageFailure(j, pages, refusal, pw, ph);
             continue;
         }
         if (!out.Open()) break;

@@ -225,6 +225,10 @@ def causes(folder):
     run("gm", "convert", "-size", "200x200", "xc:gray", "+noise", "Random", "-colors", "256",
         f"{folder}/palette-noise.xpm")
 
+    # A strip of 20000 x 3 pixels: fitted to a paper page, less than a point high.
+    run("gm", "convert", "-size", "20000x3", "xc:white", "-monochrome", "-compress", "Group4",
+        f"{folder}/thin.tif")
+
     # A JPEG 2000 file cut in the middle of its tile data, and a code stream whose
     # size (one tile of 100000 x 100000 pixels) is beyond what is decoded.
     run("gm", "convert", "-size", "120x90", "plasma:fractal", "-depth", "8",

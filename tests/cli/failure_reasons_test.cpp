@@ -269,6 +269,13 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          {{"{in}: image size out of range: 100000 x 100000 pixels, more than the 134217728 "
            "that can be decoded"}},
          2},
+        // No margins were given: the image's proportions are what leave no room.
+        {"an image too thin for a fixed page",
+         "thin.tif",
+         {"-s", "595x842"},
+         {{"{in}: the image does not fit the page: its 20000 x 3 pixels come out less than a "
+           "point on a side"}},
+         2},
         {"an output folder that cannot be made",
          "lzw.tif",
          {},
