@@ -116,10 +116,13 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
     if (options.write_log) {
         std::string file = CliLogFilePath(options.log_path, platform::Now());
         bool written = false;
-        log.WriteOut([&](const std::string& text) { written = jobs::JobWriteLogFile(file, text); });
+        std::string why;
+        log.WriteOut(
+            [&](const std::string& text) { written = jobs::JobWriteLogFile(file, text, &why); });
         if (!written) {
-            Say(true, file.empty() ? std::string("Could not write the log: no folder for it")
-                                   : "Could not write the log file " + file);
+            Say(true, file.empty()  ? std::string("Could not write the log: no folder for it")
+                      : why.empty() ? "Could not write the log file " + file
+                                    : "Could not write the log file " + file + ": " + why);
             if (status == 0) status = 1;  // 2 still tells that no PDF was written
         }
     }

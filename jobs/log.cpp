@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tess::jobs {
@@ -80,9 +81,22 @@ std::string JobDefaultLogFolder() {
     return platform::ProgramLogFolder();
 }
 
-bool JobWriteLogFile(const std::string& file, const std::string& text) {
-    if (file.empty() || !platform::CreateParentFolders(file)) return false;
-    return platform::AppendToFile(file, text);
+bool JobWriteLogFile(const std::string& file, const std::string& text, std::string* why) {
+    errno = 0;
+    if (!file.empty() && platform::CreateParentFolders(file) && platform::AppendToFile(file, text))
+        return true;
+    if (why) {
+        const int error = errno;
+        if (file.empty())
+            *why = "no folder for it";
+        else if (platform::IsDirectory(file))
+            *why = "is a folder";
+        else if (platform::PathExists(file) && !platform::IsRegularFile(file))
+            *why = "not a regular file";
+        else
+            *why = std::strerror(error != 0 ? error : EIO);
+    }
+    return false;
 }
 
 namespace {
@@ -114,12 +128,12 @@ JobLogOutcome JobWriteDialogLog(const std::string& log_path, const platform::Loc
     JobLogOutcome out;
     const std::string name = JobDailyLogName(date);
     auto write_into = [&](const std::string& folder) {
-        errno = 0;
-        if (!folder.empty() && JobWriteLogFile(folder + name, text)) {
+        std::string why = "no folder for it";
+        if (!folder.empty() && JobWriteLogFile(folder + name, text, &why)) {
             out.file = folder + name;
             return true;
         }
-        out.reason = folder.empty() ? "no folder for it" : std::strerror(errno ? errno : EIO);
+        out.reason = why;
         return false;
     };
     const std::string folder = DialogLogFolder(log_path, program_folder);

@@ -77,8 +77,9 @@ std::string JobDefaultLogFolder();
 std::string JobAppendRecord(const std::string& path, int64_t old_size, bool dialog_form);
 
 // Appends the whole text to `file` in one write, creating the folders on the way.
-// False (and nothing reported) when it cannot be written.
-bool JobWriteLogFile(const std::string& file, const std::string& text);
+// False when it cannot be written, with why in `why` when given ("is a folder",
+// "not a regular file" or the system's words).
+bool JobWriteLogFile(const std::string& file, const std::string& text, std::string* why = nullptr);
 
 // What became of a dialog job's log.
 struct JobLogOutcome {

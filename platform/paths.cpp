@@ -160,17 +160,30 @@ bool AppendBytesToFile(const char* path, const char* bytes, size_t size) {
     // O_NONBLOCK: a FIFO planted at the log's name must not hang the program.
     int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return false;
+    // The system's refusal stays in errno for the caller (0 for a file that is
+    // not a regular one); the clean-up below must not replace it.
+    int error = 0;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) error = errno;
+    ok = ok && S_ISREG(st.st_mode);
     const off_t old_size = st.st_size;
+    errno = 0;
     size_t done = ok ? WriteToDescriptor(fd, bytes, size) : 0;
-    if (done != size) ok = false;
+    if (ok && done != size) {
+        ok = false;
+        error = errno != 0 ? errno : EIO;
+    }
     // A full disk leaves no torn record at the end: what was added is cut off.
     if (!ok && S_ISREG(st.st_mode) && done > 0) {
         int cut = ::ftruncate(fd, old_size);
         (void)cut;  // nothing more can be done about the file
     }
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) errno = error;
     return ok;
 }
 

@@ -55,7 +55,8 @@ struct FolderEntry {
 std::vector<FolderEntry> ListFolder(const std::string& folder);
 
 // Appends `bytes` to `path` in one write, creating the file (0666 less umask) when
-// missing. False when it cannot be opened or not every byte was written.
+// missing. False when it cannot be opened or not every byte was written, with the
+// system's error in errno (0 when the path is not a regular file).
 bool AppendToFile(const std::string& path, const std::string& bytes);
 // The same with async-signal-safe calls only, for the termination clean-up.
 bool AppendBytesToFile(const char* path, const char* bytes, size_t size);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -283,10 +285,14 @@ TEST(TessalineCli, ALogThatCannotBeWrittenIsReportedWithoutHanging) {
     WriteFile(dir / "bad.tif", "x");
     ASSERT_EQ(mkfifo((dir / "fifo.log").c_str(), 0600), 0);
     fs::create_directory(dir / "folder.log");
-    for (std::string log : {dir / "fifo.log", dir / "folder.log", std::string("/dev/full")}) {
+    // Each with why it could not be written.
+    const std::pair<std::string, std::string> logs[] = {{dir / "fifo.log", "not a regular file"},
+                                                        {dir / "folder.log", "is a folder"},
+                                                        {"/dev/full", "not a regular file"}};
+    for (const auto& [log, why] : logs) {
         SCOPED_TRACE(log);
         const std::string told =
-            "Tessaline Command Line: Could not write the log file " + log + "\n";
+            "Tessaline Command Line: Could not write the log file " + log + ": " + why + "\n";
         // A run that converted everything is no success without its log.
         CommandResult good =
             RunCli({"-#", "1", "-i", dir / "good.bmp", "-o", dir / "out", "-L", log});
@@ -317,7 +323,7 @@ TEST(TessalineCli, ALogThatRunsOutOfRoomIsCutBackAndReported) {
     EXPECT_EQ(r.err, (dir / "bad.tif") +
                          ": not an image file this program reads\nTessaline Command Line: False\n"
                          "Tessaline Command Line: Could not write the log file " +
-                         (dir / "run.log") + "\n");
+                         (dir / "run.log") + ": " + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(ReadFile(dir / "run.log"), earlier);
 }
 
