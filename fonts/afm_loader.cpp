@@ -9,6 +9,22 @@
 
 using namespace tess::engine;
 
+namespace {
+
+// Whether the metrics' own encoding puts at the codes of 'A' and 'a' glyphs named
+// as other characters.
+bool LettersAreSymbols(PdfDocument* document, const PdfFontRecord& row) {
+    auto other = [&](char32_t letter) {
+        for (const AfmCharMetric& m : row.afmMetrics)
+            if (m.code == static_cast<int32_t>(letter))
+                return PdfNamesOtherCharacter(document, m.name, letter);
+        return false;
+    };
+    return other(U'A') && other(U'a');
+}
+
+}  // namespace
+
 int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontName,
                    int encodingIndex, const char* path) {
     if (!PdfIsValid(document) || row == nullptr || fontName == nullptr || path == nullptr) return 0;
@@ -20,6 +36,12 @@ int PdfLoadAfmFont(PdfDocument* document, PdfFontRecord* row, const char* fontNa
     if (row->name != fontName)
         PdfErrorHook(document, kPdfErrWarning,
                      "AFM file %s names another font than the one asked for", path);
+    // A symbol font names its symbols at the codes of the Latin letters: winansi
+    // names none of its glyphs, and it is set in its own encoding instead.
+    if (encodingIndex == 0 && LettersAreSymbols(document, *row)) {
+        encodingIndex = kPdfEncodingBuiltin;
+        PdfErrorHook(document, kPdfErrWarning, "%s: builtin", fontName);
+    }
     row->encodingIndex = encodingIndex;
     AfmApplyWidths(row, encodingIndex == kPdfEncodingBuiltin
                             ? nullptr

@@ -95,6 +95,11 @@ int PdfCidOrderingSupplement(int ordering);
 // The ordering of a predefined CMap, or -1 for a name that is none.
 int PdfCMapOrdering(const char* cmapName);
 
+// Whether a glyph name says a character other than `letter` ("Alpha" or "a10" for
+// U+0041; not "A" or "uni0041"): a symbol font's own encoding names its symbols at
+// the codes of the Latin letters. An empty name says nothing.
+bool PdfNamesOtherCharacter(PdfDocument* document, const std::string& glyphName, char32_t letter);
+
 // The installed font fontconfig offers in place of a face name that no installed
 // font has (its substitute for the family), so that such a name still gets a font,
 // under the name asked for: the last source of a font.

@@ -67,3 +67,11 @@ const char* PdfGlyphNameForUnicode(PdfDocument*, uint32_t unicode) {
     }
     return nullptr;
 }
+
+namespace tess::engine {
+
+bool PdfNamesOtherCharacter(PdfDocument* document, const std::string& glyphName, char32_t letter) {
+    return !glyphName.empty() && PdfUnicodeForGlyphName(document, glyphName.c_str()) != letter;
+}
+
+}  // namespace tess::engine

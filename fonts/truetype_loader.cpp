@@ -24,26 +24,26 @@ bool Warn(PdfDocument* document) {
     return document->fontWarning != 0;
 }
 
-// Whether the glyph the Windows character map gives `letter` is named as some
-// other character: a symbol font laid over the ASCII codes names its Alpha or its
-// first dingbat there.
+// Whether the glyph the Windows character map gives `letter` is named as another
+// character.
 bool NamedOtherThan(PdfDocument* document, const TtfFontInfo& info, const CffFontInfo& cff,
                     char32_t letter) {
     const int glyph = TtfWinGlyphIndex(document, &info, letter);
     if (glyph <= 0 || static_cast<size_t>(glyph) >= cff.glyphNames.size()) return false;
-    const std::string& name = cff.glyphNames[static_cast<size_t>(glyph)];
-    return !name.empty() && PdfUnicodeForGlyphName(document, name.c_str()) != letter;
+    return PdfNamesOtherCharacter(document, cff.glyphNames[static_cast<size_t>(glyph)], letter);
 }
 
-// A symbol font: one whose Windows character map is the symbol one, or an
-// OpenType-CFF font that keeps its own symbols at the codes of the Latin letters
-// under a Unicode map (the Symbol and Dingbats fonts Debian gives for those names
-// do). Taken as text of the Windows code page, such a font would be written with an
-// encoding whose glyph names it does not have, and viewers would draw nothing.
-bool IsSymbolFont(PdfDocument* document, const TtfFontInfo& info) {
+// A symbol font: one whose Windows character map is the symbol one, or, asked for
+// in its own encoding or winansi, an OpenType-CFF font that keeps its symbols at the
+// codes of the Latin letters under a Unicode map (the Symbol and Dingbats fonts
+// Debian gives for those names do). Set in winansi, such a font would be written
+// with an encoding whose glyph names it does not have, and viewers would draw
+// nothing.
+bool IsSymbolFont(PdfDocument* document, const TtfFontInfo& info, int encodingIndex) {
     if (!info.win.present) return false;
     if (info.win.encodingId == 0) return true;
-    if (info.cff == nullptr) return false;
+    if (info.cff == nullptr || (encodingIndex != kPdfEncodingBuiltin && encodingIndex != 0))
+        return false;
     CffFontInfo cff;
     std::string error;
     if (!CffReadFont(info.data + info.cff->offset, info.cff->length, &cff, &error) || cff.cidKeyed)
@@ -238,7 +238,7 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
             return refuse(kPdfErrFile, "no glyf or loca table");
     }
     int errorClass = kPdfErrState;
-    const bool symbol = IsSymbolFont(document, info);
+    const bool symbol = IsSymbolFont(document, info, encodingIndex);
     if (!ChooseEncoding(document, info, symbol, faceName, row, &encodingIndex, &why, &errorClass))
         return refuse(errorClass, why);
     // fsType is a bit field; the low four bits 2 say the font may not be embedded.

@@ -78,3 +78,49 @@ TEST(ConvAddText, AType1FontFromTheResourceFile) {
               std::string::npos);
     EXPECT_NE(ToolOutput({"pdftotext", path, "-"}).find("Grüße, 5 €"), std::string::npos);
 }
+
+// A symbol font named with its AFM metrics names its own symbols at the codes of
+// the Latin letters, and winansi names none of its glyphs: its text is set in the
+// font's own encoding, measured with its symbols' widths, and drawn and read back
+// as those symbols.
+TEST(ConvAddText, ASymbolFontOfTheResourceFileIsSetInItsOwnEncoding) {
+    ScratchDir dir;
+    ToolOutput({"t1binary", kUrwFonts + "StandardSymbolsPS.t1", dir / "symbol.pfb"});
+    WriteFile(dir / "res", ".\n/" + kUrwFonts +
+                               "\nFontAFM\nStandardSymbolsPS=StandardSymbolsPS.afm\n"
+                               "D050000L=D050000L.afm\n.\nFontOutline\nStandardSymbolsPS==" +
+                               (dir / "symbol.pfb") + "\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    struct Case {
+        const char* font;
+        const char* text;
+        int width;  // at 40 points
+    };
+    // alpha 631 + beta 549 + chi 549; the dingbats a10 692 and a60 789.
+    for (const Case c : {Case{"StandardSymbolsPS", "abc", 69}, Case{"D050000L", "Aa", 59}}) {
+        SCOPED_TRACE(c.font);
+        const std::string path = TestPdfPath(std::string("api-text-afm-") + c.font);
+        const int h = ConvCreateDocument(path.c_str());
+        ASSERT_NE(h, 0);
+        ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 40, c.font, nullptr), 1);
+        std::string text = c.text;
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 0, 0, text.data(), nullptr), c.width);
+        EXPECT_EQ(ConvAddText(h, 20, 20, c.text, 0), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(path));
+    }
+    // With its program embedded every viewer reads the symbols back.
+    const std::string path = TestPdfPath("api-text-afm-symbol-embedded");
+    PdfDocument* doc = PdfCreateDocument(path.c_str());
+    ASSERT_NE(doc, nullptr);
+    PdfBeginPage(doc, 200, 100);
+    const int font = PdfFindFont(doc, "StandardSymbolsPS", "host", 1);
+    ASSERT_GE(font, 0);
+    PdfSetFont(doc, font, 40);
+    PdfSetTextPos(doc, 20, 40);
+    PdfShow(doc, "abc");
+    PdfEndPage(doc);
+    ASSERT_EQ(PdfEndDocument(doc), 1);
+    ASSERT_TRUE(PdfIsClean(path));
+    EXPECT_EQ(ToolOutput({"pdftotext", path, "-"}).substr(0, 6), "\u03B1\u03B2\u03C7");
+}
