@@ -72,7 +72,13 @@ void ReadHeader(png_structp png, png_infop pinfo, PngInfo& info) {
     info.interlaced = interlace != PNG_INTERLACE_NONE;
     if (depth == 16) png_set_strip_16(png);
     info.bitsPerComponent = depth == 16 ? 8 : depth;
-    if (type & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    if (type & PNG_COLOR_MASK_ALPHA) {
+        // Transparent pixels hold any colour (often black): the image is drawn over
+        // white, as every other image with alpha is, instead of showing it.
+        png_color_16 white{};
+        white.red = white.green = white.blue = white.gray = depth == 16 ? 0xFFFF : 0xFF;
+        png_set_background(png, &white, PNG_BACKGROUND_GAMMA_FILE, 0, 1.0);
+    }
     // Samples are kept as stored: shifting grey to its sBIT depth darkens the image.
     switch (type) {
         case PNG_COLOR_TYPE_PALETTE: {

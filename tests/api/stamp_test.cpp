@@ -381,6 +381,65 @@ TEST_F(Stamping, TiffImagesOfEveryFormShow) {
     }
 }
 
+// PNG image stamps with alpha, 8 and 16 bits, colour and grey, are drawn over
+// white, as every other image with alpha is: the colour their transparent pixels
+// hold (black here) never shows, and half-transparent ones blend.
+TEST_F(Stamping, PngImagesWithAlphaAreDrawnOverWhite) {
+    // 40 x 30 transparent black, an opaque square at x 5 and a half-transparent one
+    // at x 25, 10 pixels each way from y 10.
+    const std::string rgba = dir_ / "rgba.png", grey = dir_ / "grey.png";
+    CommandResult r = RunCommand({"/usr/bin/python3", "-c", R"(
+import sys
+from PIL import Image
+im = Image.new('RGBA', (40, 30), (0, 0, 0, 0))
+for x0, alpha in ((5, 255), (25, 128)):
+    for y in range(10, 20):
+        for x in range(x0, x0 + 10):
+            im.putpixel((x, y), (200, 0, 0, alpha))
+im.save(sys.argv[1])
+im.convert('LA').save(sys.argv[2])
+)",
+                                  rgba, grey});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& from : {rgba, grey}) {
+        r = RunCommand(
+            {"gm", "convert", from, "-depth", "16",
+             (from == rgba ? "PNG64:" : "") + from.substr(0, from.size() - 4) + "16.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    struct Case {
+        std::string file;
+        int opaque[3];  // the opaque square; the half-transparent one is halfway to white
+    };
+    const Case cases[] = {{rgba, {200, 0, 0}},
+                          {dir_ / "rgba16.png", {200, 0, 0}},
+                          {grey, {60, 60, 60}},
+                          {dir_ / "grey16.png", {60, 60, 60}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Copy("rotated.pdf");
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
+        ASSERT_EQ(ConvAddImageStamp(h, c.file.c_str(), 50, 60, 0, 0, 0, 0, 0, 0), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        EXPECT_TRUE(PdfIsClean(path));
+        const RenderedPage px = RenderPageAt72(path, 1);
+        auto expect = [&](int x, int y, const int want[3]) {
+            const unsigned char* got = px.At(50 + x, 60 + y);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(got[i], want[i], 8) << "at " << x << "," << y << " sample " << i;
+        };
+        const int white[3] = {255, 255, 255};
+        int half[3];
+        for (int i = 0; i < 3; ++i) half[i] = (c.opaque[i] * 128 + 255 * 127) / 255;
+        expect(2, 2, white);
+        expect(37, 27, white);
+        expect(10, 15, c.opaque);
+        expect(30, 15, half);
+    }
+}
+
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
     // A file of cross-reference streams, as qpdf writes them.
     const std::string streams = dir_ / "streams.pdf";
