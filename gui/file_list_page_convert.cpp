@@ -76,6 +76,9 @@ void CFileListPage::OnConvert() {
         rows = std::move(sorted);
     }
     files_.TakeJobRows(rows);
+    // Until the job says otherwise, each row names the PDF planned for it, not
+    // the one an earlier job wrote (rows a resumed job passes over keep theirs).
+    if (!job->resume) files_.RefreshOutputs(out_);
     ShowAllRows();
 
     job->settings = settings_;

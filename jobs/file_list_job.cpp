@@ -118,6 +118,8 @@ class FileListRun {
         const std::string why = ok ? std::string() : reason.empty() ? "not converted" : reason;
         job_.rows[row].status = status;
         job_.rows[row].reason = why;
+        // A row succeeds only once its document was written, under this name.
+        job_.rows[row].written = ok ? result_.final_output : std::string();
         ok ? ++result_.succeeded : ++result_.failed;
         Tell(cb_.row_status, row, status, why);
     }

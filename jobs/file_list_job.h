@@ -50,6 +50,9 @@ struct JobRow {
     // (libtiff: ...)", "cannot create: Permission denied"); empty unless its status
     // is "Failed".
     std::string reason = {};
+    // The PDF the row's pages were written into, when "Succeed": the name the
+    // existing-output rule gave (a numbered name, or the file chosen to replace).
+    std::string written = {};
 };
 
 // Column 3 of a row: the output the row goes to in `mode` (a folder ends in '/').

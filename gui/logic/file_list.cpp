@@ -138,6 +138,9 @@ void FileList::TakeJobRows(const std::vector<jobs::JobRow>& rows) {
         rows_[i].done = rows[i].done ? 1 : 0;
         rows_[i].status = rows[i].status;
         rows_[i].reason = rows[i].reason;
+        // A converted row names the file its pages went into, which the
+        // existing-output rule may have numbered.
+        if (!rows[i].written.empty()) rows_[i].output = rows[i].written;
     }
 }
 

@@ -77,7 +77,7 @@ class FileList {
     void SetStatus(size_t row, std::string status, std::string reason = {});
 
     // The rows as the conversion job takes them (path, done flag, status), and
-    // their done flags and statuses taken back from the job's copy.
+    // their done flags, statuses and written PDFs taken back from the job's copy.
     std::vector<jobs::JobRow> JobRows() const;
     void TakeJobRows(const std::vector<jobs::JobRow>& rows);
     // Puts the rows in the order `order` lists their present places (a

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
@@ -177,6 +179,7 @@ TEST_F(ConvertFixture, StopEndsAfterTheRowAndTheResumeQuestionDecides) {
     EXPECT_EQ(Statuses(), "Succeed - -");
     EXPECT_EQ(ReadFile(dir / "out/one.pdf"), "old");
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one001.pdf"));
+    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one001.pdf");
     EXPECT_FALSE(Exists(dir / "out/two.pdf"));
     EXPECT_TRUE(actions.calls.empty()) << "a stopped job runs no action";
 
@@ -187,6 +190,9 @@ TEST_F(ConvertFixture, StopEndsAfterTheRowAndTheResumeQuestionDecides) {
     EXPECT_EQ(Statuses(), "Succeed Succeed Succeed");
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
     EXPECT_FALSE(Exists(dir / "out/one002.pdf"));
+    // The row passed over still names the PDF it went into.
+    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one001.pdf");
+    EXPECT_EQ(Cell(1, 3).toStdString(), dir / "out/two.pdf");
 
     // Every row done: no question, and the rule's ask now replaces the files.
     existing_answer = [](const QString& existing) { return existing; };
@@ -196,6 +202,7 @@ TEST_F(ConvertFixture, StopEndsAfterTheRowAndTheResumeQuestionDecides) {
     EXPECT_EQ(Statuses(), "Succeed Succeed Succeed");
     EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
     EXPECT_EQ(tess::test::PdfPageCount(dir / "out/one.pdf"), 3);
+    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one.pdf");  // the file chosen to replace
 }
 
 TEST_F(ConvertFixture, NoToTheResumeQuestionConvertsEveryRowAgain) {
@@ -363,6 +370,56 @@ TEST_F(ConvertFixture, AFailedRowTellsWhyAndAnUnwrittenNameIsNotShown) {
     EXPECT_EQ(Statuses(), "Succeed");
     EXPECT_EQ(List()->topLevelItem(0)->toolTip(4), "");
     EXPECT_EQ(OutputBox()->text().toStdString(), dir / "out/all001.pdf");
+}
+
+// A converted row names the PDF its pages went into: an output that existed
+// gives a numbered name, and the row shows that one, not the older file it would
+// otherwise point at. A failed row keeps the name planned for it, and another
+// mode plans the names anew.
+TEST_F(ConvertFixture, ARowNamesThePdfItWasWrittenTo) {
+    struct Case {
+        const char* keys;
+        std::map<std::string, std::string> outputs;  // image -> column 3
+    } cases[] = {
+        {"outMode=0\r\nexists=2\r\n",
+         {{"one.tif", "out/all001.pdf"},
+          {"bad.tif", "out/all.pdf"},
+          {"photo.bmp", "out/all001.pdf"}}},
+        {"outMode=1\r\nexists=2\r\n",
+         {{"one.tif", "out/one001.pdf"},
+          {"bad.tif", "out/bad.pdf"},
+          {"photo.bmp", "out/photo.pdf"}}},
+        {"outMode=2\r\nexists=2\r\n",
+         {{"one.tif", "out/in001.pdf"}, {"bad.tif", "out/in.pdf"}, {"photo.bmp", "out/in001.pdf"}}},
+        {"outMode=1\r\nexists=1\r\n",
+         {{"one.tif", "out/one.pdf"}, {"bad.tif", "out/bad.pdf"}, {"photo.bmp", "out/photo.pdf"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // Outputs that exist already (only their names count), and none numbered.
+        for (const char* name : {"all", "one", "in"}) {
+            WriteFile(dir / "out/" + name + ".pdf", "old");
+            ::unlink((dir / "out/" + name + "001.pdf").c_str());
+        }
+        ::unlink((dir / "out/photo.pdf").c_str());
+        page->OnClearAll();
+        UseSettings(c.keys);
+        Add({"one.tif", "bad.tif", "photo.bmp"});
+        ASSERT_TRUE(ConvertAndWait());
+        for (size_t i = 0; i < page->files().size(); ++i) {
+            const FileListRow& row = page->files().row(i);
+            const std::string image = row.path.substr(row.path.rfind('/') + 1);
+            SCOPED_TRACE(image);
+            EXPECT_EQ(row.status, image == "bad.tif" ? "Failed" : "Succeed");
+            const std::string shown = Cell(static_cast<int>(i), 3).toStdString();
+            EXPECT_EQ(shown, dir / c.outputs.at(image));
+            if (row.status == "Succeed") {
+                EXPECT_TRUE(tess::test::PdfIsClean(shown));
+            }
+        }
+    }
+    qobject_cast<QRadioButton*>(page->Control(1055))->click();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Cell(i, 3).toStdString(), dir / "out/all.pdf");
 }
 
 // A multi-page TIFF whose last page cannot be reached (a copy broken off inside
