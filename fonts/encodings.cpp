@@ -1,4 +1,6 @@
 // The built-in encodings: winansi, macroman and ebcdic, shared by all documents.
+#include <iterator>
+
 #include "fonts/font_layer.h"
 #include "fonts/generated_tables.h"
 
@@ -10,12 +12,9 @@ PdfEncoding MakeBuiltin(int index, const char* name, const char* pdfName) {
     PdfEncoding e;
     e.name = name;
     e.pdfName = pdfName;
-    e.unicode.assign(256, 0);
-    for (int code = 0; code < 256; ++code) {
-        const char* glyph = kPdfBuiltinGlyphNames[index][code];
-        e.glyphNames[static_cast<size_t>(code)] = glyph;
-        e.unicode[static_cast<size_t>(code)] = PdfUnicodeForGlyphName(nullptr, glyph);
-    }
+    e.unicode.assign(std::begin(kPdfBuiltinUnicode[index]), std::end(kPdfBuiltinUnicode[index]));
+    for (int code = 0; code < 256; ++code)
+        e.glyphNames[static_cast<size_t>(code)] = kPdfBuiltinGlyphNames[index][code];
     return e;
 }
 

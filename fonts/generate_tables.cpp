@@ -1,5 +1,6 @@
 // Build-time generator of the font layer's constant tables: the glyph list in its
-// two orders, the glyph names of the three built-in encodings, and the fourteen
+// two orders, the glyph names of the three built-in encodings and the Unicode
+// values the glyph list gives those names, and the fourteen
 // standard font rows read from their AFM files through the font layer's own reader.
 //
 //   generate_tables GLYPHLIST_DIR AFM_DIR OUTPUT.cpp
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     const std::vector<Pair> byUnicode = ReadGlyphList(glyphDir + "/by-unicode.txt");
     std::map<unsigned, std::string> nameOf;
     for (const Pair& p : byUnicode) nameOf[p.value] = p.name;
+    std::map<std::string, unsigned> valueOf;
+    for (const Pair& p : byName) valueOf[p.name] = p.value;
 
     std::ostringstream out;
     out << "// Generated at build time from fonts/data by generate_tables; do not edit.\n"
@@ -145,6 +148,26 @@ int main(int argc, char** argv) {
                 rules[e].rule(code, it == nameOf.end() || u == 0 ? std::string() : it->second);
             names[e].push_back(glyph);
             out << (glyph.empty() ? "nullptr" : Quote(glyph)) << (code < 255 ? ", " : "");
+        }
+        out << "},\n";
+    }
+    out << "};\n\n";
+    // Looked up here, once, rather than by every run that makes a document.
+    out << "const uint32_t kPdfBuiltinUnicode[3][256] = {\n";
+    for (int e = 0; e < 3; ++e) {
+        out << "    {";
+        for (int code = 0; code < 256; ++code) {
+            const std::string& glyph = names[e][static_cast<size_t>(code)];
+            unsigned value = 0;
+            if (!glyph.empty()) {
+                auto it = valueOf.find(glyph);
+                if (it == valueOf.end()) {
+                    std::cerr << "generate_tables: the glyph list has no " << glyph << "\n";
+                    return 1;
+                }
+                value = it->second;
+            }
+            out << "0x" << std::hex << value << std::dec << (code < 255 ? ", " : "");
         }
         out << "},\n";
     }

@@ -207,6 +207,19 @@ TEST(Encodings, EachTableIsItsCodePageWithTheDocumentedExceptions) {
     }
 }
 
+// Each code's Unicode value is the one the glyph list gives its glyph name, the
+// value text drawn in that encoding is read back as.
+TEST(Encodings, EachValueIsTheGlyphListsForItsName) {
+    for (int index = 0; index < 3; ++index) {
+        const PdfEncoding* enc = PdfBuiltinEncoding(index);
+        ASSERT_NE(enc, nullptr);
+        ASSERT_EQ(enc->unicode.size(), 256u);
+        for (size_t code = 0; code < 256; ++code)
+            EXPECT_EQ(enc->unicode[code], PdfUnicodeForGlyphName(nullptr, enc->glyphNames[code]))
+                << enc->name << " " << code;
+    }
+}
+
 TEST(Encodings, TellingRows) {
     const PdfEncoding* win = PdfBuiltinEncoding(0);
     const PdfEncoding* mac = PdfBuiltinEncoding(1);
