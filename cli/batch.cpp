@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/document_options.h"
 #include "cli/log.h"
 #include "cli/outputs.h"
 #include "jobs/log.h"
@@ -46,6 +47,16 @@ void WatermarkFailure(const CliOptions& options, const CliInputOutcome& outcome,
                                        ? platform::MakeAbsolute(options.image_watermark) +
                                              ": image watermark left out: " + text
                                        : text);
+}
+
+// The line of a PDF appended to while the command line asks for password
+// security: the file keeps its own (none, or what it was made with), so the pages
+// added are not protected as asked. It does not make an input fail.
+void SecurityNotApplied(const CliOptions& options, const jobs::JobOutputDocument& out,
+                        const std::string& written, CliBatchResult& result) {
+    if (written.empty() || !out.appended() || !CliSecurityAsked(options)) return;
+    result.failure_lines.push_back(
+        written + ": password security not applied: a file appended to keeps its own security");
 }
 
 // Closes `out` and counts what it left: the path written, or empty.
@@ -103,6 +114,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
         WatermarkFailure(options, outcomes[i], result);
     }
     OutputFailure(out, options.existing_rule, result);
+    SecurityNotApplied(options, out, written, result);
     for (size_t i = 0; i < inputs.size(); ++i) {
         log.Line(IndexRecord(i));
         log.Line("Input=" + inputs[i].path);
@@ -145,6 +157,7 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
             completed = outcome.completed() && !written.empty();
             InputFailure(input, outcome, out, result);
             WatermarkFailure(options, outcome, result);
+            SecurityNotApplied(options, out, written, result);
         }
         OutputFailure(out, rule, result);
         if (completed) {

@@ -15,4 +15,8 @@ inline constexpr const char* kCliDefaultProducer = "Tessaline Command Line";
 // its own security).
 void CliApplyDocumentOptions(int handle, const CliOptions& options);
 
+// Whether the command line asks for password security (a key length,
+// permissions or a password).
+bool CliSecurityAsked(const CliOptions& options);
+
 }  // namespace tess::cli

@@ -105,6 +105,8 @@ class JobOutputDocument {
     bool Open();
     bool is_open() const { return handle_ > 0; }
     int handle() const { return handle_; }
+    // True once the document is an existing PDF opened for appending.
+    bool appended() const { return appending_; }
 
     // Tells that one more page was placed into the document.
     void CountPlacedPage() { ++placed_pages_; }

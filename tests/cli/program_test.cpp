@@ -428,3 +428,67 @@ TEST(TessalineCli, AnOptionValueThatIsNotReadIsNamedAndAnOutputOrInputOneRefuses
     fs::copy_file(dir / "a.pdf", kept, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(tess::test::PdfIsClean(kept));
 }
+
+// An existing PDF keeps its own security when pages are appended to it: a command
+// line that asks for a password or permissions then gets a line saying they were
+// not applied (the pages still go in, and the exit code stays), and a new PDF takes
+// them as ever.
+TEST(TessalineCli, PasswordSecurityAnAppendCannotTakeIsTold) {
+    ScratchDir dir;
+    const std::string good = dir / "good.bmp";
+    fs::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp", good);
+    const std::string one = dir / "all.pdf", each = dir / "out/good.pdf";
+    const std::string told =
+        ": password security not applied: a file appended to keeps its own "
+        "security\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;  // after "-i good.bmp -M -L off"
+        std::string output;             // the PDF written
+        bool appended;                  // onto a PDF made first, without security
+        bool told;                      // the line names the output
+        int password_check;             // qpdf --requires-password: 0 needs one, 2 none
+    };
+    const Row rows[] = {
+        {"one PDF appended to, with a user password",
+         {"-o", one, "-#", "2", "-u", "secret"},
+         one,
+         true,
+         true,
+         2},
+        {"a PDF per input appended to, with permissions",
+         {"-o", dir / "out", "-#", "2", "-p", "4"},
+         each,
+         true,
+         true,
+         2},
+        {"appended to without security", {"-o", one, "-#", "2"}, one, true, false, 2},
+        {"replaced, with a user password",
+         {"-o", one, "-#", "1", "-u", "secret"},
+         one,
+         false,
+         false,
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(one);
+        fs::remove_all(dir / "out");
+        ASSERT_EQ(RunCli({"-i", good, "-M", "-L", "off", "-o", one}).status, 0);
+        ASSERT_EQ(RunCli({"-i", good, "-M", "-L", "off", "-o", dir / "out"}).status, 0);
+        std::vector<std::string> args = {"-i", good, "-M", "-L", "off"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        CommandResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, row.told ? row.output + told : "");
+        EXPECT_EQ(tess::test::PdfPageCount(row.output, row.password_check == 0 ? "secret" : ""),
+                  row.appended ? 2 : 1);
+        EXPECT_EQ(RunCommand({"qpdf", "--requires-password", row.output}).status,
+                  row.password_check);
+        if (row.password_check == 2) {
+            const std::string kept = tess::test::TestPdfPath("cli-append-keeps-security");
+            fs::copy_file(row.output, kept, fs::copy_options::overwrite_existing);
+            EXPECT_TRUE(tess::test::PdfIsClean(kept));
+        }
+    }
+}
