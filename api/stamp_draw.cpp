@@ -17,6 +17,7 @@
 #include "api/font_text.h"
 #include "api/format_detect.h"
 #include "api/stamp_macros.h"
+#include "api/tiff_probe.h"
 #include "engine/parameters.h"
 #include "engine/pdf.h"
 #include "engine/pdf_images.h"
@@ -190,25 +191,63 @@ int ConvStampImageKind(const std::string& path) {
 
 namespace {
 
-int OpenStampImage(PdfDocument* pdf, const std::string& path) {
+// An image of a stamp: the engine's image, and the orientation its file gives
+// (a TIFF page's Orientation tag; 1 for the other kinds), since the engine writes a
+// TIFF page's pixels as they are stored.
+struct StampImage {
+    int index = -1;
+    int orientation = 1;
+};
+
+StampImage OpenStampImage(PdfDocument* pdf, const std::string& path) {
     const int kind = ConvStampImageKind(path);
-    if (kind == 1) return PdfOpenImagePage(pdf, 1, path.c_str(), 1);
-    return kind == 0 ? -1 : PdfOpenImageFile(pdf, kind, path.c_str());
+    StampImage image;
+    if (kind == 1) {
+        image.index = PdfOpenImagePage(pdf, 1, path.c_str(), 1);
+        TiffPageLayout layout;
+        if (image.index >= 0 && TiffProbe(path).Read(1, layout))
+            image.orientation = layout.tags.orientation;
+    } else if (kind != 0) {
+        image.index = PdfOpenImageFile(pdf, kind, path.c_str());
+    }
+    return image;
 }
 
+// Where each orientation puts the unit square of the picture as stored (x along its
+// rows, y up from its last row) in the unit square of the picture as it stands:
+// mirrored, turned half-way, or turned a quarter round from orientation 5 on.
+constexpr float kStandUpright[8][6] = {
+    {1, 0, 0, 1, 0, 0},   {-1, 0, 0, 1, 1, 0}, {-1, 0, 0, -1, 1, 1}, {1, 0, 0, -1, 0, 1},
+    {0, -1, -1, 0, 1, 1}, {0, -1, 1, 0, 0, 1}, {0, 1, 1, 0, 0, 0},   {0, 1, -1, 0, 1, 0}};
+
 // Each drawing function answers false when the stamp has no room on the page.
-bool DrawImage(PdfDocument* pdf, const ConvStampItem& item, int image, const ShownPage& page) {
-    const double pw = PdfGetImageExtent(pdf, 1, image), ph = PdfGetImageExtent(pdf, 2, image);
+bool DrawImage(PdfDocument* pdf, const ConvStampItem& item, const StampImage& image,
+               const ShownPage& page) {
+    const double pw = PdfGetImageExtent(pdf, 1, image.index),
+                 ph = PdfGetImageExtent(pdf, 2, image.index);
     if (!(pw > 0 && ph > 0) || pw >= kMaxImageSide || ph >= kMaxImageSide) return true;
-    double w = item.width > 0 ? item.width : pw, h = item.height > 0 ? item.height : ph;
+    // The picture as it stands: one stored by columns is as wide as it is stored tall.
+    const bool byColumns = image.orientation >= 5;
+    const double sw = byColumns ? ph : pw, sh = byColumns ? pw : ph;
+    double w = item.width > 0 ? item.width : sw, h = item.height > 0 ? item.height : sh;
     if (item.width <= 0 && item.height <= 0 && item.scalePercent > 0) {
-        w = pw * item.scalePercent * 0.01;
-        h = ph * item.scalePercent * 0.01;
+        w = sw * item.scalePercent * 0.01;
+        h = sh * item.scalePercent * 0.01;
     }
     float rect[4];
     if (!EnterItem(pdf, item, w, h, page, rect)) return false;
-    PdfScale(pdf, static_cast<float>(w / pw), static_cast<float>(h / ph));
-    PdfPlaceImage(pdf, image, 0, 0, 1);
+    if (image.orientation == 1) {
+        PdfScale(pdf, static_cast<float>(w / pw), static_cast<float>(h / ph));
+    } else {
+        // The picture's extent onto the unit square, turned there, onto the box: in
+        // one matrix, as a scale of 1/pw would lose its digits.
+        const float* o = kStandUpright[image.orientation - 1];
+        const float m[6] = {static_cast<float>(w * o[0] / pw), static_cast<float>(h * o[1] / pw),
+                            static_cast<float>(w * o[2] / ph), static_cast<float>(h * o[3] / ph),
+                            static_cast<float>(w * o[4]),      static_cast<float>(h * o[5])};
+        PdfConcat(pdf, m);
+    }
+    PdfPlaceImage(pdf, image.index, 0, 0, 1);
     PdfRestore(pdf);
     return true;
 }
@@ -375,11 +414,11 @@ bool ConvDrawStamps(ConvDocument& doc) {
     // An image that cannot be read is missing from every page: the stamping failed,
     // though the other stamps are drawn.
     bool ok = true;
-    std::vector<int> images(doc.stamps.size(), -1);
+    std::vector<StampImage> images(doc.stamps.size());
     for (size_t i = 0; i < doc.stamps.size(); ++i) {
         if (doc.stamps[i].kind != ConvStampKind::kImage) continue;
         images[i] = OpenStampImage(pdf, doc.stamps[i].text);
-        if (images[i] >= 0) continue;
+        if (images[i].index >= 0) continue;
         ok = false;
         fail({doc.stamps[i].text, 0, EngineCause(pdf, "cannot be read as an image")});
     }
@@ -401,7 +440,7 @@ bool ConvDrawStamps(ConvDocument& doc) {
             bool placed = true;
             switch (item.kind) {
                 case ConvStampKind::kImage:
-                    placed = images[i] < 0 || DrawImage(pdf, item, images[i], page);
+                    placed = images[i].index < 0 || DrawImage(pdf, item, images[i], page);
                     break;
                 case ConvStampKind::kText:
                     placed = DrawText(doc, item, page, context);
@@ -419,8 +458,8 @@ bool ConvDrawStamps(ConvDocument& doc) {
             fail({{}, p, EngineCause(pdf, "the page could not be written again")});
         }
     }
-    for (int image : images)
-        if (image >= 0) PdfCloseImage(pdf, image);
+    for (const StampImage& image : images)
+        if (image.index >= 0) PdfCloseImage(pdf, image.index);
     if (!failure.cause.empty()) ConvRecordFailure(std::move(failure));
     return ok;
 }

@@ -429,8 +429,10 @@ bool DecodeTiffPage(TIFF* tif, const TiffPageTags& info, const TiffPlan& plan,
         return false;
     }
     pixels.resize(rasterBytes);
+    // Asked for in the page's own orientation, the reader turns nothing: the rows
+    // and columns stay as stored, as a page passed through keeps them.
     if (!TIFFReadRGBAImageOriented(tif, info.width, info.height,
-                                   reinterpret_cast<uint32_t*>(pixels.data()), ORIENTATION_TOPLEFT,
+                                   reinterpret_cast<uint32_t*>(pixels.data()), info.orientation,
                                    1)) {
         pixels.clear();
         error = "unreadable page data";

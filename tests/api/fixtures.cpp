@@ -367,6 +367,45 @@ std::vector<TiffPage> GreyLzwPages(int count) {
     return pages;
 }
 
+Raster Upright(const Raster& stored, int orientation) {
+    const bool byColumns = orientation >= 5 && orientation <= 8;
+    const int w = byColumns ? stored.height : stored.width;
+    const int h = byColumns ? stored.width : stored.height;
+    Raster r{w, h, std::vector<Rgb8>(static_cast<size_t>(w) * h)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int W = stored.width, H = stored.height;
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2:
+                    sx = W - 1 - x;
+                    break;
+                case 3:
+                    sx = W - 1 - x, sy = H - 1 - y;
+                    break;
+                case 4:
+                    sy = H - 1 - y;
+                    break;
+                case 5:
+                    sx = y, sy = x;
+                    break;
+                case 6:
+                    sx = y, sy = H - 1 - x;
+                    break;
+                case 7:
+                    sx = W - 1 - y, sy = H - 1 - x;
+                    break;
+                case 8:
+                    sx = W - 1 - y, sy = x;
+                    break;
+                default:
+                    break;
+            }
+            r.at(x, y) = stored.at(sx, sy);
+        }
+    return r;
+}
+
 bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages, const char* open_mode) {
     std::vector<TiffImage> images;
     for (const TiffPage& p : pages) {

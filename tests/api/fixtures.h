@@ -60,6 +60,11 @@ struct TiffPage {
 // drawn over white).
 Raster ExpectedPixels(const TiffPage& page);
 
+// The picture a page of the given orientation stands for: its stored rows and
+// columns read from the corner and in the direction the tag names. Pages stored
+// by columns (5 to 8) stand as tall as they are stored wide.
+Raster Upright(const Raster& stored, int orientation);
+
 // Writes the pages as one TIFF file (`open_mode` as libtiff takes it: "w8" makes
 // a little-endian BigTIFF, "w8b" a big-endian one); false when libtiff refuses.
 bool WriteTiff(const std::string& path, const std::vector<TiffPage>& pages,

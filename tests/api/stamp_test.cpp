@@ -440,6 +440,51 @@ im.convert('LA').save(sys.argv[2])
     }
 }
 
+// A TIFF image stamp stands as its Orientation tag says, whether the engine copies
+// its strips (LZW RGB, Group 4) or decodes it (RGB with alpha, CMYK): mirrored,
+// turned half-way, or turned a quarter round and as tall as it is stored wide.
+TEST_F(Stamping, TiffImagesStandAsTheirOrientationSays) {
+    struct Kind {
+        tess::test::PageKind kind;
+        int compression;
+    };
+    for (const Kind k :
+         {Kind{tess::test::PageKind::kRgb, 5}, Kind{tess::test::PageKind::kBilevel, 4},
+          Kind{tess::test::PageKind::kRgba, 1}, Kind{tess::test::PageKind::kCmyk, 1}}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(k.kind)) + " orientation " +
+                         std::to_string(orientation));
+            tess::test::TiffPage picture;
+            picture.kind = k.kind;
+            picture.width = 40;
+            picture.height = 24;
+            picture.compression = k.compression;
+            picture.orientation = orientation;
+            const std::string tiff = dir_ / "oriented.tif";
+            ASSERT_TRUE(tess::test::WriteTiff(tiff, {picture}));
+            const tess::test::Raster expected =
+                tess::test::Upright(tess::test::ExpectedPixels(picture), orientation);
+            const std::string path = Copy("rotated.pdf");
+            const int h = ConvOpenDocumentForStamp(path.c_str());
+            ASSERT_GT(h, 0);
+            ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
+            ASSERT_EQ(ConvAddImageStamp(h, tiff.c_str(), 50, 60, 0, 0, 0, 0, 0, 0), 1);
+            ASSERT_EQ(ConvCloseDocument(h), 1);
+            EXPECT_TRUE(PdfIsClean(path));
+            const RenderedPage px = RenderPageAt72(path, 1);
+            int differing = 0;
+            for (int y = 1; y < expected.height - 1; ++y)
+                for (int x = 1; x < expected.width - 1; ++x) {
+                    const unsigned char* got = px.At(50 + x, 60 + y);
+                    const tess::test::Rgb8& want = expected.at(x, y);
+                    differing += std::abs(got[0] - want.r) > 8 || std::abs(got[1] - want.g) > 8 ||
+                                 std::abs(got[2] - want.b) > 8;
+                }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 TEST_F(Stamping, OpeningReportsWhyItFailed) {
     // A file of cross-reference streams, as qpdf writes them.
     const std::string streams = dir_ / "streams.pdf";

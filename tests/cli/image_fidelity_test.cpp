@@ -104,48 +104,6 @@ TEST(ImageFidelity, TiledPagesConvertAsStripsDo) {
     }
 }
 
-// The picture a page of the given orientation stands for: its stored rows and
-// columns read from the corner and in the direction the tag names. Pages stored
-// by columns (5 to 8) stand as tall as they are stored wide.
-Raster Upright(const Raster& stored, int orientation) {
-    const bool byColumns = orientation >= 5 && orientation <= 8;
-    const int w = byColumns ? stored.height : stored.width;
-    const int h = byColumns ? stored.width : stored.height;
-    Raster r{w, h, std::vector<Rgb8>(static_cast<size_t>(w) * h)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int W = stored.width, H = stored.height;
-            int sx = x, sy = y;
-            switch (orientation) {
-                case 2:
-                    sx = W - 1 - x;
-                    break;
-                case 3:
-                    sx = W - 1 - x, sy = H - 1 - y;
-                    break;
-                case 4:
-                    sy = H - 1 - y;
-                    break;
-                case 5:
-                    sx = y, sy = x;
-                    break;
-                case 6:
-                    sx = y, sy = H - 1 - x;
-                    break;
-                case 7:
-                    sx = W - 1 - y, sy = H - 1 - x;
-                    break;
-                case 8:
-                    sx = W - 1 - y, sy = x;
-                    break;
-                default:
-                    break;
-            }
-            r.at(x, y) = stored.at(sx, sy);
-        }
-    return r;
-}
-
 // A page stands as its Orientation tag says, whatever its kind and whatever the
 // compression it gets: its own (its data passed through where it would be),
 // another lossless one, or the default JPEG. Pages stored by columns are turned
