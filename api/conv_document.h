@@ -2,6 +2,7 @@
 // The Conversion API's per-document state, kept in a record of its own beside the
 // engine's document context, and the program-wide table of handles.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,12 @@ bool ConvPathCanOpen(const char* path, const std::string& canonical);
 // Records the engine's reason for the failure of an operation on `pdf` (or
 // `fallback` when it gave none) and answers `result`.
 int ConvEngineRefused(PdfDocument* pdf, const char* fallback, int result = 0);
+// A new engine document that `attach` gives its file (answering 1); null, with the
+// reason recorded (the engine's, else `fallback`) and the document deleted, when
+// it cannot. `*answer`, when asked for, gets what `attach` answered; it stays
+// empty when no document could be made at all.
+PdfDocument* ConvAttachedDocument(const std::function<int(PdfDocument*)>& attach,
+                                  const char* fallback, std::optional<int>* answer = nullptr);
 // True while an open document writes a file (has a canonical path): only then
 // does a path need resolving to be compared.
 bool ConvAnyPathInUse();

@@ -59,13 +59,9 @@ int OpenDocumentHandle(const char* path, int (*open)(PdfDocument*, const char*),
     ConvRecordFailure("");
     std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
     if (!ConvPathCanOpen(path, canonical)) return 0;
-    PdfDocument* pdf = PdfNewDocument();
-    if (!pdf) return ConvRefused("out of memory");
-    if (open(pdf, path) != 1) {
-        ConvEngineRefused(pdf, "cannot open it");
-        PdfDeleteDocument(pdf);
-        return 0;
-    }
+    PdfDocument* pdf = ConvAttachedDocument([&](PdfDocument* fresh) { return open(fresh, path); },
+                                            "cannot open it");
+    if (!pdf) return 0;
     return ConvAdoptDocument(pdf, type, std::move(canonical));
 }
 
@@ -87,6 +83,21 @@ int EndDocument(PdfDocument* pdf) {
 int tess::api::ConvEngineRefused(PdfDocument* pdf, const char* fallback, int result) {
     const char* why = PdfGetErrorMessage(pdf);
     return ConvRefused(*why ? why : fallback, result);
+}
+
+PdfDocument* tess::api::ConvAttachedDocument(const std::function<int(PdfDocument*)>& attach,
+                                             const char* fallback, std::optional<int>* answer) {
+    PdfDocument* pdf = PdfNewDocument();
+    if (!pdf) {
+        ConvRecordFailure("out of memory");
+        return nullptr;
+    }
+    const int result = attach(pdf);
+    if (answer) *answer = result;
+    if (result == 1) return pdf;
+    ConvEngineRefused(pdf, fallback);
+    PdfDeleteDocument(pdf);
+    return nullptr;
 }
 
 int tess::api::ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::string canonical) {

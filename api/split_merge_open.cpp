@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "api/conv.h"
@@ -21,19 +22,12 @@ int ConvOpenCopySource(const std::string& path, PdfDocument** source) {
         ConvRecordFailure("encrypted: the pages of an encrypted file are not copied");
         return -2;
     }
-    PdfDocument* document = PdfNewDocument();
-    if (!document) {
-        ConvRecordFailure("out of memory");
-        return -1;
-    }
-    const int result = PdfAttachRead(document, path.c_str(), nullptr);
-    if (result != 1) {
-        ConvEngineRefused(document, "cannot open it");
-        PdfDeleteDocument(document);
-        return result < 0 ? result : -1;
-    }
-    *source = document;
-    return 1;
+    std::optional<int> answer;
+    *source = ConvAttachedDocument(
+        [&](PdfDocument* fresh) { return PdfAttachRead(fresh, path.c_str(), nullptr); },
+        "cannot open it", &answer);
+    if (*source) return 1;
+    return answer && *answer < 0 ? *answer : -1;
 }
 
 bool ConvSameFile(const std::string& a, const std::string& b) {
@@ -139,16 +133,10 @@ int ConvOpenMergeTarget(const char* path) try {
     if (!ConvPathCanOpen(path, canonical)) return 0;
     // No file yet: the output is made at the close, once no input can be the file
     // it would replace. Settings made meanwhile stay with the document.
-    PdfDocument* target = PdfNewDocument();
-    if (!target) {
-        ConvRecordFailure("out of memory");
-        return 0;
-    }
-    if (PdfOpenOutputFile(target, nullptr) != 1) {
-        ConvEngineRefused(target, "cannot create the document");
-        PdfDeleteDocument(target);
-        return 0;
-    }
+    PdfDocument* target =
+        ConvAttachedDocument([](PdfDocument* fresh) { return PdfOpenOutputFile(fresh, nullptr); },
+                             "cannot create the document");
+    if (!target) return 0;
     return NewHandle(target, path, std::move(canonical), ConvDocumentType::kDocMergeTarget);
 } catch (...) {
     return ConvThrown(0);

@@ -1,6 +1,7 @@
 // Stamping documents: an existing PDF opened to receive image, text and line stamps
 // on its pages. The stamps are kept in the order added and drawn when the handle is
 // closed, as one incremental update after the file's last byte.
+#include <optional>
 #include <string>
 
 #include "api/conv.h"
@@ -68,16 +69,13 @@ int ConvOpenDocumentForStamp(const char* path) try {
     ConvRecordFailure("");
     std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
     if (!ConvPathCanOpen(path, canonical)) return -1;
-    PdfDocument* pdf = PdfNewDocument();
+    std::optional<int> answer;
+    PdfDocument* pdf =
+        ConvAttachedDocument([&](PdfDocument* fresh) { return PdfAttachUpdate(fresh, path); },
+                             "cannot open it", &answer);
     if (!pdf) {
-        ConvRecordFailure("out of memory");
-        return -1;
-    }
-    const int result = PdfAttachUpdate(pdf, path);
-    if (result != 1) {
-        ConvEngineRefused(pdf, "cannot open it");
-        PdfDeleteDocument(pdf);
-        if (result == -3) return -3;
+        if (!answer) return -1;
+        if (*answer == -3) return -3;
         return PdfIsEncryptedFile(path) == 1 ? -2 : -1;
     }
     const int handle = ConvAdoptDocument(pdf, ConvDocumentType::kDocStamp, std::move(canonical));
