@@ -81,7 +81,8 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, int form, const QString& title,
     resize(360, 420);
     if (!initial_.empty()) SelectFolder(initial_);
 
-    // The tree reads folders in the background: rows that arrive above the start
+    // The tree reads folders in the background and sorts them a moment after
+    // they arrive: rows that arrive, or a sort that puts them, above the start
     // folder would push it out of sight. The view follows it until the user picks
     // another folder.
     following_start_ = tree_->currentIndex().isValid();
@@ -89,11 +90,13 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, int form, const QString& title,
             [this, start = QPersistentModelIndex(tree_->currentIndex())](const QModelIndex& now) {
                 if (now != start) following_start_ = false;
             });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+    auto follow = [this] {
         if (following_start_)
             QMetaObject::invokeMethod(this, &CFolderBrowser::FollowStartFolder,
                                       Qt::QueuedConnection);
-    });
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, follow);
 }
 
 void CFolderBrowser::SetFilterSet(int set) {

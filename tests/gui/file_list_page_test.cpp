@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -395,4 +396,40 @@ TEST(FolderPicker, FirstShowFitsTheFormatsAndShowsTheStartFolder) {
     EXPECT_TRUE(WaitFor(start_shown, 10000));
     EXPECT_EQ(tree->model()->data(tree->currentIndex()).toString(), "inner");
     tess::test::SaveScreenshot(&picker, "folder-picker-start.png");
+}
+
+// The tree sorts the folders it has read in the background, after they arrived:
+// a sort that moves the start folder (on a real display, /tmp's folders sorted a
+// moment after they came in) keeps it in sight until the user picks another.
+TEST(FolderPicker, TheStartFolderStaysInSightWhenTheTreeIsSorted) {
+    ScratchDir dir;
+    for (int i = 0; i < 80; ++i) ::mkdir((dir / ("f" + std::to_string(100 + i))).c_str(), 0700);
+    tess::platform::CreateParentFolders(dir / "zz-start/");
+    QWidget owner;
+    CFolderBrowser picker(&owner, 1, "Please Select Folder", dir / "zz-start", false, 0);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTreeView* tree = picker.tree();
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    QModelIndex folder = model->index(QString::fromStdString(dir.path()));
+    ASSERT_TRUE(WaitFor([&] { return model->rowCount(folder) == 81; }));
+    auto start_shown = [&] {
+        QRect row = tree->visualRect(tree->currentIndex());
+        return row.isValid() && tree->viewport()->rect().contains(row);
+    };
+    ASSERT_TRUE(WaitFor(start_shown, 10000));
+    // The last of 81 folders becomes the first: it moves far up in the tree.
+    model->sort(0, Qt::DescendingOrder);
+    QTest::qWait(100);
+    EXPECT_EQ(model->data(tree->currentIndex()).toString(), "zz-start");
+    EXPECT_TRUE(start_shown()) << tree->visualRect(tree->currentIndex()).y();
+
+    // Once the user picks another folder, the view is theirs.
+    QModelIndex other = model->index(QString::fromStdString(dir / "f100"));
+    tree->setCurrentIndex(other);
+    tree->scrollToTop();
+    model->sort(0, Qt::AscendingOrder);
+    QTest::qWait(100);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), 0);
 }
