@@ -86,6 +86,33 @@ class Stamping : public ::testing::Test {
         return path;
     }
 
+    // Stamps `image` 50 and 60 points from the top-left corner of page 1 of a copy of
+    // rotated.pdf, and counts the pixels of `expected` (but for a border of `margin`)
+    // that come out otherwise; -1 when the stamping fails.
+    int StampedPixelsDiffering(const std::string& image, const tess::test::Raster& expected,
+                               int margin) {
+        const std::string path = Copy("rotated.pdf");
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        EXPECT_GT(h, 0);
+        ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
+        if (h <= 0 || ConvAddImageStamp(h, image.c_str(), 50, 60, 0, 0, 0, 0, 0, 0) != 1 ||
+            ConvCloseDocument(h) != 1) {
+            ADD_FAILURE() << "stamping " << image << ": " << ConvGetLastFailure();
+            return -1;
+        }
+        EXPECT_TRUE(PdfIsClean(path));
+        const RenderedPage px = RenderPageAt72(path, 1);
+        int differing = 0;
+        for (int y = margin; y < expected.height - margin; ++y)
+            for (int x = margin; x < expected.width - margin; ++x) {
+                const unsigned char* got = px.At(50 + x, 60 + y);
+                const tess::test::Rgb8& want = expected.at(x, y);
+                differing += std::abs(got[0] - want.r) > 8 || std::abs(got[1] - want.g) > 8 ||
+                             std::abs(got[2] - want.b) > 8;
+            }
+        return differing;
+    }
+
     static std::unique_ptr<ScratchDir> folder_;
     ScratchDir dir_;
 };
@@ -361,23 +388,7 @@ TEST_F(Stamping, TiffImagesOfEveryFormShow) {
         SCOPED_TRACE(mode);
         const std::string tiff = dir_ / (std::string(mode) + ".tif");
         ASSERT_TRUE(tess::test::WriteTiff(tiff, {picture}, mode));
-        const std::string path = Copy("rotated.pdf");
-        const int h = ConvOpenDocumentForStamp(path.c_str());
-        ASSERT_GT(h, 0);
-        ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
-        ASSERT_EQ(ConvAddImageStamp(h, tiff.c_str(), 50, 60, 0, 0, 0, 0, 0, 0), 1);
-        ASSERT_EQ(ConvCloseDocument(h), 1);
-        EXPECT_TRUE(PdfIsClean(path));
-        const RenderedPage px = RenderPageAt72(path, 1);
-        int differing = 0;
-        for (int y = 2; y < picture.height - 2; ++y)
-            for (int x = 2; x < picture.width - 2; ++x) {
-                const unsigned char* got = px.At(50 + x, 60 + y);
-                const tess::test::Rgb8& want = expected.at(x, y);
-                differing += std::abs(got[0] - want.r) > 8 || std::abs(got[1] - want.g) > 8 ||
-                             std::abs(got[2] - want.b) > 8;
-            }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(StampedPixelsDiffering(tiff, expected, 2), 0);
     }
 }
 
@@ -464,23 +475,7 @@ TEST_F(Stamping, TiffImagesStandAsTheirOrientationSays) {
             ASSERT_TRUE(tess::test::WriteTiff(tiff, {picture}));
             const tess::test::Raster expected =
                 tess::test::Upright(tess::test::ExpectedPixels(picture), orientation);
-            const std::string path = Copy("rotated.pdf");
-            const int h = ConvOpenDocumentForStamp(path.c_str());
-            ASSERT_GT(h, 0);
-            ConvSetParam(h, CONV_STAMP_PAGE_RANGE, 1, 1, nullptr, nullptr);
-            ASSERT_EQ(ConvAddImageStamp(h, tiff.c_str(), 50, 60, 0, 0, 0, 0, 0, 0), 1);
-            ASSERT_EQ(ConvCloseDocument(h), 1);
-            EXPECT_TRUE(PdfIsClean(path));
-            const RenderedPage px = RenderPageAt72(path, 1);
-            int differing = 0;
-            for (int y = 1; y < expected.height - 1; ++y)
-                for (int x = 1; x < expected.width - 1; ++x) {
-                    const unsigned char* got = px.At(50 + x, 60 + y);
-                    const tess::test::Rgb8& want = expected.at(x, y);
-                    differing += std::abs(got[0] - want.r) > 8 || std::abs(got[1] - want.g) > 8 ||
-                                 std::abs(got[2] - want.b) > 8;
-                }
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(StampedPixelsDiffering(tiff, expected, 1), 0);
         }
     }
 }
