@@ -158,7 +158,17 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
 
 bool AppendBytesToFile(const char* path, const char* bytes, size_t size) {
     // O_NONBLOCK: a FIFO planted at the log's name must not hang the program.
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    // A file that this call makes and cannot write a byte into is taken away
+    // again: a log that cannot be written leaves no empty file behind.
+    bool made = false;
+    int fd = ::open(path, kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path, kFlags | O_CREAT | O_EXCL, 0666);
+        made = fd >= 0;
+        // Made meanwhile by another run, or a link to a file still to be made.
+        if (fd < 0 && errno == EEXIST) fd = ::open(path, kFlags | O_CREAT, 0666);
+    }
     if (fd < 0) return false;
     // The system's refusal stays in errno for the caller (0 for a file that is
     // not a regular one); the clean-up below must not replace it.
@@ -179,6 +189,8 @@ bool AppendBytesToFile(const char* path, const char* bytes, size_t size) {
         int cut = ::ftruncate(fd, old_size);
         (void)cut;  // nothing more can be done about the file
     }
+    // Unless another run has written into it meanwhile.
+    if (!ok && made && ::fstat(fd, &st) == 0 && st.st_size == 0) ::unlink(path);
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;

@@ -325,6 +325,15 @@ TEST(TessalineCli, ALogThatRunsOutOfRoomIsCutBackAndReported) {
                          "Tessaline Command Line: Could not write the log file " +
                          (dir / "run.log") + ": " + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(ReadFile(dir / "run.log"), earlier);
+
+    // A log that did not exist is not left behind empty.
+    r = RunCommand({"prlimit", "--fsize=0", "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                    kProgram, "-i", dir / "bad.tif", "-o", dir / "out", "-L", dir / "new.log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.ends_with("Tessaline Command Line: Could not write the log file " +
+                                (dir / "new.log") + ": " + std::strerror(EFBIG) + "\n"))
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "new.log"));
 }
 
 TEST(TessalineCli, LongPathsAreKeptWhole) {
