@@ -185,6 +185,14 @@ bool PdfCopiedObjectEdits(std::string_view text, const PdfObjectWalk& walk, PdfT
     const std::string length = std::to_string(walk.dataEnd - walk.dataStart);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (SameKey(KeyText(value, *entry), "/Length")) {
+            // The count takes the value's place whole: an edit within it (a token
+            // of no value written as null) would otherwise stand in its way.
+            edits->erase(std::remove_if(edits->begin(), edits->end(),
+                                        [&](const PdfTextEdit& e) {
+                                            return e.from >= entry->value &&
+                                                   e.to <= entry->valueEnd;
+                                        }),
+                         edits->end());
             edits->push_back({entry->value, entry->valueEnd, length});
             return true;
         }

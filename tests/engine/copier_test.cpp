@@ -246,6 +246,9 @@ TEST(Copier, ObjectsOfADamagedSourceAreWrittenWellFormed) {
     };
     const Case cases[] = {
         {"length-no-number", {{4, {0, stream("/Length ()", "stream\n", "\n")}}}},
+        // A /Length that reads as no value at all.
+        {"length-keyword", {{4, {0, stream("/Length J", "stream\n", "\n")}}}},
+        {"length-hex-of-other-characters", {{4, {0, stream("/Length <6g>", "stream\n", "\n")}}}},
         {"length-missing", {{4, {0, stream("", "stream\n", "\r\n")}}}},
         {"length-too-long", {{4, {0, stream("/Length 900", "stream\n", "\n")}}}},
         {"length-too-short", {{4, {0, stream("/Length 5", "stream\n", "\n")}}}},
