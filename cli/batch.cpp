@@ -43,10 +43,8 @@ void WatermarkFailure(const CliOptions& options, const CliInputOutcome& outcome,
     if (result.watermark_told || f.empty()) return;
     result.watermark_told = true;
     const std::string text = jobs::JobFailureText(f);
-    result.failure_lines.push_back(f.file.empty()
-                                       ? platform::MakeAbsolute(options.image_watermark) +
-                                             ": image watermark left out: " + text
-                                       : text);
+    result.failure_lines.push_back(
+        jobs::JobWatermarkNotice(platform::MakeAbsolute(options.image_watermark), f));
 }
 
 // The line of a PDF appended to while the command line asks for password
@@ -55,8 +53,7 @@ void WatermarkFailure(const CliOptions& options, const CliInputOutcome& outcome,
 void SecurityNotApplied(const CliOptions& options, const jobs::JobOutputDocument& out,
                         const std::string& written, CliBatchResult& result) {
     if (written.empty() || !out.appended() || !CliSecurityAsked(options)) return;
-    result.failure_lines.push_back(
-        written + ": password security not applied: a file appended to keeps its own security");
+    result.failure_lines.push_back(jobs::JobSecurityNotAppliedNotice(written));
 }
 
 // Closes `out` and counts what it left: the path written, or empty.

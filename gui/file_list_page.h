@@ -197,6 +197,7 @@ class CFileListPage : public CPage {
     std::string job_output_failure_;   // likewise: the output that failed, and why
     bool job_output_written_ = false;  // likewise: mode 0's document was written
     std::string job_log_notice_;       // likewise: what to say about the log
+    std::string job_notices_;          // likewise: the job's notices, one a line
     SessionActions session_actions_;
     SystemActions* system_actions_ = &session_actions_;
 

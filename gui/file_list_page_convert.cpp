@@ -133,6 +133,9 @@ void CFileListPage::RunJob() {
         job_output_failure_ = result.output_failure;
         job_output_written_ = result.final_output_written;
         job_log_notice_ = result.log_notice;
+        job_notices_.clear();
+        for (const std::string& notice : result.notices)
+            job_notices_ += (job_notices_.empty() ? "" : "\n") + notice;
     }
     OnPageThread(this, [this] { JobEnded(); });
 }
@@ -181,6 +184,8 @@ void CFileListPage::JobEnded() {
         prompts_.error(this, FromUtf8(kOutputFailedMessage + job_output_failure_));
     else if (!job_message_.empty() && prompts_.error)
         prompts_.error(this, FromUtf8(job_message_));
+    // What the rows cannot show: a watermark left out, security not applied.
+    if (!job_notices_.empty() && prompts_.error) prompts_.error(this, FromUtf8(job_notices_));
     if (!job_log_notice_.empty() && prompts_.error) prompts_.error(this, FromUtf8(job_log_notice_));
 }
 

@@ -20,4 +20,13 @@ std::string JobFailureText(const JobFailure& f, const JobOutputDocument* out) {
     return common::FailureLine(f.file, f.page, f.cause);
 }
 
+std::string JobWatermarkNotice(const std::string& watermark, const JobFailure& f) {
+    const std::string text = JobFailureText(f);
+    return f.file.empty() ? watermark + ": image watermark left out: " + text : text;
+}
+
+std::string JobSecurityNotAppliedNotice(const std::string& written) {
+    return written + ": password security not applied: a file appended to keeps its own security";
+}
+
 }  // namespace tess::jobs

@@ -32,4 +32,11 @@ bool JobIsOutputFailure(const JobFailure& f, const JobOutputDocument& out);
 // it has or would have had).
 std::string JobFailureText(const JobFailure& f, const JobOutputDocument* out = nullptr);
 
+// What a person is told of an image watermark left out of the pages, and why:
+// "/marks/logo.tif: image watermark left out: No such file or directory".
+std::string JobWatermarkNotice(const std::string& watermark, const JobFailure& f);
+// What a person is told of a PDF appended to while password security was asked
+// for: the file keeps its own security, so the pages added are not protected.
+std::string JobSecurityNotAppliedNotice(const std::string& written);
+
 }  // namespace tess::jobs

@@ -212,6 +212,8 @@ bool FileListRun::FinishDocument(std::string& why) {
     if (!written.empty()) {
         written_.Add(written);
         result_.final_output = written;  // a numbered name is settled only now
+        if (doc_->appended() && job_.settings.security == 1)
+            result_.notices.push_back(JobSecurityNotAppliedNotice(written));
     }
     why = doc_->failure();
     OutputFailed(doc_->final_path(), why);
@@ -349,6 +351,9 @@ FileListJobResult FileListRun::Run() {
             break;  // no output mode: nothing to convert into
     }
     if (api_lock_.owns_lock()) api_lock_.unlock();
+    if (!builder_.watermark_failure().empty())
+        result_.notices.push_back(
+            JobWatermarkNotice(job_.settings.imgWatermark, builder_.watermark_failure()));
     result_.stopped = Stopped();
     result_.log_text = log_.text();
     // The log first: an after-conversion action may end the session.

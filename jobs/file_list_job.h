@@ -136,6 +136,10 @@ struct FileListJobResult {
     // The first output that could not be created or written, and why:
     // "/out/a.pdf: cannot create: Permission denied". Empty when none failed.
     std::string output_failure;
+    // What the user is told beside the rows, which it does not make fail: the
+    // image watermark left out of the pages and why, each PDF appended to that
+    // keeps its own security though password security was asked for.
+    std::vector<std::string> notices;
 };
 
 // Runs the job to its end (or to the stop flag). Rows' `status` and `done` are

@@ -132,11 +132,22 @@ void JobPageBuilder::DrawDecorations() {
         JobDrawText(handle_, s.tWatermark, s.tsize > 0 ? s.tsize : auto_size, s.tcolor,
                     [&](int tw, int th) { return JobTextWatermarkPlace(s.tpos, w, h, tw, th); });
     }
-    // Only a regular file: a FIFO or a device named here would block the job.
-    if (s.image > 0 && !s.imgWatermark.empty() && s.imgWidth >= 1 && s.imgHeight >= 1 &&
-        platform::IsRegularFile(s.imgWatermark)) {
-        JobPoint at = JobWatermarkPlace(s.imgpos, w, h, s.imgWidth, s.imgHeight);
-        JobDrawImageWatermark(handle_, s.imgWatermark, {at.x, at.y, s.imgWidth, s.imgHeight});
+    // Only a regular file: a FIFO or a device named here would block the job. A
+    // watermark left out keeps why, for the person who asked for it.
+    if (s.image > 0 && !s.imgWatermark.empty() && s.imgWidth >= 1 && s.imgHeight >= 1) {
+        JobFailure why;
+        if (std::string unreadable = platform::FileReadFailure(s.imgWatermark);
+            !unreadable.empty()) {
+            why.cause = unreadable;
+        } else {
+            JobPoint at = JobWatermarkPlace(s.imgpos, w, h, s.imgWidth, s.imgHeight);
+            if (JobDrawImageWatermark(handle_, s.imgWatermark,
+                                      {at.x, at.y, s.imgWidth, s.imgHeight}) != 1) {
+                why = JobLastApiFailure();
+                if (why.empty()) why.cause = "it could not be drawn";
+            }
+        }
+        if (watermark_failure_.empty()) watermark_failure_ = why;
     }
 }
 

@@ -74,6 +74,8 @@ class JobPageBuilder {
 
     // Why the last BuildFrame placed nothing, for the user; empty when it did.
     const std::string& last_error() const { return last_error_; }
+    // Why the image watermark was first left out of a page; empty while it never was.
+    const JobFailure& watermark_failure() const { return watermark_failure_; }
 
     int page_counter() const { return page_counter_; }
 
@@ -119,6 +121,7 @@ class JobPageBuilder {
     JobGrid grid_;
     JobBox content_;
     std::string last_error_;
+    JobFailure watermark_failure_;
     OpenPage open_page_;
     // Pages begun so far; the page open when a file began, while that file may
     // still put images on it (-1: none), and whether it did.

@@ -543,6 +543,44 @@ TEST_F(ConvertFixture, ScreenshotsOfARowsReasonAndAnUnwritableOutputFolder) {
 
 // A log folder that cannot be written: the log goes where tessaline-cli's goes,
 // the user is told so once, and the records are there byte for byte.
+// What the rows cannot show is said once the job ends: an image watermark left out
+// of the pages names the file and why, and a PDF appended to while password
+// security was asked for says that it keeps its own. The rows still succeed.
+TEST_F(ConvertFixture, AWatermarkLeftOutAndSecurityNotAppliedAreTold) {
+    WriteFile(dir / "in/words.tif", "these are words, not an image");
+    const std::string mark = "exists=1\r\nimage=1\r\nimgWidth=40\r\nimgHeight=40\r\nimgWatermark=";
+    struct Case {
+        std::string keys;
+        std::string message;  // how the one notice begins; empty: no notice
+    } cases[] = {
+        {mark + dir / "in/none.tif\r\n",
+         dir / "in/none.tif: image watermark left out: No such file or directory"},
+        {mark + dir / "in/words.tif\r\n", dir / "in/words.tif: image watermark left out: "},
+        {mark + Sample("photo.bmp") + "\r\n", ""},
+        {"exists=3\r\nsecurity=1\r\nowner=own\r\n",
+         dir / "out/one.pdf: password security not applied: a file appended to keeps its own "
+               "security"},
+        {"exists=3\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        errors.clear();
+        page->OnClearAll();
+        UseSettings("outMode=1\r\n" + c.keys);
+        Add({"one.tif"});
+        ASSERT_TRUE(ConvertAndWait());
+        EXPECT_EQ(Statuses(), "Succeed");
+        EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
+        if (c.message.empty()) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1) << errors.join("|").toStdString();
+        EXPECT_TRUE(errors[0].startsWith(QString::fromStdString(c.message)))
+            << errors[0].toStdString();
+    }
+}
+
 TEST_F(ConvertFixture, ALogFolderThatCannotBeWrittenFallsBackAndSaysSoOnce) {
     const char* xdg = getenv("XDG_STATE_HOME");
     const std::string old_xdg = xdg ? xdg : "";
