@@ -1,5 +1,7 @@
 // Copying pages of a source file into a new file: the number map keyed by each
 // source object's number and generation, and a worklist instead of recursion.
+#include <strings.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -167,11 +169,15 @@ int PdfCopyNextPage(PdfDocument* output) try {
     std::vector<PdfDictEntry> entries;
     if (dict == kPdfNoPos || !PdfDictEntries(text, dict, &entries))
         return PageNotCopied(output, index);
-    // The page's own /Parent goes (every one, should it have more); the output's
-    // Pages node is written in its place.
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        if (entry->keyEnd - entry->key == 7 && PdfStartsWithNoCase(text, entry->key, "/Parent"))
+    // The page's own /Parent goes (every one, should it have more, however its
+    // name is spelt: "/Par#65nt" is the same key); the output's Pages node is
+    // written in its place.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const std::string key =
+            PdfNameChars(std::string_view(text).substr(entry->key, entry->keyEnd - entry->key));
+        if (strcasecmp(key.c_str(), "Parent") == 0)
             text.erase(entry->key, entry->valueEnd - entry->key);
+    }
     InlineAnnotsArray(s, &text, dict);
     const int32_t objectNumber = existing.pageNumbers[index];
     const int32_t generation = PdfOldGeneration(s.source, objectNumber);

@@ -261,6 +261,11 @@ TEST(Copier, ObjectsOfADamagedSourceAreWrittenWellFormed) {
                    " /Resources <</Font <</F1 5 0 R /F#31 5 0 R>> /Font <</F1 5 0 R>> >> >>"}},
           {5, {0, "<<" + font + " /Type /Font>>"}}}},
         {"no-endobj", {{4, {0, stream("/Length " + n, "stream\n", "\n"), false}}}},
+        {"parent-escaped",
+         {{3,
+           {0,
+            "<</Type /Page /Par#65nt 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+            "/Resources <</Font <</F1 5 0 R>> >> >>"}}}},
         {"no-endobj-last", {{5, {0, "<<" + font + ">>", false}}}},
         // Tokens that are no value, as a flipped bit leaves them: a keyword of no
         // meaning, a hexadecimal string holding other characters, a dictionary whose
