@@ -319,6 +319,9 @@ bool CWatchPage::CheckInputFolder() {
 
 void CWatchPage::SetStatus(const QString& text) {
     status_->setText(text.isEmpty() ? QString() : "Current: " + text);
+    // A long path with its reason runs past the line's end: the whole of it
+    // stays readable under the pointer.
+    status_->setToolTip(status_->text());
 }
 
 void CWatchPage::OnStartStop() {
@@ -354,6 +357,7 @@ void CWatchPage::OnStartStop() {
     pass_log_path_ = log_path_;
     first_output_failure_.clear();
     first_image_failure_.clear();
+    notices_.clear();
     // Monitoring ended by a signal or the session's end still logs every source
     // converted, moved or deleted.
     if (pass_log_on_ == 1) {
@@ -417,6 +421,10 @@ void CWatchPage::RunPass() {
         QMetaObject::invokeMethod(
             this, [this, reason, output] { NoteFailure(reason, output); }, Qt::QueuedConnection);
     };
+    hooks.notice = [this](const std::string& notice) {
+        QMetaObject::invokeMethod(
+            this, [this, notice] { NoteNotice(notice); }, Qt::QueuedConnection);
+    };
     jobs::RunWatchPass(pass_settings_, documents, tracker_, stop_, hooks);
 }
 
@@ -436,9 +444,19 @@ bool CWatchPage::AskExisting(const std::string& existing, std::string& chosen) {
 void CWatchPage::NoteFailure(const std::string& reason, bool output) {
     std::string& first = output ? first_output_failure_ : first_image_failure_;
     if (first.empty()) first = reason;
-    // The status line tells it at once (in one line); the source stays, or goes
-    // into "_failed" in interval mode.
-    QString line = FromUtf8(reason);
+    // The source stays, or goes into "_failed" in interval mode.
+    ShowOnStatus(reason);
+}
+
+void CWatchPage::NoteNotice(const std::string& notice) {
+    // Interval mode shows no message box, so it keeps none of them for one.
+    if (!pass_settings_.interval_mode) notices_ += (notices_.empty() ? "" : "\n") + notice;
+    ShowOnStatus(notice);
+}
+
+void CWatchPage::ShowOnStatus(const std::string& text) {
+    // The status line tells it at once, in one line.
+    QString line = FromUtf8(text);
     line.replace('\n', ' ');
     SetStatus(line);
 }
@@ -467,6 +485,9 @@ void CWatchPage::FinishMonitor(bool action_due) {
             prompts_.error(this, FromUtf8(kOutputFailedMessage + first_output_failure_));
         else if (!first_image_failure_.empty())
             prompts_.error(this, FromUtf8(first_image_failure_));
+        // What the log's "Succeed" cannot show: a watermark left out, security
+        // not applied.
+        if (!notices_.empty()) prompts_.error(this, FromUtf8(notices_));
     }
 }
 

@@ -126,6 +126,8 @@ class CWatchPage : public CPage {
     void FinishMonitor(bool action_due);
     bool AskExisting(const std::string& existing, std::string& chosen);
     void NoteFailure(const std::string& reason, bool output);
+    void NoteNotice(const std::string& notice);
+    void ShowOnStatus(const std::string& text);
     std::string& OutPath(int mode);
 
     WatchPrompts prompts_;
@@ -145,6 +147,8 @@ class CWatchPage : public CPage {
     // failure and by its own (the page's thread only).
     std::string first_output_failure_;
     std::string first_image_failure_;
+    // What a single pass tells beside its sources' results, one a line.
+    std::string notices_;
 
     // The page's settings; a pass takes its own copy under the lock, so the
     // settings sheet may reload them while the monitor runs.

@@ -1,8 +1,11 @@
 #include "jobs/watch_documents.h"
 
+#include <utility>
+
 #include "api/conv.h"
 #include "jobs/api_backend.h"
 #include "jobs/document_settings.h"
+#include "jobs/failure.h"
 
 namespace tess::jobs {
 
@@ -72,8 +75,21 @@ bool WatchJobDocuments::Close(int document) {
     bool ok = !written.empty() && !document_->write_failed();
     if (!ok && !document_->failure().empty())
         failure_ = document_->final_path() + ": " + document_->failure();
+    // The watermark is told with the first document closed after it was left
+    // out; a discarded one tells nothing, as its sources are converted again.
+    if (!watermark_told_ && !builder_.watermark_failure().empty()) {
+        watermark_told_ = true;
+        notices_.push_back(
+            JobWatermarkNotice(settings_.imgWatermark, builder_.watermark_failure()));
+    }
+    if (ok && document_->appended() && settings_.security == 1)
+        notices_.push_back(JobSecurityNotAppliedNotice(written));
     document_.reset();
     return ok;
+}
+
+std::vector<std::string> WatchJobDocuments::TakeNotices() {
+    return std::exchange(notices_, {});
 }
 
 void WatchJobDocuments::Discard(int document) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "jobs/clock.h"
 #include "jobs/convert_settings.h"
@@ -32,6 +33,7 @@ class WatchJobDocuments : public WatchDocuments {
     bool Close(int document) override;
     void Discard(int document) override;
     std::string failure() const override { return failure_; }
+    std::vector<std::string> TakeNotices() override;
 
   private:
     std::unique_lock<std::mutex> Lock();
@@ -47,6 +49,8 @@ class WatchJobDocuments : public WatchDocuments {
     int id_ = 0;
     JobAppendNotice append_notice_;
     std::string failure_;
+    std::vector<std::string> notices_;
+    bool watermark_told_ = false;  // the builder keeps the first failure only
 };
 
 }  // namespace tess::jobs

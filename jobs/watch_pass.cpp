@@ -182,6 +182,8 @@ void Pass::CloseDocument(int document, const std::vector<Entry>& entries, bool i
     // pages did: its record says so, as its move into "_failed" does.
     bool written = docs_.Close(document);
     const std::string output_failure = written ? std::string() : docs_.failure();
+    if (hooks_.notice)
+        for (const std::string& notice : docs_.TakeNotices()) hooks_.notice(notice);
     for (const Entry& e : entries) {
         record(e, written && e.result > 0);
         Dispose(e.path, written && e.result > 0, &e.before);

@@ -31,6 +31,10 @@ class WatchDocuments {
     // What the last Open, AddImage or Close that failed tells the person: the
     // output and why ("/out/a.pdf: cannot create: ..."), or the image's message.
     virtual std::string failure() const { return {}; }
+    // What the person is told of the documents closed so far beside their
+    // sources' results, taken once: an image watermark left out of the pages,
+    // a PDF appended to that keeps its own security though passwords were set.
+    virtual std::vector<std::string> TakeNotices() { return {}; }
 };
 
 struct WatchPassSettings {
@@ -57,6 +61,9 @@ struct WatchPassHooks {
     // A source was not converted, for this reason (`output`: its PDF could not be
     // made or written); told once its outcome is final.
     std::function<void(const std::string& reason, bool output)> failed;
+    // Something the person is told that does not make a source fail (see
+    // WatchDocuments::TakeNotices); told once its document is closed.
+    std::function<void(const std::string& notice)> notice;
 };
 
 inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";

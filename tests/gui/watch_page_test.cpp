@@ -249,6 +249,86 @@ TEST_F(WatchPageFixture, ASinglePassTellsWhichFileFailedAndWhy) {
     }
 }
 
+// A source converted with its image watermark left out, or appended into a PDF
+// that keeps its own security although passwords were set, still succeeds, and
+// the page says so on its status line; a single pass says it once more in a
+// message box when it ends, interval mode does not.
+TEST_F(WatchPageFixture, APassTellsAWatermarkLeftOutAndSecurityNotApplied) {
+    tess::test::WriteFile(dir / "words.tif", "these are words, not an image");
+    const std::string appended_to =
+        out + "a.pdf: password security not applied: a file appended to keeps its own security";
+    struct Case {
+        const char* name;
+        std::string watermark;  // the image watermark; empty: none
+        int exists;             // 3: append to out/a.pdf, written by the first case
+        int security;
+        bool interval;
+        std::string notice;  // how the notice begins; empty: none
+    } cases[] = {
+        {"watermark missing", dir / "none.tif", 2, 0, false,
+         dir / "none.tif: image watermark left out: No such file or directory"},
+        {"watermark not an image", dir / "words.tif", 2, 0, false,
+         dir / "words.tif: image watermark left out: "},
+        {"appended with passwords", "", 3, 1, false, appended_to},
+        {"appended with passwords, interval", "", 3, 1, true, appended_to},
+        {"appended, readable watermark", kScan, 3, 0, false, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const std::string input = dir / ("notice" + std::to_string(++n) + "/");
+        CopyScan(input + "a.tif");
+        SettingsWritePath("input", input);
+        SettingsWriteInt("image", c.watermark.empty() ? 0 : 1);
+        SettingsWritePath("imgWatermark", c.watermark);
+        SettingsWriteInt("imgWidth", 40);
+        SettingsWriteInt("imgHeight", 40);
+        SettingsWriteInt("exists", c.exists);
+        SettingsWriteInt("security", c.security);
+        SettingsWriteText("owner", "own");
+        SettingsWriteInt("runsec", c.interval ? 1 : 0);
+        SettingsWriteText("second", "30");
+        auto page = MakePage();
+        page->ShowPage();
+        page->OnStartStop();
+        const QString status = QString::fromStdString("Current: " + c.notice);
+        if (c.interval) {
+            ASSERT_TRUE(WaitFor([&] { return PathExists(input + "_converted/a.tif"); }));
+            ASSERT_TRUE(WaitFor([&] { return page->status_text().startsWith(status); }))
+                << page->status_text().toStdString();
+            page->OnStartStop();  // ends the monitor in its pause
+        }
+        ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
+        EXPECT_TRUE(tess::test::PdfIsClean(out + "a.pdf"));
+        // The source counts as converted: its record, and where it went.
+        std::string log = LogText();
+        size_t record = log.find("[Input]: " + input + "a.tif\r\n");
+        ASSERT_NE(record, std::string::npos) << log;
+        size_t state = log.find("[State]: ", record);
+        ASSERT_NE(state, std::string::npos) << log;
+        EXPECT_EQ(log.compare(state, 18, "[State]: Succeed\r\n"), 0) << log.substr(record);
+        EXPECT_TRUE(PathExists(input + (c.interval ? "_converted/a.tif" : "a.tif")));
+        if (c.interval || c.notice.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors[0].toStdString();
+            if (!c.interval) {
+                EXPECT_EQ(page->status_text().toStdString(), "Current: " + input + "a.tif");
+            }
+            continue;
+        }
+        if (n == 3) tess::test::SaveScreenshot(page.get(), "watch-notice.png");
+        EXPECT_TRUE(page->status_text().startsWith(status)) << page->status_text().toStdString();
+        // The line is longer than the page is wide: the whole of it is under the pointer.
+        EXPECT_EQ(page->Control(CWatchPage::kIdStatus)->toolTip(), page->status_text());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].startsWith(QString::fromStdString(c.notice)))
+            << errors[0].toStdString();
+        EXPECT_FALSE(errors[0].contains('\n')) << errors[0].toStdString();  // told once
+    }
+    for (const auto& e : tess::platform::ListFolder(out))
+        EXPECT_TRUE(tess::test::PdfIsClean(out + e.name));
+}
+
 TEST_F(WatchPageFixture, AutorunStartsAtTheFirstShowOnly) {
     SettingsWriteInt("autorun", 1);
     SettingsWriteInt("runsec", 1);
