@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,7 +152,7 @@ CWatchPage::~CWatchPage() {
 }
 
 QString CWatchPage::status_text() const {
-    return status_->text();
+    return status_->toolTip();
 }
 
 std::string& CWatchPage::OutPath(int mode) {
@@ -318,10 +319,20 @@ bool CWatchPage::CheckInputFolder() {
 }
 
 void CWatchPage::SetStatus(const QString& text) {
-    status_->setText(text.isEmpty() ? QString() : "Current: " + text);
-    // A long path with its reason runs past the line's end: the whole of it
-    // stays readable under the pointer.
-    status_->setToolTip(status_->text());
+    if (text.isEmpty()) {
+        status_->clear();
+        status_->setToolTip(QString());
+        return;
+    }
+    const QString prefix = "Current: ";
+    // A long path with its reason runs past the line's end. What matters most
+    // stands at the end (the file's name, what went wrong), so the line gives
+    // up the path's leading folders instead; the whole of it stays readable
+    // under the pointer.
+    const QFontMetrics metrics(status_->font());
+    const int room = status_->width() - metrics.horizontalAdvance(prefix);
+    status_->setText(prefix + metrics.elidedText(text, Qt::ElideLeft, room));
+    status_->setToolTip(prefix + text);
 }
 
 void CWatchPage::OnStartStop() {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -318,8 +319,20 @@ TEST_F(WatchPageFixture, APassTellsAWatermarkLeftOutAndSecurityNotApplied) {
         }
         if (n == 3) tess::test::SaveScreenshot(page.get(), "watch-notice.png");
         EXPECT_TRUE(page->status_text().startsWith(status)) << page->status_text().toStdString();
-        // The line is longer than the page is wide: the whole of it is under the pointer.
+        // A line longer than the page is wide is whole under the pointer, and the line
+        // itself gives up the path's leading folders, not the file's name and the cause
+        // at its end (the security notice, with the output's whole path, is such a line).
         EXPECT_EQ(page->Control(CWatchPage::kIdStatus)->toolTip(), page->status_text());
+        auto* label = qobject_cast<QLabel*>(page->Control(CWatchPage::kIdStatus));
+        ASSERT_NE(label, nullptr);
+        const QString shown = label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width())
+            << shown.toStdString();
+        if (n == 3 || shown != page->status_text()) {
+            EXPECT_TRUE(shown.startsWith(QString("Current: ") + QChar(0x2026)))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(page->status_text().right(60))) << shown.toStdString();
+        }
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].startsWith(QString::fromStdString(c.notice)))
             << errors[0].toStdString();
