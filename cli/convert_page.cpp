@@ -27,10 +27,7 @@ jobs::JobFailure AddImageWatermark(int handle, const CliOptions& o, int page_w, 
     if (w < 1 || h < 1) return {};
     const jobs::JobPoint at =
         jobs::JobWatermarkPlace(o.image_watermark_position, page_w, page_h, w, h);
-    if (jobs::JobDrawImageWatermark(handle, o.image_watermark, {at.x, at.y, w, h}) == 1) return {};
-    jobs::JobFailure why = jobs::JobLastApiFailure();
-    if (why.empty()) why.cause = "it could not be drawn";
-    return why;
+    return jobs::JobDrawImageWatermark(handle, o.image_watermark, {at.x, at.y, w, h});
 }
 
 }  // namespace

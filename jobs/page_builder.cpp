@@ -141,11 +141,8 @@ void JobPageBuilder::DrawDecorations() {
             why.cause = unreadable;
         } else {
             JobPoint at = JobWatermarkPlace(s.imgpos, w, h, s.imgWidth, s.imgHeight);
-            if (JobDrawImageWatermark(handle_, s.imgWatermark,
-                                      {at.x, at.y, s.imgWidth, s.imgHeight}) != 1) {
-                why = JobLastApiFailure();
-                if (why.empty()) why.cause = "it could not be drawn";
-            }
+            why = JobDrawImageWatermark(handle_, s.imgWatermark,
+                                        {at.x, at.y, s.imgWidth, s.imgHeight});
         }
         if (watermark_failure_.empty()) watermark_failure_ = why;
     }

@@ -33,10 +33,13 @@ void JobSetImageBox(int handle, const JobBox& box) {
                 std::to_string(box.height));
 }
 
-int JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
+JobFailure JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
     JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, 1, 1);
     JobSetImageBox(handle, box);
-    return ConvAddImageFile(handle, path.c_str());
+    if (ConvAddImageFile(handle, path.c_str()) == 1) return {};
+    JobFailure why = JobLastApiFailure();
+    if (why.empty()) why.cause = "it could not be drawn";
+    return why;
 }
 
 }  // namespace tess::jobs

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "jobs/decorations.h"
+#include "jobs/failure.h"
 #include "jobs/page_layout.h"
 
 namespace tess::jobs {
@@ -19,9 +20,10 @@ bool JobDrawText(int handle, const std::string& text, int size, int colour,
 // The first page of the image file `path` in `box`. Its own first page,
 // whichever page the page shows: the range set for the page's image would find
 // no page 2 in a one-page watermark. A watermark that cannot be drawn does not
-// make the page fail; the add-image result (1 drawn) tells it, for a caller that
-// says why.
-int JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box);
+// make the page fail: the answer says why it is missing ("it could not be drawn"
+// where the Conversion API kept no reason), for the caller to tell; empty when
+// it was drawn.
+JobFailure JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box);
 
 // ConvSetParam with texts that may be empty.
 int JobSetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},
