@@ -17,11 +17,12 @@
 #include "api/font_text.h"
 #include "api/format_detect.h"
 #include "api/stamp_macros.h"
-#include "api/tiff_probe.h"
 #include "engine/parameters.h"
 #include "engine/pdf.h"
 #include "engine/pdf_images.h"
 #include "fonts/fonts.h"
+#include "image_readers/tiff_page.h"
+#include "imaging/image_library.h"
 
 namespace tess::api {
 
@@ -204,9 +205,9 @@ StampImage OpenStampImage(PdfDocument* pdf, const std::string& path) {
     StampImage image;
     if (kind == 1) {
         image.index = PdfOpenImagePage(pdf, 1, path.c_str(), 1);
-        TiffPageLayout layout;
-        if (image.index >= 0 && TiffProbe(path).Read(1, layout))
-            image.orientation = layout.tags.orientation;
+        tess::image_readers::TiffPageTags tags;
+        if (image.index >= 0 && tess::imaging::ReadTiffPageTags(path, 0, &tags))
+            image.orientation = tags.orientation;
     } else if (kind != 0) {
         image.index = PdfOpenImageFile(pdf, kind, path.c_str());
     }
