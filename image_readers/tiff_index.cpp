@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace tess::image_readers {
@@ -66,33 +67,50 @@ uint64_t Unpack(TIFF* tif, const uint8_t* bytes, size_t size) {
     return value;
 }
 
-// Why the chain breaks after the directory at `last`, the last of `readable`;
-// empty when that directory's link ends the chain.
-std::string ChainBreak(TIFF* tif, const std::vector<uint64_t>& readable) {
+// Follows the chain of directories from the file's header, reading of each one its
+// entry count and its link to the next (the reads libtiff counts directories
+// with), and counts them into `index` with the reason the chain breaks off, if it
+// does. Unlike libtiff's count, a directory whose link is cut short counts: its
+// entries are whole, and libtiff reads it as the last one.
+void WalkChain(TIFF* tif, TiffDirectoryIndex* index) {
     const bool big = TIFFIsBigTIFF(tif) != 0;
     const size_t count_size = big ? 8 : 2, entry_size = big ? 20 : 12, link_size = big ? 8 : 4;
-    const uint64_t last = readable.back();
-    uint8_t bytes[8] = {};
-    if (!ReadRaw(tif, last, bytes, static_cast<tmsize_t>(count_size))) return {};
-    const uint64_t entries = Unpack(tif, bytes, count_size);
-    // The directory was read whole, so its link can be read.
-    const uint64_t link_at = last + count_size + entries * entry_size;
-    if (!ReadRaw(tif, link_at, bytes, static_cast<tmsize_t>(link_size))) return {};
-    const uint64_t next = Unpack(tif, bytes, link_size);
-    if (next == 0) return {};
-    for (size_t i = 0; i < readable.size(); ++i)
-        if (readable[i] == next)
-            return "the page directories loop back to page " + std::to_string(i + 1);
     const uint64_t size = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
-    if (next >= size) return "its page directory lies past the end of the file";
-    if (size - next < count_size) return "the file ends inside its page directory";
-    if (!ReadRaw(tif, next, bytes, static_cast<tmsize_t>(count_size)))
-        return "its page directory cannot be read";
-    const uint64_t next_entries = Unpack(tif, bytes, count_size);
-    if (next_entries > (size - next - count_size) / entry_size ||
-        (size - next - count_size) - next_entries * entry_size < link_size)
-        return "the file ends inside its page directory";
-    return "its page directory cannot be read";
+    uint8_t bytes[8] = {};
+    // The first link is the header's, after its byte order and version (and, in a
+    // BigTIFF file, its offset size and a reserved word).
+    if (!ReadRaw(tif, big ? 8 : 4, bytes, static_cast<tmsize_t>(link_size))) return;
+    uint64_t next = Unpack(tif, bytes, link_size);
+    std::unordered_map<uint64_t, int> seen;  // directory offset: its page
+    auto broken = [&](std::string why, int page) {
+        index->chainBreak = std::move(why);
+        index->chainBreakPage = page;
+    };
+    while (next != 0 && index->chained < kMaxChainedDirectories) {
+        const int page = index->chained + 1;
+        if (auto earlier = seen.find(next); earlier != seen.end())
+            return broken(
+                "the page directories loop back to page " + std::to_string(earlier->second), page);
+        if (next >= size) return broken("its page directory lies past the end of the file", page);
+        if (size - next < count_size)
+            return broken("the file ends inside its page directory", page);
+        if (!ReadRaw(tif, next, bytes, static_cast<tmsize_t>(count_size)))
+            return broken("its page directory cannot be read", page);
+        const uint64_t entries = Unpack(tif, bytes, count_size);
+        // libtiff takes no BigTIFF directory of more entries than a classic one holds.
+        if (big && entries > 0xFFFF) return broken("its page directory cannot be read", page);
+        const uint64_t room = size - next - count_size;
+        if (entries > room / entry_size)
+            return broken("the file ends inside its page directory", page);
+        seen.emplace(next, page);
+        ++index->chained;
+        if (room - entries * entry_size < link_size)
+            return broken("the file ends inside its link to the next page directory", page);
+        if (!ReadRaw(tif, next + count_size + entries * entry_size, bytes,
+                     static_cast<tmsize_t>(link_size)))
+            return broken("its page directory cannot be read", page);
+        next = Unpack(tif, bytes, link_size);
+    }
 }
 
 std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const platform::FileIdentity& id) {
@@ -100,7 +118,7 @@ std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const platform::FileI
     index->identity = id;
     index->settled = platform::IdentitySettled(id);
     // Counting follows the links only; it leaves the current directory alone.
-    index->chained = static_cast<int>(TIFFNumberOfDirectories(tif));
+    WalkChain(tif, index.get());
     int64_t walked = 0;
     // The freshly opened handle has directory 0 current (or failed to open); each
     // further directory is read from the link of the one before, with libtiff's own
@@ -108,18 +126,12 @@ std::shared_ptr<const TiffDirectoryIndex> Build(TIFF* tif, const platform::FileI
     if (TIFFCurrentDirectory(tif) == 0 && TIFFCurrentDirOffset(tif) != 0) {
         index->readable.push_back(TIFFCurrentDirOffset(tif));
         ++walked;
-        // Whether the walk reached a directory whose link ends the chain.
-        bool whole = false;
-        while (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories) {
-            whole = TIFFLastDirectory(tif) != 0;
-            if (whole || !TIFFReadDirectory(tif)) break;
+        // libtiff takes a link it cannot read whole as the end of the chain.
+        while (static_cast<int>(index->readable.size()) < kMaxIndexedDirectories &&
+               !TIFFLastDirectory(tif) && TIFFReadDirectory(tif)) {
             index->readable.push_back(TIFFCurrentDirOffset(tif));
             ++walked;
         }
-        // A walk that stopped short of the chain's end, not at the index's own limit:
-        // the file is read again to say why.
-        if (!whole && static_cast<int>(index->readable.size()) < kMaxIndexedDirectories)
-            index->chainBreak = ChainBreak(tif, index->readable);
     }
     std::lock_guard<std::mutex> hold(Lock());
     ++Counters().builds;

@@ -17,6 +17,8 @@ namespace tess::image_readers {
 
 // Directories past this many are reached the slow way (they are never indexed).
 inline constexpr int kMaxIndexedDirectories = 65535;
+// Directories past this many are not counted: libtiff numbers no more.
+inline constexpr int kMaxChainedDirectories = 1048576;
 
 struct TiffDirectoryIndex {
     platform::FileIdentity identity;
@@ -26,14 +28,17 @@ struct TiffDirectoryIndex {
     // the first one that cannot be read (a damaged directory, an offset past the end
     // of the file, a loop back to an earlier directory).
     std::vector<uint64_t> readable;
-    // Directories in the chain of next-directory links, readable or not, as libtiff
-    // counts them.
+    // Directories in the chain of next-directory links whose entries the file holds
+    // whole, readable or not. One whose link to the next is cut short counts: it is
+    // a whole page, and only what follows it is lost.
     int chained = 0;
-    // Why the chain goes on past the last readable directory but cannot be
-    // followed (the file ends inside the next directory, its link points past the
-    // end of the file or back to an earlier directory), for the page after the
-    // readable run; empty when the last readable directory ends the chain.
+    // Why the chain cannot be followed to its end (the file ends inside a directory
+    // or inside a link, a link points past the end of the file or back to an
+    // earlier directory); empty when the last directory's link ends the chain.
     std::string chainBreak;
+    // The page (from 1) that `chainBreak` is about: the last one counted when its
+    // own link is cut short, else the first one that cannot be reached.
+    int chainBreakPage = 0;
 };
 
 // The index of the file open as `tif` under `path`, built with a walk on `tif` when

@@ -96,10 +96,10 @@ struct TiffChainBreak {
 };
 
 // Number of directories of a TIFF file, 0 when it is unreadable. When the file's
-// chain of directories goes on past the pages counted but cannot be followed (the
-// file cut short inside a directory, a link past its end or back to an earlier
-// page), `cut_short` (when given) says so for the first page missing; else it is
-// emptied.
+// chain of directories cannot be followed to its end (the file cut short inside a
+// directory or inside a page's link to the next, a link past its end or back to an
+// earlier page), `cut_short` (when given) says so for the page whose link is cut
+// short, or else for the first page missing; else it is emptied.
 int TiffPageCount(const std::string& path, TiffChainBreak* cut_short = nullptr);
 // Tags of directory `page_index` (0-based), read without decoding image data; false
 // when the page does not exist.

@@ -36,8 +36,8 @@ void SilenceGlobalHandlers() {
 }
 
 // Page `page` of `path` opened read-only through the file's directory index; no
-// handle when the file is not a TIFF file or has no such page (as libtiff counts
-// directories along their links).
+// handle when the file is not a TIFF file or has no such page (as the chain of
+// directory links counts them).
 std::unique_ptr<TiffFile> OpenTiffPage(const std::string& path, int page) {
     SilenceGlobalHandlers();
     std::string why;
@@ -516,13 +516,12 @@ bool TiffLoad(const std::string& path, int page_index, Image* image) {
 
 namespace {
 
-// The pages an index counts, and in `cut_short` why the file goes on past them
-// without a way to reach the rest (a page the count includes tells its own reason
-// when it is converted).
+// The pages an index counts, and in `cut_short` why the chain of pages cannot be
+// followed to its end (a page the count includes that cannot be read tells its own
+// reason when it is converted).
 int CountedPages(const image_readers::TiffDirectoryIndex& index, TiffChainBreak* cut_short) {
-    if (cut_short && !index.chainBreak.empty() &&
-        index.chained <= static_cast<int>(index.readable.size()))
-        *cut_short = {static_cast<int>(index.readable.size()) + 1, index.chainBreak};
+    if (cut_short && !index.chainBreak.empty())
+        *cut_short = {index.chainBreakPage, index.chainBreak};
     return index.chained;
 }
 

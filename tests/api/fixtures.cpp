@@ -524,6 +524,31 @@ std::vector<uint64_t> TiffDirectoryOffsets(const std::string& path) {
     return offsets;
 }
 
+uint64_t TiffNextLinkAt(const std::string& bytes, uint64_t directory) {
+    const bool little = bytes[0] == 'I';
+    const bool big = static_cast<uint8_t>(bytes[little ? 2 : 3]) == 43;
+    const size_t count_size = big ? 8 : 2, entry_size = big ? 20 : 12;
+    uint64_t entries = 0;
+    for (size_t i = 0; i < count_size; ++i) {
+        const size_t byte = static_cast<size_t>(directory) + (little ? i : count_size - 1 - i);
+        entries |= uint64_t{static_cast<uint8_t>(bytes[byte])} << (8 * i);
+    }
+    return directory + count_size + entries * entry_size;
+}
+
+bool WriteTiffCutInLink(const std::string& path, const std::vector<TiffPage>& pages, int page,
+                        const char* open_mode) {
+    if (page < 0 || page >= static_cast<int>(pages.size()) || !WriteTiff(path, pages, open_mode))
+        return false;
+    const std::vector<uint64_t> offsets = TiffDirectoryOffsets(path);
+    if (offsets.size() != pages.size()) return false;
+    std::string bytes = ReadFile(path);
+    bytes.resize(static_cast<size_t>(TiffNextLinkAt(bytes, offsets[static_cast<size_t>(page)])) +
+                 2);
+    WriteFile(path, bytes);
+    return true;
+}
+
 bool WriteTiffCutInLastDirectory(const std::string& path, const std::vector<TiffPage>& pages) {
     if (pages.empty() || !WriteTiff(path, pages)) return false;
     const std::vector<uint64_t> offsets = TiffDirectoryOffsets(path);

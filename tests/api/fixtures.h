@@ -86,6 +86,16 @@ std::vector<uint64_t> TiffDirectoryOffsets(const std::string& path);
 // read, the last one cannot be reached. False when libtiff refuses.
 bool WriteTiffCutInLastDirectory(const std::string& path, const std::vector<TiffPage>& pages);
 
+// Where the link to the next directory of the directory at `directory` stands in
+// a TIFF file's bytes (classic or BigTIFF, either byte order).
+uint64_t TiffNextLinkAt(const std::string& bytes, uint64_t directory);
+
+// Writes the pages as one TIFF file (`open_mode` as WriteTiff takes it) cut short
+// two bytes into page `page`'s (from 0) link to the next directory: that page and
+// every one before it are whole, what follows is lost. False when libtiff refuses.
+bool WriteTiffCutInLink(const std::string& path, const std::vector<TiffPage>& pages, int page,
+                        const char* open_mode = "w");
+
 // CMYK JPEG files: a picture of saturated inks and a grey ramp, one kind of ink at a
 // time (where every reader's CMYK-to-RGB rule agrees), as RGB.
 Raster CmykPicture(int width, int height);

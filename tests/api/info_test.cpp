@@ -120,24 +120,18 @@ TEST(FileQueries, DamagedTiffsAnswerWithoutCrashing) {
 void SetNextLink(std::string& bytes, uint64_t at, uint64_t next) {
     const bool little = bytes[0] == 'I';
     const bool big = static_cast<uint8_t>(bytes[little ? 2 : 3]) == 43;
-    const size_t count_size = big ? 8 : 2, entry_size = big ? 20 : 12, link_size = big ? 8 : 4;
-    auto field = [&](uint64_t offset, size_t size, const uint64_t* value) {
-        uint64_t read = 0;
-        for (size_t i = 0; i < size; ++i) {
-            const size_t byte = static_cast<size_t>(offset) + (little ? i : size - 1 - i);
-            if (value) bytes[byte] = static_cast<char>(*value >> (8 * i));
-            read |= uint64_t{static_cast<uint8_t>(bytes[byte])} << (8 * i);
-        }
-        return read;
-    };
-    const uint64_t entries = field(at, count_size, nullptr);
-    field(at + count_size + entries * entry_size, link_size, &next);
+    const size_t link_size = big ? 8 : 4;
+    const uint64_t link = TiffNextLinkAt(bytes, at);
+    for (size_t i = 0; i < link_size; ++i)
+        bytes[static_cast<size_t>(link) + (little ? i : link_size - 1 - i)] =
+            static_cast<char>(next >> (8 * i));
 }
 
 // A multi-page TIFF whose chain of directories breaks off (the file cut inside a
-// directory, a link past its end or back to an earlier page) counts the pages that
-// can be read, and the count tells why the file is not whole; adding the whole
-// file places those pages and answers 0 with the same reason.
+// directory or inside a link, a link past its end or back to an earlier page)
+// counts the pages that can be read, and the count tells why the file is not
+// whole; adding the whole file places those pages and answers 0 with the same
+// reason.
 TEST(FileQueries, ATiffWhosePagesBreakOffSaysWhyWithItsCount) {
     ScratchDir dir;
     std::vector<TiffPage> pages(3, TiffPage{PageKind::kBilevel, 64, 48, COMPRESSION_CCITTFAX4});
@@ -161,6 +155,11 @@ TEST(FileQueries, ATiffWhosePagesBreakOffSaysWhyWithItsCount) {
          "page 3: its page directory lies past the end of the file"},
         {"page 3 links back to page 1", "w8", "loop", 3,
          "page 4: the page directories loop back to page 1"},
+        // The page whose link is cut is whole; what followed it is lost.
+        {"cut inside page 2's link, big-endian", "wb", "cut link", 2,
+         "page 2: the file ends inside its link to the next page directory"},
+        {"cut inside page 3's link, BigTIFF", "w8", "cut link", 3,
+         "page 3: the file ends inside its link to the next page directory"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -175,6 +174,8 @@ TEST(FileQueries, ATiffWhosePagesBreakOffSaysWhyWithItsCount) {
         if (damage == "cut at") bytes.resize(static_cast<size_t>(at[2]));
         if (damage == "past") SetNextLink(bytes, at[1], bytes.size() + 4096);
         if (damage == "loop") SetNextLink(bytes, at[2], at[0]);
+        if (damage == "cut link")
+            bytes.resize(static_cast<size_t>(TiffNextLinkAt(bytes, at[c.count - 1])) + 2);
         const std::string path = dir / ("damaged" + std::to_string(n++) + ".tif");
         WriteFile(path, bytes);
         char* s = const_cast<char*>(path.c_str());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "api/fixtures.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -226,6 +227,46 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
     EXPECT_EQ(ReadFile(dir / "run.log"), "[alder]\r\nCount=1\r\nOutput=" + unwritable +
                                              "\r\n[0000]\r\nInput=" + (dir / "lzw.tif") +
                                              "\r\nStatus=False\r\n");
+}
+
+// A TIFF file cut short inside a page's link to the next directory (two bytes into
+// it, as a copy broken off there leaves it) still holds that page whole: it and
+// every page before it go into the PDF, and the input fails naming the page whose
+// link is cut, in either byte order and offset size.
+TEST(CliCutTiff, ACutInsideAPagesLinkKeepsEveryWholePage) {
+    std::vector<tess::test::TiffPage> pages(3);
+    for (int i = 0; i < 3; ++i) {
+        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
+        pages[static_cast<size_t>(i)].seed = i;
+    }
+    const struct {
+        const char* name;
+        const char* mode;  // of the file written through libtiff
+    } files[] = {{"classic", "w"}, {"BigTIFF", "w8"}, {"big-endian", "wb"}};
+    int n = 0;
+    for (const auto& f : files) {
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(std::string(f.name) + ", cut inside page " + std::to_string(page) +
+                         "'s link");
+            ScratchDir dir;
+            const std::string in = dir / "scan.tif";
+            ASSERT_TRUE(tess::test::WriteTiffCutInLink(in, pages, page - 1, f.mode));
+            const std::string pdf = tess::test::TestPdfPath("cli-link-cut-" + std::to_string(n++));
+            fs::remove(pdf);
+            CommandResult r = RunCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kProgram,
+                                          "-M", "-i", in, "-o", pdf, "-L", dir / "run.log"});
+
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(FileLines(r.err),
+                      std::vector<std::string>{in + ": page " + std::to_string(page) +
+                                               ": the file ends inside its link to the next "
+                                               "page directory"});
+            ASSERT_TRUE(PdfIsClean(pdf));
+            EXPECT_EQ(tess::test::PdfPageCount(pdf), page);
+            const std::string log = ReadFile(dir / "run.log");
+            EXPECT_NE(log.find("Input=" + in + "\r\nStatus=False\r\n"), std::string::npos) << log;
+        }
+    }
 }
 
 // Where the cause is not the input itself, the line names the file at fault (the

@@ -1058,6 +1058,35 @@ TEST_F(FileListJobTest, AFailedImageLeavesNoBlankPage) {
     }
 }
 
+// A TIFF file cut short inside its last page's link to the next directory holds
+// every page whole, but not the proof that none followed: all its pages go into
+// the PDF, and its row and record fail with the page whose link is cut, while a
+// sound file beside it succeeds.
+TEST_F(FileListJobTest, ATiffCutInsideItsLastLinkFailsWithEveryPagePlaced) {
+    std::vector<test::TiffPage> pages(3);
+    for (int i = 0; i < 3; ++i) {
+        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
+        pages[static_cast<size_t>(i)].seed = i;
+    }
+    std::filesystem::create_directories(dir_ / "in");
+    const std::string cut = dir_ / "in/cut.tif";
+    ASSERT_TRUE(test::WriteTiffCutInLink(cut, pages, 2));
+    const std::string a = Tiff("in/a.tif", 64, 48);
+    FileListJob job = Job(kJobOnePdf, {cut, a});
+    job.out_path0 = test::TestPdfPath("jobs-link-cut");
+    std::filesystem::remove(job.out_path0);
+    job.log = 1;
+    job.log_path = dir_ / "logs";
+    FileListJobResult r = Run(job);
+
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Failed", "Succeed"}));
+    EXPECT_EQ(reasons_[0], "page 3: the file ends inside its link to the next page directory");
+    EXPECT_NE(r.log_text.find("[Input]: " + cut + "\r\n[State]: Failed\r\n"), std::string::npos)
+        << r.log_text;
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    EXPECT_EQ(PdfPageCount(job.out_path0), 3 + 1);
+}
+
 // A document that cannot be written whole (the file-size limit, like a full
 // disk): the old file is kept as it was, and its rows and their records say
 // "Failed". A FIFO in the list fails its row without blocking the job.

@@ -401,18 +401,20 @@ TEST_F(WatchFixture, RealDocumentsTakeNewNumberedNamesAndJudgeEveryFrame) {
 }
 
 // A multi-page TIFF whose later pages cannot be reached (the file cut short inside
-// a page directory) was not converted whole: the pages it has go into the PDF, but
-// it is logged as failed and never deleted or moved away as converted, while a
-// sound source beside it is.
+// a page directory, or inside the last page's link to the next) was not converted
+// whole: the pages it has go into the PDF, but it is logged as failed and never
+// deleted or moved away as converted, while a sound source beside it is.
 TEST_F(WatchFixture, ATiffCutShortIsNeverTakenAsConverted) {
     struct Case {
         const char* name;
         bool interval_mode, del_success;
+        bool in_link = false;  // cut inside the last page's link, not its directory
     };
     const Case cases[] = {
         {"interval mode", true, false},
         {"interval mode, deleting converted sources", true, true},
         {"one pass, deleting converted sources", false, true},
+        {"one pass, deleting converted sources, cut inside the last link", false, true, true},
     };
     std::vector<tess::test::TiffPage> pages(3);
     for (int i = 0; i < 3; ++i) {
@@ -425,7 +427,8 @@ TEST_F(WatchFixture, ATiffCutShortIsNeverTakenAsConverted) {
         const std::string folder = dir / ("in" + std::to_string(n) + "/");
         const std::string pdf = out + "all" + std::to_string(n++) + ".pdf";
         ASSERT_TRUE(tess::platform::CreateParentFolders(folder + "cut.tif"));
-        ASSERT_TRUE(tess::test::WriteTiffCutInLastDirectory(folder + "cut.tif", pages));
+        ASSERT_TRUE(c.in_link ? tess::test::WriteTiffCutInLink(folder + "cut.tif", pages, 2)
+                              : tess::test::WriteTiffCutInLastDirectory(folder + "cut.tif", pages));
         const std::string cut = ReadFile(folder + "cut.tif");
         WriteFile(folder + "a.tif", ReadFile(kScan));
         s.folder = folder;
@@ -438,7 +441,8 @@ TEST_F(WatchFixture, ATiffCutShortIsNeverTakenAsConverted) {
         RunWatchPass(s, real, tracker, stop, hooks);
 
         ASSERT_TRUE(tess::test::PdfIsClean(pdf));
-        EXPECT_EQ(tess::test::PdfPageCount(pdf), 3 + 2);  // the scan's, and the two cut short
+        // The scan's, and those of the file cut short.
+        EXPECT_EQ(tess::test::PdfPageCount(pdf), 3 + (c.in_link ? 3 : 2));
         EXPECT_NE(log.find("[Input]: " + folder + "cut.tif\n[State]: Failed\n"), std::string::npos)
             << log;
         EXPECT_NE(log.find("[Input]: " + folder + "a.tif\n[State]: Succeed\n"), std::string::npos)
