@@ -3,7 +3,8 @@
 // run-length coded) or 24 bits of colour, stored bottom-up or (uncompressed)
 // top-down. Palette images keep their palette at the depth its size gives (an
 // 8-bit palette of greys becoming grey values), indices beyond the palette and
-// pixels a run-length bitmap skips taking entry 0; 24-bit ones stay 24 bits.
+// pixels a run-length bitmap skips taking entry 0; 24-bit ones stay 24 bits. One
+// whose pixel offset points back into its headers or palette is refused.
 // Bit-field, 16- and 32-bit and OS/2 bitmaps are left to the codec module's reader.
 #include <cstdint>
 #include <cstring>
@@ -35,12 +36,13 @@ struct Layout : PlainFacts {
     int bits = 0;              // stored bits per pixel
     bool greyValues = false;
     std::vector<Rgb> palette;  // the file's entries
+    uint64_t paletteAt = 0;    // where the headers end
     uint64_t pixelsAt = 0;
     uint64_t stride = 0;
 };
 
 // Reads the headers; false when the bitmap is not one of ours.
-bool Classify(const std::string& d, Layout* layout) {
+bool ReadLayout(const std::string& d, Layout* layout) {
     Layout& l = *layout;
     if (d.size() < 54 || d.compare(0, 2, "BM") != 0) return false;
     const uint32_t headerSize = Le32(d, 14);
@@ -68,6 +70,7 @@ bool Classify(const std::string& d, Layout* layout) {
     }
     l.pixelsAt = Le32(d, 10);
     l.stride = (uint64_t{l.width} * l.bits + 31) / 32 * 4;
+    l.paletteAt = 14 + uint64_t{headerSize};
     if (l.bits == 24) {
         l.depth = 24;
         return true;
@@ -75,11 +78,10 @@ bool Classify(const std::string& d, Layout* layout) {
     uint32_t colours = Le32(d, 46);
     if (colours == 0) colours = 1u << l.bits;
     if (colours > (1u << l.bits)) return false;
-    const uint64_t paletteAt = 14 + uint64_t{headerSize};
-    if (paletteAt + uint64_t{colours} * 4 > d.size()) return false;
+    if (l.paletteAt + uint64_t{colours} * 4 > d.size()) return false;
     bool grey = true;
     for (uint32_t i = 0; i < colours; ++i) {
-        const size_t at = static_cast<size_t>(paletteAt + uint64_t{i} * 4);
+        const size_t at = static_cast<size_t>(l.paletteAt + uint64_t{i} * 4);
         const Rgb c{static_cast<uint8_t>(d[at + 2]), static_cast<uint8_t>(d[at + 1]),
                     static_cast<uint8_t>(d[at])};
         grey = grey && c.r == c.g && c.g == c.b;
@@ -88,6 +90,23 @@ bool Classify(const std::string& d, Layout* layout) {
     l.depth = PaletteDepth(colours);
     l.greyValues = l.depth == 8 && grey;
     return true;
+}
+
+// Reads the headers of a bitmap of ours and checks where its pixels start: an offset
+// into the headers or the palette would read them as pixels, a picture shifted by
+// rows and columns. kFailed (with the reason) for such a bitmap.
+DirectRead Classify(const std::string& d, Layout* layout) {
+    if (!ReadLayout(d, layout)) return DirectRead::kNotMine;
+    const Layout& l = *layout;
+    if (l.pixelsAt < l.paletteAt) {
+        Failed("the bitmap's pixel offset points inside its header");
+        return DirectRead::kFailed;
+    }
+    if (l.pixelsAt < l.paletteAt + l.palette.size() * 4) {
+        Failed("the bitmap's pixel offset points inside its palette");
+        return DirectRead::kFailed;
+    }
+    return DirectRead::kDone;
 }
 
 // Expands run-length coded indices into one byte a pixel, bottom row first, as an
@@ -148,14 +167,14 @@ unsigned Index(const uint8_t* row, uint32_t x, int bits) {
 
 DirectRead BmpReadHeader(const std::string& data, ImageHeader* header) {
     Layout l;
-    if (!Classify(data, &l)) return DirectRead::kNotMine;
+    if (const DirectRead read = Classify(data, &l); read != DirectRead::kDone) return read;
     return HeaderFromFacts(l, header);
 }
 
 DirectRead BmpLoad(const std::string& data, Image* image) {
     image->Clear();
     Layout l;
-    if (!Classify(data, &l)) return DirectRead::kNotMine;
+    if (const DirectRead read = Classify(data, &l); read != DirectRead::kDone) return read;
     // The size is checked before anything is allocated for it: run-length data
     // expands to one byte a pixel, whatever few bytes the file holds.
     ImageHeader checked;

@@ -175,6 +175,22 @@ def tiff(path, width, height, tags, strip):
                 struct.pack("<I", 0) + strip)
 
 
+def bmp(path, bits, palette, pixels_at, width, height, cut=0):
+    """An uncompressed bitmap whose header puts its pixels at `pixels_at`, its
+    palette of `palette` entries and its rows of a noise pattern written where a
+    sound file has them, `cut` bytes short."""
+    stride = (width * bits + 31) // 32 * 4
+    first = 14 + 40 + 4 * palette
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, stride * height,
+                         2835, 2835, palette, 0)
+    colours = b"".join(struct.pack("<BBBB", i, 255 - i, i // 2, 0) for i in range(palette))
+    rows = bytes((x * 7 + y * 13) % 251 for y in range(height) for x in range(stride))
+    data = (b"BM" + struct.pack("<IHHI", first + len(rows), 0, 0, pixels_at) + header + colours +
+            rows)
+    with open(path, "wb") as f:
+        f.write(data[: len(data) - cut])
+
+
 def causes(folder):
     """Files whose failures point at a cause other than the obvious one."""
     # 100000 x 100000 white Group 4 rows (one vertical-mode code each): a real
@@ -224,6 +240,12 @@ def causes(folder):
     # limit of 80 KiB, which its JPEG at quality 100 (about 117 KB) passes.
     run("gm", "convert", "-size", "200x200", "xc:gray", "+noise", "Random", "-colors", "256",
         f"{folder}/palette-noise.xpm")
+
+    # Bitmaps whose pixel offset points back into what comes before the pixels:
+    # an 8-bit one into its 252-entry palette (the file one byte short, as such a
+    # file was met), a 24-bit one into its header.
+    bmp(f"{folder}/palette-offset.bmp", 8, 252, 54, 16, 8, cut=1)
+    bmp(f"{folder}/header-offset.bmp", 24, 0, 30, 16, 8)
 
     # A strip of 20000 x 3 pixels: fitted to a paper page, less than a point high.
     run("gm", "convert", "-size", "20000x3", "xc:white", "-monochrome", "-compress", "Group4",
