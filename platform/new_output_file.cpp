@@ -1,7 +1,6 @@
 #include "platform/new_output_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,13 +38,7 @@ bool SyncPath(const std::string& path, int flags) {
 // A hidden name beside the final one that nothing has yet: the name mkstemp
 // would make, for a file that already exists and only needs a name.
 std::string RandomHiddenName(const std::string& folder) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[6] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        for (unsigned char& b : bytes) b = static_cast<unsigned char>(std::rand());
-    std::string name = Prefix(folder) + ".tessaline-";
-    for (unsigned char b : bytes) name += kLetters[b % (sizeof kLetters - 1)];
-    return name;
+    return Prefix(folder) + NewLeftoverName(".tessaline-");
 }
 
 // The hidden files that runs killed outright left in `folder` go before this run

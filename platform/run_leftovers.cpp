@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -85,22 +87,53 @@ bool IsLeftoverName(std::string_view name, std::string_view prefix) {
     return true;
 }
 
+std::string NewLeftoverName(std::string_view prefix) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(std::rand());
+    std::string name(prefix);
+    for (unsigned char b : bytes) name += kLetters[b % (sizeof kLetters - 1)];
+    return name;
+}
+
+std::string MakeTempFolderForThisRun(const std::string& base) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string folder = base + "/" + NewLeftoverName(kTempFolderPrefix);
+        // Marked as it is made: a folder of ours is never seen unmarked, not even
+        // one whose run is killed before it holds it.
+        if (::mkdir(folder.c_str(), S_ISVTX | S_IRWXU) != 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        if (HoldTempFolderForThisRun(folder)) return folder;
+        ::rmdir(folder.c_str());  // gone already, unless it could not be opened
+    }
+    errno = EEXIST;
+    return {};
+}
+
 bool HoldTempFolderForThisRun(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    // Another run that is clearing leftovers may hold it for a moment (it finds
-    // it unmarked and lets it go).
-    if (!Lock(fd, LOCK_EX) || ::fchmod(fd, S_ISVTX | S_IRWXU) != 0) {
+    // Another run that is clearing leftovers may hold it for a moment, and remove
+    // it: it is this run's only if its name still leads to it once locked. (On a
+    // file system without locks no run can take it, nor remove it.)
+    Lock(fd, LOCK_EX);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !StillNames(folder, st)) {
         ::close(fd);
         return false;
     }
+    // Where the sticky bit given to mkdir did not take (or the folder was made
+    // otherwise), it is marked now.
+    if ((st.st_mode & S_ISVTX) == 0) ::fchmod(fd, S_ISVTX | S_IRWXU);
     // The descriptor stays open, and the lock held, as long as the process lives.
     return true;
 }
 
 void RemoveTempFoldersOfEndedRunsIn(const std::string& base) {
-    // Only a folder its run marked once it held it: an unmarked one may be a run's
-    // that has only just made it.
+    // Only a marked folder: an unmarked one is not a run's (the user's own, say).
     RemoveLeftoversOfEndedRuns(
         base, kTempFolderPrefix, O_DIRECTORY,
         [](const struct stat& st) { return (st.st_mode & S_ISVTX) != 0; },

@@ -14,11 +14,18 @@
 
 namespace tess::platform {
 
-// Makes `folder` (just made by mkdtemp) this run's: locked through a descriptor
-// kept open until the process ends, then marked as locked (its sticky bit,
-// inert on a private folder). Until it is marked, other runs leave it alone: it
-// may be one that another run has made and not yet locked. False when it could
-// not be done; the folder is then never cleared by another run.
+// Makes a new private temporary folder for this run under `base`, named
+// "tessaline-" and six letters or digits, and holds it (HoldTempFolderForThisRun).
+// It is made marked (mode 1700: its sticky bit, inert on a private folder, tells
+// that it is a run's), so that whenever a run is killed, what it leaves is a
+// marked folder, which a later run removes. Its path, or empty with errno set.
+std::string MakeTempFolderForThisRun(const std::string& base);
+
+// Makes `folder`, one of this run's temporary folders, its own: locked through a
+// descriptor kept open until the process ends, and marked when it is not yet.
+// False when it lost its name before the lock was taken: another run, clearing
+// leftovers in that instant, found it marked and held by no one, and removed it.
+// The caller makes another.
 bool HoldTempFolderForThisRun(const std::string& folder);
 
 // Removes the private temporary folders under `base` that this user's ended
@@ -38,5 +45,7 @@ void RemoveHiddenFilesOfEndedRuns(const std::string& folder);
 
 // The names these leftovers have: `prefix` followed by six letters or digits.
 bool IsLeftoverName(std::string_view name, std::string_view prefix);
+// A new such name, its six letters and digits drawn at random.
+std::string NewLeftoverName(std::string_view prefix);
 
 }  // namespace tess::platform

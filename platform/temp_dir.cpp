@@ -28,16 +28,13 @@ struct PrivateFolder {
     ScopedCleanup on_termination;  // a run ended by a signal removes it too
     PrivateFolder() {
         RemoveTempFoldersOfEndedRuns();
-        std::string tmpl = TempBase() + "/tessaline-XXXXXX";
-        CleanupHold hold;            // no signal between making it and registering it
-        if (mkdtemp(tmpl.data())) {  // mkdtemp makes it 0700
-            path = tmpl;
-            on_termination = ScopedCleanup::RemoveFolder(path);
-            // A run killed outright leaves the folder: a later run removes it.
-            HoldTempFolderForThisRun(path);
-        } else {
+        CleanupHold hold;  // no signal between making it and registering it
+        // A run killed outright leaves the folder: a later run removes it.
+        path = MakeTempFolderForThisRun(TempBase());
+        if (path.empty())
             error = errno;
-        }
+        else
+            on_termination = ScopedCleanup::RemoveFolder(path);
     }
     ~PrivateFolder() {
         if (path.empty()) return;

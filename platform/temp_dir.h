@@ -1,6 +1,6 @@
 #pragma once
-// Temporary files live in one private folder of the process (mode 0700, made with
-// mkdtemp under $TMPDIR or /tmp), never beside the user's files and never as a
+// Temporary files live in one private folder of the process (mode 0700, made
+// under a new random name in $TMPDIR or /tmp), never beside the user's files and never as a
 // name that another process could take over between its deletion and reuse.
 // Where the file system allows, they have no name at all, so that a run killed
 // outright leaves none of them; the folder it leaves is removed by a later run.
