@@ -56,9 +56,11 @@ void SecurityNotApplied(const CliOptions& options, const jobs::JobOutputDocument
     result.failure_lines.push_back(jobs::JobSecurityNotAppliedNotice(written));
 }
 
-// Closes `out` and counts what it left: the path written, or empty.
-std::string FinishOutput(jobs::JobOutputDocument& out, CliBatchResult& result) {
-    std::string written = out.Finish();
+// Closes `out` and counts what it left: the path written, or empty. `kept` is
+// told the path as the file takes it (see JobOutputDocument::Finish).
+std::string FinishOutput(jobs::JobOutputDocument& out, CliBatchResult& result,
+                         const jobs::JobKept& kept) {
+    std::string written = out.Finish(kept);
     if (!written.empty()) {
         result.last_written = written;
         ++result.written;
@@ -83,8 +85,10 @@ std::string IndexRecord(size_t i) {
     return text;
 }
 
-// Every input into one PDF. Statuses are recorded once the file is known to be
-// written, so an input is never "Completed." in a file that was lost.
+// Every input into one PDF. Its records (the name of the file the pages went
+// into, each input's status) become final in the step that gives the PDF its
+// name, so an input is never "Completed." in a file that was lost, and a PDF
+// that has its name always has its records, whatever signal ends the run.
 void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
                jobs::JobDocumentBackend& backend, const CliInputConverter& convert,
                jobs::JobLog& log, CliBatchResult& result) {
@@ -98,31 +102,33 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
         OutputFailure(out, options.existing_rule, result);
         return;
     }
-    log.Line("Output=" + options.output_path);
     int page_counter = 0;
     std::vector<CliInputOutcome> outcomes;
     outcomes.reserve(inputs.size());
     for (const auto& input : inputs) outcomes.push_back(convert(out, input, options, page_counter));
     bool any_placed = out.placed_pages() > 0;
-    std::string written = FinishOutput(out, result);
-    bool lost = any_placed && written.empty();
+    bool lost = false;
+    bool recorded = false;
+    auto records = [&](const std::string& output) {
+        log.Line("Output=" + output);
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            log.Line(IndexRecord(i));
+            log.Line("Input=" + inputs[i].path);
+            log.Line(outcomes[i].completed() && !lost ? "Status=Completed." : "Status=False");
+        }
+        log.Commit();
+        recorded = true;
+    };
+    std::string written = FinishOutput(out, result, records);
+    lost = any_placed && written.empty();
     for (size_t i = 0; i < inputs.size(); ++i) {
         InputFailure(inputs[i], outcomes[i], out, result);
         WatermarkFailure(options, outcomes[i], result);
+        if (!outcomes[i].completed() || lost) ++result.failures;
     }
     OutputFailure(out, options.existing_rule, result);
     SecurityNotApplied(options, out, written, result);
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        log.Line(IndexRecord(i));
-        log.Line("Input=" + inputs[i].path);
-        if (outcomes[i].completed() && !lost) {
-            log.Line("Status=Completed.");
-        } else {
-            log.Line("Status=False");
-            ++result.failures;
-        }
-    }
-    log.Commit();  // the PDF is written (or lost) for good
+    if (!recorded) records(options.output_path);  // the PDF is lost, or had no page
 }
 
 // One PDF per input, beside it or in the output folder.
@@ -138,7 +144,6 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
         log.Line("Input=" + input.path);
         std::string path = CliOutputPathFor(input, mode, options.output_path,
                                             options.include_subfolders, options.mirror_tree);
-        log.Line("Output=" + path);
         // A PDF of this run is never overwritten by a later input: that one takes
         // the next numbered name instead.
         int rule = options.existing_rule;
@@ -146,24 +151,29 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
         jobs::JobOutputDocument out(backend, path, jobs::JobRuleFromCli(rule));
         out.SetAppendNotice(AppendNotice(options));
         bool completed = false;
+        bool recorded = false;
+        // The name of the file its pages went into and its status, final in the
+        // step that gives the PDF its name.
+        auto records = [&](const std::string& output) {
+            log.Line("Output=" + output);
+            log.Line(completed ? "Status=Completed" : "Status=False");
+            log.Commit();
+            recorded = true;
+        };
         if (!out.Refused()) {
             int page_counter = 0;  // page numbers start at 1 in every document
             CliInputOutcome outcome = convert(out, input, options, page_counter);
-            std::string written = FinishOutput(out, result);
+            completed = outcome.completed();
+            std::string written = FinishOutput(out, result, records);
             if (!written.empty()) outputs.Add(written);
-            completed = outcome.completed() && !written.empty();
+            completed = completed && !written.empty();
             InputFailure(input, outcome, out, result);
             WatermarkFailure(options, outcome, result);
             SecurityNotApplied(options, out, written, result);
         }
         OutputFailure(out, rule, result);
-        if (completed) {
-            log.Line("Status=Completed");
-        } else {
-            log.Line("Status=False");
-            ++result.failures;
-        }
-        log.Commit();  // this input's PDF is written (or lost) for good
+        if (!completed) ++result.failures;
+        if (!recorded) records(path);  // no PDF of this input was kept
     }
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <numeric>
 #include <tuple>
+#include <utility>
 
 #include "api/conv.h"
 #include "jobs/api_backend.h"
@@ -104,9 +105,19 @@ class FileListRun {
         if (held) api_lock_.lock();
     }
     void Log(const std::string& tag, const std::string& value) {
+        Keep(tag, value);
+        TellKept();
+    }
+    // Appends a record without telling it yet: records kept while a document
+    // takes its name are told once that step is over (TellKept), as a callback
+    // may wait for the page's thread.
+    void Keep(const std::string& tag, const std::string& value) {
         std::string record = JobLog::FormatRecord(tag, value);
         log_.Append(record);
-        Tell(cb_.log_record, record);
+        untold_.push_back(std::move(record));
+    }
+    void TellKept() {
+        for (const std::string& record : std::exchange(untold_, {})) Tell(cb_.log_record, record);
     }
     void Started(size_t row) { Tell(cb_.row_started, row); }
     void Handled() {
@@ -136,11 +147,15 @@ class FileListRun {
     // every one was placed, else false with `why` set.
     bool ConvertRow(size_t row, std::string& why);
     // Ends the open document; true when it was written whole with a page in it,
-    // else false with `why` set when the file itself failed.
-    bool FinishDocument(std::string& why);
+    // else false with `why` set when the file itself failed. `kept` is told its
+    // name as it takes it (see JobOutputDocument::Finish).
+    bool FinishDocument(std::string& why, const JobKept& kept = {});
     // Ends the open document and gives the rows converted into it their status
-    // and "[Input]" and "[State]" records: "Succeed" only once it was written.
-    void CloseDocument();
+    // and their records: "[Output]" with the name of the file they went into,
+    // then "[Input]" (unless `inputs_logged`) and "[State]" for each, "Succeed"
+    // only once it was written. The records are final as the file takes its
+    // name.
+    void CloseDocument(bool inputs_logged = false);
 
     void RunOnePdf();
     void RunPerImage();
@@ -161,6 +176,7 @@ class FileListRun {
     std::vector<Pending> pending_;  // rows in the open document
     std::string open_failure_;      // why the last OpenDocument failed
     JobLog log_;
+    std::vector<std::string> untold_;  // records kept and not yet told
     size_t handled_ = 0;
     FileListJobResult result_;
 };
@@ -204,11 +220,11 @@ bool FileListRun::ConvertRow(size_t row, std::string& why) {
     return r.complete;
 }
 
-bool FileListRun::FinishDocument(std::string& why) {
+bool FileListRun::FinishDocument(std::string& why, const JobKept& kept) {
     if (!doc_) return false;
     // A page with empty cells is finished like a full one before the close.
     builder_.FinishPage();
-    std::string written = doc_->Finish();
+    std::string written = doc_->Finish(kept);
     if (!written.empty()) {
         written_.Add(written);
         result_.final_output = written;  // a numbered name is settled only now
@@ -222,25 +238,32 @@ bool FileListRun::FinishDocument(std::string& why) {
     return !written.empty();
 }
 
-void FileListRun::CloseDocument() {
+void FileListRun::CloseDocument(bool inputs_logged) {
     if (!doc_) return;
+    bool recorded = false;
+    auto records = [&](const std::string& output, bool written) {
+        Keep("[Output]", output);
+        for (const auto& p : pending_) {
+            if (!inputs_logged) Keep("[Input]", job_.rows[p.row].path);
+            Keep("[State]", p.ok && written ? kJobStatusSucceed : kJobStatusFailed);
+        }
+        log_.Commit();
+        recorded = true;
+    };
+    const std::string requested = doc_->path();
     std::string file_failure;
-    const bool written = FinishDocument(file_failure);
-    for (const auto& p : pending_) {
-        Log("[Input]", job_.rows[p.row].path);
-        const bool succeeded = p.ok && written;
-        Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
-        SetStatus(p.row, succeeded, p.ok ? file_failure : p.why);
-    }
+    const bool written =
+        FinishDocument(file_failure, [&](const std::string& name) { records(name, true); });
+    if (!recorded) records(requested, written);  // the document is lost for good
+    TellKept();
+    for (const auto& p : pending_) SetStatus(p.row, p.ok && written, p.ok ? file_failure : p.why);
     pending_.clear();
-    log_.Commit();  // the document is written (or lost) for good
 }
 
 void FileListRun::RunOnePdf() {
     Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
-    const bool opened = OpenDocument(job_.out_path0);
-    Log("[Output]", job_.out_path0);
-    if (!opened) {
+    if (!OpenDocument(job_.out_path0)) {
+        Log("[Output]", job_.out_path0);
         Log("[State]", "Create Failed");
         // Nothing was converted: every row failed.
         for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false, open_failure_);
@@ -269,20 +292,17 @@ void FileListRun::RunPerImage() {
                                                     job_.out_path1, job_.out_path2);
         Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
         Log("[Input]", row.path);
-        Log("[Output]", output);
-        bool succeeded = false;
-        std::string why;
         if (OpenDocument(output)) {
+            std::string why;
             const bool ok = ConvertRow(i, why);
-            std::string file_failure;
-            succeeded = FinishDocument(file_failure) && ok;
-            if (ok) why = file_failure;
+            pending_.push_back({i, ok, why});
+            CloseDocument(true);
         } else {
-            why = open_failure_;
+            Log("[Output]", output);
+            Log("[State]", kJobStatusFailed);
+            log_.Commit();  // no document of this row was made
+            SetStatus(i, false, open_failure_);
         }
-        Log("[State]", succeeded ? kJobStatusSucceed : kJobStatusFailed);
-        log_.Commit();  // the row's document is written (or lost) for good
-        SetStatus(i, succeeded, why);
         Handled();
     }
 }
@@ -312,8 +332,8 @@ void FileListRun::RunPerFolder() {
                                                         job_.out_path1, job_.out_path2);
             Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
             opened = OpenDocument(output);
-            Log("[Output]", output);
             if (!opened) {
+                Log("[Output]", output);
                 Log("[State]", "Create Failed");
                 log_.Commit();
             }

@@ -5,9 +5,10 @@
 //
 // A run that SIGINT, SIGTERM, SIGHUP or the session's end stops before its end
 // still leaves the records of what it had done: each time the records so far are
-// final (an input's document written, a source moved or deleted) the run commits
-// them, and the termination clean-up appends what was committed, once, in place of
-// the log the run would have written.
+// final (an input's document written, in the step that gives it its name; a
+// source about to be moved or deleted) the run commits them, and the termination
+// clean-up appends what was committed, once, in place of the log the run would
+// have written.
 #include <cstdint>
 #include <functional>
 #include <string>

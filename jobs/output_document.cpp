@@ -169,15 +169,16 @@ bool JobOutputDocument::Open() {
     }
 }
 
-bool JobOutputDocument::Named() {
+bool JobOutputDocument::TakeName() {
+    using FolderFlush = platform::NewOutputFile::FolderFlush;
     if (replacing_) {
-        if (file_.NameReplacing(final_path_)) return true;
+        if (file_.NameReplacing(final_path_, FolderFlush::kLater)) return true;
         return Fail(std::string("cannot put it in place: ") + std::strerror(errno));
     }
     // A name that something took while the document was written passes on to the
     // next free numbered name: nothing is ever replaced that was not meant to be.
     for (;;) {
-        switch (file_.NameExclusively(final_path_)) {
+        switch (file_.NameExclusively(final_path_, FolderFlush::kLater)) {
             case platform::NewOutputFile::Naming::kNamed:
                 return true;
             case platform::NewOutputFile::Naming::kExists:
@@ -190,8 +191,23 @@ bool JobOutputDocument::Named() {
     }
 }
 
-std::string JobOutputDocument::Finish() {
+bool JobOutputDocument::Named(const JobKept& kept) {
+    bool named = false;
+    {
+        platform::CleanupHold hold;  // named and told as one step
+        named = TakeName();
+        if (named && kept) kept(final_path_);
+    }
+    // The new entry must survive a power cut too; the flush waits for the disk,
+    // so it comes once the signals are let through again.
+    if (named) platform::SyncFolder(platform::FolderOf(final_path_));
+    return named;
+}
+
+std::string JobOutputDocument::Finish(const JobKept& kept) {
     if (!is_open()) return {};
+    // Until the caller has kept what goes with it, a signal takes the append back.
+    if (appending_) cut_back_ = platform::ScopedCleanup::TruncateFile(path_, append_length_);
     bool written = backend_.Close(handle_);
     handle_ = 0;
     if (!written) {
@@ -200,10 +216,16 @@ std::string JobOutputDocument::Finish() {
     }
     // An append was written whole, or the engine cut it back, which also leaves
     // the file as it was when no page went in.
-    if (appending_) return written && placed_pages_ > 0 ? final_path_ : std::string();
+    if (appending_) {
+        const bool pages_kept = written && placed_pages_ > 0;
+        platform::CleanupHold hold;  // kept, told and no more cut back as one step
+        if (pages_kept && kept) kept(final_path_);
+        cut_back_.Dismiss();
+        return pages_kept ? final_path_ : std::string();
+    }
     if (written && placed_pages_ > 0) {
         file_.ContentsFlushed();
-        if (Named()) return final_path_;
+        if (Named(kept)) return final_path_;
         write_failed_ = true;
     }
     file_.Discard();

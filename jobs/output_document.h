@@ -65,6 +65,9 @@ std::string JobNumberedName(const std::string& path, int number,
 // cuts them off), so the size belongs in the log before the first byte is written.
 using JobAppendNotice = std::function<void(const std::string& path, int64_t old_size)>;
 
+// Told the name of a document that is kept (see JobOutputDocument::Finish).
+using JobKept = std::function<void(const std::string& path)>;
+
 // Rule kAsk: asked with the existing path; true with `chosen` set to the file to
 // replace (through a temporary file, as kOverwrite), false for Cancel, which
 // takes the numbered name. Runs on the thread that opens the document.
@@ -118,7 +121,14 @@ class JobOutputDocument {
     // and it was written whole; otherwise it is removed, and an old file stays as
     // it was. A file appended to without a page placed is left as it was. The
     // path written (a numbered name is chosen only now), or empty.
-    std::string Finish();
+    //
+    // `kept`, when given, is called with that path in the same step as the file
+    // takes its name (or an append is kept for good), with the termination
+    // signals held off: the caller keeps there what must go with the file, such
+    // as the log records of what it holds, and a signal that ends the run finds
+    // both or neither. Until then a signal cuts an append back. It must not wait
+    // for another thread.
+    std::string Finish(const JobKept& kept = {});
     // Closes the document without keeping anything of it: a new file is removed
     // and a file appended to is cut back to its old length.
     void Abandon();
@@ -154,7 +164,9 @@ class JobOutputDocument {
     bool OpenNumbered();
     // The first free numbered name after the last one tried; empty when none is.
     std::string NextNumberedName();
-    bool Named();  // gives the finished file its name
+    // Gives the finished file its name, telling `kept` in the same step.
+    bool Named(const JobKept& kept);
+    bool TakeName();
 
     JobDocumentBackend& backend_;
     std::string path_;
@@ -174,7 +186,9 @@ class JobOutputDocument {
     std::string final_path_;       // the name it has when kept
     std::string written_through_;  // the path the backend opened the document on
     platform::NewOutputFile file_;
-    platform::ScopedCleanup cut_back_;  // an abandoned append, until it is cut back
+    // An append a signal cuts back: one being abandoned, until it is cut back, or
+    // one being finished, until it is kept.
+    platform::ScopedCleanup cut_back_;
     JobAppendNotice append_notice_;
 };
 

@@ -21,7 +21,7 @@ WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAs
       builder_(settings_, std::move(clock)) {}
 
 WatchJobDocuments::~WatchJobDocuments() {
-    if (document_) Close(id_);
+    if (document_) Close(id_, {});
 }
 
 std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
@@ -29,7 +29,7 @@ std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
 }
 
 int WatchJobDocuments::Open(const std::string& path) {
-    if (document_) Close(id_);
+    if (document_) Close(id_, {});
     failure_.clear();
     auto lock = Lock();
     // The question on an output that exists is the user-interface thread's,
@@ -66,12 +66,13 @@ int WatchJobDocuments::AddImage(int document, const std::string& path) {
     return r.complete ? 1 : 0;
 }
 
-bool WatchJobDocuments::Close(int document) {
+bool WatchJobDocuments::Close(int document,
+                              const std::function<void(const std::string& written)>& kept) {
     failure_.clear();
     if (!document_ || document != id_) return false;
     auto lock = Lock();
     builder_.FinishPage();
-    std::string written = document_->Finish();
+    std::string written = document_->Finish(kept);
     bool ok = !written.empty() && !document_->write_failed();
     if (!ok && !document_->failure().empty())
         failure_ = document_->final_path() + ": " + document_->failure();

@@ -44,12 +44,17 @@ class Pass {
     };
     // True when every source is still the file that was read, and complete.
     static bool Unchanged(const std::vector<Entry>& entries);
+    // Opens the document of `path`; when it cannot be, logs its "[Output]" and
+    // "[State]: Failed" and tells why.
     int OpenDocument(const std::string& path);
     void AddFile(int document, const std::string& path, std::vector<Entry>& entries);
-    // Closes the document, then gives every source that went into it its "[State]"
-    // record (after its "[Input]" record unless `inputs_logged`) and deals with it:
-    // "Succeed" only once the document was written.
-    void CloseDocument(int document, const std::vector<Entry>& entries, bool inputs_logged = false);
+    // Closes the document of `output`, logs "[Output]" with the name of the file
+    // written (`output` when none was) and gives every source that went into it
+    // its "[State]" record (after its "[Input]" record unless `inputs_logged`):
+    // "Succeed" only once the document was written. The records are final as the
+    // file takes its name; then each source is dealt with.
+    void CloseDocument(int document, const std::string& output, const std::vector<Entry>& entries,
+                       bool inputs_logged = false);
     void Dispose(const std::string& path, bool succeeded, const WatchFileState* before = nullptr);
 
     void Status(const std::string& text) {
@@ -141,9 +146,12 @@ void Pass::Convert(std::vector<std::string> files) {
 }
 
 int Pass::OpenDocument(const std::string& path) {
-    Log("[Time]", Timestamp());
     int document = docs_.Open(path);
-    Log("[Output]", path);
+    if (document <= 0) {
+        Log("[Output]", path);
+        Log("[State]", "Failed");
+        Failed(docs_.failure(), true);
+    }
     return document;
 }
 
@@ -163,36 +171,47 @@ bool Pass::Unchanged(const std::vector<Entry>& entries) {
     return true;
 }
 
-void Pass::CloseDocument(int document, const std::vector<Entry>& entries, bool inputs_logged) {
-    auto record = [&](const Entry& e, bool succeeded) {
-        if (!inputs_logged) Log("[Input]", e.path);
-        Log("[State]", succeeded ? "Succeed" : "Failed");
+void Pass::CloseDocument(int document, const std::string& output, const std::vector<Entry>& entries,
+                         bool inputs_logged) {
+    // A source whose PDF could not be written was not converted, whatever its
+    // pages did: its record says so, as its move into "_failed" does.
+    auto records = [&](const std::string& name, bool written) {
+        Log("[Output]", name);
+        for (const Entry& e : entries) {
+            if (!inputs_logged) Log("[Input]", e.path);
+            Log("[State]", written && e.result > 0 ? "Succeed" : "Failed");
+        }
     };
     if (!Unchanged(entries)) {
         // Its pages may hold half a file: nothing of it is kept, and no source
         // of it is touched until it has been converted again.
         docs_.Discard(document);
-        for (const Entry& e : entries) record(e, e.result > 0);
+        records(output, true);
         Log("[State]", kWatchSourceChanged);
         for (const Entry& e : entries) retry_.insert(e.path);
         RecordsFinal();
         return;
     }
-    // A source whose PDF could not be written was not converted, whatever its
-    // pages did: its record says so, as its move into "_failed" does.
-    bool written = docs_.Close(document);
+    bool recorded = false;
+    const bool written = docs_.Close(document, [&](const std::string& name) {
+        records(name, true);
+        RecordsFinal();
+        recorded = true;
+    });
+    if (!recorded) {
+        records(output, written);
+        RecordsFinal();
+    }
     const std::string output_failure = written ? std::string() : docs_.failure();
     if (hooks_.notice)
         for (const std::string& notice : docs_.TakeNotices()) hooks_.notice(notice);
     for (const Entry& e : entries) {
-        record(e, written && e.result > 0);
         Dispose(e.path, written && e.result > 0, &e.before);
         if (e.result <= 0)
             Failed(e.why, false);
         else if (!written)
             Failed(output_failure, true);
     }
-    RecordsFinal();
 }
 
 void Pass::Dispose(const std::string& path, bool succeeded, const WatchFileState* before) {
@@ -206,10 +225,9 @@ void Pass::Dispose(const std::string& path, bool succeeded, const WatchFileState
 }
 
 void Pass::MergeAll(const std::vector<std::string>& files) {
+    Log("[Time]", Timestamp());
     int document = OpenDocument(s_.out_path[0]);
     if (document <= 0) {
-        Log("[State]", "Failed");
-        Failed(docs_.failure(), true);
         RecordsFinal();
         return;
     }
@@ -218,7 +236,7 @@ void Pass::MergeAll(const std::vector<std::string>& files) {
         if (stop_.requested()) break;
         AddFile(document, path, entries);
     }
-    CloseDocument(document, entries);
+    CloseDocument(document, s_.out_path[0], entries);
 }
 
 void Pass::PerImage(const std::vector<std::string>& files) {
@@ -230,18 +248,16 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         Log("[Time]", Timestamp());
         Log("[Input]", path);
         Status(path);
-        int document = docs_.Open(output);
-        Log("[Output]", output);
+        int document = OpenDocument(output);
         if (document <= 0) {
-            Log("[State]", "Failed");
-            Failed(docs_.failure(), true);
-            Dispose(path, false);
             RecordsFinal();
+            Dispose(path, false);
             continue;
         }
         WatchFileState before = StatWatchedFile(path);
         int result = docs_.AddImage(document, path);
-        CloseDocument(document, {{path, result, before, result > 0 ? "" : docs_.failure()}}, true);
+        CloseDocument(document, output, {{path, result, before, result > 0 ? "" : docs_.failure()}},
+                      true);
     }
 }
 
@@ -262,23 +278,22 @@ void Pass::PerFolder(std::vector<std::string> files) {
         if (stop_.requested()) break;
         std::string output = JobOutputNameFor(path, kJobPdfPerFolder, "", "", out_folder);
         if (output != current) {
-            if (document > 0) CloseDocument(document, entries);
+            if (document > 0) CloseDocument(document, current, entries);
             entries.clear();
             current = output;
+            Log("[Time]", Timestamp());
             document = OpenDocument(output);
             refused = document <= 0;
             if (refused) {
-                Log("[State]", "Failed");
-                Failed(docs_.failure(), true);
-                Dispose(path, false);
                 RecordsFinal();
+                Dispose(path, false);
                 continue;
             }
         }
         if (refused) continue;
         AddFile(document, path, entries);
     }
-    if (document > 0) CloseDocument(document, entries);
+    if (document > 0) CloseDocument(document, current, entries);
 }
 
 }  // namespace

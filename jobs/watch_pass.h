@@ -24,8 +24,12 @@ class WatchDocuments {
     // Every frame of the image at `path` as pages of `document`; above 0 when
     // all of them went in (0 or below: failed, also when it has no frame).
     virtual int AddImage(int document, const std::string& path) = 0;
-    // Ends the document; true when its file was written whole.
-    virtual bool Close(int document) = 0;
+    // Ends the document; true when its file was written whole. `kept` is told
+    // the name of the file written in the same step as the file takes it, with
+    // the termination signals held off (see JobOutputDocument::Finish); it is
+    // not told when nothing was written.
+    virtual bool Close(int document,
+                       const std::function<void(const std::string& written)>& kept) = 0;
     // Ends the document keeping nothing of it: the output is as it was before.
     virtual void Discard(int document) = 0;
     // What the last Open, AddImage or Close that failed tells the person: the
@@ -53,8 +57,10 @@ struct WatchPassHooks {
     std::function<void(const std::string&)> status;                   // "Current: ..." text
     std::function<void(const std::vector<std::string>&)> files;       // the pass's list
     std::function<void(const std::string&, const std::string&)> log;  // tag, value
-    // The records logged so far are final: what they tell has been done (their
-    // document closed, its sources moved or deleted).
+    // The records logged so far are final: what they tell has been done or is
+    // about to be (their document written and named, its sources to be moved or
+    // deleted). It may be told while a document takes its name, with the
+    // termination signals held off: it must not wait for another thread.
     std::function<void()> records_final;
     // One second of waiting for files still being written; true when stopped.
     std::function<bool()> pause;

@@ -155,13 +155,13 @@ void NewOutputFile::Named(FolderFlush folder) {
     if (folder == FolderFlush::kNow) SyncFolder(folder_);
 }
 
-NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path) {
+NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path, FolderFlush folder) {
     if (!Flush()) return Naming::kFailed;
     if (fd_ >= 0) {
         // linkat, unlike rename, never replaces: a taken name fails with EEXIST.
         if (::linkat(AT_FDCWD, write_path_.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
-            Named(FolderFlush::kNow);
+            Named(folder);
             return Naming::kNamed;
         }
         return errno == EEXIST ? Naming::kExists : Naming::kFailed;
@@ -169,7 +169,7 @@ NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path) {
     CleanupHold hold;  // named and forgotten together
     switch (MoveWithoutReplace(hidden_, path)) {
         case MoveResult::kMoved:
-            Named(FolderFlush::kNow);
+            Named(folder);
             return Naming::kNamed;
         case MoveResult::kTargetExists:
             return Naming::kExists;

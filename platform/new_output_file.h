@@ -54,12 +54,13 @@ class NewOutputFile {
         kExists,  // something has that name: nothing was changed
         kFailed,  // a flush or the naming failed: the file is still unnamed or hidden
     };
+    // Whether a naming flushes the folder's entries too: kLater leaves that to
+    // the caller, who names several files in the folder, or does something else
+    // first, and then calls SyncFolder.
+    enum class FolderFlush { kNow, kLater };
     // Flushes the complete file and gives it the name `path` (in the same folder),
     // never replacing anything already there.
-    Naming NameExclusively(const std::string& path);
-    // Whether a naming flushes the folder's entries too: kLater leaves that to
-    // the caller, who names several files in the folder and then calls SyncFolder.
-    enum class FolderFlush { kNow, kLater };
+    Naming NameExclusively(const std::string& path, FolderFlush folder = FolderFlush::kNow);
     // Flushes the complete file and gives it the name `path`, replacing what is
     // there in one step: the old file stays whole until then.
     bool NameReplacing(const std::string& path, FolderFlush folder = FolderFlush::kNow);

@@ -118,7 +118,7 @@ TEST(CliRunBatch, OnePdfPerInputRecordsNumberingAndLastWritten) {
     CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
     EXPECT_EQ(options.output_path, dir / "out/");
     EXPECT_EQ(log.text(), Crlf({"[alder]", "Count=3", "[0000]", "Input=" + root + "a.tif",
-                                "Output=" + (dir / "out/a.pdf"), "Status=Completed", "[0001]",
+                                "Output=" + (dir / "out/a001.pdf"), "Status=Completed", "[0001]",
                                 "Input=" + root + "b.bmp", "Output=" + (dir / "out/b.pdf"),
                                 "Status=False", "[0002]", "Input=" + root + "sub/c.tif",
                                 "Output=" + (dir / "out/sub/c.pdf"), "Status=Completed"}));
@@ -143,7 +143,8 @@ TEST(CliRunBatch, LastWrittenIsTheNumberedName) {
     CliBatchResult r = CliRunBatch(options, inputs, backend, conv.Fn(), log);
     EXPECT_EQ(r.failures, 0);
     EXPECT_EQ(r.last_written, dir / "a001.pdf");
-    EXPECT_NE(log.text().find("Output=" + (dir / "a.pdf") + "\r\n"), std::string::npos);
+    // The log names the file the pages went into, not the older one.
+    EXPECT_NE(log.text().find("Output=" + (dir / "a001.pdf") + "\r\n"), std::string::npos);
     EXPECT_EQ(CliFinalMessage(r), "Completed");
     EXPECT_EQ(CliExitCode(r), 0);
 }

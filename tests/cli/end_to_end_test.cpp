@@ -432,7 +432,7 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
         {"0", 0, true, true, "Status=Completed"},
         {"1", 0, false, false, "Status=Completed"},
         {"2", 0, false, false, "Status=Completed"},  // the page goes after the old one
-        {"3", 2, true, false, "Status=False"},
+        {"3", 2, true, false, "Status=False"},       // the record names the file left alone
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string("-# ") + row.rule);
@@ -454,20 +454,42 @@ TEST_F(CliEndToEnd, ExistingOutputRules) {
             EXPECT_TRUE(PdfIsClean(kept));
             EXPECT_EQ(PdfPageCount(kept), std::string(row.rule) == "2" ? 2 : 1);
         }
-        // The Output record keeps the computed name, even when a001.pdf was written.
-        // An append's old size was written before anything else.
+        // The Output record names the file the page went into: a001.pdf when that
+        // was written. An append's old size was written before anything else.
         const std::string append = std::string(row.rule) == "2"
                                        ? "Append=" + (dir / "out/a.pdf") +
                                              " OldSize=" + std::to_string(old_pdf.size()) + "\r\n"
                                        : "";
         EXPECT_EQ(ReadFile(dir / "out/run.log"),
                   append + "[alder]\r\nCount=1\r\n[0000]\r\nInput=" + (dir / "out/a.tif") +
-                      "\r\nOutput=" + (dir / "out/a.pdf") + "\r\n" + row.status_record + "\r\n");
+                      "\r\nOutput=" + (dir / (row.numbered ? "out/a001.pdf" : "out/a.pdf")) +
+                      "\r\n" + row.status_record + "\r\n");
         // Nothing else is left in the folder: no temporary file of rule 1.
         int files = 0;
         for (const auto& e : fs::directory_iterator(dir / "out")) files += e.is_regular_file();
         EXPECT_EQ(files, 3 + (row.numbered ? 1 : 0));
     }
+}
+
+// Every input into one PDF that exists already: the new PDF takes the numbered
+// name, and the log's Output record names it, so the log tells which PDF holds
+// which input.
+TEST_F(CliEndToEnd, OnePdfUnderANumberedNameIsTheOneLogged) {
+    ScratchDir dir;
+    fs::create_directories(dir / "out");
+    WriteFile(dir / "out/all.pdf", tess::test::MinimalPdf("old"));
+    CommandResult r = RunCli({"-M", "-#", "0", "-i", Fixture("p1.tif"), "-i", Fixture("p2.tif"),
+                              "-o", dir / "out/all.pdf", "-L", dir / "run.log"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "run.log"),
+              "[alder]\r\nCount=2\r\nOutput=" + (dir / "out/all001.pdf") +
+                  "\r\n[0000]\r\nInput=" + Fixture("p1.tif") +
+                  "\r\nStatus=Completed.\r\n[0001]\r\nInput=" + Fixture("p2.tif") +
+                  "\r\nStatus=Completed.\r\n");
+    std::string kept = TestPdfPath("cli-numbered-one-pdf");
+    fs::copy_file(dir / "out/all001.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
+    EXPECT_EQ(PdfPageCount(kept), 2);
 }
 
 TEST_F(CliEndToEnd, AppendingTwiceGivesOnePageThenTwo) {

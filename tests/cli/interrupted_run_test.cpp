@@ -58,6 +58,40 @@ std::string PrepareRun(const ScratchDir& dir, bool old_pdf) {
     return Sha256(dir / "out/all.pdf");
 }
 
+// The program under strace with `strace_args` (which hold it at a chosen
+// system call), leak checks off: they cannot run under ptrace, and a run
+// ended by a signal ends before them anyway.
+std::vector<std::string> TracedCliArgv(const std::vector<std::string>& strace_args,
+                                       const std::string& tmp,
+                                       const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"strace", "-o", "/dev/null"};
+    argv.insert(argv.end(), strace_args.begin(), strace_args.end());
+    argv.push_back("--");
+    std::vector<std::string> cli = CliArgv(tmp, args);
+    cli.insert(std::find(cli.begin(), cli.end(), "TMPDIR=" + tmp),
+               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+    argv.insert(argv.end(), cli.begin(), cli.end());
+    return argv;
+}
+
+// The process that strace (`tracer`) started; -1 when there is none yet.
+pid_t TracedProcess(pid_t tracer) {
+    const std::string t = std::to_string(tracer);
+    const std::string children = tess::test::ReadFile("/proc/" + t + "/task/" + t + "/children");
+    return children.empty() ? -1 : std::stoi(children);
+}
+
+// Sends `sig` to `target` and waits for `process` (the same, or the strace that
+// runs it, which ends as it does): the run ended through its clean-up, with
+// 128 + the signal number.
+void EndWithSignal(pid_t target, pid_t process, int sig) {
+    ASSERT_EQ(kill(target, sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(process, &status, 0), process);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+}
+
 // Long inputs made once: a TIFF of many small grey pages (each re-encoded
 // through the temporary folder) and one of Group 4 pages passed through.
 class CliInterruptedRun : public ::testing::Test {
@@ -112,10 +146,7 @@ TEST_F(CliInterruptedRun, ASignalLeavesNothingAndTheOldPdfAsItWas) {
         ASSERT_TRUE(WaitWhileRunning(
             pid, [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out"); }, status))
             << "the run ended before it could be interrupted";
-        ASSERT_EQ(kill(pid, row.sig), 0);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 128 + row.sig);
+        ASSERT_NO_FATAL_FAILURE(EndWithSignal(pid, pid, row.sig));
 
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));  // the private temporary folder went too
         if (row.old_pdf) {
@@ -142,10 +173,7 @@ TEST_F(CliInterruptedRun, ASignalDuringAnAppendCutsTheFileBack) {
         ASSERT_TRUE(WaitWhileRunning(
             pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
             << "the run ended before it could be interrupted";
-        ASSERT_EQ(kill(pid, sig), 0);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        ASSERT_NO_FATAL_FAILURE(EndWithSignal(pid, pid, sig));
         EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"all.pdf"});
         EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));
@@ -491,10 +519,7 @@ TEST_F(CliInterruptedRun, ASignalKeepsTheLogOfTheInputsWritten) {
             },
             status))
             << "the run ended before it could be interrupted";
-        ASSERT_EQ(kill(pid, sig), 0);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        ASSERT_NO_FATAL_FAILURE(EndWithSignal(pid, pid, sig));
 
         EXPECT_EQ(tess::test::ReadFile(dir / "run.log"),
                   "an earlier run\r\n[alder]\r\nCount=2\r\n[0000]\r\nInput=" + dir / "in/a.tif" +
@@ -502,4 +527,71 @@ TEST_F(CliInterruptedRun, ASignalKeepsTheLogOfTheInputsWritten) {
         EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"a.pdf"});
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     }
+}
+
+// A signal in the moment after the PDF took its name, while its folder is flushed
+// to the disk (strace holds that flush, the run's second fsync, for two
+// seconds): the PDF stays, and the log holds its records, naming the file the
+// pages went into.
+TEST_F(CliInterruptedRun, APdfThatHasItsNameHasItsLogRecords) {
+    const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDir dir;
+        const std::string old = PrepareRun(dir, true);
+        pid_t tracer = StartProcess(TracedCliArgv(
+            {"-e", "trace=fsync", "-e", "inject=fsync:delay_exit=2000000:when=2"}, dir / "tmp",
+            {"-M", "-#", "0", "-i", scan, "-o", dir / "out/all.pdf", "-L", dir / "run.log"}));
+        ASSERT_GT(tracer, 0);
+        int status = 0;
+        ASSERT_TRUE(WaitWhileRunning(
+            tracer, [&] { return fs::exists(dir / "out/all001.pdf"); }, status))
+            << "the run ended before its PDF was named";
+        const pid_t run = TracedProcess(tracer);
+        ASSERT_GT(run, 0);
+        ASSERT_NO_FATAL_FAILURE(EndWithSignal(run, tracer, sig));
+
+        EXPECT_EQ(tess::test::ReadFile(dir / "run.log"),
+                  "[alder]\r\nCount=1\r\nOutput=" + dir / "out/all001.pdf" +
+                      "\r\n[0000]\r\nInput=" + scan + "\r\nStatus=Completed.\r\n");
+        EXPECT_EQ(FolderNames(dir / "out"), (std::vector<std::string>{"all.pdf", "all001.pdf"}));
+        EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
+        const std::string kept = tess::test::TestPdfPath("cli-named-before-a-signal");
+        fs::copy_file(dir / "out/all001.pdf", kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        EXPECT_EQ(PdfPageCount(kept), 3);
+    }
+}
+
+// SIGKILL in the moment after the private temporary folder was made, before the
+// run held it (strace holds the run there for a few seconds): the next run of
+// the same user removes what the kill left.
+TEST_F(CliInterruptedRun, AFolderKilledAsItIsMadeIsRemovedByTheNextRun) {
+    ScratchDir dir;
+    PrepareRun(dir, false);
+    pid_t tracer = StartProcess(TracedCliArgv(
+        {"-e", "trace=mkdir,mkdirat", "-e", "inject=mkdir,mkdirat:delay_exit=5000000"}, dir / "tmp",
+        {"-G", "jpeg", "-i", Fixture("medium.tif"), "-o", dir / "out/all.pdf", "-L", "off"}));
+    ASSERT_GT(tracer, 0);
+    int status = 0;
+    ASSERT_TRUE(WaitWhileRunning(
+        tracer, [&] { return !fs::is_empty(dir / "tmp"); }, status))
+        << "the run ended before it made its temporary folder";
+    const pid_t run = TracedProcess(tracer);
+    ASSERT_GT(run, 0);
+    ASSERT_EQ(kill(run, SIGKILL), 0);
+    ASSERT_EQ(waitpid(tracer, &status, 0), tracer);
+    const std::vector<std::string> left = FolderNames(dir / "tmp");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("tessaline-", 0), 0u) << left[0];
+
+    const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+    CommandResult next =
+        RunCommand(CliArgv(dir / "tmp", {"-i", scan, "-o", dir / "out/next.pdf", "-L", "off"}));
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"next.pdf"});
+    const std::string kept = tess::test::TestPdfPath("cli-after-a-kill-at-the-folder");
+    fs::copy_file(dir / "out/next.pdf", kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(PdfIsClean(kept));
 }

@@ -694,8 +694,9 @@ TEST_F(FileListJobTest, ExistingOutputRules) {
             EXPECT_EQ(opened_, std::vector<std::string>{numbered});
             EXPECT_EQ(PdfPageCount(numbered), 1);
             ASSERT_TRUE(PdfIsClean(numbered));
-            // The record names the output asked for, not the numbered one.
-            EXPECT_NE(r.log_text.find("[Output]: " + out + "\r\n"), std::string::npos);
+            // The record names the file the image went into, not the older one.
+            EXPECT_NE(log.find("[Output]: " + numbered + "\r\n"), std::string::npos) << log;
+            EXPECT_EQ(log.find("[Output]: " + out + "\r\n"), std::string::npos) << log;
         }
         if (c.pages_of_out == 3) {
             EXPECT_EQ(test::Sha256(out), before);
@@ -717,10 +718,16 @@ TEST_F(FileListJobTest, NamesTakenByTheSameJob) {
     FileListJob per_image = Job(kJobPdfPerImage, {a1, a2});
     per_image.exists = kJobExistsOverwrite;
     per_image.settings.bookmark = 1;
-    EXPECT_EQ(Run(per_image).succeeded, 2);
+    const FileListJobResult image_result = Run(per_image);
+    EXPECT_EQ(image_result.succeeded, 2);
     const std::string out1 = dir_ / "out1/";
     EXPECT_EQ(PdfPageCount(out1 + "a.pdf"), 1);
     EXPECT_EQ(PdfPageCount(out1 + "a001.pdf"), 2);
+    // Each row's record names the file it went into.
+    EXPECT_NE(image_result.log_text.find("[Input]: " + a2 + "\r\n[Output]: " + out1 +
+                                         "a001.pdf\r\n[State]: Succeed\r\n"),
+              std::string::npos)
+        << image_result.log_text;
     // Page numbers start at 1 in every document.
     EXPECT_EQ(test::PdfFacts(out1 + "a001.pdf")["outlines"].get<std::vector<std::string>>(),
               (std::vector<std::string>{"1", "2"}));
@@ -729,10 +736,15 @@ TEST_F(FileListJobTest, NamesTakenByTheSameJob) {
                       z = Tiff("r/Scans/z.tif", 64, 48);
     FileListJob per_folder = Job(kJobPdfPerFolder, {y, x, z});
     per_folder.exists = kJobExistsOverwrite;
-    EXPECT_EQ(Run(per_folder).succeeded, 3);
+    const FileListJobResult folder_result = Run(per_folder);
+    EXPECT_EQ(folder_result.succeeded, 3);
     const std::string out2 = dir_ / "out2/";
     EXPECT_EQ(PdfPageCount(out2 + "scans.pdf"), 1);
     EXPECT_EQ(PdfPageCount(out2 + "scans001.pdf"), 1);
+    EXPECT_NE(folder_result.log_text.find("[Output]: " + out2 + "scans001.pdf\r\n[Input]: " + y +
+                                          "\r\n[State]: Succeed\r\n"),
+              std::string::npos)
+        << folder_result.log_text;
     EXPECT_EQ(PdfPageCount(out2 + "Scans.pdf"), 1);
     // The rows are in folder order now.
     EXPECT_EQ(per_folder.rows[0].path, x);

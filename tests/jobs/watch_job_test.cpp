@@ -57,10 +57,11 @@ class FakeDocuments : public WatchDocuments {
         docs[document].second += path + "\n";
         return 1;
     }
-    bool Close(int document) override {
+    bool Close(int document, const std::function<void(const std::string& written)>& kept) override {
         if (fail_close) return false;
         tess::platform::CreateParentFolders(docs[document].first);
         WriteFile(docs[document].first, docs[document].second);
+        if (kept) kept(docs[document].first);
         return true;
     }
     void Discard(int document) override { discarded.push_back(docs[document].first); }
@@ -396,8 +397,27 @@ TEST_F(WatchFixture, RealDocumentsTakeNewNumberedNamesAndJudgeEveryFrame) {
     EXPECT_EQ(tess::test::PdfPageCount(out + "all(NEW001).pdf"), 3);
     EXPECT_EQ(ReadFile(in + "_converted/a.tif"), ReadFile(kScan));
     EXPECT_TRUE(PathExists(in + "_failed/b.tif"));
-    EXPECT_NE(log.find("[Output]: " + out + "all.pdf\n"), std::string::npos) << log;
+    // The record names the file the pages went into, not the older one.
+    EXPECT_NE(log.find("[Output]: " + out + "all(NEW001).pdf\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Output]: " + out + "all.pdf\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[Input]: " + in + "b.tif\n[State]: Failed"), std::string::npos) << log;
+}
+
+// One PDF per image beside an older one of the same name: each record names the
+// numbered file its source went into.
+TEST_F(WatchFixture, EachImageIsLoggedUnderItsNumberedPdf) {
+    std::mutex api;
+    WatchJobDocuments real(ConvertSettings{}, 2, {}, &api);
+    s.out_mode = 1;
+    WriteFile(out + "a.pdf", "an older output");
+    WriteFile(in + "a.tif", ReadFile(kScan));
+    RunWatchPass(s, real, tracker, stop, hooks);
+    EXPECT_EQ(ReadFile(out + "a.pdf"), "an older output");
+    EXPECT_TRUE(tess::test::PdfIsClean(out + "a(NEW001).pdf"));
+    EXPECT_NE(log.find("[Input]: " + in + "a.tif\n[Output]: " + out +
+                       "a(NEW001).pdf\n[State]: Succeed\n"),
+              std::string::npos)
+        << log;
 }
 
 // A multi-page TIFF whose later pages cannot be reached (the file cut short inside
@@ -586,7 +606,9 @@ struct WriterReturns : WatchDocuments {
         }
         return result;
     }
-    bool Close(int document) override { return real.Close(document); }
+    bool Close(int document, const std::function<void(const std::string& written)>& kept) override {
+        return real.Close(document, kept);
+    }
     void Discard(int document) override { real.Discard(document); }
 
     WatchJobDocuments& real;
@@ -712,11 +734,11 @@ TEST_F(WatchFixture, AnAppendIsToldItsOldSizeBeforeItBegins) {
     EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
 }
 
-// The pass tells when its records are final: each time, every source they name
-// has already been dealt with (moved out of the watched folder), and by the end
-// of the pass nothing logged is left unfinal. A run ended at any of these moments
-// loses no record of a source that went.
-TEST_F(WatchFixture, RecordsAreFinalOnceTheirSourcesAreDealtWith) {
+// The pass tells when its records are final: each time before any source they
+// name is dealt with (moved out of the watched folder), and by the end of the
+// pass every source is dealt with and nothing logged is left unfinal. A run
+// ended at any moment loses no record of a source that went.
+TEST_F(WatchFixture, RecordsAreFinalBeforeTheirSourcesAreDealtWith) {
     for (int mode : {0, 1, 2}) {
         for (bool refuse : {false, true}) {
             SCOPED_TRACE("mode " + std::to_string(mode) + (refuse ? ", no document" : ""));
@@ -730,16 +752,22 @@ TEST_F(WatchFixture, RecordsAreFinalOnceTheirSourcesAreDealtWith) {
             log.clear();
             std::vector<std::string> finals;
             hooks.records_final = [&] {
+                const std::string newly = log.substr(finals.empty() ? 0 : finals.back().size());
                 finals.push_back(log);
                 for (const char* name : {"a.tif", "b.tif"}) {
-                    if (log.find("[Input]: " + in + name + "\n") != std::string::npos) {
-                        EXPECT_FALSE(PathExists(in + name)) << name << " still there:\n" << log;
+                    if (newly.find("[Input]: " + in + name + "\n") != std::string::npos) {
+                        EXPECT_TRUE(PathExists(in + name)) << name << " gone before:\n" << log;
                     }
                 }
             };
             Pass();
             ASSERT_FALSE(finals.empty());
             EXPECT_EQ(finals.back(), log);
+            for (const char* name : {"a.tif", "b.tif"}) {
+                if (log.find("[Input]: " + in + name + "\n") != std::string::npos) {
+                    EXPECT_FALSE(PathExists(in + name)) << name << " still there:\n" << log;
+                }
+            }
             std::filesystem::remove_all(in);
             std::filesystem::remove_all(out);
             tess::platform::CreateParentFolders(out);
