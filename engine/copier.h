@@ -18,8 +18,9 @@ int PdfBeginPageCopy(PdfDocument* output, PdfDocument* source, const int32_t* pa
 int32_t PdfPageCopiesLeft(PdfDocument* output);
 // Copies the next page of the session as the output's next page, with what it
 // refers to, and flushes the output. 1; -1 when that page cannot be copied (its
-// dictionary is damaged), which passes over it so that the session goes on with
-// the next; 0 when no page is left or the output failed.
+// dictionary, or an object it uses, is damaged: nothing written for it stays),
+// which passes over it so that the session goes on with the next; 0 when no page
+// is left or the output failed.
 int PdfCopyNextPage(PdfDocument* output);
 // Forgets the source, its number map and its bytes.
 void PdfEndPageCopy(PdfDocument* output);

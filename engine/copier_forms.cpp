@@ -1,8 +1,10 @@
 // Form fields of copied pages: a widget keeps its field, the chain of /Parent
 // objects that holds its name, value and flags; a field keeps only the widgets
 // of the pages the output gets; and the output's catalog gets a form listing the
-// fields copied, with the source form's resources and defaults.
+// fields copied, with the source form's resources and defaults. Any other
+// /Parent (a popup's note) comes along when its page does, else goes with its key.
 #include <string>
+#include <vector>
 
 #include "engine/copier_session.h"
 #include "engine/copier_source.h"
@@ -41,15 +43,42 @@ bool LoadedIsField(PdfCopySession& s, int32_t number, int32_t generation) {
            IsField(text, PdfObjectDictStart(text));
 }
 
-// True when the annotation (number, generation) lives on a page left out.
-bool OnPageLeftOut(PdfCopySession& s, int32_t number, int32_t generation) {
+// The page (number, generation) that the annotation (number, generation) names
+// as its own; false when it names none.
+bool PageOf(PdfCopySession& s, int32_t number, int32_t generation, int32_t* n, int32_t* g) {
     std::string_view text;
     PdfObjectWalk walk;
     if (!s.bytes->Load(number, generation, &text, &walk)) return false;
     PdfDictEntry page;
-    int32_t n = 0, g = 0;
     return Has(text, PdfObjectDictStart(text), "/P", &page) &&
-           PdfParseReference(Value(text, page), &n, &g) && PdfPageLeftOut(s, n, g);
+           PdfParseReference(Value(text, page), n, g);
+}
+
+// True when the annotation (number, generation) lives on a page left out.
+bool OnPageLeftOut(PdfCopySession& s, int32_t number, int32_t generation) {
+    int32_t n = 0, g = 0;
+    return PageOf(s, number, generation, &n, &g) && PdfPageLeftOut(s, n, g);
+}
+
+// True when the annotation (number, generation) lives on a page the output gets.
+bool OnPageCopied(PdfCopySession& s, int32_t number, int32_t generation) {
+    int32_t n = 0, g = 0;
+    return PageOf(s, number, generation, &n, &g) && s.bytes->IsPage(n) &&
+           s.map.count(PdfCopyKey(n, g)) != 0;
+}
+
+// Adds the edit that drops the entry of the dictionary at `dict` whose value is
+// the reference `ref`; false when no entry of its own holds it.
+bool DropEntryOf(std::string_view text, size_t dict, const PdfCopiedReference& ref,
+                 PdfTextEdits* edits) {
+    std::vector<PdfDictEntry> entries;
+    if (dict == kPdfNoPos || !PdfDictEntries(text, dict, &entries)) return false;
+    for (const PdfDictEntry& entry : entries) {
+        if (entry.value != ref.at || entry.valueEnd != ref.end) continue;
+        edits->push_back({entry.key, entry.valueEnd, ""});
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -63,19 +92,25 @@ bool PdfFormMarksNeeded(std::string_view text, const PdfObjectWalk& walk) {
 }
 
 void PdfMarkFormReferences(PdfCopySession& s, std::string_view text, const PdfObjectWalk& walk,
-                           PdfReferenceMarks* marks) {
+                           PdfReferenceMarks* marks, PdfTextEdits* edits) {
     marks->resize(walk.references.size(), PdfReferenceMark::kRewrite);
     const size_t dict = PdfObjectDictStart(text);
     PdfDictEntry kids;
     const bool field = IsField(text, dict) && Has(text, dict, "/Kids", &kids);
     for (size_t i = 0; i < walk.references.size(); ++i) {
         const PdfCopiedReference& ref = walk.references[i];
-        if (ref.parent && !s.map.count(PdfCopyKey(ref.number, ref.generation)) &&
-            LoadedIsField(s, ref.number, ref.generation))
-            (*marks)[i] = PdfReferenceMark::kFollow;
-        else if (field && ref.at >= kids.value && ref.end <= kids.valueEnd &&
-                 !s.map.count(PdfCopyKey(ref.number, ref.generation)) &&
-                 OnPageLeftOut(s, ref.number, ref.generation))
+        const bool copied = s.map.count(PdfCopyKey(ref.number, ref.generation)) != 0;
+        if (ref.parent && !copied) {
+            // A form field, or an annotation (a popup's) on a page the output gets
+            // later, comes along; any other /Parent goes with its key rather than
+            // stand as null.
+            if (LoadedIsField(s, ref.number, ref.generation) ||
+                OnPageCopied(s, ref.number, ref.generation))
+                (*marks)[i] = PdfReferenceMark::kFollow;
+            else
+                DropEntryOf(text, dict, ref, edits);
+        } else if (field && ref.at >= kids.value && ref.end <= kids.valueEnd && !copied &&
+                   OnPageLeftOut(s, ref.number, ref.generation))
             (*marks)[i] = PdfReferenceMark::kDrop;
     }
 }

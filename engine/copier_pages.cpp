@@ -2,6 +2,8 @@
 // source object's number and generation, and a worklist instead of recursion.
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,22 +36,23 @@ bool NamesDestination(std::string_view text) {
 
 namespace {
 
-// Writes every object the worklist holds, and those they refer to in turn.
-void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
+// Writes every object the worklist holds, and those they refer to in turn. 0, or
+// the number of the first object that the source lists but that cannot be read
+// (its text or its stream's end is damaged): the page is then not copied whole,
+// and the work stops there.
+int32_t PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
     while (!s.work.empty() && !output->output.failed) {
         auto [number, generation] = s.work.front();
         s.work.pop_front();
         const int32_t target = s.map[PdfCopyKey(number, generation)];
         std::string_view text;
         PdfObjectWalk walk;
-        if (!s.bytes->Load(number, generation, &text, &walk)) {
-            PdfWriteCopiedObject(output, s, target, {}, walk, false);
-            continue;
-        }
+        if (!s.bytes->Load(number, generation, &text, &walk)) return number;
         // Marking reads other objects, which may move the source's window: the
         // text is kept apart first.
         std::string own;
         PdfReferenceMarks marks;
+        PdfTextEdits edits;
         if (NamesDestination(text) || PdfFormMarksNeeded(text, walk)) {
             own = std::string(text);
             if (PdfInlineNamedDestination(s, &own) &&
@@ -58,13 +61,13 @@ void PdfDrainCopyWork(PdfDocument* output, PdfCopySession& s) {
                 continue;
             }
             text = own;
-            PdfMarkFormReferences(s, text, walk, &marks);
+            PdfMarkFormReferences(s, text, walk, &marks, &edits);
         }
-        PdfTextEdits edits;
         const bool readable = PdfCopiedObjectEdits(text, walk, &edits);
         if (readable) PdfNoteCopiedField(output, text, target);
         PdfWriteCopiedObject(output, s, target, text, walk, readable, marks, std::move(edits));
     }
+    return 0;
 }
 
 // Marks the references of the page's own /Annots array whose annotations link to
@@ -101,11 +104,55 @@ void InlineAnnotsArray(PdfCopySession& s, std::string* page, size_t dict) {
 }
 
 // A page passed over keeps why on the output, for a caller that stops at it.
-int PageNotCopied(PdfDocument* output, size_t index) {
-    PdfErrorHook(output, kPdfErrFile,
-                 "page %d of the source cannot be copied: its page dictionary is damaged",
-                 static_cast<int>(index + 1));
+int PageNotCopied(PdfDocument* output, size_t index, const std::string& why) {
+    PdfErrorHook(output, kPdfErrFile, "page %d of the source cannot be copied: %s",
+                 static_cast<int>(index + 1), why.c_str());
     return -1;
+}
+
+constexpr const char* kDamagedPage = "its page dictionary is damaged";
+
+// What the output held before a page was copied: a page that cannot be copied
+// whole goes with every object written for it, so that a later page that uses
+// one of them copies it again (or fails the same way) instead of finding a null.
+struct CopyPoint {
+    int64_t position = 0;
+    int32_t lastObject = 0;
+    size_t fields = 0;
+    std::string formEntries;
+    bool formResourcesTaken = false;
+
+    explicit CopyPoint(PdfDocument* output)
+        : position(PdfOutputPosition(output)),
+          lastObject(output->objects.last),
+          fields(output->copier.form.fields.size()),
+          formEntries(output->copier.form.entries),
+          formResourcesTaken(output->copier.form.resourcesTaken) {}
+
+    void Restore(PdfDocument* output, PdfCopySession& s) const {
+        // Where the file cannot be cut, the objects stay, named by nothing.
+        PdfCutBackTo(output, position, lastObject);
+        for (auto it = s.map.begin(); it != s.map.end();)
+            it = it->second > lastObject ? s.map.erase(it) : std::next(it);
+        s.work.clear();
+        PdfCopiedForm& form = output->copier.form;
+        form.fields.resize(std::min(form.fields.size(), fields));
+        form.entries = formEntries;
+        form.resourcesTaken = formResourcesTaken;
+    }
+};
+
+// Makes the page's /Type read /Page: a page whose type is missing or misspelt
+// would be no page to a reader that goes by it.
+void TypeAsPage(std::string_view text, const std::vector<PdfDictEntry>& entries, size_t dict,
+                PdfTextEdits* edits) {
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (PdfNameChars(text.substr(entry->key, entry->keyEnd - entry->key)) != "Type") continue;
+        if (text.substr(entry->value, entry->valueEnd - entry->value) == "/Page") return;
+        PdfReplaceWhole(edits, entry->value, entry->valueEnd, "/Page");
+        return;
+    }
+    edits->push_back({dict + 2, dict + 2, "/Type /Page "});
 }
 
 }  // namespace
@@ -168,7 +215,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
     // tree node whose /Kids the reader never saw; copied, it would be no page.
     std::vector<PdfDictEntry> entries;
     if (dict == kPdfNoPos || !PdfDictEntries(text, dict, &entries))
-        return PageNotCopied(output, index);
+        return PageNotCopied(output, index, kDamagedPage);
     // The page's own /Parent goes (every one, should it have more, however its
     // name is spelt: "/Par#65nt" is the same key); the output's Pages node is
     // written in its place.
@@ -187,11 +234,27 @@ int PdfCopyNextPage(PdfDocument* output) try {
     // of the output.
     if (!s.bytes->WalkPage(text, objectNumber, generation, &walk) || walk.valueStart != dict ||
         !PdfCopiedObjectEdits(text, walk, &edits))
-        return PageNotCopied(output, index);
+        return PageNotCopied(output, index, kDamagedPage);
+    if (!PdfDictEntries(text, dict, &entries)) return PageNotCopied(output, index, kDamagedPage);
+    TypeAsPage(text, entries, dict, &edits);
     PdfReferenceMarks marks;
-    PdfMarkFormReferences(s, text, walk, &marks);
+    PdfMarkFormReferences(s, text, walk, &marks, &edits);
     MarkAnnotationsLeftOut(s, text, dict, walk, &marks);
 
+    // The page object is written last, once everything it uses was copied whole.
+    const CopyPoint point(output);
+    std::string value = PdfRewriteRange(output, s, text, walk, walk.valueStart, walk.valueEnd,
+                                        marks, std::move(edits));
+    int32_t damaged = PdfDrainCopyWork(output, s);
+    if (damaged == 0) {
+        PdfTakeFormResources(output, s);
+        damaged = PdfDrainCopyWork(output, s);
+    }
+    if (damaged != 0 && !output->output.failed) {
+        point.Restore(output, s);
+        return PageNotCopied(output, index,
+                             "object " + std::to_string(damaged) + " that it uses is damaged");
+    }
     PdfPageTables& pages = output->pages;
     const int32_t leaf = PdfNextPagesLeaf(output);
     ++pages.pageCount;
@@ -199,12 +262,8 @@ int PdfCopyNextPage(PdfDocument* output) try {
     while (static_cast<size_t>(pages.pageCount) >= pages.pageObjects.size())
         PdfGrowPageTable(output);
     pages.pageObjects[static_cast<size_t>(pages.pageCount)] = number;
-    edits.push_back({dict + 2, dict + 2,
-                     "/Parent " + std::to_string(PdfWrittenNumber(output, leaf)) + " 0 R "});
-    PdfWriteCopiedObject(output, s, number, text, walk, true, marks, std::move(edits));
-    PdfDrainCopyWork(output, s);
-    PdfTakeFormResources(output, s);
-    PdfDrainCopyWork(output, s);
+    value.insert(2, "/Parent " + std::to_string(PdfWrittenNumber(output, leaf)) + " 0 R ");
+    PdfWriteObjectValue(output, number, value, text, walk);
     return PdfFlushOutput(output) && !output->output.failed ? 1 : 0;
 } catch (...) {
     return PdfThrown(output, 0);

@@ -3,6 +3,7 @@
 #include "engine/copier_scan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "engine/reader/scanner.h"
@@ -70,7 +71,7 @@ int64_t DeclaredLength(std::string_view t, size_t keyword, const PdfStreamLength
     return length;
 }
 
-enum class StreamEnd { kFound, kNeedMore };
+enum class StreamEnd { kFound, kNeedMore, kBroken };
 
 // The first "stream" keyword of an object text: where it stands, its data and the
 // end of its "endstream".
@@ -89,10 +90,68 @@ size_t WithoutLineEnd(std::string_view t, size_t data, size_t word) {
     return end;
 }
 
+// The end of the digits that follow white space at `pos`; npos when there is no
+// white space or no digit.
+size_t BlankThenDigits(std::string_view t, size_t pos) {
+    const size_t digits = PdfSkipBlank(t, pos);
+    size_t end = digits;
+    while (end < t.size() && IsDigit(t[end])) ++end;
+    return digits > pos && end > digits ? end : std::string_view::npos;
+}
+
+// Whether [from, to) holds the end of one object and the start of the next
+// ("endobj", then "N G obj"): stream data that reaches there has lost its end.
+bool HoldsNextObject(std::string_view t, size_t from, size_t to) {
+    for (size_t at = t.find("endobj", from); at < to; at = t.find("endobj", at + 1)) {
+        size_t pos = BlankThenDigits(t, at + 6);
+        if (pos != std::string_view::npos) pos = BlankThenDigits(t, pos);
+        if (pos == std::string_view::npos) continue;
+        const size_t word = PdfSkipBlank(t, pos);
+        if (word > pos && t.compare(word, 3, "obj") == 0) return true;
+    }
+    return false;
+}
+
+// A misspelt "endstream" is taken for one up to this length.
+constexpr size_t kMaxKeywordSlip = 32;
+
+// Where a stream ends whose data the declared length ends at `after` while its
+// "endstream" is missing or misspelt: at `after` when the object's "endobj" comes
+// next (past white space), or after the one word that stands between the two;
+// npos when anything else follows. The end of the file stands for "endobj".
+// Readers take the data by its length then. False when the bytes end before that
+// can be told.
+bool EndWithoutKeyword(std::string_view t, bool toEnd, size_t after, size_t* end) {
+    *end = std::string_view::npos;
+    if (after > t.size()) return true;
+    // 1: "endobj" or the end of the file past white space at `pos`; 0: something
+    // else; -1: more bytes are needed.
+    auto endobj = [&](size_t pos) {
+        pos = PdfSkipBlank(t, pos);
+        if (t.size() - pos < 6 && !toEnd) return -1;
+        return pos == t.size() || PdfStartsWithNoCase(t, pos, "endobj") ? 1 : 0;
+    };
+    int found = endobj(after);
+    if (found == 1) *end = after;
+    if (found != 0) return found == 1;
+    const size_t word = PdfSkipBlank(t, after);
+    size_t wordEnd = word;
+    while (wordEnd < t.size() && wordEnd - word <= kMaxKeywordSlip &&
+           std::isalpha(static_cast<unsigned char>(t[wordEnd])))
+        ++wordEnd;
+    if (wordEnd == word || wordEnd - word > kMaxKeywordSlip) return true;
+    if (wordEnd < t.size() && !IsBlank(t[wordEnd])) return true;
+    found = endobj(wordEnd);
+    if (found == 1) *end = wordEnd;
+    return found >= 0;
+}
+
 // Moves `*pos` from the "stream" keyword to just past "endstream", and gives the
 // extent of the data. The declared length is used when "endstream" stands right
 // after that many bytes, so that data holding the word itself (an embedded PDF) is
-// copied whole; else the first "endstream" after the data start ends it.
+// copied whole, or when the object ends there with the keyword missing or misspelt;
+// else the first "endstream" after the data start ends it, unless the data would
+// run into the next object on its way: then the stream has no end that can be told.
 StreamEnd SkipStream(std::string_view t, bool toEnd, size_t* pos,
                      const PdfStreamLengthLookup& lengthOf, size_t* needed, StreamSeen* seen) {
     size_t data = StreamDataStart(t, *pos + 6);
@@ -110,8 +169,20 @@ StreamEnd SkipStream(std::string_view t, bool toEnd, size_t* pos,
             *pos = word + 9;
             return StreamEnd::kFound;
         }
+        size_t end = std::string_view::npos;
+        if (!EndWithoutKeyword(t, toEnd, after, &end)) {
+            *needed = after + 2 * kMaxKeywordSlip + 64;
+            return StreamEnd::kNeedMore;
+        }
+        if (end != std::string_view::npos && !HoldsNextObject(t, data, after)) {
+            *seen = StreamSeen{*pos, data, after, end};
+            *pos = end;
+            return StreamEnd::kFound;
+        }
     }
     size_t word = t.find("endstream", data);
+    if (HoldsNextObject(t, data, word == std::string_view::npos ? t.size() : word))
+        return StreamEnd::kBroken;
     if (word == std::string_view::npos) return StreamEnd::kNeedMore;
     *seen = StreamSeen{*pos, data, WithoutLineEnd(t, data, word), word + 9};
     *pos = word + 9;
@@ -232,9 +303,12 @@ PdfWalkResult PdfWalkObjectText(std::string_view t, bool toEnd, bool pageObject,
         }
         if ((c == 's' || c == 'S') && KeywordStartsAt(t, pos, "stream")) {
             StreamSeen seen;
-            if (SkipStream(t, toEnd, &pos, lengthOf, needed, &seen) == StreamEnd::kNeedMore)
-                return PdfWalkResult::kNeedMore;
+            const StreamEnd found = SkipStream(t, toEnd, &pos, lengthOf, needed, &seen);
+            if (found == StreamEnd::kNeedMore) return PdfWalkResult::kNeedMore;
+            if (found == StreamEnd::kBroken) return PdfWalkResult::kBroken;
             if (stream.keyword == std::string_view::npos) stream = seen;
+            // Data taken by its length may run right into "endobj".
+            if (PdfStartsWithNoCase(t, pos, "endobj")) return Measure(t, pos, true, stream, walk);
             scan = ConvReferenceScan{};
             continue;
         }

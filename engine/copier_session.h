@@ -64,11 +64,18 @@ std::string PdfRewriteRange(PdfDocument* output, PdfCopySession& s, std::string_
 // Adds the edits that make the object `text` so; false when its value cannot be
 // read (no value, or a dictionary holding anything but keys and values).
 bool PdfCopiedObjectEdits(std::string_view text, const PdfObjectWalk& walk, PdfTextEdits* edits);
+// Adds the edit that puts `text` in place of [from, to) whole, dropping the edits
+// within it, which would otherwise stand in its way.
+void PdfReplaceWhole(PdfTextEdits* edits, size_t from, size_t to, std::string text);
 // Writes object `number` of the output from `text` with `edits` (those above among
 // them) made, or null when `readable` is false.
 void PdfWriteCopiedObject(PdfDocument* output, PdfCopySession& s, int32_t number,
                           std::string_view text, const PdfObjectWalk& walk, bool readable,
                           const PdfReferenceMarks& marks = {}, PdfTextEdits edits = {});
+// Writes object `number` of the output: `value`, the object's value as rewritten
+// for the output, and for a stream the data of `text` that `walk` found.
+void PdfWriteObjectValue(PdfDocument* output, int32_t number, const std::string& value,
+                         std::string_view text, const PdfObjectWalk& walk);
 // The value [from, to) of `text` as the output has it, with one value per key; false
 // when it cannot be read.
 bool PdfRewriteValue(PdfDocument* output, PdfCopySession& s, std::string_view text,
@@ -85,10 +92,12 @@ bool PdfInlineNamedDestination(PdfCopySession& s, std::string* text);
 
 // Forms (copier_forms.cpp).
 // Marks the references of a copied text (its copy is the caller's, since the
-// marking reads other objects): a /Parent that names a form field is followed,
-// and a field's /Kids lose the widgets that live on pages left out.
+// marking reads other objects): a /Parent that names a form field, or an
+// annotation of a page the output gets, is followed; any other /Parent not copied
+// loses its entry (by `edits`); and a field's /Kids lose the widgets that live on
+// pages left out.
 void PdfMarkFormReferences(PdfCopySession& s, std::string_view text, const PdfObjectWalk& walk,
-                           PdfReferenceMarks* marks);
+                           PdfReferenceMarks* marks, PdfTextEdits* edits);
 // True when the marking may read other objects for this text.
 bool PdfFormMarksNeeded(std::string_view text, const PdfObjectWalk& walk);
 // Notes a copied object that is a form field of its own (no /Parent) in the

@@ -187,18 +187,19 @@ bool PdfCopiedObjectEdits(std::string_view text, const PdfObjectWalk& walk, PdfT
         if (SameKey(KeyText(value, *entry), "/Length")) {
             // The count takes the value's place whole: an edit within it (a token
             // of no value written as null) would otherwise stand in its way.
-            edits->erase(std::remove_if(edits->begin(), edits->end(),
-                                        [&](const PdfTextEdit& e) {
-                                            return e.from >= entry->value &&
-                                                   e.to <= entry->valueEnd;
-                                        }),
-                         edits->end());
-            edits->push_back({entry->value, entry->valueEnd, length});
+            PdfReplaceWhole(edits, entry->value, entry->valueEnd, length);
             return true;
         }
     }
     edits->push_back({walk.valueStart + 2, walk.valueStart + 2, "/Length " + length + " "});
     return true;
+}
+
+void PdfReplaceWhole(PdfTextEdits* edits, size_t from, size_t to, std::string text) {
+    edits->erase(std::remove_if(edits->begin(), edits->end(),
+                                [&](const PdfTextEdit& e) { return e.from >= from && e.to <= to; }),
+                 edits->end());
+    edits->push_back({from, to, std::move(text)});
 }
 
 void PdfWriteCopiedObject(PdfDocument* output, PdfCopySession& s, int32_t number,
@@ -211,8 +212,14 @@ void PdfWriteCopiedObject(PdfDocument* output, PdfCopySession& s, int32_t number
         PdfWriteString(output, "null endobj ");
         return;
     }
-    std::string value = PdfRewriteRange(output, s, text, walk, walk.valueStart, walk.valueEnd,
-                                        marks, std::move(edits));
+    PdfWriteObjectValue(output, number,
+                        PdfRewriteRange(output, s, text, walk, walk.valueStart, walk.valueEnd,
+                                        marks, std::move(edits)),
+                        text, walk);
+}
+
+void PdfWriteObjectValue(PdfDocument* output, int32_t number, const std::string& value,
+                         std::string_view text, const PdfObjectWalk& walk) {
     PdfBeginObject(output, number);
     if (!walk.stream) {
         PdfWriteString(output, value + " endobj ");

@@ -307,6 +307,12 @@ void PdfMarkPagesWritten(PdfDocument* document);
 // Forgets every recorded point: pages added another way (copied from another file)
 // leave no point to go back to.
 void PdfForgetPageMarks(PdfDocument* document);
+// Cuts the document's file back to `position` (bytes still in the buffer are
+// dropped, bytes in the file cut off) and forgets the objects numbered after
+// `lastObject` and those written since. False, with nothing changed, when the
+// file cannot be cut (standard output, a caller's own write callback, a failed
+// write) or more objects were forgotten since.
+bool PdfCutBackTo(PdfDocument* document, int64_t position, int32_t lastObject);
 // Returns the document and its file (new or appended to) to the point recorded
 // after page `keep`: the bytes written since are cut off, and the objects, fonts,
 // images, colour spaces, patterns, bookmarks and held links added since are

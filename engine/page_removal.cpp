@@ -1,10 +1,12 @@
 // Taking back the last pages of a document: a caller that learns only after its
 // pages were written that they must not be part of the document (their source
-// changed while it was read), and a page discarded before it was ended. Wherever
-// the engine knows the point after the pages that stay, the file is cut back to it
-// and every object numbered since is forgotten, so no byte of the pages taken back
-// stays in the file; otherwise their objects stay, referenced by nothing. Either
-// way the page tree, the bookmarks and the page numbers no longer know them.
+// changed while it was read), a page discarded before it was ended, and a page
+// copied from another file whose damage shows only once part of what it uses was
+// written (PdfCutBackTo). Wherever the engine knows the point after the pages that
+// stay, the file is cut back to it and every object numbered since is forgotten,
+// so no byte of the pages taken back stays in the file; otherwise their objects
+// stay, referenced by nothing. Either way the page tree, the bookmarks and the
+// page numbers no longer know them.
 #include <algorithm>
 #include <utility>
 
@@ -68,22 +70,26 @@ bool CutOutputBack(PdfDocument* document, int64_t position) {
 
 namespace tess::engine {
 
+bool PdfCutBackTo(PdfDocument* document, int64_t position, int32_t lastObject) {
+    if (lastObject > document->objects.last || !CutOutputBack(document, position)) return false;
+    // Numbers given since are given again; one given before but written since
+    // (a page object a link asked for early) is written at the end as null.
+    PdfObjectTable& objects = document->objects;
+    objects.last = lastObject;
+    objects.offsets.resize(static_cast<size_t>(lastObject) + 1);
+    for (int64_t& offset : objects.offsets)
+        if (offset >= position) offset = -1;
+    return true;
+}
+
 bool PdfRollBackToPage(PdfDocument* document, int32_t keep) {
     if (document->openMode != PdfOpenMode::kNew && document->openMode != PdfOpenMode::kAppend)
         return false;
     std::vector<PdfPageMark>& marks = document->pages.marks;
     if (keep < 0 || static_cast<size_t>(keep) >= marks.size()) return false;
     const PdfPageMark mark = marks[static_cast<size_t>(keep)];
-    if (mark.position < 0 || mark.lastObject > document->objects.last) return false;
-    if (!CutOutputBack(document, mark.position)) return false;
-
-    // Numbers given since are given again; one given before but written since
-    // (a page object a link asked for early) is written at the end as null.
-    PdfObjectTable& objects = document->objects;
-    objects.last = mark.lastObject;
-    objects.offsets.resize(static_cast<size_t>(mark.lastObject) + 1);
-    for (int64_t& offset : objects.offsets)
-        if (offset >= mark.position) offset = -1;
+    if (mark.position < 0) return false;
+    if (!PdfCutBackTo(document, mark.position, mark.lastObject)) return false;
     PdfPageTables& pages = document->pages;
     for (size_t n = static_cast<size_t>(keep) + 1; n < pages.pageObjects.size(); ++n)
         if (pages.pageObjects[n] > mark.lastObject) pages.pageObjects[n] = -1;

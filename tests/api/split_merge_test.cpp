@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "support/hand_pdf.h"
 #include "support/pdf_check.h"
+#include "support/qpdf_json.h"
 #include "support/run_command.h"
 
 namespace {
@@ -379,6 +380,198 @@ TEST_F(SplitMerge, ASplitThatMeetsAPageItCannotCopySaysWhichPage) {
         EXPECT_EQ(std::string(ConvGetLastFailureFile()), out / c.unwritten);
         EXPECT_EQ(FolderNames(out.path()), c.written);
         for (const std::string& name : c.written) EXPECT_TRUE(PdfIsClean(out / name));
+    }
+}
+
+// A page showing a text and a 2 x 2 image, its content stream (object 4) and its
+// image (object 6) each given as `stream` makes them from their data and length:
+// whole, or damaged in their "endstream" keyword or their /Length.
+using StreamText = std::string (*)(const std::string& dict, const std::string& data);
+std::string TextAndImagePdf(StreamText contents, StreamText image) {
+    tess::test::HandPdf pdf;
+    pdf.objects = {
+        "<</Type /Catalog /Pages 2 0 R>>",
+        "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 80] /Contents 4 0 R "
+        "/Resources <</Font <</F1 5 0 R>> /XObject <</Im 6 0 R>> >> >>",
+        contents("",
+                 "q 40 0 0 40 250 20 cm /Im Do Q BT /F1 18 Tf 10 30 Td (Damaged stream "
+                 "kept) Tj ET"),
+        "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>",
+        image("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+              "/BitsPerComponent 8",
+              std::string("\x00\xff\xff\x00", 4)),
+    };
+    pdf.trailer = "/Root 1 0 R";
+    return pdf.Build();
+}
+
+std::string Length(const std::string& dict, size_t length) {
+    return "<<" + dict + " /Length " + std::to_string(length) + ">>\nstream\n";
+}
+std::string Whole(const std::string& dict, const std::string& data) {
+    return Length(dict, data.size()) + data + "\nendstream";
+}
+std::string NoEndstream(const std::string& dict, const std::string& data) {
+    return Length(dict, data.size()) + data;
+}
+std::string EndstreamMisspelt(const std::string& dict, const std::string& data) {
+    return Length(dict, data.size()) + data + "\nendstrem";
+}
+std::string NoEndstreamShortLength(const std::string& dict, const std::string& data) {
+    return Length(dict, data.size() / 2) + data;
+}
+
+// The text pdftotext reads on the pages of `path`, blanks made single.
+std::string PageText(const std::string& path) {
+    CommandResult r = RunCommand({"pdftotext", path, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string text;
+    for (char c : r.out) {
+        const bool blank = c == ' ' || c == '\n' || c == '\f';
+        if (!blank)
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A stream whose "endstream" is missing or misspelt while its /Length is right is
+// copied by its length, as readers read it: split and merge copy the page whole,
+// its text and its image. One whose data cannot be told (no keyword, a length that
+// ends inside the data) leaves its page out with the reason, as a page that cannot
+// be copied: the split fails naming the page, the merge logs the input as an
+// error and keeps nothing of that page.
+TEST_F(SplitMerge, AStreamWithoutItsEndIsCopiedByItsLengthOrItsPageLeftOut) {
+    const std::string whole = dir / "whole.pdf";
+    WriteFile(whole, TextAndImagePdf(Whole, Whole));
+    const std::vector<std::string> renders = Renders(whole);
+    ASSERT_EQ(PageText(whole), "Damaged stream kept");
+    struct Case {
+        const char* name;
+        StreamText contents, image;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"contents-no-endstream", NoEndstream, Whole, true},
+        {"contents-endstream-misspelt", EndstreamMisspelt, Whole, true},
+        {"image-no-endstream", Whole, NoEndstream, true},
+        {"both-misspelt", EndstreamMisspelt, EndstreamMisspelt, true},
+        {"contents-short-length", NoEndstreamShortLength, Whole, false},
+        {"image-short-length", Whole, NoEndstreamShortLength, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir / (std::string(c.name) + ".pdf");
+        WriteFile(source, TextAndImagePdf(c.contents, c.image));
+        ScratchDir out;
+        const std::string log = out / "split.log";
+        EXPECT_EQ(Split(source, 1, nullptr, out / "p", log), c.copied ? 1 : 0);
+        const std::string splitFailure = ConvGetLastFailure();
+        const std::string target = out / "m.pdf";
+        const std::string mergeLog = out / "merge.log";
+        ASSERT_EQ(Merge(target, {{source, nullptr}, {dir / "qpdf.pdf", "1"}}, mergeLog), 1);
+        EXPECT_EQ(ReadFile(mergeLog),
+                  std::string("[Merge Convert]\nTime=") + kTime + "\nInput File=" + source +
+                      (c.copied ? "" : " ...Error:Abnormity.") + "\nInput File=" +
+                      (dir / "qpdf.pdf") + "\nOutput File=" + target + "\nFinish.\n\n");
+        const std::string kept = tess::test::TestPdfPath(std::string("merge-") + c.name);
+        fs::copy_file(target, kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        if (c.copied) {
+            ExpectPages(out / "p1.pdf", renders, {1});
+            EXPECT_EQ(PageText(out / "p1.pdf"), "Damaged stream kept");
+            EXPECT_EQ(ReadFile(log), std::string("[Split Convert]\nTime=") + kTime +
+                                         "\nInput File=" + source + "\nOutput File=" + out.path() +
+                                         "/p***.pdf\nResult=OK\n\n");
+            EXPECT_EQ(PdfPageCount(target), 2);
+            EXPECT_TRUE(Renders(target)[0] == renders[0]);
+            continue;
+        }
+        EXPECT_EQ(splitFailure, out / "p1.pdf: page 1 of the source cannot be copied: object " +
+                                    (c.contents == Whole ? "6" : "4") + " that it uses is damaged");
+        EXPECT_FALSE(fs::exists(out / "p1.pdf"));
+        // Nothing of the page left out stays in the merged file: what was copied
+        // for it before its damage showed was cut off again.
+        EXPECT_EQ(PdfPageCount(target), 1);
+        EXPECT_EQ(PageText(target), "");
+        const nlohmann::json objects = tess::test::QpdfObjects(target);
+        for (const std::string& ref : tess::test::UnreferencedObjects(target))
+            EXPECT_TRUE(objects["obj:" + ref]["value"].is_null()) << ref;
+    }
+}
+
+// The text of every object of a PDF this program wrote whose dictionary holds
+// `marker`.
+std::vector<std::string> ObjectsHolding(const std::string& path, const std::string& marker) {
+    const std::string bytes = ReadFile(path);
+    std::vector<std::string> found;
+    for (size_t at = bytes.find(marker); at != std::string::npos; at = bytes.find(marker, at + 1)) {
+        const size_t start = bytes.rfind(" obj ", at);
+        const size_t end = bytes.find("endobj", at);
+        if (start != std::string::npos && end != std::string::npos)
+            found.push_back(bytes.substr(start, end - start));
+    }
+    return found;
+}
+
+// A page whose /Type is misspelt, or missing, is a /Page in every output. A popup
+// keeps its /Parent, the note it belongs to, wherever the output has that note's
+// page, before or after its own; where it has not, the popup loses the key
+// instead of holding null.
+TEST_F(SplitMerge, CopiedPagesArePagesAndPopupsHoldNoNullParent) {
+    tess::test::HandPdf pdf;
+    pdf.objects = {
+        "<</Type /Catalog /Pages 2 0 R>>",
+        "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>",
+        "<</Type /Pgae /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R "
+        "/Resources <<>> /Annots [6 0 R]>>",
+        "<</Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R /Resources <<>> "
+        "/Annots [7 0 R]>>",
+        "<</Length 25>>\nstream\n0 0 1 rg 10 10 50 50 re f\nendstream",
+        "<</Type /Annot /Subtype /Popup /Rect [50 50 90 90] /Parent 7 0 R>>",
+        "<</Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (note) /P 4 0 R "
+        "/Popup 6 0 R>>",
+    };
+    pdf.trailer = "/Root 1 0 R";
+    const std::string source = dir / "popup.pdf";
+    WriteFile(source, pdf.Build());
+    ScratchDir out;
+    ASSERT_EQ(Split(source, 1, nullptr, out / "p"), 1);
+    ASSERT_EQ(Merge(out / "m12.pdf", {{source, nullptr}}), 1);
+    ASSERT_EQ(Merge(out / "m21.pdf", {{source, "2,1"}}), 1);
+    struct Case {
+        const char* output;
+        int notePage;  // the page whose /Annots holds the note; 0: none
+        int popupPage;
+    };
+    for (const Case& c : {Case{"p1.pdf", 0, 1}, Case{"p2.pdf", 1, 0}, Case{"m12.pdf", 2, 1},
+                          Case{"m21.pdf", 1, 2}}) {
+        SCOPED_TRACE(c.output);
+        const std::string output = out / c.output;
+        EXPECT_TRUE(PdfIsClean(output));
+        const nlohmann::json o = tess::test::QpdfObjects(output);
+        const nlohmann::json& root = tess::test::Deref(o, o["trailer"]["value"]["/Root"]);
+        const nlohmann::json& kids = tess::test::Deref(o, root["/Pages"])["/Kids"];
+        for (const auto& kid : kids) EXPECT_EQ(tess::test::Deref(o, kid)["/Type"], "/Page");
+        const std::vector<std::string> popups = ObjectsHolding(output, "/Subtype /Popup");
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].find("null"), std::string::npos) << popups[0];
+        if (c.notePage == 0) {
+            EXPECT_EQ(popups[0].find("/Parent"), std::string::npos) << popups[0];
+            continue;
+        }
+        const auto annot = [&](int page) {
+            return tess::test::Deref(o, kids[static_cast<size_t>(page - 1)])["/Annots"][0];
+        };
+        const nlohmann::json note = annot(c.notePage);
+        const nlohmann::json popup = tess::test::Deref(o, note)["/Popup"];
+        EXPECT_EQ(tess::test::Deref(o, popup)["/Parent"], note);
+        if (c.popupPage != 0) {
+            EXPECT_EQ(annot(c.popupPage), popup);
+        }
     }
 }
 

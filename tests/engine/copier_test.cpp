@@ -193,7 +193,7 @@ TEST(Copier, BackPointersAndPagesNotCopiedBecomeNull) {
         if (c.linkKept) {
             EXPECT_EQ(Deref(o, annots[0])["/Dest"][0], PageRef(o, c.pages[0] == 1 ? 2 : 1));
         }
-        // qpdf leaves out an entry whose value is null.
+        // The popup's note is on no page: its /Parent goes.
         EXPECT_FALSE(Deref(o, annots.back()).contains("/Parent"));
         for (size_t i = 0; i < c.pages.size(); ++i)
             EXPECT_TRUE(Render(out, static_cast<int>(i) + 1) == Render(dir / "in.pdf", c.pages[i]))
