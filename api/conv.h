@@ -161,7 +161,8 @@ int ConvOpenMergeTarget(const char* path);
 // stamping document with stamps but no page to draw them on answers 0 and leaves
 // the file untouched; one where a stamp's position or margins leave it no room on
 // the visible page answers 0 too (ConvGetLastFailure names the page), with its
-// other stamps drawn.
+// other stamps drawn; when not one stamp could be drawn on any page, the file is
+// left untouched.
 int ConvCloseDocument(int handle);
 
 // a and b are integers, or addresses for the codes that take one.
@@ -264,7 +265,8 @@ enum : int { CONV_STAMP_BOLD = 1 };
 // An image stamp: a TIFF (first page), JPEG, GIF or PNG file, width x height points
 // (0 x 0: a point per pixel, scaled by scalePercent when above 0). Refused when the
 // file cannot be read or is none of those; one that cannot be loaded when the
-// stamps are drawn makes ConvCloseDocument answer 0 (the other stamps are written).
+// stamps are drawn, or is 14400 pixels or more on a side (never drawn), makes
+// ConvCloseDocument answer 0 (the other stamps are written).
 int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, int marginY,
                       int width, int height, int scalePercent, int rotation);
 // A text stamp in a standard or installed font (null: Times-Roman) of `size` points

@@ -152,7 +152,15 @@ int ConvCloseDocument(int handle) try {
         ConvRecordFailure("the file has no pages to stamp");
         return 0;
     }
-    const bool stamped = !stamping || ConvDrawStamps(*owned);
+    bool drawn = true;
+    const bool stamped = !stamping || ConvDrawStamps(*owned, &drawn);
+    if (!drawn) {
+        // Not one stamp found room on any page: the update would hold empty
+        // drawings, unused resources and a new Info. The file goes back to exactly
+        // what it was; the reason was recorded.
+        PdfDeleteDocument(owned->pdf.release());
+        return 0;
+    }
     return EndDocument(owned->pdf.release()) == 1 && stamped ? 1 : 0;
 } catch (...) {
     return ConvThrown(0);

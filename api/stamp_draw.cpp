@@ -200,6 +200,17 @@ struct StampImage {
     int orientation = 1;
 };
 
+// Why an image opened for a stamp cannot be drawn, or "" when it can: the engine
+// draws none of 14400 or more pixels on a side.
+std::string UnusableImage(PdfDocument* pdf, const StampImage& image) {
+    const double pw = PdfGetImageExtent(pdf, 1, image.index),
+                 ph = PdfGetImageExtent(pdf, 2, image.index);
+    if (!(pw > 0 && ph > 0)) return "has no pixels";
+    if (pw >= kMaxImageSide || ph >= kMaxImageSide)
+        return "is too large for a stamp: 14400 pixels or more on a side";
+    return "";
+}
+
 StampImage OpenStampImage(PdfDocument* pdf, const std::string& path) {
     const int kind = ConvStampImageKind(path);
     StampImage image;
@@ -226,7 +237,6 @@ bool DrawImage(PdfDocument* pdf, const ConvStampItem& item, const StampImage& im
                const ShownPage& page) {
     const double pw = PdfGetImageExtent(pdf, 1, image.index),
                  ph = PdfGetImageExtent(pdf, 2, image.index);
-    if (!(pw > 0 && ph > 0) || pw >= kMaxImageSide || ph >= kMaxImageSide) return true;
     // The picture as it stands: one stored by columns is as wide as it is stored tall.
     const bool byColumns = image.orientation >= 5;
     const double sw = byColumns ? ph : pw, sh = byColumns ? pw : ph;
@@ -404,24 +414,30 @@ std::vector<int> ConvStampPages(int first, int pageCount, int count) {
     return pages;
 }
 
-bool ConvDrawStamps(ConvDocument& doc) {
+bool ConvDrawStamps(ConvDocument& doc, bool* drawn) {
     PdfDocument* pdf = doc.pdf.get();
     const int count = PdfExistingPageCount(pdf);
+    *drawn = false;
     // The first reason met is the one kept.
     ConvFailure failure;
     auto fail = [&](ConvFailure why) {
         if (failure.cause.empty()) failure = std::move(why);
     };
-    // An image that cannot be read is missing from every page: the stamping failed,
-    // though the other stamps are drawn.
+    // An image that cannot be read or drawn is missing from every page: the
+    // stamping failed, though the other stamps are drawn.
     bool ok = true;
     std::vector<StampImage> images(doc.stamps.size());
+    std::vector<bool> usable(doc.stamps.size(), false);
     for (size_t i = 0; i < doc.stamps.size(); ++i) {
         if (doc.stamps[i].kind != ConvStampKind::kImage) continue;
         images[i] = OpenStampImage(pdf, doc.stamps[i].text);
-        if (images[i].index >= 0) continue;
+        std::string unusable = images[i].index >= 0
+                                   ? UnusableImage(pdf, images[i])
+                                   : EngineCause(pdf, "cannot be read as an image");
+        usable[i] = unusable.empty();
+        if (usable[i]) continue;
         ok = false;
-        fail({doc.stamps[i].text, 0, EngineCause(pdf, "cannot be read as an image")});
+        fail({doc.stamps[i].text, 0, std::move(unusable)});
     }
     ConvStampContext context = Context(doc, count);
     for (int p : ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count)) {
@@ -441,7 +457,8 @@ bool ConvDrawStamps(ConvDocument& doc) {
             bool placed = true;
             switch (item.kind) {
                 case ConvStampKind::kImage:
-                    placed = images[i].index < 0 || DrawImage(pdf, item, images[i], page);
+                    if (!usable[i]) continue;
+                    placed = DrawImage(pdf, item, images[i], page);
                     break;
                 case ConvStampKind::kText:
                     placed = DrawText(doc, item, page, context);
@@ -453,6 +470,7 @@ bool ConvDrawStamps(ConvDocument& doc) {
             // A stamp nobody could see is not taken for drawn.
             if (!placed) fail(NoRoom(p, item.kind, page));
             ok = ok && placed;
+            *drawn = *drawn || placed;
         }
         if (PdfEndImportedPage(pdf, p - 1) != 1) {
             ok = false;

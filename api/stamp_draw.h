@@ -16,8 +16,9 @@ int ConvStampImageKind(const std::string& path);
 
 // Draws every stamp on every page of the range, each scaled down where it would
 // reach past the visible page; false when a page could not be written again, an
-// image could not be loaded, or a stamp's position or margins left it no room on
-// a page (ConvGetLastFailure says which).
-bool ConvDrawStamps(ConvDocument& doc);
+// image could not be loaded or drawn, or a stamp's position or margins left it no
+// room on a page (ConvGetLastFailure says which). `*drawn` tells whether any stamp
+// was drawn on any page.
+bool ConvDrawStamps(ConvDocument& doc, bool* drawn);
 
 }  // namespace tess::api

@@ -705,6 +705,80 @@ TEST_F(Stamping, AFileWithoutPagesFailsAndStaysUntouched) {
     EXPECT_EQ(tess::api::ConvLastFailure(), "the file has no pages to stamp");
 }
 
+// A close that draws not one stamp anywhere answers 0 with the reason and leaves
+// the file byte for byte as it was: no empty drawings, unused font or new Info.
+// Where another page has room, the stamp is drawn there and the close still
+// answers 0 naming the page without room.
+TEST_F(Stamping, AStampDrawnNowhereLeavesTheFileUntouched) {
+    const std::string wide = dir_ / "wide.tif";
+    tess::test::TiffPage strip;
+    strip.width = 14400;
+    strip.height = 2;
+    ASSERT_TRUE(tess::test::WriteTiff(wide, {strip}));
+    struct Case {
+        const char* name;
+        std::vector<int> pageSides;  // square pages, in points
+        bool image;                  // the stamp: the wide image, else a text
+        std::string failure;
+        bool untouched;
+    };
+    const Case cases[] = {
+        {"text on a small page",
+         {20},
+         false,
+         "page 1: no room for the text stamp on the visible page (20 x 20 points)",
+         true},
+        {"text on two small pages",
+         {20, 20},
+         false,
+         "page 1: no room for the text stamp on the visible page (20 x 20 points)",
+         true},
+        {"image too wide",
+         {200},
+         true,
+         wide + ": is too large for a stamp: 14400 pixels or more on a side",
+         true},
+        {"text with room on page 2",
+         {20, 200},
+         false,
+         "page 1: no room for the text stamp on the visible page (20 x 20 points)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tess::test::HandPdf pdf = tess::test::OnePagePdf();
+        std::string kids;
+        for (size_t i = 0; i < c.pageSides.size(); ++i) {
+            const std::string side = std::to_string(c.pageSides[i]);
+            pdf.objects.push_back("<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + side + " " +
+                                  side + "] /Resources <<>> /Contents 4 0 R>>");
+            kids += std::to_string(pdf.objects.size()) + " 0 R ";
+        }
+        pdf.objects[1] = "<</Type /Pages /Kids [" + kids + "] /Count " +
+                         std::to_string(c.pageSides.size()) + ">>";
+        const std::string path = dir_ / "small.pdf";
+        WriteFile(path, pdf.Build());
+        const std::string before = tess::test::Sha256(path);
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        if (c.image) {
+            ASSERT_EQ(ConvAddImageStamp(h, wide.c_str(), -9, -9, 0, 0, 100, 10, 0, 0), 1);
+        } else {
+            ASSERT_EQ(ConvAddTextStamp(h, "Stamped", "Helvetica", 24, 0, -5, -5, 36, 36, 0, 0, 0,
+                                       nullptr),
+                      1);
+        }
+        EXPECT_EQ(ConvCloseDocument(h), 0);
+        EXPECT_EQ(tess::api::ConvLastFailure(), c.failure);
+        EXPECT_EQ(tess::test::Sha256(path) == before, c.untouched);
+        EXPECT_TRUE(PdfIsClean(path));
+        if (!c.untouched) {
+            EXPECT_EQ(Find(Words(path, 1), "Stamped"), nullptr);
+            EXPECT_NE(Find(Words(path, 2), "Stamped"), nullptr);
+        }
+    }
+}
+
 TEST(StampPages, RangesOfCode131) {
     using tess::api::ConvStampPages;
     struct {
