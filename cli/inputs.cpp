@@ -40,20 +40,21 @@ void AddAcceptedFiles(const std::string& base, const std::vector<platform::Folde
 }  // namespace
 
 void CliScanFolder(const std::string& folder, const std::string& root, std::string_view extensions,
-                   std::vector<CliInput>& out) {
+                   std::vector<CliInput>& out, std::vector<std::string>* unlisted) {
     std::string base = WithSlash(folder);
-    AddAcceptedFiles(base, platform::ListFolder(base), root, extensions, out);
+    AddAcceptedFiles(base, platform::ListFolder(base, unlisted), root, extensions, out);
 }
 
 void CliScanFolderTree(const std::string& folder, const std::string& root,
-                       std::string_view extensions, std::vector<CliInput>& out) {
+                       std::string_view extensions, std::vector<CliInput>& out,
+                       std::vector<std::string>* unlisted) {
     // One listing serves both steps, so a file cannot be seen as both kinds.
     std::string base = WithSlash(folder);
-    auto entries = platform::ListFolder(base);
+    auto entries = platform::ListFolder(base, unlisted);
     AddAcceptedFiles(base, entries, root, extensions, out);
     for (const auto& entry : entries) {
         if (entry.kind == platform::EntryKind::kFolder)
-            CliScanFolderTree(base + entry.name, root, extensions, out);
+            CliScanFolderTree(base + entry.name, root, extensions, out, unlisted);
     }
 }
 
@@ -81,13 +82,17 @@ void CliExpandInput(const std::string& value, bool include_subfolders, std::stri
     } else {
         std::string root = WithSlash(path);
         const size_t before = out.size();
+        // Each folder that could not be listed is an input left out, with its
+        // reason; whatever it holds stays unknown.
+        std::vector<std::string> unlisted;
         if (include_subfolders) {
-            CliScanFolderTree(root, root, extensions, out);
+            CliScanFolderTree(root, root, extensions, out, &unlisted);
         } else {
-            CliScanFolder(root, root, extensions, out);
+            CliScanFolder(root, root, extensions, out, &unlisted);
         }
+        if (refused) refused->insert(refused->end(), unlisted.begin(), unlisted.end());
         // A folder named that gives nothing is told of, as a file left out is.
-        if (out.size() == before)
+        if (out.size() == before && unlisted.empty())
             refuse(std::string(include_subfolders ? "neither it nor its subfolders hold a file"
                                                   : "holds no file") +
                    " this edition takes (accepted: " + CliExtensionWords(extensions) + ")");

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include "common/failure_text.h"
 #include "platform/files.h"
 
 #ifndef TESSALINE_DATA_DIR
@@ -123,12 +125,38 @@ std::string ProgramLogFolder() {
                      std::getenv("HOME"));
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder) {
+namespace {
+
+// "folder: cause" for a folder that could not be listed, named without the '/'
+// its walk adds, as the person would write it.
+std::string ListingFailure(const std::string& folder, int error) {
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    return common::FailureLine(name, 0, std::strerror(error));
+}
+
+}  // namespace
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::vector<std::string>* failures) {
     std::vector<FolderEntry> entries;
+    auto fail = [&](int error) {
+        if (failures != nullptr) failures->push_back(ListingFailure(folder, error));
+    };
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return entries;
+    if (dir == nullptr) {
+        fail(errno);
+        return entries;
+    }
     int dir_fd = ::dirfd(dir);
-    while (dirent* e = ::readdir(dir)) {
+    int entry_error = 0;  // the first cause that kept part of the folder unseen
+    for (;;) {
+        errno = 0;
+        dirent* e = ::readdir(dir);
+        if (e == nullptr) {
+            // A listing that breaks off leaves the rest of the folder unseen.
+            if (errno != 0 && entry_error == 0) entry_error = errno;
+            break;
+        }
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         FolderEntry entry{name, EntryKind::kOther};
@@ -143,10 +171,14 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
                 if (::fstatat(dir_fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
                     entry.kind = EntryKind::kRegularFile;
             }
+        } else if (errno != ENOENT && entry_error == 0) {
+            // Gone meanwhile is no failure; anything else hides what the entry is.
+            entry_error = errno;
         }
         entries.push_back(std::move(entry));
     }
     ::closedir(dir);
+    if (entry_error != 0) fail(entry_error);
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return entries;

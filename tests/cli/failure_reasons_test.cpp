@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "api/fixtures.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "support/file_modes.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
+#include "support/tiff_fixture.h"
 
 using tess::test::CommandResult;
 using tess::test::CreateFailure;
@@ -597,6 +601,77 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
         } else if (!out.starts_with("/proc")) {
             EXPECT_FALSE(fs::exists(written));
         }
+    }
+}
+
+// A folder among the inputs that cannot be listed is an input left out: one line
+// names it with the system's reason, and the run ends as a run with a missing
+// input does. The program runs as another user, for whom the folder's mode holds.
+TEST(CliUnreadableFolder, IsNamedWithItsReasonAndCountsAsAnInputLeftOut) {
+    ScratchDir dir;
+    // tree/a.tif, tree/locked/b.tif (mode 000), tree/sub/c.tif, only/locked/d.tif
+    // (mode 000), half/e.tif (may be listed, not searched).
+    const std::string tree = dir / "tree", only = dir / "only", half = dir / "half";
+    for (const std::string& file : {tree + "/a.tif", tree + "/locked/b.tif", tree + "/sub/c.tif",
+                                    only + "/locked/d.tif", half + "/e.tif"}) {
+        ASSERT_TRUE(tess::platform::CreateParentFolders(file));
+        ASSERT_TRUE(tess::test::WriteTiff(file, tess::test::TiffSpec{}));
+    }
+    // The other user reads the inputs and writes the PDF in the scratch folder.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    tess::test::LockedFolder locked(tree + "/locked"), only_locked(only + "/locked"),
+        halfway(half, 0444);
+    const std::string why = std::strerror(EACCES);
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // what standard error names, in order
+        int status;
+        int pages;  // of the PDF written, -1 none
+    } rows[] = {
+        {"a subfolder among readable ones", {"-%", "-i", tree}, {tree + "/locked: " + why}, 1, 2},
+        {"subfolders not asked for", {"-i", tree}, {}, 0, 1},
+        {"the folder named itself", {"-i", tree + "/locked"}, {tree + "/locked: " + why}, 2, -1},
+        {"the folder named with its '/'",
+         {"-i", tree + "/locked/"},
+         {tree + "/locked: " + why},
+         2,
+         -1},
+        {"the only subfolder of a tree without files",
+         {"-%", "-i", only},
+         {only + "/locked: " + why},
+         2,
+         -1},
+        {"a folder listed but not searched beside a file",
+         {"-i", half, "-i", tree + "/a.tif"},
+         {half + ": " + why},
+         1,
+         1},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string pdf =
+            tess::test::TestPdfPath("cli-unreadable-folder-" + std::to_string(++run));
+        const std::string out = dir / "out.pdf";
+        std::remove(out.c_str());
+        std::vector<std::string> command = {"env",    "-u", "DISPLAY", "-u",  "WAYLAND_DISPLAY",
+                                            kProgram, "-M", "-L",      "off", "-#",
+                                            "1",      "-o", out};
+        command.insert(command.end(), row.args.begin(), row.args.end());
+        CommandResult r = RunCommand(tess::test::AsAnotherUser(command));
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_EQ(FileLines(r.err), row.lines) << r.err;
+        if (row.pages < 0) {
+            EXPECT_FALSE(tess::platform::PathExists(out));
+            continue;
+        }
+        ASSERT_TRUE(tess::platform::PathExists(out)) << r.err;
+        // Kept where the PDFs of the tests are checked again.
+        fs::copy_file(out, pdf, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(pdf));
+        EXPECT_EQ(tess::test::PdfPageCount(pdf), row.pages);
     }
 }
 
