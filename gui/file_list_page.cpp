@@ -320,7 +320,15 @@ void CFileListPage::OnAddFolder() {
     SettingsWritePath("openDir", pick.chosen);
     std::string filter = FolderFilterForIndex(pick.filter_index);
     if (pick.chosen.empty()) return;
-    AddFiles(ScanFolderForImages(pick.chosen, filter, extensions_, pick.include_subfolders));
+    std::vector<std::string> unlisted;
+    AddFiles(
+        ScanFolderForImages(pick.chosen, filter, extensions_, pick.include_subfolders, &unlisted));
+    // A folder that could not be listed may hold images the list now lacks: it
+    // is named with the system's reason, as a job names an image it cannot read.
+    if (unlisted.empty() || !prompts_.error) return;
+    std::string message;
+    for (const std::string& line : unlisted) message += (message.empty() ? "" : "\n") + line;
+    prompts_.error(this, FromUtf8(message));
 }
 
 void CFileListPage::OnDropFiles(const QStringList& dropped) {

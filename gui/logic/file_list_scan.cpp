@@ -18,10 +18,10 @@ std::string Lower(std::string_view text) {
 }
 
 void ScanInto(const std::string& folder, std::string_view filter, std::string_view extensions,
-              bool subfolders, std::vector<std::string>& out) {
+              bool subfolders, std::vector<std::string>& out, std::vector<std::string>* unlisted) {
     // One listing serves both steps, so an entry cannot count as both kinds.
     std::string base = WithTrailingSlash(folder);
-    auto entries = platform::ListFolder(base);
+    auto entries = platform::ListFolder(base, unlisted);
     for (const auto& entry : entries) {
         if (entry.kind == platform::EntryKind::kRegularFile &&
             FolderFilterAccepts(entry.name, filter, extensions))
@@ -30,7 +30,7 @@ void ScanInto(const std::string& folder, std::string_view filter, std::string_vi
     if (!subfolders) return;
     for (const auto& entry : entries) {
         if (entry.kind == platform::EntryKind::kFolder)
-            ScanInto(base + entry.name, filter, extensions, true, out);
+            ScanInto(base + entry.name, filter, extensions, true, out, unlisted);
     }
 }
 
@@ -63,9 +63,10 @@ bool FolderFilterAccepts(std::string_view path, std::string_view filter,
 }
 
 std::vector<std::string> ScanFolderForImages(const std::string& folder, std::string_view filter,
-                                             std::string_view extensions, bool subfolders) {
+                                             std::string_view extensions, bool subfolders,
+                                             std::vector<std::string>* unlisted) {
     std::vector<std::string> out;
-    if (!folder.empty()) ScanInto(folder, filter, extensions, subfolders, out);
+    if (!folder.empty()) ScanInto(folder, filter, extensions, subfolders, out, unlisted);
     return out;
 }
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -34,6 +36,7 @@
 #include "gui/logic/settings_file.h"
 #include "gui_test_util.h"
 #include "platform/paths.h"
+#include "support/file_modes.h"
 
 using namespace tess::gui;
 using tess::test::PageFixture;
@@ -153,6 +156,45 @@ TEST_F(PageFixture, AddFolderScansWithThePickersOptionsAndStoresThem) {
     EXPECT_EQ(page->files().size(), 6u);
     EXPECT_EQ(SettingsReadInt("subdir", -1), 0);
     EXPECT_EQ(List()->headerItem()->text(0), "Image Files (6)");
+}
+
+TEST_F(PageFixture, AddFolderNamesEachFolderItCannotListWithTheReason) {
+    // a.tif, b.tif and c.bmp stand in the scratch folder; sub/d.tif may be read,
+    // locked/e.tif and sub/shut/f.tif may not.
+    for (const char* f : {"sub/d.tif", "locked/e.tif", "sub/shut/f.tif"}) {
+        ASSERT_TRUE(tess::platform::CreateParentFolders(dir / f));
+        WriteFile(dir / f, "x");
+    }
+    tess::test::LockedFolder locked(dir / "locked"), shut(dir / "sub/shut");
+    tess::test::ModesEnforced as_any_user;
+    ASSERT_FALSE(tess::test::CanList(dir / "locked")) << "the folder must be unreadable";
+    const std::string why = std::strerror(EACCES);
+    folder_answer.include_subfolders = true;
+    folder_answer.filter_index = 0;
+    folder_answer.chosen = dir.path();
+    page->OnAddFolder();
+    std::vector<std::string> paths;
+    for (const FileListRow& r : page->files().rows()) paths.push_back(r.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{dir / "a.tif", dir / "b.tif", dir / "c.bmp",
+                                               dir / "sub/d.tif"}));
+    auto told = [this] {
+        std::vector<std::string> messages;
+        for (const QString& m : errors) messages.push_back(m.toStdString());
+        return messages;
+    };
+    EXPECT_EQ(told(),
+              std::vector<std::string>{dir / "locked: " + why + "\n" + dir / "sub/shut: " + why});
+
+    // The folder chosen itself; without subfolders only it is listed.
+    errors.clear();
+    folder_answer.chosen = dir / "locked";
+    page->OnAddFolder();
+    EXPECT_EQ(told(), std::vector<std::string>{dir / "locked: " + why});
+    folder_answer.chosen = dir / "sub";
+    folder_answer.include_subfolders = false;
+    page->OnAddFolder();
+    EXPECT_EQ(errors.size(), 1) << "a folder not walked into is not named";
+    EXPECT_EQ(page->files().size(), 5u);
 }
 
 TEST_F(PageFixture, DropsAddOnlyEditionFiles) {
