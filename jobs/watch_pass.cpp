@@ -27,6 +27,11 @@ class Pass {
     void Run();
 
   private:
+    // Scans until the complete files are converted (Run's rounds).
+    void ScanAndConvert();
+    // The watched folder's accepted files; a folder that cannot be listed is
+    // kept to be told at the pass's end.
+    std::vector<std::string> Scan(bool make_result_folders);
     // The complete files of the folder; with `only` not empty, of those only.
     std::vector<std::string> TakeCompleteFiles(const std::set<std::string>& only);
     void Convert(std::vector<std::string> files);
@@ -77,12 +82,24 @@ class Pass {
     const WatchPassHooks& hooks_;
     // Sources whose document was discarded because one of them changed.
     std::set<std::string> retry_;
+    // "folder: reason" of each folder this pass could not list, in scan order.
+    std::vector<std::string> unlisted_;
 };
+
+std::vector<std::string> Pass::Scan(bool make_result_folders) {
+    std::vector<std::string> unlisted;
+    std::vector<std::string> found =
+        ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, make_result_folders, &unlisted);
+    for (std::string& line : unlisted) {
+        if (std::find(unlisted_.begin(), unlisted_.end(), line) == unlisted_.end())
+            unlisted_.push_back(std::move(line));
+    }
+    return found;
+}
 
 std::vector<std::string> Pass::TakeCompleteFiles(const std::set<std::string>& only) {
     auto scan = [this, &only] {
-        std::vector<std::string> found =
-            ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, s_.interval_mode);
+        std::vector<std::string> found = Scan(s_.interval_mode);
         if (!only.empty())
             std::erase_if(found, [&](const std::string& f) { return only.count(f) == 0; });
         return found;
@@ -105,13 +122,23 @@ std::vector<std::string> Pass::TakeCompleteFiles(const std::set<std::string>& on
 }
 
 void Pass::Run() {
+    ScanAndConvert();
+    // A folder that cannot be listed is told once a pass, however often the pass
+    // scanned it, as a source that failed is: whatever it holds stays unconverted
+    // until it can be read.
+    for (const std::string& line : unlisted_) Failed(line, false);
+}
+
+void Pass::ScanAndConvert() {
     if (hooks_.files) hooks_.files({});
     std::set<std::string> only;
     for (;;) {
         std::vector<std::string> files = TakeCompleteFiles(only);
         if (stop_.requested()) return;
         if (files.empty()) {
-            if (only.empty()) Status(kWatchNothingFound);
+            // Nothing found is no reason to ask for more files where a folder
+            // could not even be read.
+            if (only.empty() && unlisted_.empty()) Status(kWatchNothingFound);
             return;
         }
         Convert(std::move(files));
@@ -128,7 +155,7 @@ void Pass::Convert(std::vector<std::string> files) {
     // whichever settle round found them complete.
     std::set<std::string> complete(files.begin(), files.end());
     files.clear();
-    for (std::string& path : ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, false)) {
+    for (std::string& path : Scan(false)) {
         if (complete.count(path) != 0) files.push_back(std::move(path));
     }
     if (hooks_.files) hooks_.files(files);

@@ -65,7 +65,9 @@ struct WatchPassHooks {
     // One second of waiting for files still being written; true when stopped.
     std::function<bool()> pause;
     // A source was not converted, for this reason (`output`: its PDF could not be
-    // made or written); told once its outcome is final.
+    // made or written); told once its outcome is final. A folder that could not
+    // be listed is told so too ("/in/locked: Permission denied"), once at the
+    // pass's end.
     std::function<void(const std::string& reason, bool output)> failed;
     // Something the person is told that does not make a source fail (see
     // WatchDocuments::TakeNotices); told once its document is closed.

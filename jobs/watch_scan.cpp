@@ -17,12 +17,13 @@ bool IsResultFolder(const std::string& name) {
 }
 
 void ScanOne(const std::string& folder, bool subfolders, std::string_view extensions,
-             bool make_result_folders, std::vector<std::string>& out) {
+             bool make_result_folders, std::vector<std::string>& out,
+             std::vector<std::string>* unlisted) {
     if (make_result_folders) {
         platform::CreateParentFolders(folder + std::string(kConvertedFolder) + "/");
         platform::CreateParentFolders(folder + std::string(kFailedFolder) + "/");
     }
-    std::vector<platform::FolderEntry> entries = platform::ListFolder(folder);
+    std::vector<platform::FolderEntry> entries = platform::ListFolder(folder, unlisted);
     for (const auto& e : entries) {
         if (e.kind == platform::EntryKind::kRegularFile &&
             common::MatchesExtensionList(e.name, extensions))
@@ -31,18 +32,19 @@ void ScanOne(const std::string& folder, bool subfolders, std::string_view extens
     if (!subfolders) return;
     for (const auto& e : entries) {
         if (e.kind == platform::EntryKind::kFolder && !IsResultFolder(e.name))
-            ScanOne(folder + e.name + "/", true, extensions, make_result_folders, out);
+            ScanOne(folder + e.name + "/", true, extensions, make_result_folders, out, unlisted);
     }
 }
 
 }  // namespace
 
 std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfolders,
-                                           std::string_view extensions, bool make_result_folders) {
+                                           std::string_view extensions, bool make_result_folders,
+                                           std::vector<std::string>* unlisted) {
     std::vector<std::string> out;
     if (folder.empty()) return out;
     std::string base = folder.back() == '/' ? folder : folder + "/";
-    ScanOne(base, subfolders, extensions, make_result_folders, out);
+    ScanOne(base, subfolders, extensions, make_result_folders, out, unlisted);
     return out;
 }
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include "jobs/watch_sources.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/file_modes.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -170,6 +173,48 @@ TEST_F(WatchFixture, IntervalPassMovesSourcesAndNextPassFindsNothing) {
     Pass();
     EXPECT_TRUE(docs.added.empty());
     EXPECT_EQ(status, kWatchNothingFound);
+}
+
+TEST_F(WatchFixture, ASubfolderThatCannotBeListedIsToldOnceAPass) {
+    s.subdir = true;
+    Put(in + "a.tif", "good");
+    Put(in + "sub/c.tif", "good");
+    Put(in + "locked/b.tif", "good");
+    tess::test::LockedFolder locked(in + "locked");
+    tess::test::ModesEnforced as_any_user;
+    ASSERT_FALSE(tess::test::CanList(in + "locked")) << "the folder must be unreadable";
+    std::vector<std::string> failures;
+    hooks.failed = [&](const std::string& reason, bool output) {
+        failures.push_back(reason + (output ? " (output)" : ""));
+    };
+    const std::string told = in + "locked: " + std::strerror(EACCES);
+    struct Case {
+        const char* name;
+        bool interval;
+        std::string folder;
+        std::vector<std::string> added;
+    } cases[] = {
+        // The pass scans the folder again and again while files settle.
+        {"a single pass", false, in, {in + "a.tif", in + "sub/c.tif"}},
+        {"an interval pass", true, in, {in + "a.tif", in + "sub/c.tif"}},
+        {"an interval pass that finds nothing else", true, in, {}},
+        {"the watched folder itself", false, in + "locked/", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.interval_mode = c.interval;
+        s.folder = c.folder;
+        failures.clear();
+        docs.added.clear();
+        status.clear();
+        Pass();
+        EXPECT_EQ(docs.added, c.added);
+        EXPECT_EQ(failures, std::vector<std::string>{told});
+        // Nothing else found is not all there is: the status line keeps the
+        // failure rather than asking for more files.
+        EXPECT_NE(status, kWatchNothingFound);
+    }
+    EXPECT_TRUE(PathExists(in + "_converted/a.tif"));
 }
 
 TEST_F(WatchFixture, MovedSourceNeverReplacesAFileOfTheSameName) {
