@@ -21,7 +21,7 @@ bool IsFiller(const PdfEncoding& e, int code) {
 
 // The code of one character in a single-byte encoding: the code whose Unicode
 // value it is, else the first code whose glyph the glyph list gives this value
-// (so U+00A0 finds "space" and U+00B5 "mu") or whose glyph name says it
+// (so U+00A0 finds "space" and U+03BC "mu") or whose glyph name says it
 // ("uni00E9", "u1F600"); -1 when there is none.
 int CodeFor(const PdfEncoding& e, char32_t c) {
     if (c == 0) return -1;

@@ -138,11 +138,13 @@ int main(int argc, char** argv) {
     const EncodingRule rules[3] = {
         {"CP1252", WinAnsi}, {"MACINTOSH", MacRoman}, {"IBM1047", Ebcdic}};
     std::vector<std::string> names[3];
+    std::vector<unsigned> codePage[3];
     out << "const char* const kPdfBuiltinGlyphNames[3][256] = {\n";
     for (int e = 0; e < 3; ++e) {
         out << "    {";
         for (int code = 0; code < 256; ++code) {
             unsigned u = ByteToUnicode(rules[e].charset, static_cast<unsigned char>(code));
+            codePage[e].push_back(u);
             auto it = nameOf.find(u);
             std::string glyph =
                 rules[e].rule(code, it == nameOf.end() || u == 0 ? std::string() : it->second);
@@ -166,6 +168,11 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 value = it->second;
+                // The list gives "mu" both the micro sign and the Greek letter, and
+                // its by-name order the letter; the code pages' code for it (181,
+                // and 160 in ebcdic) is the micro sign, which fonts draw and measure
+                // as a glyph of its own.
+                if (glyph == "mu") value = codePage[e][static_cast<size_t>(code)];
             }
             out << "0x" << std::hex << value << std::dec << (code < 255 ? ", " : "");
         }

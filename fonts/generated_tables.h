@@ -17,7 +17,8 @@ extern const int kPdfGlyphsByUnicodeCount;
 
 // Glyph names of winansi, macroman and ebcdic by code; null where a code has none.
 extern const char* const kPdfBuiltinGlyphNames[3][256];
-// The Unicode values the glyph list gives those names; 0 where a code has none.
+// The Unicode values the glyph list gives those names (for "mu" the micro sign,
+// U+00B5, the character of the code pages); 0 where a code has none.
 extern const uint32_t kPdfBuiltinUnicode[3][256];
 
 // One standard font: its header metrics and its 256 widths in its encoding.

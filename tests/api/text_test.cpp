@@ -290,6 +290,39 @@ TEST(ConvAddText, MeasuresWithTheStandardFontsMetrics) {
     ASSERT_EQ(ConvCloseDocument(h), 1);
 }
 
+// The micro sign (WinAnsi code 181) is measured, and its /Widths entry written,
+// as the font's micro sign, not as the Greek mu the glyph list also names "mu":
+// in these installed fonts the two differ (URW's Nimbus Roman: 500 and 536).
+TEST(ConvAddText, TheMicroSignIsMeasuredAsItself) {
+    struct Case {
+        const char* font;
+        int micro;  // its advance in 1/1000 em
+    };
+    for (const Case c : {Case{"Nimbus Roman", 500}, Case{"URW Gothic", 608}}) {
+        SCOPED_TRACE(c.font);
+        const std::string path = TestPdfPath(std::string("api-text-micro-") + c.font);
+        const int h = ConvCreateDocument(path.c_str());
+        ASSERT_NE(h, 0);
+        ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 1000, c.font, nullptr), 1);
+        char micro[] = "\xC2\xB5";
+        EXPECT_EQ(ConvGetInfo(h, CONV_INFO_TEXT_WIDTH, 0, 0, micro, nullptr), c.micro);
+        ASSERT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 20, c.font, nullptr), 1);
+        EXPECT_EQ(ConvAddText(h, 20, 20, "5 \xC2\xB5m", 0), 1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        ASSERT_TRUE(PdfIsClean(path));
+        CommandResult r = RunCommand({"/usr/bin/python3", "-c", R"(
+import sys, pikepdf
+pdf = pikepdf.open(sys.argv[1])
+font = [f for _, f in pdf.pages[0].Resources.Font.items()][0]
+print(str(font.Encoding), int(font.Widths[181 - int(font.FirstChar)]))
+)",
+                                      path});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "/WinAnsiEncoding " + std::to_string(c.micro) + "\n");
+        EXPECT_NE(Output({"pdftotext", path, "-"}).find("5 \xC2\xB5m"), std::string::npos);
+    }
+}
+
 // UTF-8 set on two CJK CMaps extracts as the same text.
 TEST(TextForFont, CjkTextExtractsAsWritten) {
     const std::string path = TestPdfPath("api-text-cjk");

@@ -54,7 +54,7 @@ TEST_F(CffFonts, EmbeddedCffFontShowsTheGlyphOfEachCodesWidth) {
         std::string text;   // what a reader gets back
     };
     const Case cases[] = {
-        {"host", "AB\xDF\xB5 \x93\x96", "ABßμ “–"},  // WinAnsi's "mu" is U+03BC
+        {"host", "AB\xDF\xB5 \x93\x96", "ABßµ “–"},  // WinAnsi's 181 is the micro sign, U+00B5
         {"cyrillic", "\xE0\xE1\xE2 \xE1", "абв б"},
     };
     ResourceFileVariable resources(Font("fonts.res"));
@@ -92,10 +92,10 @@ TEST_F(CffFonts, CidKeyedCffFontIsACidFontWithASubsetOfItsProgram) {
         const std::string& password = page.password;
         const std::string fonts = PdfFonts(page.path, password);
         EXPECT_NE(fonts.find("CID Type 0C Custom yes yes yes"), std::string::npos) << fonts;
-        EXPECT_NE(Tool({"pdftotext", "-upw", password, page.path, "-"}).find("ABßμ “–"),
+        EXPECT_NE(Tool({"pdftotext", "-upw", password, page.path, "-"}).find("ABßµ “–"),
                   std::string::npos)
             << name;
-        EXPECT_GT(InkOverlap(page.path, 400, 80, Font("cid.otf"), 40, 10, 50, "ABßμ “–", password),
+        EXPECT_GT(InkOverlap(page.path, 400, 80, Font("cid.otf"), 40, 10, 50, "ABßµ “–", password),
                   0.9)
             << name;
         // The program is the CFF table of a subset: CID-keyed, the glyphs shown

@@ -111,8 +111,6 @@ uint32_t Canonical(uint32_t u) {
             return 0x20;
         case 0xAD:
             return 0x2D;
-        case 0xB5:
-            return 0x3BC;
         case 0x2126:
             return 0x3A9;
         case 0x2206:
@@ -208,15 +206,23 @@ TEST(Encodings, EachTableIsItsCodePageWithTheDocumentedExceptions) {
 }
 
 // Each code's Unicode value is the one the glyph list gives its glyph name, the
-// value text drawn in that encoding is read back as.
+// value text drawn in that encoding is read back as; but "mu", which the list
+// gives the Greek letter and the micro sign, is at every code the micro sign of
+// the code pages.
 TEST(Encodings, EachValueIsTheGlyphListsForItsName) {
     for (int index = 0; index < 3; ++index) {
         const PdfEncoding* enc = PdfBuiltinEncoding(index);
         ASSERT_NE(enc, nullptr);
         ASSERT_EQ(enc->unicode.size(), 256u);
-        for (size_t code = 0; code < 256; ++code)
-            EXPECT_EQ(enc->unicode[code], PdfUnicodeForGlyphName(nullptr, enc->glyphNames[code]))
+        int micro = 0;
+        for (size_t code = 0; code < 256; ++code) {
+            const char* glyph = enc->glyphNames[code];
+            const bool mu = glyph != nullptr && std::string(glyph) == "mu";
+            micro += mu;
+            EXPECT_EQ(enc->unicode[code], mu ? 0xB5 : PdfUnicodeForGlyphName(nullptr, glyph))
                 << enc->name << " " << code;
+        }
+        EXPECT_EQ(micro, 1) << enc->name;
     }
 }
 
@@ -230,7 +236,10 @@ TEST(Encodings, TellingRows) {
     EXPECT_STREQ(win->glyphNames[128], "Euro");
     EXPECT_EQ(win->unicode[160], 0x20);
     EXPECT_EQ(win->unicode[173], 0x2D);
-    EXPECT_EQ(win->unicode[181], 0x3BC);
+    // The micro sign, in each code page's place for it.
+    EXPECT_EQ(win->unicode[181], 0xB5);
+    EXPECT_EQ(mac->unicode[181], 0xB5);
+    EXPECT_EQ(ebc->unicode[160], 0xB5);
     EXPECT_STREQ(mac->glyphNames[219], "currency");
     EXPECT_STREQ(mac->glyphNames[202], "space");
     EXPECT_EQ(mac->glyphNames[240], nullptr);
