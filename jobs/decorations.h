@@ -29,9 +29,11 @@ JobPoint JobTextWatermarkPlace(int position, int page_w, int page_h, int w, int 
 // 100 points of width, at least 6.
 int JobAutoTextSize(int page_w);
 
-// Where a header (`top`) or footer text tw x th goes on a page W x H: `align` 0
-// left (x 3), 1 centred, 2 right; top at y 3, bottom at H - th. Held inside the
-// page like a text watermark.
+// Where a header (`top`) or footer text tw x th goes on a page W x H, th being
+// the text's height with the depth of its descenders: `align` 0 left (x 3), 1
+// centred, 2 right; top at y 3, bottom at H - th, so that the last line's
+// descenders end on the page's bottom edge. Held inside the page like a text
+// watermark.
 JobPoint JobHeaderFooterPlace(bool top, int align, int page_w, int page_h, int tw, int th);
 
 // The bookmark of frame `frame` of `frame_count` of `path`, or none for it.

@@ -1,5 +1,7 @@
 #include "jobs/page_marks.h"
 
+#include <algorithm>
+
 #include "api/conv.h"
 
 namespace tess::jobs {
@@ -8,6 +10,9 @@ namespace {
 
 // 100 is Times-Roman, one of the standard fonts.
 constexpr int kTimesRoman = 100;
+// Its deepest descenders ("g", and the bottom of its bounding box) reach 218
+// thousandths of the size below the baseline.
+constexpr int64_t kTimesRomanDepth = 218;
 
 }  // namespace
 
@@ -21,6 +26,10 @@ bool JobDrawText(int handle, const std::string& text, int size, int colour,
     if (w < 1 || h < 1) return false;
     const JobPoint at = place(w, h);
     return ConvAddText(handle, at.x, at.y, text.c_str(), colour) == 1;
+}
+
+int JobTextDepth(int size) {
+    return static_cast<int>((std::max<int64_t>(0, size) * kTimesRomanDepth + 999) / 1000);
 }
 
 int JobSetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s,

@@ -17,6 +17,10 @@ namespace tess::jobs {
 bool JobDrawText(int handle, const std::string& text, int size, int colour,
                  const std::function<JobPoint(int w, int h)>& place);
 
+// How far below its baseline the text JobDrawText draws at `size` points may
+// reach: the depth of its font's descenders, in whole points rounded up.
+int JobTextDepth(int size);
+
 // The first page of the image file `path` in `box`. Its own first page,
 // whichever page the page shows: the range set for the page's image would find
 // no page 2 in a one-page watermark. A watermark that cannot be drawn does not

@@ -23,6 +23,7 @@
 
 #include "api/fixtures.h"
 #include "job_test_util.h"
+#include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/qpdf_json.h"
 #include "support/run_command.h"
@@ -411,11 +412,11 @@ TEST_F(FileListJobTest, Decorations) {
     // Text watermark in the middle of the page.
     EXPECT_NEAR((words[4].x_min + words[4].x_max) / 2, 306, 3);
     EXPECT_NEAR((words[4].y_min + words[4].y_max) / 2, 396, 12);
-    // Footer: right-aligned, its baseline on the bottom edge (pdftotext's box
-    // takes in the font's descent below it).
+    // Footer: right-aligned, its descent on the page (pdftotext's box takes in the
+    // font's descent below the baseline).
     EXPECT_NEAR(words[6].x_max, 612, 2);
-    EXPECT_GT(words[6].y_max, 785);
-    EXPECT_LE(words[6].y_max, 801);
+    EXPECT_GT(words[6].y_max, 780);
+    EXPECT_LE(words[6].y_max, 792);
 
     auto pages = test::TracePdf(job.out_path0);
     ASSERT_EQ(pages.size(), 1u);
@@ -443,6 +444,51 @@ TEST_F(FileListJobTest, Decorations) {
     ASSERT_EQ(words.size(), 1u);
     EXPECT_GE(words[0].x_min, 2);
     EXPECT_LE(words[0].x_min, 4);
+}
+
+// A footer's descenders are drawn whole, as a header's are: "pg" at the bottom
+// edge covers as many rows of pixels as "pg" at the top: none of them is cut off
+// below the page's last row.
+TEST_F(FileListJobTest, FooterDescendersStayOnThePage) {
+    FileListJob job = Job(kJobOnePdf, {Tiff("in/a.tif", 64, 48)});
+    job.settings.pageSize = 5;  // Letter: 612 x 792, texts of 36 points
+    job.out_path0 = test::TestPdfPath("jobs-footer-plain");
+    std::filesystem::remove(job.out_path0);
+    ASSERT_EQ(Run(job).succeeded, 1);
+    const test::RenderedPage plain = test::RenderPageAt72(job.out_path0, 1);
+
+    for (int align : {0, 1, 2}) {
+        SCOPED_TRACE(align);
+        ConvertSettings& s = job.settings;
+        s.header = s.footer = 1;
+        s.hWatermark = s.fWatermark = "pg";
+        s.hpos = s.fpos = align;
+        job.rows[0].status = "-";
+        job.out_path0 = test::TestPdfPath("jobs-footer-descenders-" + std::to_string(align));
+        std::filesystem::remove(job.out_path0);
+        ASSERT_EQ(Run(job).succeeded, 1);
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        const test::RenderedPage page = test::RenderPageAt72(job.out_path0, 1);
+        ASSERT_EQ(page.height, 792);
+        ASSERT_EQ(plain.height, 792);
+        // The rows where the texts changed the page: the header's in the upper
+        // half, the footer's in the lower one.
+        int top[2] = {page.height, page.height}, bottom[2] = {-1, -1};
+        for (int y = 0; y < page.height; ++y) {
+            for (int x = 0; x < page.width; ++x) {
+                if (page.SameAt(plain, x, y)) continue;
+                const int half = y < page.height / 2 ? 0 : 1;
+                top[half] = std::min(top[half], y);
+                bottom[half] = std::max(bottom[half], y);
+            }
+        }
+        ASSERT_GE(bottom[0], 0);
+        ASSERT_GE(bottom[1], 0);
+        const int header = bottom[0] - top[0] + 1, footer = bottom[1] - top[1] + 1;
+        // The x-height alone would be 17 rows, with the descenders 25.
+        EXPECT_GE(header, 22);
+        EXPECT_NEAR(footer, header, 1);
+    }
 }
 
 // Every kind of page bookmark, in documents of one per page and four per page.
