@@ -344,7 +344,16 @@ bool DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
         widest = std::max(widest, double{PdfStringWidth(pdf, shown.back().c_str(), font, size)});
     }
     const double w = item.width > 0 ? item.width : widest;
-    const double h = static_cast<double>(size) * static_cast<double>(shown.size());
+    // Lines a size apart, the box reaching as far above the first baseline and below
+    // the last one as the font's glyphs may: its ascent and descent, or its bounding
+    // box where that reaches further, as accented capitals do.
+    const PdfFontRecord* row = PdfFontRow(pdf, font);
+    const double above =
+        std::max({0.0, static_cast<double>(row->ascent), double{row->fontBBox[3]}}) * 0.001;
+    const double below =
+        -std::min({0.0, static_cast<double>(row->descent), double{row->fontBBox[1]}}) * 0.001;
+    const double h =
+        static_cast<double>(size) * (static_cast<double>(shown.size() - 1) + above + below);
     float rect[4];
     if (!EnterItem(pdf, item, w, h, page, rect)) return false;
     SetColour(pdf, "both", item.colour);
@@ -355,10 +364,10 @@ bool DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
         PdfSetLineWidth(pdf, std::max(1.0f, size / 12));
         PdfSetValue(pdf, "textrendering", 2);
     }
-    // Baselines a descender's depth above each line's bottom.
-    const double descent = 0.21 * size;
     for (size_t i = 0; i < shown.size(); ++i) {
-        PdfSetTextPos(pdf, 0, static_cast<float>(h - size * static_cast<double>(i + 1) + descent));
+        PdfSetTextPos(
+            pdf, 0,
+            static_cast<float>(h - static_cast<double>(size) * (above + static_cast<double>(i))));
         PdfShowText(pdf, shown[i].data(), shown[i].size());
     }
     if (item.options & 1) PdfSetValue(pdf, "textrendering", 0);

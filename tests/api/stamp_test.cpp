@@ -113,6 +113,21 @@ class Stamping : public ::testing::Test {
         return differing;
     }
 
+    // Page 1 of `path` drawn whole and upright: its media box, without the crop box
+    // and the rotation it has.
+    RenderedPage WholeMediaBox(const std::string& path) {
+        const std::string whole = dir_ / "whole.pdf";
+        CommandResult r = RunCommand({"/usr/bin/python3", "-c",
+                                      "import pikepdf,sys\n"
+                                      "p=pikepdf.open(sys.argv[1])\n"
+                                      "for key in ('/CropBox', '/Rotate'):\n"
+                                      "    if key in p.pages[0].obj: del p.pages[0].obj[key]\n"
+                                      "p.save(sys.argv[2])\n",
+                                      path, whole});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return RenderPageAt72(whole, 1);
+    }
+
     static std::unique_ptr<ScratchDir> folder_;
     ScratchDir dir_;
 };
@@ -668,16 +683,7 @@ TEST_F(Stamping, StampsLargerThanTheVisibleBoxAreScaledIntoIt) {
         fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
         EXPECT_TRUE(PdfIsClean(kept));
         // The whole media box, upright: every stamp's ink lies in the crop box.
-        const std::string whole = dir_ / "whole.pdf";
-        CommandResult r = RunCommand({"/usr/bin/python3", "-c",
-                                      "import pikepdf,sys\n"
-                                      "p=pikepdf.open(sys.argv[1])\n"
-                                      "del p.pages[0].obj['/CropBox']\n"
-                                      "del p.pages[0].obj['/Rotate']\n"
-                                      "p.save(sys.argv[2])\n",
-                                      path, whole});
-        ASSERT_EQ(r.status, 0) << r.err;
-        const RenderedPage px = RenderPageAt72(whole, 1);
+        const RenderedPage px = WholeMediaBox(path);
         ASSERT_EQ(px.width, 300);
         int inside = 0, outside = 0;
         for (int y = 0; y < px.height; ++y)
@@ -688,6 +694,56 @@ TEST_F(Stamping, StampsLargerThanTheVisibleBoxAreScaledIntoIt) {
             }
         EXPECT_GT(inside, 100);
         EXPECT_EQ(outside, 0);
+    }
+}
+
+// A text stamp's box reaches as far as the glyphs of its font: accented capitals
+// at the top edge and descenders at the bottom one, with no margin, stay on the
+// visible page (the crop box, rows 50 to 249 of the whole media box drawn), and
+// reach to within a tenth of their size of its edges. The viewer draws the
+// standard fonts with its own, whose rings and accents stand up to a point higher:
+// a row of their edge may be shaded beside the box.
+TEST_F(Stamping, TextStampsAtTheEdgesStayWhollyOnThePage) {
+    struct Case {
+        const char* font;
+        int size;
+    };
+    for (const Case c : {Case{"Times-Roman", 36}, Case{"Helvetica", 30}, Case{"Courier", 40}}) {
+        SCOPED_TRACE(c.font);
+        tess::test::HandPdf pdf = tess::test::OnePagePdf();
+        pdf.objects[2] =
+            "<</Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /CropBox [0 50 400 250] "
+            "/Resources <<>> /Contents 4 0 R>>";
+        pdf.objects[3] = "<</Length 0>>\nstream\n\nendstream";
+        const std::string path = dir_ / "edges.pdf";
+        WriteFile(path, pdf.Build());
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(
+            ConvAddTextStamp(h, "\xC3\x85\xC3\x89\xC3\x8E\xC3\x87", c.font, c.size, 0,
+                             CONV_ANCHOR_TOP_LEFT, CONV_ANCHOR_TOP_LEFT, 0, 0, 0, 0, 0, nullptr),
+            1);
+        ASSERT_EQ(ConvAddTextStamp(h, "pgjy", c.font, c.size, 0, CONV_ANCHOR_BOTTOM_RIGHT,
+                                   CONV_ANCHOR_BOTTOM_RIGHT, 0, 0, 0, 0, 0, nullptr),
+                  1);
+        ASSERT_EQ(ConvCloseDocument(h), 1);
+        const std::string kept = TestPdfPath(std::string("stamp-edges-") + c.font);
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        const RenderedPage px = WholeMediaBox(path);
+        ASSERT_EQ(px.height, 300);
+        int top = px.height, bottom = -1, outside = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                const unsigned char* p = px.At(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                outside += y < 49 || y > 250;
+            }
+        EXPECT_EQ(outside, 0) << "ink from row " << top << " to " << bottom;
+        EXPECT_LE(top, 50 + c.size / 10);
+        EXPECT_GE(bottom, 249 - c.size / 10);
     }
 }
 
