@@ -48,6 +48,27 @@ struct AfmCharMetric {
     std::vector<AfmLigature> ligatures;
 };
 
+// A Type1 font program read from a PFB or PFA file, for embedding: its three parts
+// (clear text, binary, trailer) as a /FontFile stream wants them.
+struct PdfType1Program {
+    std::vector<uint8_t> bytes;  // the three parts one after the other
+    int64_t length1 = 0;         // clear text
+    int64_t length2 = 0;         // binary (eexec-encrypted)
+    int64_t length3 = 0;         // trailer; 0 when the binary part carries it
+};
+
+// A font's name becomes its /BaseFont: the longest name every reader takes in a
+// PDF file. The format allows 127 bytes, and readers warn of a name that long.
+inline constexpr size_t kPdfMaxNameBytes = 126;
+
+// Why a font whose name (`what`: "FontName", "its full name") is `length` bytes
+// long, or longer when `cut`, cannot be written.
+inline std::string PdfNameTooLong(const std::string& what, size_t length, bool cut = false) {
+    return what + " longer than the " + std::to_string(kPdfMaxNameBytes) +
+           " bytes every reader takes in a PDF name (" + std::to_string(length) +
+           (cut ? " bytes or more)" : " bytes)");
+}
+
 // Font kinds.
 enum PdfFontKind : int32_t {
     kPdfFontType1 = 0,
@@ -68,6 +89,9 @@ struct PdfFontRecord {
     int32_t usedOnPage = 0;
     int32_t embed = 0;
     std::string fontFilePath;  // outline file of an embedded Type1 font; empty: none
+    // That file's program, read and checked when the font was asked for: what the
+    // font file stream holds, whatever becomes of the file meanwhile.
+    PdfType1Program type1Program;
     int32_t objectNumber = 0;
     int32_t flags = 0;
     int32_t kind = kPdfFontType1;

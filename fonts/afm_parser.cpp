@@ -112,6 +112,9 @@ End ReadHeader(AfmReader& in, PdfFontRecord* row, std::string& weight) {
         if (key == "EndFontMetrics") return End::kFile;
         if (key == "FontName") {
             in.Next(row->name);
+            if (row->name.size() > kPdfMaxNameBytes)
+                in.Fail(
+                    PdfNameTooLong("FontName", row->name.size(), row->name.size() >= kMaxToken));
         } else if (key == "EncodingScheme") {
             std::string value;
             in.Next(value);

@@ -31,6 +31,16 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
+// A table tag as its four characters, those that are not printable as '?'.
+std::string TagText(uint32_t tag) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>(tag >> shift & 0xFF);
+        text += c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return text;
+}
+
 struct Table {
     uint32_t tag = 0, checksum = 0, offset = 0, length = 0;
 };
@@ -81,7 +91,7 @@ bool FaceTables(const std::vector<uint8_t>& collection, uint32_t at, std::vector
             !Read32(collection, entry + 8, t.offset) || !Read32(collection, entry + 12, t.length))
             return Fail(error, "a face's table directory lies outside the file");
         if (uint64_t{t.offset} + t.length > collection.size())
-            return Fail(error, "a face's table lies outside the file");
+            return Fail(error, "a face's table " + TagText(t.tag) + " lies outside the file");
         // The tables of one face do not overlap: together they are no larger than
         // the file (so a hostile directory cannot ask for the file many times over).
         total += t.length;
@@ -206,13 +216,17 @@ int TtfCollectionFaceNamed(const std::vector<uint8_t>& collection, const std::st
     uint32_t count = 0;
     if (!FaceCount(collection, &count, error)) return -1;
     uint64_t steps = 0;
+    // A damaged face may be the one asked for: the first one met is named with
+    // its damage when no other face has the name.
+    std::string damage;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = 0;
         std::vector<Table> tables;
-        std::string ignored;
-        if (!FaceHeader(collection, i, &at, &ignored) ||
-            !FaceTables(collection, at, &tables, &ignored))
+        std::string why;
+        if (!FaceHeader(collection, i, &at, &why) || !FaceTables(collection, at, &tables, &why)) {
+            if (damage.empty()) damage = "face " + std::to_string(i) + " is damaged (" + why + ")";
             continue;
+        }
         steps += tables.size();
         if (FaceHasName(collection, tables, name, &steps)) return static_cast<int>(i);
         if (steps > kMaxSearchSteps) {
@@ -220,7 +234,10 @@ int TtfCollectionFaceNamed(const std::vector<uint8_t>& collection, const std::st
             return -1;
         }
     }
-    Fail(error, "no face of the font collection is named " + name);
+    if (!damage.empty())
+        Fail(error, "the font collection's " + damage + " and no other face is named " + name);
+    else
+        Fail(error, "no face of the font collection is named " + name);
     return -1;
 }
 

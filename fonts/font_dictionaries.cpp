@@ -75,16 +75,8 @@ void PdfWriteFonts(PdfDocument* document) {
 void PdfWriteType1Font(PdfDocument* document, int fontIndex) {
     const PdfFontRecord* row = PdfFontRow(document, fontIndex);
     if (row == nullptr) return;
-    // The program is read whole before anything refers to it: a file that cannot
-    // be read or is no Type1 program leaves the font unembedded.
-    PdfType1Program program;
-    bool embedded = false;
-    if (row->embed) {
-        std::string error;
-        embedded = PdfReadType1Program(row->fontFilePath, program, error);
-        if (!embedded)
-            PdfErrorHook(document, kPdfErrFile, "%s: %s", row->fontFilePath.c_str(), error.c_str());
-    }
+    // The program was read whole and checked when the font was asked for.
+    const bool embedded = row->embed && !row->type1Program.bytes.empty();
     PdfBeginObject(document, row->objectNumber);
     PdfWriteString(document, " <</Type /Font ");
     if (!row->embed && PdfIsCoreFontName(row->name.c_str())) {
@@ -113,7 +105,7 @@ void PdfWriteType1Font(PdfDocument* document, int fontIndex) {
     WriteName(document, row->name);
     PdfWriteString(document, " ");
     const int32_t fontFile = PdfEndSimpleFontDictionary(document, row, differences, embedded);
-    if (embedded) PdfWriteType1FontFile(document, program, fontFile);
+    if (embedded) PdfWriteType1FontFile(document, row->type1Program, fontFile);
     PdfFlushPoint(document, 2);
 }
 

@@ -6,6 +6,7 @@
 #include "fonts/font_layer.h"
 #include "fonts/pfm_reader.h"
 #include "fonts/resource_file.h"
+#include "fonts/type1_program.h"
 
 using namespace tess::engine;
 
@@ -138,6 +139,15 @@ int PdfFindFont(PdfDocument* document, const char* fontName, const char* encodin
                     return -1;
                 }
                 row.fontFilePath = outline;
+                // Read now, where the request can still fail with why: a font
+                // written without the program it was asked to carry would say
+                // nothing of it.
+                std::string why;
+                if (!PdfReadType1Program(outline, row.type1Program, why)) {
+                    PdfErrorHook(document, kPdfErrFile, "font %s: %s: %s", fontName, outline,
+                                 why.c_str());
+                    return -1;
+                }
                 break;
             }
             case kPdfFontOpenTypeCff:

@@ -86,6 +86,9 @@ int PfmParseBytes(PdfDocument* document, const std::vector<uint8_t>& bytes, PdfF
     if (nameAt >= bytes.size()) return refuse("the font name lies outside the file");
     const void* nul = std::memchr(bytes.data() + nameAt, 0, bytes.size() - nameAt);
     if (nul == nullptr) return refuse("the font name lies outside the file");
+    const size_t nameLength =
+        static_cast<size_t>(static_cast<const uint8_t*>(nul) - (bytes.data() + nameAt));
+    if (nameLength > kPdfMaxNameBytes) return refuse(PdfNameTooLong("its font name", nameLength));
 
     const unsigned first = f.U8(kFirstChar);
     const unsigned last = f.U8(kLastChar);

@@ -248,6 +248,8 @@ int TtfLoadFontMetrics(PdfDocument* document, const char* path, const char* face
         row->refusal = "restricted licence";
         return 0;
     }
+    if (path != nullptr && info.names[4].size() > kPdfMaxNameBytes)
+        return refuse(kPdfErrFile, PdfNameTooLong("its full name", info.names[4].size()));
     row->encodingIndex = encodingIndex;
     row->name = path != nullptr ? info.names[4] : faceName;
     row->secondName = !info.names[6].empty() ? info.names[6] : info.names[4];

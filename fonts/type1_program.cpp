@@ -1,6 +1,6 @@
-// Type1 font programs for embedding. The whole file is read and checked before
-// the font dictionary refers to it, so a broken file leaves the font unembedded
-// rather than a PDF with a broken font file.
+// Type1 font programs for embedding. The whole file is read and checked when the
+// font is asked for, so a file that cannot be read or is no program fails that
+// request, with why, rather than a PDF with a broken or missing font file.
 #include "fonts/type1_program.h"
 
 #include <cstdio>
@@ -17,11 +17,8 @@ namespace {
 constexpr int64_t kMaxProgram = 64LL << 20;
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    tess::platform::CFile file = PdfOpenRegularFile(path.c_str());
-    if (!file) {
-        error = "cannot open";
-        return false;
-    }
+    tess::platform::CFile file = PdfOpenRegularFile(path.c_str(), &error);
+    if (!file) return false;
     if (!PdfReadFontFileBytes(file.get(), kMaxProgram, bytes)) {
         error = "cannot be read whole or too large for a font program";
         return false;

@@ -3,16 +3,10 @@
 // the program (clear text, binary, trailer) as a /FontFile stream wants them.
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "engine/font_table.h"
 
 struct PdfDocument;
-
-struct PdfType1Program {
-    std::vector<uint8_t> bytes;  // the three parts one after the other
-    int64_t length1 = 0;         // clear text
-    int64_t length2 = 0;         // binary (eexec-encrypted)
-    int64_t length3 = 0;         // trailer; 0 when the binary part carries it
-};
 
 namespace tess::engine {
 

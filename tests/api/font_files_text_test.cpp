@@ -124,3 +124,98 @@ TEST(ConvAddText, ASymbolFontOfTheResourceFileIsSetInItsOwnEncoding) {
     ASSERT_TRUE(PdfIsClean(path));
     EXPECT_EQ(ToolOutput({"pdftotext", path, "-"}).substr(0, 6), "\u03B1\u03B2\u03C7");
 }
+
+namespace {
+
+// The text font `font` of a new document asked to draw a line: the reason the
+// Conversion API gives when it cannot ("" when it drew it).
+std::string TextFontRefusal(const std::string& font, const std::string& name) {
+    const std::string path = TestPdfPath(name);
+    const int h = ConvCreateDocument(path.c_str());
+    EXPECT_NE(h, 0);
+    EXPECT_EQ(ConvAddLine(h, 10, 10, 100, 10, 1, 0), 1);  // a page, with the text or not
+    EXPECT_EQ(ConvSetParam(h, CONV_TEXT_FONT, 1, 12, font.c_str(), nullptr), 1);
+    const bool drawn = ConvAddText(h, 20, 20, "x", 0) == 1;
+    const std::string why = drawn ? "" : ConvGetLastFailure();
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+    return why;
+}
+
+void Put32(std::string& b, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+uint32_t Get32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+}  // namespace
+
+// A collection whose face is damaged (its table "glyf" runs past the end of the
+// file) says so, naming the file and the table, rather than that no face of it
+// has the name asked for.
+TEST(ConvAddText, ADamagedFaceOfACollectionIsNamedWithItsDamage) {
+    ScratchDir dir;
+    // DejaVu Sans as the one face of a collection: the collection's 16-byte header
+    // before it, its tables' offsets moved on by as much.
+    const std::string font =
+        tess::test::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_GT(font.size(), 12u);
+    std::string collection = std::string("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10", 16) + font;
+    const size_t tables =
+        static_cast<size_t>(static_cast<uint8_t>(font[4]) << 8 | static_cast<uint8_t>(font[5]));
+    bool damaged = false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = 16 + 12 + i * 16;
+        Put32(collection, entry + 8, Get32(collection, entry + 8) + 16);
+        if (collection.compare(entry, 4, "glyf") == 0) {
+            Put32(collection, entry + 12, static_cast<uint32_t>(collection.size()));
+            damaged = true;
+        }
+    }
+    ASSERT_TRUE(damaged);
+    WriteFile(dir / "damaged.ttc", collection);
+    WriteFile(dir / "res",
+              ".\nFontOutline\nDejaVu Sans Damaged==" + (dir / "damaged.ttc") + "\n.\n");
+    ResourceFileVariable variable(dir / "res");
+    const std::string why = TextFontRefusal("DejaVu Sans Damaged", "api-text-collection-damaged");
+    EXPECT_NE(why.find(dir / "damaged.ttc"), std::string::npos) << why;
+    EXPECT_NE(why.find("face 0 is damaged"), std::string::npos) << why;
+    EXPECT_NE(why.find("table glyf lies outside the file"), std::string::npos) << why;
+}
+
+// An AFM FontName becomes the font's /BaseFont: one too long for a PDF name is
+// refused with the file and its line, as other values no font has are; one of 126
+// bytes is taken.
+TEST(ConvAddText, AnAfmFontNameTooLongForAPdfNameIsRefused) {
+    ScratchDir dir;
+    struct Case {
+        size_t length;
+        bool taken;
+    };
+    for (const Case c : {Case{126, true}, Case{127, false}, Case{5000, false}}) {
+        SCOPED_TRACE(c.length);
+        const std::string afm = dir / ("long" + std::to_string(c.length) + ".afm");
+        WriteFile(afm, "StartFontMetrics 4.1\nComment a font\nFontName " +
+                           std::string(c.length, 'N') +
+                           "\nStartCharMetrics 1\nC 32 ; WX 250 ; N space ; B 0 0 0 0 ;\n"
+                           "EndCharMetrics\nEndFontMetrics\n");
+        WriteFile(dir / "res", ".\nFontAFM\nTessLong==" + afm + "\n.\n");
+        ResourceFileVariable variable(dir / "res");
+        const std::string why =
+            TextFontRefusal("TessLong", "api-text-afm-name-" + std::to_string(c.length));
+        if (c.taken) {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        EXPECT_NE(
+            why.find(
+                afm +
+                ": line 3: FontName longer than the 126 bytes every reader takes in a PDF name"),
+            std::string::npos)
+            << why;
+    }
+}

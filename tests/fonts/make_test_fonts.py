@@ -19,7 +19,8 @@ def box(width):
     return pen.glyph()
 
 
-def build(path, cmap_encoding=1, first=0x20, fs_type=0, upem=1000, os2_version=3):
+def build(path, cmap_encoding=1, first=0x20, fs_type=0, upem=1000, os2_version=3,
+          full_name="Tess Test Regular"):
     names = [".notdef", "space", "A", "B", "Eacute"]
     widths = {".notdef": 500, "space": 250, "A": 600, "B": 700, "Eacute": 650}
     fb = FontBuilder(upem, isTTF=True)
@@ -31,7 +32,7 @@ def build(path, cmap_encoding=1, first=0x20, fs_type=0, upem=1000, os2_version=3
     fb.setupHorizontalMetrics({n: (widths[n], 50) for n in names})
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "Tess Test", "styleName": "Regular",
-                       "psName": "TessTest-Regular", "fullName": "Tess Test Regular"})
+                       "psName": "TessTest-Regular", "fullName": full_name})
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200,
                 fsType=fs_type, sxHeight=500, sCapHeight=700, version=os2_version,
                 usWeightClass=700)
@@ -52,6 +53,8 @@ build(f"{out}/restricted.ttf", fs_type=2)
 build(f"{out}/editable.ttf", fs_type=0x0108)  # editable + no-subsetting: still embeddable
 build(f"{out}/os2v1.ttf", os2_version=1)
 build(f"{out}/upem2048.ttf", upem=2048)
+# A full name, the font's /BaseFont, too long for a PDF name.
+build(f"{out}/long-name.ttf", full_name="Tess Test " + "N" * 117)
 
 font = TTFont(good)
 font["head"].unitsPerEm = 0

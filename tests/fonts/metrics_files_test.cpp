@@ -209,6 +209,11 @@ TEST(MetricsFiles, HostilePfmFilesAreRefused) {
         {"driver info beyond the end",
          patched([](auto& b) { Put32(b, 139, static_cast<uint32_t>(b.size())); })},
         {"font name without its NUL", truncated(good.size() - 1)},
+        {"font name of 127 bytes, too long for a PDF name", patched([](auto& b) {
+             Put32(b, 139, static_cast<uint32_t>(b.size()));
+             b.insert(b.end(), 127, 'N');
+             b.push_back(0);
+         })},
     };
     PdfDocumentPtr doc(PdfCreateDocument(nullptr));
     for (const auto& [what, bytes] : cases) {

@@ -306,6 +306,9 @@ TEST_F(TestFonts, HostileFontFilesAreRefusedWithAReason) {
         {"huge-count.ttf", 0, "directory truncated"},
         {"restricted.ttf", 1, "restricted"},
         {"missing.ttf", 0, "missing.ttf"},
+        {"long-name.ttf", 0,
+         "its full name longer than the 126 bytes every reader takes in a "
+         "PDF name (127 bytes)"},
     };
     PdfDocument* doc = PdfCreateDocument(TestPdfPath("truetype-hostile").c_str());
     ASSERT_NE(doc, nullptr);

@@ -1,7 +1,9 @@
 // Type1 fonts embedded from PFB and PFA files, as pdffonts, mutool, t1disasm and
-// pikepdf see them; broken programs leave the font unembedded and the PDF valid.
+// pikepdf see them; a program that cannot be read fails the request for the font.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -34,7 +36,7 @@ namespace {
 // A one-page document naming NimbusSans-Regular through the resource file with
 // `outline` as its font program; writes "Caf\xE9 5" in it. Returns the font index.
 int WriteWithOutline(const std::string& pdf, const ScratchDir& dir, const std::string& outline,
-                     const std::string& password = "") {
+                     const std::string& password = "", PdfDocument** left = nullptr) {
     WriteFile(dir / "res", ".\nFontAFM\nNimbusSans-Regular==" + kUrwFonts +
                                "NimbusSans-Regular.afm\n.\nFontOutline\nNimbusSans-Regular==" +
                                outline + "\n.\n");
@@ -50,7 +52,11 @@ int WriteWithOutline(const std::string& pdf, const ScratchDir& dir, const std::s
         PdfShow(doc, "Caf\xE9 5");
     }
     PdfEndPage(doc);
-    PdfEndDocument(doc);
+    // The caller that asks for the document ends it, after reading its reasons.
+    if (left != nullptr)
+        *left = doc;
+    else
+        PdfEndDocument(doc);
     return font;
 }
 
@@ -124,7 +130,7 @@ TEST(Type1Embedding, FromPfbAndPfaTheProgramIsEmbeddedWhole) {
     }
 }
 
-TEST(Type1Embedding, BrokenProgramsAreRefusedAndTheFontWrittenWithoutThem) {
+TEST(Type1Embedding, BrokenProgramsAreRefused) {
     ScratchDir dir;
     const std::string t1 = kUrwFonts + "NimbusSans-Regular.t1";
     ASSERT_EQ(RunCommand({"t1binary", t1, dir / "good.pfb"}).status, 0);
@@ -167,21 +173,53 @@ TEST(Type1Embedding, BrokenProgramsAreRefusedAndTheFontWrittenWithoutThem) {
     PdfType1Program program;
     std::string error;
     EXPECT_FALSE(PdfReadType1Program(dir / "missing", program, error));
+}
 
-    // A raw .t1 named as the program: the font is there, unembedded, the file sound.
-    const std::string pdf = TestPdfPath("fonts-type1-raw-refused");
-    ASSERT_GE(WriteWithOutline(pdf, dir, t1), 0);
-    ASSERT_TRUE(PdfIsClean(pdf));
-    EXPECT_NE(ToolOutput({"pdffonts", pdf}).find("Type 1            WinAnsi          no  no"),
-              std::string::npos);
-    EXPECT_NE(ToolOutput({"pdftotext", pdf, "-"}).find("Café 5"), std::string::npos);
+// A font asked for with its program, whose outline file cannot be read or holds no
+// program, is refused when it is asked for, with the file and why: it is not
+// written without the program it was to carry, a fault said only as the document
+// ends, where no caller reads it. The document is sound without it.
+TEST(Type1Embedding, AnOutlineFileThatCannotBeReadFailsTheRequest) {
+    ScratchDir dir;
+    const std::string t1 = kUrwFonts + "NimbusSans-Regular.t1";
+    ASSERT_EQ(RunCommand({"t1binary", t1, dir / "good.pfb"}).status, 0);
+    WriteFile(dir / "cut.pfb", ReadFile(dir / "good.pfb").substr(0, 2000));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string outline;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {dir / "fifo", "not a regular file"},
+        {dir.path(), "a folder"},
+        {dir / "missing.pfb", "No such file or directory"},
+        {dir / "cut.pfb", "PFB segment longer than the file"},
+        {t1, "not a PFA file"},  // a raw .t1: its binary part is not hexadecimal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outline);
+        const std::string pdf = TestPdfPath("fonts-type1-refused-" + std::to_string(&c - cases));
+        PdfDocument* doc = nullptr;
+        EXPECT_EQ(WriteWithOutline(pdf, dir, c.outline, "", &doc), -1);
+        const std::string message = PdfGetErrorMessage(doc);
+        EXPECT_NE(message.find("NimbusSans-Regular"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.outline + ": "), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_TRUE(doc->fonts.rows.empty());
+        EXPECT_EQ(PdfEndDocument(doc), 1);
+        EXPECT_TRUE(PdfIsClean(pdf));
+    }
 }
 
 TEST(Type1Embedding, EmbeddingNeedsAnOutlineFile) {
     ScratchDir dir;
+    ASSERT_EQ(
+        RunCommand({"t1binary", kUrwFonts + "NimbusRoman-Regular.t1", dir / "roman.pfb"}).status,
+        0);
     WriteFile(dir / "res", ".\nFontAFM\nNimbusSans-Regular==" + kUrwFonts +
-                               "NimbusSans-Regular.afm\n.\nFontOutline\nTimes-Roman==" + kUrwFonts +
-                               "NimbusRoman-Regular.t1\n.\n");
+                               "NimbusSans-Regular.afm\n.\nFontOutline\nTimes-Roman==" +
+                               (dir / "roman.pfb") + "\n.\n");
     ResourceFileVariable variable(dir / "res");
     PdfDocumentPtr owner(PdfCreateDocument(nullptr));
     PdfDocument* doc = owner.get();
@@ -190,7 +228,7 @@ TEST(Type1Embedding, EmbeddingNeedsAnOutlineFile) {
     // A standard font with an outline file may be embedded; its row names the file.
     const int times = PdfFindFont(doc, "Times-Roman", "host", 1);
     ASSERT_EQ(times, 0);
-    EXPECT_EQ(PdfFontRow(doc, times)->fontFilePath, kUrwFonts + "NimbusRoman-Regular.t1");
+    EXPECT_EQ(PdfFontRow(doc, times)->fontFilePath, dir / "roman.pfb");
     EXPECT_EQ(PdfFontRow(doc, times)->embed, 1);
     EXPECT_EQ(PdfFindFont(doc, "NimbusSans-Regular", "host", 0), 1);
 }
