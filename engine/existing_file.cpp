@@ -11,6 +11,10 @@ void PdfResetExistingFile(PdfDocument* document) {
 }
 
 void PdfFreeExistingFile(PdfDocument* document) {
+    // Nothing is cut back once the turn is given up: another run may be writing
+    // the file by then.
+    document->existing.cutBackOnTermination.Dismiss();
+    document->existing.turn.EndUpdate();
     document->existing = PdfExistingFile{};
 }
 

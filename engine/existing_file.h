@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_turn.h"
 #include "platform/termination_cleanup.h"
 
 struct PdfDocument;
@@ -32,6 +33,9 @@ struct PdfExistingFile {
     // An append or update that a termination signal ends is cut back to
     // oldLength, whoever opened it; forgotten once the document is ended.
     tess::platform::ScopedCleanup cutBackOnTermination;
+    // An append or update holds the file's turn (platform/file_turn.h) until it is
+    // ended or cut back: no other run writes the file meanwhile.
+    tess::platform::FileTurn turn;
     int64_t startxref = 0;  // offset of the newest cross-reference section (/Prev)
     int32_t headerOffset = 0;
     int64_t inputPosition = 0;  // where the next read of the input starts

@@ -24,6 +24,13 @@ bool JobApiBackend::Close(int handle) {
     return ConvCloseDocument(handle) == 1;
 }
 
+bool JobApiBackend::DiscardAppend(int handle) {
+    // With no page left to add, the close cuts the file back to its old length
+    // while the document still has its turn on it.
+    const bool emptied = ConvRemovePagesAfter(handle, 0) == 1;
+    return ConvCloseDocument(handle) == 1 && emptied;
+}
+
 std::string JobApiBackend::LastFailure() const {
     return ConvGetLastFailure();
 }

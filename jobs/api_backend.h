@@ -19,6 +19,7 @@ class JobApiBackend final : public JobDocumentBackend {
     int Create(const std::string& path) override;
     int Append(const std::string& path) override;
     bool Close(int handle) override;
+    bool DiscardAppend(int handle) override;
     std::string LastFailure() const override;
 
   private:

@@ -1,15 +1,15 @@
 #include "jobs/output_document.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "jobs/path_parts.h"
+#include "platform/file_turn.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -150,15 +150,17 @@ bool JobOutputDocument::Open() {
         }
         case JobExistingRule::kAppend: {
             if (Refused()) return false;
-            append_length_ = platform::RegularFileSize(path_);
-            if (append_length_ <= 0) return Fail("empty: no PDF to append to");
+            if (platform::RegularFileSize(path_) <= 0) return Fail("empty: no PDF to append to");
             written_through_ = path_;
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;
                 return Fail(BackendFailure("cannot append to it"));
             }
-            // Opening wrote nothing yet: the size is told before the first byte.
+            // The size once this run has its turn on the file: another run may have
+            // appended to it while this one waited. Opening wrote nothing yet, so it
+            // is told before the first byte.
+            append_length_ = platform::RegularFileSize(path_);
             if (append_notice_) append_notice_(path_, append_length_);
             appending_ = true;
             final_path_ = path_;
@@ -192,6 +194,10 @@ bool JobOutputDocument::TakeName() {
 }
 
 bool JobOutputDocument::Named(const JobKept& kept) {
+    // A run appending to the file this one replaces is waited for before the
+    // signals are held off: it may take long.
+    if (replacing_ && !file_.AwaitTurnToReplace(final_path_))
+        return Fail(std::string("cannot put it in place: ") + std::strerror(errno));
     bool named = false;
     {
         platform::CleanupHold hold;  // named and told as one step
@@ -206,6 +212,9 @@ bool JobOutputDocument::Named(const JobKept& kept) {
 
 std::string JobOutputDocument::Finish(const JobKept& kept) {
     if (!is_open()) return {};
+    // An append keeps its turn on the file past the close, until its cut-back is
+    // forgotten: no other run writes the file while a signal may still cut it.
+    platform::FileTurnsKept turn;
     // Until the caller has kept what goes with it, a signal takes the append back.
     if (appending_) cut_back_ = platform::ScopedCleanup::TruncateFile(path_, append_length_);
     bool written = backend_.Close(handle_);
@@ -234,24 +243,15 @@ std::string JobOutputDocument::Finish(const JobKept& kept) {
 
 void JobOutputDocument::Abandon() {
     if (!is_open()) return;
-    // The close writes the append whole: until it is cut back again, a signal
-    // that ends the run cuts it back too.
-    if (appending_) cut_back_ = platform::ScopedCleanup::TruncateFile(path_, append_length_);
-    backend_.Close(handle_);
-    handle_ = 0;
+    const int handle = std::exchange(handle_, 0);
     if (!appending_) {
+        backend_.Close(handle);
         file_.Discard();
         return;
     }
-    platform::CleanupHold hold;  // cut back and forgotten together
-    int fd = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    bool cut = fd >= 0 && ::ftruncate(fd, append_length_) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!cut) {
-        write_failed_ = true;  // a signal that ends the run still tries again
-        return;
-    }
-    cut_back_.Dismiss();
+    // Cut back by the document itself, before it lets the file go: once it has,
+    // another run may be appending to it.
+    if (!backend_.DiscardAppend(handle)) write_failed_ = true;
 }
 
 void JobWrittenOutputs::Add(const std::string& path) {

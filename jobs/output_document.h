@@ -26,6 +26,10 @@ class JobDocumentBackend {
     // Ends the document; true when the whole file was written and flushed to the
     // disk (its naming then flushes it no more).
     virtual bool Close(int handle) = 0;
+    // Ends a document opened by Append keeping nothing of it: the file is cut back
+    // to its old length before it is let go, as another run may be waiting for its
+    // turn to write it. True when the file is as it was.
+    virtual bool DiscardAppend(int handle) = 0;
     // Why the last Create, Append or Close failed ("cannot create: Permission
     // denied"); empty when unknown.
     virtual std::string LastFailure() const { return {}; }
@@ -180,14 +184,13 @@ class JobOutputDocument {
     int handle_ = 0;
     int placed_pages_ = 0;
     int number_ = 0;             // the last numbered name tried
-    int64_t append_length_ = 0;  // the appended file's old length
+    int64_t append_length_ = 0;  // the appended file's length when its turn came
     mutable std::string failure_;
     mutable bool left_as_it_is_ = false;
     std::string final_path_;       // the name it has when kept
     std::string written_through_;  // the path the backend opened the document on
     platform::NewOutputFile file_;
-    // An append a signal cuts back: one being abandoned, until it is cut back, or
-    // one being finished, until it is kept.
+    // An append being finished, which a signal cuts back until it is kept.
     platform::ScopedCleanup cut_back_;
     JobAppendNotice append_notice_;
 };

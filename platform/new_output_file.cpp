@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/file_turn.h"
 #include "platform/files.h"
 #include "platform/no_replace_move.h"
 #include "platform/run_leftovers.h"
@@ -178,8 +179,38 @@ NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path, Fo
     }
 }
 
+bool NewOutputFile::AwaitTurnToReplace(const std::string& path) {
+    if (turn_taken_ && turn_path_ == path) return true;
+    turn_taken_ = false;
+    if (turn_.TakeOnPath(path) != FileTurn::Result::kTaken) {
+        errno = EBUSY;
+        return false;
+    }
+    turn_taken_ = true;
+    turn_path_ = path;
+    return true;
+}
+
 bool NewOutputFile::NameReplacing(const std::string& path, FolderFlush folder) {
     if (!Flush()) return false;
+    for (;;) {
+        if (!AwaitTurnToReplace(path)) return false;
+        CleanupHold hold;
+        // A file that took the name meanwhile is waited for in its turn too.
+        if (turn_.has_file() && !turn_.StillNamedBy(path)) {
+            turn_taken_ = false;
+            continue;
+        }
+        const bool named = NameReplacingInTurn(path, folder);
+        // Given up once the name leads to this file: a run that waited for the
+        // old one then opens the name again.
+        turn_.Release();
+        turn_taken_ = false;
+        return named;
+    }
+}
+
+bool NewOutputFile::NameReplacingInTurn(const std::string& path, FolderFlush folder) {
     CleanupHold hold;  // no signal between naming, replacing and forgetting
     if (fd_ >= 0) {
         // Where nothing has the name yet there is nothing to replace: the file
@@ -226,6 +257,8 @@ void NewOutputFile::Discard() {
     // Unlocked only once the name is gone.
     if (hidden_fd_ >= 0) ::close(hidden_fd_);
     hidden_fd_ = -1;
+    turn_.Release();
+    turn_taken_ = false;
 }
 
 }  // namespace tess::platform

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_turn.h"
 #include "platform/termination_cleanup.h"
 
 namespace tess::platform {
@@ -62,8 +63,15 @@ class NewOutputFile {
     // never replacing anything already there.
     Naming NameExclusively(const std::string& path, FolderFlush folder = FolderFlush::kNow);
     // Flushes the complete file and gives it the name `path`, replacing what is
-    // there in one step: the old file stays whole until then.
+    // there in one step: the old file stays whole until then. A run writing the
+    // old file (an append) is waited for: the old file is replaced in its turn
+    // (platform/file_turn.h). One that cannot be waited for leaves the old file
+    // as it is and fails with EBUSY.
     bool NameReplacing(const std::string& path, FolderFlush folder = FolderFlush::kNow);
+    // Waits for that turn now, and keeps it for NameReplacing: a caller that
+    // names the file with the termination signals held off waits first, as the
+    // wait lasts as long as the other run. False, with EBUSY, as NameReplacing.
+    bool AwaitTurnToReplace(const std::string& path);
 
     // Removes the file now (idempotent).
     void Discard();
@@ -71,6 +79,8 @@ class NewOutputFile {
   private:
     bool Flush();
     void Named(FolderFlush folder);
+    // NameReplacing once this run has the turn on the file it replaces.
+    bool NameReplacingInTurn(const std::string& path, FolderFlush folder);
 
     std::string folder_;
     std::string write_path_;
@@ -79,6 +89,9 @@ class NewOutputFile {
     std::string hidden_;    // the hidden name, when the file has one
     int hidden_fd_ = -1;    // holds the lock on the hidden file while it has that name
     ScopedCleanup remove_hidden_;
+    FileTurn turn_;  // on the file a replacing naming replaces, while waited for
+    std::string turn_path_;
+    bool turn_taken_ = false;
 };
 
 // Flushes the entries of `folder` (a new or renamed name) to the disk.

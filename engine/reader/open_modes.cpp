@@ -55,12 +55,26 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     const int refused = mode == 1 ? -1 : -3;
     if (!PdfIsValid(document) || !name || !*name) return -1;
     const char* path = input && *input ? input : name;
-    auto file = std::make_unique<tess::platform::OutputFile>();
-    // Nothing about the file changes while it is read: not its bytes, not its
-    // permissions. Only appending and updating need it writable.
-    if (!file->OpenExisting(path, mode != 3)) {
-        PdfErrorHook(document, kPdfErrFile, "cannot open: %s", std::strerror(file->error()));
-        return -1;
+    std::unique_ptr<tess::platform::OutputFile> file;
+    tess::platform::FileTurn turn;
+    for (;;) {
+        file = std::make_unique<tess::platform::OutputFile>();
+        // Nothing about the file changes while it is read: not its bytes, not its
+        // permissions. Only appending and updating need it writable.
+        if (!file->OpenExisting(path, mode != 3)) {
+            PdfErrorHook(document, kPdfErrFile, "cannot open: %s", std::strerror(file->error()));
+            return -1;
+        }
+        if (mode == 3) break;
+        // Another run may be writing the file: everything about it (its header,
+        // its length, its cross-reference) is read once this run has its turn.
+        const tess::platform::FileTurn::Result taken = turn.Take(file->fd(), path);
+        if (taken == tess::platform::FileTurn::Result::kTaken) break;
+        if (taken != tess::platform::FileTurn::Result::kMoved) {
+            PdfErrorHook(document, kPdfErrFile, "%s", tess::platform::FileTurnRefusal(taken));
+            return -1;
+        }
+        // The file was replaced while this run waited: the new one is written.
     }
     int32_t headerOffset = 16;
     if (!HeaderAccepted(*file, mode, &headerOffset)) {
@@ -73,6 +87,7 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     PdfResetDocumentTables(document);
     document->openMode = static_cast<PdfOpenMode>(mode);
     document->outputFile = std::move(file);
+    document->existing.turn = std::move(turn);
     document->readProc = PdfFileReadCallback;
     document->seekProc = PdfFileSeekCallback;
     document->tellProc = PdfFileTellCallback;

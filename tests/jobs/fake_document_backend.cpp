@@ -48,4 +48,11 @@ bool FakeBackend::Close(int handle) {
     return true;
 }
 
+bool FakeBackend::DiscardAppend(int handle) {
+    auto it = open_.find(handle);
+    if (it == open_.end() || appending_.erase(handle) == 0) return false;
+    open_.erase(it);  // the old pages stay as they are
+    return !fail_close;
+}
+
 }  // namespace tess::test

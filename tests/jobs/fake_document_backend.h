@@ -18,6 +18,7 @@ class FakeBackend : public tess::jobs::JobDocumentBackend {
     int Create(const std::string& path) override;
     int Append(const std::string& path) override;
     bool Close(int handle) override;
+    bool DiscardAppend(int handle) override;
 
     bool fail_create = false;
     bool fail_close = false;

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 
+#include "api/conv.h"
+#include "jobs/api_backend.h"
 #include "jobs/fake_document_backend.h"
 #include "jobs/output_document.h"
+#include "support/file_locks.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -161,6 +164,26 @@ TEST(JobOutputDocument, AppendAndSkip) {
     JobOutputDocument out(backend, dir / "a.pdf", JobExistingRule::kAppend);
     EXPECT_FALSE(out.Open());
     EXPECT_EQ(Sha256(dir / "a.pdf"), old);
+}
+
+// A real append keeps its turn on the file until what goes with it is kept: no
+// other run may write the file while a termination signal could still cut the
+// append back. Then the turn is given up.
+TEST(JobOutputDocument, AnAppendKeepsItsTurnOnTheFileUntilItIsKept) {
+    ScratchDir dir;
+    OldOutput(dir);
+    const std::string pdf = dir / "a.pdf";
+    JobApiBackend backend({});
+    JobOutputDocument out(backend, pdf, JobExistingRule::kAppend);
+    ASSERT_TRUE(out.Open());
+    EXPECT_FALSE(test::LockIsFree(pdf));
+    ASSERT_EQ(ConvSetParam(out.handle(), CONV_PAGE, 200, 200, nullptr, nullptr), 1);
+    out.CountPlacedPage();
+    bool free_when_kept = true;
+    EXPECT_EQ(out.Finish([&](const std::string&) { free_when_kept = test::LockIsFree(pdf); }), pdf);
+    EXPECT_FALSE(free_when_kept);
+    EXPECT_TRUE(test::LockIsFree(pdf));
+    EXPECT_TRUE(test::KeptPdfIsWhole(test::ReadFile(pdf), "jobs-append-kept-in-its-turn", 2));
 }
 
 TEST(JobOutputDocument, FoldersFifosAndLinksAreNeverOpened) {

@@ -24,7 +24,9 @@
 #include "jobs/watch_sources.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/file_locks.h"
 #include "support/file_modes.h"
+#include "support/hand_pdf.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -711,6 +713,111 @@ TEST_F(WatchFixture, DiscardedAppendLeavesTheOldPdfAsItWas) {
     EXPECT_TRUE(tess::test::PdfIsClean(out + "all.pdf"));
     EXPECT_EQ(tess::test::PdfPageCount(out + "all.pdf"), 6);
     EXPECT_FALSE(PathExists(in + "new.tif"));
+}
+
+namespace {
+
+// tessaline-cli appending `input` to `pdf` in a process of its own; its id.
+pid_t StartCliAppend(const std::string& input, const std::string& pdf) {
+    return tess::test::StartProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                     std::string(TESSALINE_BIN_DIR) + "/tessaline-cli", "-M", "-#",
+                                     "2", "-i", input, "-o", pdf, "-L", "off"});
+}
+
+}  // namespace
+
+// With the rule "append", another run writing the PDF is waited for; when that
+// run replaced the file meanwhile, the pages go into the file under the name,
+// and the old file, which no longer has it, is left as it was.
+TEST_F(WatchFixture, AnAppendWaitsItsTurnAndGoesIntoTheFileUnderTheName) {
+    const std::string pdf = out + "all.pdf";
+    WriteFile(pdf, tess::test::OnePagePdf().Build());
+    std::filesystem::create_hard_link(pdf, dir / "old-file.pdf");
+    const std::string old_sha = tess::test::Sha256(pdf);
+    std::mutex api;
+    WatchJobDocuments appending(ConvertSettings{}, 3, {}, &api);
+    WriteFile(in + "a.tif", ReadFile(kScan));
+    s.del_success = true;
+
+    tess::test::HeldFileLock busy(pdf);
+    ASSERT_TRUE(busy.held());
+    std::atomic<bool> passed{false};
+    std::thread pass([&] {
+        RunWatchPass(s, appending, tracker, stop, hooks);
+        passed = true;
+    });
+    for (int i = 0; i < 12000 && !passed && tess::test::LockWaiters(pdf) == 0; ++i) usleep(10000);
+    const bool waited = !passed && tess::test::LockWaiters(pdf) == 1;
+    const std::string replacement = tess::test::OnePagePdf().Build() + "% the replacement\n";
+    WriteFile(dir / "new.pdf", replacement);
+    std::filesystem::rename(dir / "new.pdf", pdf);
+    busy.Release();
+    pass.join();
+    ASSERT_TRUE(waited) << "the pass did not wait for the run writing the PDF";
+
+    EXPECT_EQ(tess::test::Sha256(dir / "old-file.pdf"), old_sha);
+    EXPECT_EQ(ReadFile(pdf).compare(0, replacement.size(), replacement), 0);
+    EXPECT_TRUE(tess::test::KeptPdfIsWhole(ReadFile(pdf), "watch-append-in-turn", 4));
+    EXPECT_FALSE(PathExists(in + "a.tif"));
+}
+
+namespace {
+
+// The real documents, with another run (tessaline-cli) that starts appending to
+// the same PDF once it is open, and waits for its turn; then the source grows
+// while its first page is read, so that the attempt is discarded.
+struct AnotherRunWaits : WriterReturns {
+    AnotherRunWaits(WatchJobDocuments& r, std::string p, std::string source, std::string more)
+        : WriterReturns(r, std::move(source), std::move(more)), pdf(std::move(p)) {}
+    int AddImage(int document, const std::string& path) override {
+        if (cli == 0) {
+            cli = StartCliAppend(kScan, pdf);
+            int status = 0;
+            cli_waited =
+                cli > 0 && tess::test::WaitWhileRunning(
+                               cli, [&] { return tess::test::LockWaiters(pdf) > 0; }, status);
+        }
+        return WriterReturns::AddImage(document, path);
+    }
+
+    std::string pdf;
+    pid_t cli = 0;
+    bool cli_waited = false;
+};
+
+}  // namespace
+
+// A discarded append is cut back before the PDF is let go: the run that waited
+// for it then appends to the old file as it was, and nothing of the discarded
+// pages is left in between.
+TEST_F(WatchFixture, ADiscardedAppendIsCutBackBeforeTheNextRunHasItsTurn) {
+    const std::string scan = ReadFile(kScan);
+    const size_t first_page = 29456;
+    const std::string pdf = out + "all.pdf";
+    std::mutex api;
+    {
+        WatchJobDocuments first(ConvertSettings{}, 2, {}, &api);
+        WriteFile(in + "old.tif", scan);
+        s.del_success = true;
+        RunWatchPass(s, first, tracker, stop, hooks);
+    }
+    const std::string old_pdf = ReadFile(pdf);
+    WatchJobDocuments appending(ConvertSettings{}, 3, {}, &api);
+    AnotherRunWaits docs_with_run(appending, pdf, in + "new.tif", scan.substr(first_page));
+    s.interval_mode = true;
+    WriteFile(in + "new.tif", scan.substr(0, first_page));
+    RunWatchPass(s, docs_with_run, tracker, stop, hooks);
+    ASSERT_GT(docs_with_run.cli, 0);
+    EXPECT_EQ(tess::test::WaitForExit(docs_with_run.cli), 0);
+    ASSERT_TRUE(docs_with_run.cli_waited) << "the other run did not wait for its turn";
+    EXPECT_TRUE(PathExists(in + "new.tif"));
+
+    const std::string now = ReadFile(pdf);
+    EXPECT_EQ(now.compare(0, old_pdf.size(), old_pdf), 0);
+    EXPECT_TRUE(tess::test::KeptPdfIsWhole(now, "watch-discard-then-other-run", 6));
+    RunWatchPass(s, docs_with_run, tracker, stop, hooks);
+    EXPECT_TRUE(
+        tess::test::KeptPdfIsWhole(ReadFile(pdf), "watch-discard-then-other-run-then-pass", 9));
 }
 
 // Files the page-count query cannot count (Photoshop, SGI) reach the plug-in in the

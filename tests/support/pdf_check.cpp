@@ -40,9 +40,9 @@ std::string WithoutIccNotice(const std::string& err) {
     CommandResult q = RunCommand(qpdf);
     if (q.status != 0 || q.out.find("WARNING") != std::string::npos ||
         q.err.find("WARNING") != std::string::npos) {
-        return ::testing::AssertionFailure() << "qpdf --check " << path << " (exit " << q.status
-                                             << "):\n"
-                                             << q.out << q.err;
+        return ::testing::AssertionFailure()
+               << "qpdf --check " << path << " (exit " << q.status << "):\n"
+               << q.out << q.err;
     }
     std::vector<std::string> mutool = {"mutool", "draw", "-q"};
     if (!password.empty()) {
@@ -53,9 +53,9 @@ std::string WithoutIccNotice(const std::string& err) {
     CommandResult m = RunCommand(mutool);
     std::string err = WithoutIccNotice(m.err);
     if (m.status != 0 || !err.empty()) {
-        return ::testing::AssertionFailure() << "mutool draw " << path << " (exit " << m.status
-                                             << "):\n"
-                                             << err;
+        return ::testing::AssertionFailure()
+               << "mutool draw " << path << " (exit " << m.status << "):\n"
+               << err;
     }
     return ::testing::AssertionSuccess();
 }
@@ -67,6 +67,19 @@ int PdfPageCount(const std::string& path, const std::string& password) {
     CommandResult r = RunCommand(argv);
     if (r.status != 0) return -1;
     return std::stoi(r.out);
+}
+
+::testing::AssertionResult KeptPdfIsWhole(const std::string& bytes, const std::string& name,
+                                          int pages) {
+    const std::string kept = TestPdfPath(name);
+    WriteFile(kept, bytes);
+    ::testing::AssertionResult clean = PdfIsClean(kept);
+    if (!clean) return clean;
+    const int counted = PdfPageCount(kept);
+    if (counted != pages)
+        return ::testing::AssertionFailure()
+               << kept << " has " << counted << " pages, not " << pages;
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace tess::test

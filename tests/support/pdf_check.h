@@ -19,4 +19,10 @@ std::string TestPdfPath(const std::string& name);
 // Number of pages as qpdf counts them, or -1.
 int PdfPageCount(const std::string& path, const std::string& password = "");
 
+// `bytes` of a PDF (a whole file, or the part of it that stood before a later
+// update), kept as build/test-pdfs/<name>.pdf and judged there: clean, as
+// PdfIsClean says, with `pages` pages.
+::testing::AssertionResult KeptPdfIsWhole(const std::string& bytes, const std::string& name,
+                                          int pages);
+
 }  // namespace tess::test

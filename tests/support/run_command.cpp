@@ -151,6 +151,12 @@ int StartProcess(const std::vector<std::string>& argv, const std::vector<std::st
     return pid;
 }
 
+int WaitForExit(int pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool WaitWhileRunning(int pid, const std::function<bool()>& done, int& status) {
     for (int polls = 0; polls < 3000000; ++polls) {
         if (done()) return true;

@@ -35,6 +35,10 @@ class ScratchDir {
 int StartProcess(const std::vector<std::string>& argv,
                  const std::vector<std::string>* env = nullptr, const std::string& err_file = "");
 
+// Waits for process `pid` (started by StartProcess or forked) to end: its exit
+// code, or -1 when a signal ended it or it cannot be waited for.
+int WaitForExit(int pid);
+
 // Waits until `done` holds while process `pid` still runs: true then; false when
 // the process ended first (its wait status in `status`) or after ten minutes.
 bool WaitWhileRunning(int pid, const std::function<bool()>& done, int& status);

@@ -1,0 +1,126 @@
+// Turns on an existing file that runs write: a turn held by another open of the
+// file (as another run holds it) is waited for, and a name that leads to another
+// file once it comes is followed; within the process a turn is never waited for.
+#include "platform/file_turn.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/new_output_file.h"
+#include "support/file_locks.h"
+#include "support/run_command.h"
+
+using tess::platform::FileTurn;
+using tess::platform::NewOutputFile;
+using tess::test::HeldFileLock;
+using tess::test::LockWaiters;
+using tess::test::ReadFile;
+using tess::test::ScratchDir;
+using tess::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `wait` in a thread while `path` is held as by another run; once the
+// thread waits for it, `meanwhile` runs and the hold ends. Whether it waited.
+bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
+                     const std::function<void()>& meanwhile) {
+    HeldFileLock busy(path);
+    if (!busy.held()) return false;
+    std::atomic<bool> done{false};
+    std::thread waiting([&] {
+        wait();
+        done = true;
+    });
+    for (int i = 0; i < 12000 && !done && LockWaiters(path) == 0; ++i) usleep(10000);
+    const bool waited = !done && LockWaiters(path) == 1;
+    meanwhile();
+    busy.Release();
+    waiting.join();
+    return waited;
+}
+
+}  // namespace
+
+// Two turns of this process on one file, through its name or another: the second
+// is refused at once; once the first is given up it is taken.
+TEST(FileTurn, OneProcessNeverWaitsForItself) {
+    ScratchDir dir;
+    WriteFile(dir / "a.pdf", "old");
+    fs::create_hard_link(dir / "a.pdf", dir / "b.pdf");
+    FileTurn first;
+    ASSERT_EQ(first.TakeOnPath(dir / "a.pdf"), FileTurn::Result::kTaken);
+    EXPECT_TRUE(first.has_file());
+    for (const std::string& name : {dir / "a.pdf", dir / "b.pdf"}) {
+        FileTurn second;
+        EXPECT_EQ(second.TakeOnPath(name), FileTurn::Result::kBusyHere) << name;
+        EXPECT_FALSE(second.has_file());
+    }
+    first.Release();
+    FileTurn again;
+    EXPECT_EQ(again.TakeOnPath(dir / "b.pdf"), FileTurn::Result::kTaken);
+    // Nothing under a name: nothing to wait for.
+    FileTurn none;
+    EXPECT_EQ(none.TakeOnPath(dir / "missing.pdf"), FileTurn::Result::kTaken);
+    EXPECT_FALSE(none.has_file());
+}
+
+// A turn waited for while the file is replaced is taken on the replacement.
+TEST(FileTurn, AWaitFollowsTheNameToTheFileThatReplacedIt) {
+    ScratchDir dir;
+    const std::string path = dir / "a.pdf";
+    WriteFile(path, "old");
+    FileTurn turn;
+    FileTurn::Result result = FileTurn::Result::kFailed;
+    EXPECT_TRUE(WaitedWhileHeld(
+        path, [&] { result = turn.TakeOnPath(path); },
+        [&] {
+            WriteFile(dir / "new.pdf", "new");
+            fs::rename(dir / "new.pdf", path);
+        }));
+    EXPECT_EQ(result, FileTurn::Result::kTaken);
+    EXPECT_TRUE(turn.StillNamedBy(path));
+
+    // Taken on the open file itself, the caller is told to open the name again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    turn.Release();
+    FileTurn on_fd;
+    EXPECT_TRUE(WaitedWhileHeld(
+        path, [&] { result = on_fd.Take(fd, path); },
+        [&] {
+            WriteFile(dir / "newer.pdf", "newer");
+            fs::rename(dir / "newer.pdf", path);
+        }));
+    ::close(fd);
+    EXPECT_EQ(result, FileTurn::Result::kMoved);
+    EXPECT_FALSE(on_fd.has_file());
+}
+
+// A replacement waits for the run writing the old file, and replaces it after.
+TEST(FileTurn, AReplacementWaitsForTheRunWritingTheOldFile) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "hidden");
+        ScratchDir dir;
+        const std::string path = dir / "a.pdf";
+        WriteFile(path, "old");
+        NewOutputFile file;
+        ASSERT_TRUE(file.Create(dir.path(), unnamed));
+        WriteFile(file.write_path(), "new");
+        bool named = false;
+        std::string while_waiting;
+        EXPECT_TRUE(WaitedWhileHeld(
+            path, [&] { named = file.NameReplacing(path); },
+            [&] { while_waiting = ReadFile(path); }));
+        EXPECT_EQ(while_waiting, "old");
+        EXPECT_TRUE(named);
+        EXPECT_EQ(ReadFile(path), "new");
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Locks (flock) on a file as other processes see them: one the test holds, as
+// another run writing the file would, and the processes waiting for it.
+#include <string>
+
+namespace tess::test {
+
+// An exclusive lock on the file at `path` for as long as the object lives, taken
+// through a descriptor of its own.
+class HeldFileLock {
+  public:
+    explicit HeldFileLock(const std::string& path);
+    ~HeldFileLock();
+    HeldFileLock(const HeldFileLock&) = delete;
+    HeldFileLock& operator=(const HeldFileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    void Release();
+
+  private:
+    int fd_ = -1;
+};
+
+// Whether the lock on the file at `path` can be taken at once (it is then let go).
+bool LockIsFree(const std::string& path);
+
+// How many waits for a lock on the file at `path` /proc/locks lists (see
+// WaitWhileRunning for waiting until a process is one of them).
+int LockWaiters(const std::string& path);
+
+}  // namespace tess::test
