@@ -1,30 +1,29 @@
 #include "cli/document_options.h"
 
-#include "api/conv.h"
-
 namespace tess::cli {
 
-void CliApplyDocumentOptions(int handle, const CliOptions& o) {
-    const std::pair<int, const std::string*> classes[] = {
-        {CONV_CLASS_COLOUR, &o.colour_compression},
-        {CONV_CLASS_GREY, &o.grey_compression},
-        {CONV_CLASS_BLACK_WHITE, &o.bw_compression},
-    };
-    for (const auto& [cls, name] : classes)
-        if (!name->empty()) ConvSetParam(handle, CONV_COMPRESSION, cls, 0, name->c_str(), nullptr);
-    ConvSetParam(handle, CONV_JPEG_QUALITY, o.jpeg_quality, 0, nullptr, nullptr);
-    ConvSetParam(handle, CONV_DESKEW, o.deskew ? 1 : 0, 0, nullptr, nullptr);
-    ConvSetParam(handle, CONV_PAGE_ROTATION, o.rotation, 0, nullptr, nullptr);
-    // The texts stay UTF-8: the Conversion API turns them into PDF text strings.
-    ConvSetDocInfo(handle, o.title.c_str(), o.subject.c_str(), o.author.c_str(), o.keywords.c_str(),
-                   o.creator.c_str());
-    if (CliSecurityAsked(o)) {
-        // A key length of 0 (no -l) is taken as 128 bits.
-        ConvSetParam(handle, CONV_ENCRYPTION, o.key_length, o.permissions, o.owner_password.c_str(),
-                     o.user_password.c_str());
-    }
-    std::string producer = o.producer.empty() ? std::string(kCliDefaultProducer) : o.producer;
-    ConvSetParam(handle, CONV_PRODUCER, 0, 0, producer.c_str(), nullptr);
+jobs::JobDocumentSettings CliDocumentSettings(const CliOptions& o) {
+    jobs::JobDocumentSettings d;
+    d.colour_compression = o.colour_compression;
+    d.grey_compression = o.grey_compression;
+    d.bw_compression = o.bw_compression;
+    d.jpeg_quality = o.jpeg_quality;
+    d.deskew = o.deskew;
+    d.rotation = o.rotation;
+    d.title = o.title;
+    d.subject = o.subject;
+    d.author = o.author;
+    d.keywords = o.keywords;
+    d.creator = o.creator;
+    if (CliSecurityAsked(o))
+        d.security = jobs::JobDocumentSecurity{o.key_length, o.permissions, o.owner_password,
+                                               o.user_password};
+    d.producer = o.producer.empty() ? std::string(kCliDefaultProducer) : o.producer;
+    return d;
+}
+
+void CliApplyDocumentOptions(int handle, const CliOptions& options) {
+    jobs::JobApplyDocumentSettings(handle, CliDocumentSettings(options));
 }
 
 bool CliSecurityAsked(const CliOptions& o) {

@@ -1,6 +1,6 @@
 #include "jobs/document_settings.h"
 
-#include <string>
+#include <utility>
 
 #include "api/conv.h"
 
@@ -8,12 +8,12 @@ namespace tess::jobs {
 
 namespace {
 
-// The method names of a compression setting 1..4; 0 and other values send none.
-const char* MethodName(int value, bool black_white) {
-    static constexpr const char* kGreyColour[] = {"lzw", "zip", "packbits", "jpeg"};
-    static constexpr const char* kBlackWhite[] = {"lzw", "zip", "g3", "g4"};
-    if (value < 1 || value > 4) return nullptr;
-    return black_white ? kBlackWhite[value - 1] : kGreyColour[value - 1];
+// The compression name of a setting 1..4, in the order the Conversion API lists
+// them; "" for 0 and other values.
+std::string MethodName(int value, bool black_white) {
+    if (value < 1 || value > 4) return {};
+    const auto& names = black_white ? CONV_BLACK_WHITE_COMPRESSIONS : CONV_GREY_COLOUR_COMPRESSIONS;
+    return names[static_cast<size_t>(value - 1)];
 }
 
 void Send(int handle, int code, intptr_t a, intptr_t b = 0, const char* s = nullptr,
@@ -22,6 +22,48 @@ void Send(int handle, int code, intptr_t a, intptr_t b = 0, const char* s = null
 }
 
 }  // namespace
+
+void JobApplyDocumentSettings(int handle, const JobDocumentSettings& s) {
+    const std::pair<int, const std::string*> classes[] = {
+        {CONV_CLASS_COLOUR, &s.colour_compression},
+        {CONV_CLASS_GREY, &s.grey_compression},
+        {CONV_CLASS_BLACK_WHITE, &s.bw_compression},
+    };
+    for (const auto& [cls, name] : classes)
+        if (!name->empty()) Send(handle, CONV_COMPRESSION, cls, 0, name->c_str());
+    if (s.jpeg_quality) Send(handle, CONV_JPEG_QUALITY, *s.jpeg_quality);
+    Send(handle, CONV_DESKEW, s.deskew ? 1 : 0);
+    Send(handle, CONV_PAGE_ROTATION, s.rotation);
+    ConvSetDocInfo(handle, s.title.c_str(), s.subject.c_str(), s.author.c_str(), s.keywords.c_str(),
+                   s.creator.c_str());
+    if (const auto& k = s.security)
+        Send(handle, CONV_ENCRYPTION, k->key_length, k->permissions, k->owner_password.c_str(),
+             k->user_password.c_str());
+    if (s.viewer_options) Send(handle, CONV_VIEWER_OPTIONS, *s.viewer_options);
+    Send(handle, CONV_PRODUCER, 0, 0, s.producer.c_str());
+}
+
+JobDocumentSettings JobDocumentSettingsOf(const ConvertSettings& s, JobSettingsFlavour flavour) {
+    const bool file_list = flavour == JobSettingsFlavour::kFileList;
+    JobDocumentSettings d;
+    d.colour_compression = MethodName(s.colorTif, false);
+    d.grey_compression = MethodName(s.grayTif, false);
+    d.bw_compression = MethodName(s.bwTif, true);
+    if (file_list) d.jpeg_quality = s.quality;
+    d.deskew = s.bSkew >= 1;
+    d.rotation = int64_t{s.pageRotate} * 90;
+    d.title = s.title;
+    d.subject = s.subject;
+    d.author = s.author;
+    d.keywords = s.keywords;
+    d.creator = s.creator;
+    if (s.security == 1)
+        d.security =
+            JobDocumentSecurity{s.level != 0 ? 128 : 40, JobPermissions(s), s.owner, s.user};
+    d.viewer_options = JobViewerOptions(s);
+    d.producer = file_list && !s.producer.empty() ? s.producer : std::string(kJobDefaultProducer);
+    return d;
+}
 
 int JobViewerOptions(const ConvertSettings& s) {
     int v = s.document == 1 ? 2 : s.document == 2 ? 4 : 1;
@@ -37,36 +79,6 @@ int JobViewerOptions(const ConvertSettings& s) {
 
 int JobPermissions(const ConvertSettings& s) {
     return (s.print == 1 ? 1 : 0) + (s.copy == 1 ? 2 : 0) + (s.modify == 1 ? 4 : 0);
-}
-
-void JobApplyDocumentSettings(int handle, const ConvertSettings& s, JobSettingsFlavour flavour) {
-    const bool file_list = flavour == JobSettingsFlavour::kFileList;
-    const struct {
-        int cls;
-        int value;
-        bool black_white;
-    } classes[] = {
-        {CONV_CLASS_COLOUR, s.colorTif, false},
-        {CONV_CLASS_GREY, s.grayTif, false},
-        {CONV_CLASS_BLACK_WHITE, s.bwTif, true},
-    };
-    for (const auto& c : classes)
-        if (const char* name = MethodName(c.value, c.black_white))
-            Send(handle, CONV_COMPRESSION, c.cls, 0, name);
-    if (file_list) Send(handle, CONV_JPEG_QUALITY, s.quality);
-    Send(handle, CONV_DESKEW, s.bSkew);
-    Send(handle, CONV_PAGE_ROTATION, int64_t{s.pageRotate} * 90);
-    ConvSetDocInfo(handle, s.title.c_str(), s.subject.c_str(), s.author.c_str(), s.keywords.c_str(),
-                   s.creator.c_str());
-    std::string producer =
-        file_list && !s.producer.empty() ? s.producer : std::string(kJobDefaultProducer);
-    if (file_list) Send(handle, CONV_PRODUCER, 0, 0, producer.c_str());
-    if (s.security == 1)
-        Send(handle, CONV_ENCRYPTION, s.level != 0 ? 128 : 40, JobPermissions(s), s.owner.c_str(),
-             s.user.c_str());
-    Send(handle, CONV_VIEWER_OPTIONS, JobViewerOptions(s));
-    // The watched-folder job sends its Producer last.
-    if (!file_list) Send(handle, CONV_PRODUCER, 0, 0, producer.c_str());
 }
 
 }  // namespace tess::jobs

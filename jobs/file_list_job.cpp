@@ -86,7 +86,8 @@ class FileListRun {
         : job_(job),
           cb_(cb),
           backend_([this](int handle) {
-              JobApplyDocumentSettings(handle, job_.settings, JobSettingsFlavour::kFileList);
+              JobApplyDocumentSettings(
+                  handle, JobDocumentSettingsOf(job_.settings, JobSettingsFlavour::kFileList));
           }),
           builder_(job.settings, job.clock) {}
 

@@ -16,7 +16,8 @@ WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAs
       ask_(std::move(ask)),
       api_mutex_(api_mutex),
       backend_(std::make_unique<JobApiBackend>([this](int handle) {
-          JobApplyDocumentSettings(handle, settings_, JobSettingsFlavour::kWatchedFolder);
+          JobApplyDocumentSettings(
+              handle, JobDocumentSettingsOf(settings_, JobSettingsFlavour::kWatchedFolder));
       })),
       builder_(settings_, std::move(clock)) {}
 

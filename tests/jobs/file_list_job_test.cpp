@@ -1207,7 +1207,7 @@ TEST_F(FileListJobTest, DocumentSettingsOfBothJobs) {
         const std::string pdf = test::TestPdfPath("jobs-settings-flavour-" + std::to_string(n++));
         int h = ConvCreateDocument(pdf.c_str());
         ASSERT_GT(h, 0);
-        JobApplyDocumentSettings(h, s, c.flavour);
+        JobApplyDocumentSettings(h, JobDocumentSettingsOf(s, c.flavour));
         EXPECT_EQ(ConvGetInfo(h, CONV_INFO_JPEG_QUALITY, 0, 0, nullptr, nullptr), c.quality);
         ConvSetParam(h, CONV_PAGE, 100, 100, nullptr, nullptr);
         ConvSetParam(h, CONV_PAGE, 0, 0, nullptr, nullptr);
