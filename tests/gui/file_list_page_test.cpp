@@ -463,9 +463,10 @@ TEST(FolderPicker, TheStartFolderStaysInSightWhenTheTreeIsSorted) {
     ASSERT_TRUE(WaitFor(start_shown, 10000));
     // The last of 81 folders becomes the first: it moves far up in the tree.
     model->sort(0, Qt::DescendingOrder);
-    QTest::qWait(100);
     EXPECT_EQ(model->data(tree->currentIndex()).toString(), "zz-start");
-    EXPECT_TRUE(start_shown()) << tree->visualRect(tree->currentIndex()).y();
+    // The view follows the sort from the event loop: a loaded machine may take a
+    // while to get there, and a view that never follows fails all the same.
+    EXPECT_TRUE(WaitFor(start_shown, 10000)) << tree->visualRect(tree->currentIndex()).y();
 
     // Once the user picks another folder, the view is theirs.
     QModelIndex other = model->index(QString::fromStdString(dir / "f100"));
