@@ -17,8 +17,7 @@ namespace {
 jobs::JobFailure PageFailure(int j, int pages, CliNoBox refusal, int pw, int ph) {
     jobs::JobFailure why{{}, 0, "no room for the image inside the margins"};
     if (pw < 1 || ph < 1 || refusal == CliNoBox::kNoSize) {
-        why = jobs::JobLastApiFailure();
-        if (why.empty()) why.cause = "its pixel size cannot be read";
+        why = jobs::JobPixelSizeFailure(j + 1, pages);
     } else if (refusal == CliNoBox::kTooThin) {
         why.cause = "the image does not fit the page: its " + std::to_string(pw) + " x " +
                     std::to_string(ph) + " pixels come out less than a point on a side";

@@ -48,6 +48,13 @@ bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph) {
     return true;
 }
 
+JobFailure JobPixelSizeFailure(int page, int pages) {
+    JobFailure why = JobLastApiFailure();
+    if (why.empty()) why.cause = "its pixel size cannot be read";
+    if (pages > 1 && why.file.empty() && why.page == 0) why.page = page;
+    return why;
+}
+
 int JobAddUncountedImage(int handle, const std::string& path,
                          const std::optional<std::string>& bookmark) {
     if (bookmark) ConvSetParam(handle, CONV_BOOKMARK, 0, 0, bookmark->c_str(), nullptr);

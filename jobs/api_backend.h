@@ -30,6 +30,10 @@ class JobApiBackend final : public JobDocumentBackend {
 // The pixel size of page `page` (from 1) of an image file; false when it cannot
 // be read (both sizes are then 0).
 bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph);
+// Why, read at once after JobFramePixelSize said false: the image reader's own
+// words ("I[01]AT: invalid chunk type"), with the page when the file has
+// `pages` > 1 and the words name none.
+JobFailure JobPixelSizeFailure(int page, int pages);
 
 // An image file whose pages cannot be counted (Photoshop files and the formats
 // only the conversion plug-in reads) tried once: with no page open, each of its

@@ -17,7 +17,7 @@ namespace {
 // Why a frame did not go in: the Conversion API's reason for its image, else
 // the page builder's.
 JobFailure FrameFailure(const JobFrameResult& r, const std::string& builder_error) {
-    if (r.placed && !r.reason.empty()) return r.reason;
+    if (!r.reason.empty()) return r.reason;
     return {{},
             0,
             builder_error.empty() ? std::string("the image could not be placed") : builder_error};
@@ -261,7 +261,9 @@ JobFrameResult JobPageBuilder::PlaceFrame(const std::string& path, int frame, in
     // Each frame from its own pixels: the pages of one scan need not match.
     int pw = 0, ph = 0;
     if (!JobFramePixelSize(path, frame + 1, pw, ph)) {
-        last_error_ = "The image has no size";
+        // The reader's own words say what is wrong with the file.
+        result.reason = JobPixelSizeFailure(frame + 1, frame_count);
+        last_error_ = "The image could not be read";
         return result;
     }
 

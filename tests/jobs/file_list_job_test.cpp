@@ -1049,6 +1049,50 @@ TEST_F(FileListJobTest, FilesNothingReadsSayWhy) {
     EXPECT_EQ(PdfPageCount(job.out_path0), 1);
 }
 
+// An image whose pixel size its reader cannot learn fails with the reader's own
+// words, in its row and in the job's message, as tessaline-cli tells them.
+TEST_F(FileListJobTest, AnImageWithoutASizeSaysWhatItsReaderSaid) {
+    std::filesystem::create_directories(dir_ / "in");
+    // A PNG whose second chunk's type holds a byte no chunk type has.
+    const std::string png = dir_ / "in/broken.png";
+    test::WriteFile(png, std::string("\x89PNG\r\n\x1a\n"
+                                     "\x00\x00\x00\x0dIHDR\x00\x00\x00\x08\x00\x00\x00\x08"
+                                     "\x08\x00\x00\x00\x00\xe1\x64\xe1\x57"
+                                     "\x00\x00\x00\x0cI\x01\x41T\x78\x9c\x63\x60\xa0\x0e\x00"
+                                     "\x00\x00\x48\x00\x01\xd7\xc4\xf9\x88"
+                                     "\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+                                     69));
+    // A bitmap cut off inside its header.
+    const std::string bmp = dir_ / "in/cut.bmp";
+    const std::string photo =
+        test::ReadFile(std::string(TESSALINE_SOURCE_DIR) + "/samples/photo.bmp");
+    test::WriteFile(bmp, photo.substr(0, 40));
+    const std::string good = Tiff("in/good.tif", 64, 48);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* said;  // the reader's words, as tessaline-cli gives them
+    };
+    const Case cases[] = {
+        {"png", png, "I[01]AT: invalid chunk type"},
+        {"bmp", bmp, "Improper image header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileListJob job = Job(kJobOnePdf, {c.path, good});
+        job.out_path0 = test::TestPdfPath(std::string("jobs-no-size-") + c.name);
+        std::filesystem::remove(job.out_path0);
+        statuses_.clear();
+        reasons_.clear();
+        FileListJobResult r = Run(job);
+        EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Failed", "Succeed"}));
+        EXPECT_EQ(reasons_[0], c.said);
+        EXPECT_EQ(r.message, "The image could not be read:\n" + c.path + ": " + c.said);
+        ASSERT_TRUE(PdfIsClean(job.out_path0));
+        EXPECT_EQ(PdfPageCount(job.out_path0), 1);
+    }
+}
+
 // CMYK JPEG files keep their colours, with or without Adobe's marker, whether the
 // job re-encodes them (quality 75) or passes them through (quality 0).
 TEST_F(FileListJobTest, CmykJpegKeepsItsColours) {
