@@ -21,6 +21,8 @@ namespace tess::gui {
 
 namespace {
 
+const char kStoppingCaption[] = "Stopping\u2026";
+
 // Runs `call` on the page's own thread as soon as its event loop gets to it;
 // dropped when the page is gone or closing by then.
 template <class Call>
@@ -42,8 +44,11 @@ void CFileListPage::ShowConvertButton(bool stop) {
 
 void CFileListPage::OnConvert() {
     if (running_) {
-        // The worker notices before its next row (or frame) and ends there.
+        // The worker notices before its next row or page and ends there; until
+        // then the button says that it is stopping, and takes no second click.
         stop_ = true;
+        convert_->setText(kStoppingCaption);
+        convert_->setEnabled(false);
         return;
     }
     if (files_.empty()) {
@@ -171,6 +176,7 @@ void CFileListPage::JobEnded() {
     stop_ = false;
     if (!files_.empty()) SelectRow(0);
     ShowConvertButton(false);
+    convert_->setEnabled(true);
     EnableControls(true);
     // A numbered name shown while the job ran is gone again when nothing was
     // written under it.

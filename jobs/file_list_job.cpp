@@ -89,7 +89,9 @@ class FileListRun {
               JobApplyDocumentSettings(
                   handle, JobDocumentSettingsOf(job_.settings, JobSettingsFlavour::kFileList));
           }),
-          builder_(job.settings, job.clock) {}
+          builder_(job.settings, job.clock) {
+        builder_.SetStop([this] { return Stopped(); });
+    }
 
     FileListJobResult Run();
 
@@ -126,14 +128,26 @@ class FileListRun {
         Tell(cb_.progress, handled_, job_.rows.size());
     }
     void SetStatus(size_t row, bool ok, const std::string& reason) {
-        const std::string status = ok ? kJobStatusSucceed : kJobStatusFailed;
-        const std::string why = ok ? std::string() : reason.empty() ? "not converted" : reason;
+        GiveStatus(row, ok ? kJobStatusSucceed : kJobStatusFailed,
+                   ok               ? std::string()
+                   : reason.empty() ? "not converted"
+                                    : reason);
+    }
+    void GiveStatus(size_t row, const std::string& status, const std::string& why) {
+        const bool ok = status == kJobStatusSucceed;
         job_.rows[row].status = status;
         job_.rows[row].reason = why;
         // A row succeeds only once its document was written, under this name.
         job_.rows[row].written = ok ? result_.final_output : std::string();
-        ok ? ++result_.succeeded : ++result_.failed;
+        if (ok) ++result_.succeeded;
+        if (status == kJobStatusFailed) ++result_.failed;
         Tell(cb_.row_status, row, status, why);
+    }
+    // The status of a row stopped before one of its pages: nothing of it was
+    // kept.
+    void RowStopped(size_t row, const std::string& why) {
+        job_.rows[row].done = false;  // a resumed job converts it again
+        GiveStatus(row, kJobStatusStopped, why);
     }
     // Keeps the first output that failed, for the one message of the job.
     void OutputFailed(const std::string& path, const std::string& why) {
@@ -145,8 +159,9 @@ class FileListRun {
     // written takes a numbered name, whatever the rule.
     bool OpenDocument(const std::string& path);
     // Every frame of the row into the open document; true when it had frames and
-    // every one was placed, else false with `why` set.
-    bool ConvertRow(size_t row, std::string& why);
+    // every one was placed, else false with `why` set (and `stopped` when a stop
+    // ended it before one of its pages, none of which stays in the document).
+    bool ConvertRow(size_t row, std::string& why, bool& stopped);
     // Ends the open document; true when it was written whole with a page in it,
     // else false with `why` set when the file itself failed. `kept` is told its
     // name as it takes it (see JobOutputDocument::Finish).
@@ -173,6 +188,7 @@ class FileListRun {
         size_t row;
         bool ok;
         std::string why;
+        bool stopped;
     };
     std::vector<Pending> pending_;  // rows in the open document
     std::string open_failure_;      // why the last OpenDocument failed
@@ -213,11 +229,14 @@ bool FileListRun::OpenDocument(const std::string& path) {
     return true;
 }
 
-bool FileListRun::ConvertRow(size_t row, std::string& why) {
+bool FileListRun::ConvertRow(size_t row, std::string& why, bool& stopped) {
     const std::string& path = job_.rows[row].path;
     const JobFileResult r = builder_.BuildFile(path, *doc_);
     why = r.reason;
-    if (!r.complete && result_.message.empty()) result_.message = JobFileMessage(r, path);
+    stopped = r.stopped;
+    // The user's own stop is no failure to explain.
+    if (!r.complete && !r.stopped && result_.message.empty())
+        result_.message = JobFileMessage(r, path);
     return r.complete;
 }
 
@@ -247,6 +266,8 @@ void FileListRun::CloseDocument(bool inputs_logged) {
         for (const auto& p : pending_) {
             if (!inputs_logged) Keep("[Input]", job_.rows[p.row].path);
             Keep("[State]", p.ok && written ? kJobStatusSucceed : kJobStatusFailed);
+            // A row stopped before one of its pages says so after its "Failed".
+            if (p.stopped) Keep("[State]", p.why);
         }
         log_.Commit();
         recorded = true;
@@ -257,7 +278,12 @@ void FileListRun::CloseDocument(bool inputs_logged) {
         FinishDocument(file_failure, [&](const std::string& name) { records(name, true); });
     if (!recorded) records(requested, written);  // the document is lost for good
     TellKept();
-    for (const auto& p : pending_) SetStatus(p.row, p.ok && written, p.ok ? file_failure : p.why);
+    for (const auto& p : pending_) {
+        if (p.stopped)
+            RowStopped(p.row, p.why);
+        else
+            SetStatus(p.row, p.ok && written, p.ok ? file_failure : p.why);
+    }
     pending_.clear();
 }
 
@@ -273,8 +299,9 @@ void FileListRun::RunOnePdf() {
     for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
         Started(i);
         std::string why;
-        const bool ok = ConvertRow(i, why);
-        pending_.push_back({i, ok, why});
+        bool stopped = false;
+        const bool ok = ConvertRow(i, why, stopped);
+        pending_.push_back({i, ok, why, stopped});
         Handled();
     }
     CloseDocument();
@@ -295,8 +322,15 @@ void FileListRun::RunPerImage() {
         Log("[Input]", row.path);
         if (OpenDocument(output)) {
             std::string why;
-            const bool ok = ConvertRow(i, why);
-            pending_.push_back({i, ok, why});
+            bool stopped = false;
+            const bool ok = ConvertRow(i, why, stopped);
+            pending_.push_back({i, ok, why, stopped});
+            // A stopped row's own PDF is discarded as a failed one is: no file
+            // is left, an append is cut back.
+            if (stopped) {
+                builder_.FinishPage();
+                doc_->Abandon();
+            }
             CloseDocument(true);
         } else {
             Log("[Output]", output);
@@ -341,8 +375,9 @@ void FileListRun::RunPerFolder() {
         }
         if (opened) {
             std::string why;
-            const bool ok = ConvertRow(i, why);
-            pending_.push_back({i, ok, why});
+            bool stopped = false;
+            const bool ok = ConvertRow(i, why, stopped);
+            pending_.push_back({i, ok, why, stopped});
         } else {
             SetStatus(i, false, open_failure_);
         }

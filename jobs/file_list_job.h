@@ -22,6 +22,8 @@ namespace tess::jobs {
 inline constexpr const char* kJobStatusNone = "-";
 inline constexpr const char* kJobStatusSucceed = "Succeed";
 inline constexpr const char* kJobStatusFailed = "Failed";
+// A row the job was converting when Stop was pressed: nothing of it was kept.
+inline constexpr const char* kJobStatusStopped = "Stopped";
 inline constexpr const char* kJobNoFilesMessage = "Can't convert, please add files first!";
 inline constexpr const char* kJobResumeQuestion =
     "Some files has been processed,\r\nYes = Continue convert, No = New convert";
@@ -47,8 +49,8 @@ struct JobRow {
     bool done = false;                    // mode 1: converted by an earlier job (resume)
     std::string status = kJobStatusNone;  // written by the job
     // Why the row failed ("the file ends early, before its page directory
-    // (libtiff: ...)", "cannot create: Permission denied"); empty unless its status
-    // is "Failed".
+    // (libtiff: ...)", "cannot create: Permission denied") or where it was
+    // stopped; empty unless its status is "Failed" or "Stopped".
     std::string reason = {};
     // The PDF the row's pages were written into, when "Succeed": the name the
     // existing-output rule gave (a numbered name, or the file chosen to replace).
@@ -80,7 +82,8 @@ struct FileListJobCallbacks {
     // The row being converted now (the page selects it and shows it).
     std::function<void(size_t row)> row_started;
     // A row's status: "Succeed" once its document was closed and written,
-    // "Failed" otherwise, with the reason the row keeps (empty for "Succeed").
+    // "Stopped" when the stop came before one of its pages, "Failed" otherwise,
+    // with the reason the row keeps (empty for "Succeed").
     std::function<void(size_t row, const std::string& status, const std::string& reason)>
         row_status;
     // Rows handled so far, of `total`.
@@ -114,7 +117,9 @@ struct FileListJob {
     int log = 0;                      // "log": 1 writes the log file
     std::string log_path;             // "logpath": its folder; empty for the default
     JobClock clock;                   // empty: the machine's clock
-    // Polled before every row: the row being converted is finished first.
+    // Polled before every row and every page. The row being converted stops
+    // before its next page and none of its pages is kept: its own PDF is not
+    // written (an append is cut back), a PDF it shares keeps the rows before it.
     const std::atomic<bool>* stop = nullptr;
     // The Conversion API is used by one thread at a time: when set, the job
     // holds this mutex while it uses the API and lets it go while a callback

@@ -25,6 +25,12 @@ JobFailure FrameFailure(const JobFrameResult& r, const std::string& builder_erro
 
 }  // namespace
 
+std::string JobStoppedReason(int next_page, int pages) {
+    if (next_page <= 1) return "Stopped before its first page";
+    return "Stopped before page " + std::to_string(next_page) + " of " + std::to_string(pages) +
+           "; none of its pages was kept";
+}
+
 std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
     std::string message = r.error + ":\n" + path;
     if (!r.reason.empty() && r.reason != r.error) message += ": " + r.reason;
@@ -200,7 +206,12 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     result.frames = counted > 0 ? counted : 1;
     result.complete = true;
     int placed_images = 0;
+    int stopped_before = 0;  // the page a stop came before (from 1)
     for (int j = 0; j < result.frames; ++j) {
+        if (stop_ && stop_()) {
+            stopped_before = j + 1;
+            break;
+        }
         JobFrameResult r = counted > 0 ? BuildFrame(path, j, result.frames) : BuildUncounted(path);
         if (r.placed && r.image == 1) {
             doc.CountPlacedPage();
@@ -226,20 +237,36 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     }
     const bool shared_page = file_start_page_used_;
     file_start_page_ = -1;
+    if (stopped_before > 0) {
+        // Stopped before its next page: the pages it has are taken back out,
+        // so no PDF holds part of it.
+        if (placed_images > 0)
+            TakeBack(doc, identity, shared_page, placed_images, counter_before, page_before);
+        result.complete = false;
+        result.stopped = true;
+        result.error = result.reason = JobStoppedReason(stopped_before, result.frames);
+        return result;
+    }
     if (placed_images > 0 && !identity.Unchanged()) {
-        // A page that earlier files began and this one filled goes too, with
-        // every byte of this file's images on it; it is begun again with the
-        // earlier images in their cells, open for the next file as it was.
-        FinishPage();
-        if (identity.RemoveNewPages(doc.handle(), shared_page)) {
-            doc.ForgetPlacedPages(placed_images);
-            page_counter_ = counter_before;
-            if (shared_page) RestorePage(page_before);
-        }
+        TakeBack(doc, identity, shared_page, placed_images, counter_before, page_before);
         result.complete = false;
         result.error = result.reason = kJobInputChanged;
     }
     return result;
+}
+
+void JobPageBuilder::TakeBack(JobOutputDocument& doc, const JobInputIdentity& identity,
+                              bool shared_page, int placed_images, int counter_before,
+                              const OpenPage& page_before) {
+    // A page that earlier files began and this one filled goes too, with every
+    // byte of this file's images on it; it is begun again with the earlier
+    // images in their cells, open for the next file as it was.
+    FinishPage();
+    if (identity.RemoveNewPages(doc.handle(), shared_page)) {
+        doc.ForgetPlacedPages(placed_images);
+        page_counter_ = counter_before;
+        if (shared_page) RestorePage(page_before);
+    }
 }
 
 JobFrameResult JobPageBuilder::BuildFrame(const std::string& path, int frame, int frame_count) {

@@ -3,6 +3,7 @@
 // fit into the page or a cell of an N-up grid, repetition, the bookmark, the
 // decorations (header, footer, watermarks) and the border lines, all through the
 // Conversion API. The file-list job and the watched-folder job share it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct JobFrameResult {
     JobFailure reason = {};  // why the image was not placed, as the Conversion API said
 };
 
+class JobInputIdentity;
 class JobOutputDocument;
 
 // The user's words for an image file whose later pages cannot be reached (a TIFF
@@ -31,11 +33,18 @@ inline constexpr char kJobFileCutShort[] = "Not every page of the image could be
 struct JobFileResult {
     int frames = 0;         // frames the file has (0: it could not be read)
     bool complete = false;  // every frame went in, and the file stayed the same
-    std::string error;      // why not, for the user; empty when complete
+    // A stop was asked for before its last page: none of its pages is in the
+    // document (the reason is JobStoppedReason's).
+    bool stopped = false;
+    std::string error;  // why not, for the user; empty when complete
     // Why not, for the file's own record: the file's or the Conversion API's
     // reason, else the page builder's.
     std::string reason;
 };
+
+// Why a file stopped before page `next_page` (from 1) of `pages` is not in its
+// PDF: "Stopped before page 3 of 80; none of its pages was kept".
+std::string JobStoppedReason(int next_page, int pages);
 
 // The programs' message about a file that did not go in whole: what happened, then
 // the file and, where it says more, why ("The image could not be read:\n/in/a.tif: ...").
@@ -65,8 +74,12 @@ class JobPageBuilder {
     // Every frame of the image file `path` into `doc`, counting each page whose
     // image went in. A file that changed while it was read (another file renamed
     // over it, rewritten) fails with kJobInputChanged, and the pages it began are
-    // taken back out of the document.
+    // taken back out of the document; so are they when the stop (below) says yes
+    // before one of its pages.
     JobFileResult BuildFile(const std::string& path, JobOutputDocument& doc);
+
+    // Asked before every page of BuildFile; true ends the file there (`stopped`).
+    void SetStop(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // Finishes an N-up page still open (decorations, border lines, end of the
     // page). Call before every close of the document, on stop too.
@@ -109,9 +122,15 @@ class JobPageBuilder {
     // Begins `page` again, as it was, on a document whose copy of it was taken
     // back: the same size and bookmark, the earlier files' images in their cells.
     void RestorePage(const OpenPage& page);
+    // Takes the `placed_images` pages of the file BuildFile reads back out of
+    // `doc`, with the page it shared with earlier files when `shared_page`, which
+    // is begun again as `page_before` was.
+    void TakeBack(JobOutputDocument& doc, const JobInputIdentity& identity, bool shared_page,
+                  int placed_images, int counter_before, const OpenPage& page_before);
 
     const ConvertSettings& settings_;
     JobClock clock_;
+    std::function<bool()> stop_;
     int handle_ = 0;
     int page_counter_ = 0;
     int cell_counter_ = 0;

@@ -4,17 +4,19 @@
 // after-conversion action runs only once the log is written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPainter>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 
 #include "api/fixtures.h"
 #include "fake_commands.h"
@@ -163,65 +165,151 @@ TEST_F(ConvertFixture, ConvertsOnAWorkerShowsEachRowAndActsAfterTheLog) {
     EXPECT_NE(log.find("[State]: Failed"), std::string::npos) << log;
 }
 
-// Stop, pressed while the first row's output is being asked about, ends the job
-// after that row, without the action; the next Convert asks whether to go on.
-TEST_F(ConvertFixture, StopEndsAfterTheRowAndTheResumeQuestionDecides) {
+// Stop, pressed while the second row's output is being asked about, ends the job
+// before that row's first page: the row says it was stopped and leaves no file,
+// no action follows, and the next Convert asks whether to go on.
+TEST_F(ConvertFixture, StopEndsTheRowAndTheResumeQuestionDecides) {
     UseSettings("outMode=1\r\nexists=0\r\nafter=6\r\n");
-    WriteFile(dir / "out/one.pdf", "old");
+    WriteFile(dir / "out/two.pdf", "old");
     Add({"one.tif", "two.tif", "photo.bmp"});
     existing_answer = [this](const QString& existing) {
-        EXPECT_EQ(existing.toStdString(), dir / "out/one.pdf");
+        EXPECT_EQ(existing.toStdString(), dir / "out/two.pdf");
         page->OnConvert();  // Stop
         return QString();   // Cancel: the numbered name
     };
     ASSERT_TRUE(ConvertAndWait());
     EXPECT_EQ(asked_existing, 1);
-    EXPECT_EQ(Statuses(), "Succeed - -");
-    EXPECT_EQ(ReadFile(dir / "out/one.pdf"), "old");
-    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one001.pdf"));
-    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one001.pdf");
-    EXPECT_FALSE(Exists(dir / "out/two.pdf"));
+    EXPECT_EQ(Statuses(), "Succeed Stopped -");
+    EXPECT_EQ(page->files().row(1).reason, "Stopped before its first page");
+    EXPECT_EQ(List()->topLevelItem(1)->toolTip(4).toStdString(), page->files().row(1).reason);
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
+    EXPECT_EQ(ReadFile(dir / "out/two.pdf"), "old");
+    EXPECT_FALSE(Exists(dir / "out/two001.pdf"));
+    EXPECT_FALSE(Exists(dir / "out/photo.pdf"));
     EXPECT_TRUE(actions.calls.empty()) << "a stopped job runs no action";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 
-    // Yes: only the rows not done yet are converted.
+    // Yes: only the rows not done yet are converted, the stopped one among them.
+    existing_answer = [](const QString&) { return QString(); };
     ASSERT_TRUE(ConvertAndWait());
     EXPECT_EQ(resume_questions, 1);
-    EXPECT_EQ(asked_existing, 1);
+    EXPECT_EQ(asked_existing, 2);
     EXPECT_EQ(Statuses(), "Succeed Succeed Succeed");
-    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
-    EXPECT_FALSE(Exists(dir / "out/one002.pdf"));
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two001.pdf"));
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/photo.pdf"));
+    EXPECT_FALSE(Exists(dir / "out/one001.pdf"));
     // The row passed over still names the PDF it went into.
-    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one001.pdf");
-    EXPECT_EQ(Cell(1, 3).toStdString(), dir / "out/two.pdf");
+    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one.pdf");
+    EXPECT_EQ(Cell(1, 3).toStdString(), dir / "out/two001.pdf");
 
     // Every row done: no question, and the rule's ask now replaces the files.
     existing_answer = [](const QString& existing) { return existing; };
     ASSERT_TRUE(ConvertAndWait());
     EXPECT_EQ(resume_questions, 1);
-    EXPECT_EQ(asked_existing, 4);
+    EXPECT_EQ(asked_existing, 5);
     EXPECT_EQ(Statuses(), "Succeed Succeed Succeed");
-    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
-    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/one.pdf"), 3);
-    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one.pdf");  // the file chosen to replace
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
+    EXPECT_EQ(tess::test::PdfPageCount(dir / "out/two.pdf"), 3);
+    EXPECT_EQ(Cell(1, 3).toStdString(), dir / "out/two.pdf");  // the file chosen to replace
 }
 
 TEST_F(ConvertFixture, NoToTheResumeQuestionConvertsEveryRowAgain) {
     UseSettings("outMode=1\r\nexists=0\r\n");
-    WriteFile(dir / "out/one.pdf", "old");
+    WriteFile(dir / "out/two.pdf", "old");
     Add({"one.tif", "two.tif"});
     existing_answer = [this](const QString&) {
         if (asked_existing == 1) page->OnConvert();  // Stop, the first time
         return QString();
     };
     ASSERT_TRUE(ConvertAndWait());
-    ASSERT_EQ(Statuses(), "Succeed -");
+    ASSERT_EQ(Statuses(), "Succeed Stopped");
     resume_answer = false;
     ASSERT_TRUE(ConvertAndWait());
     EXPECT_EQ(resume_questions, 1);
-    EXPECT_EQ(asked_existing, 2);
+    EXPECT_EQ(asked_existing, 3);
     EXPECT_EQ(Statuses(), "Succeed Succeed");
-    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one002.pdf")) << "row 0 was converted again";
-    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two.pdf"));
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one001.pdf")) << "row 0 was converted again";
+    EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/two001.pdf"));
+}
+
+// Stop, clicked while a long TIFF is converted, says at once that it is under
+// way and ends the file before its next page: its row says so, no PDF holds
+// any of it, and the rows after it stay as they were.
+TEST_F(ConvertFixture, StopEndsALongFileBeforeItsNextPage) {
+    std::vector<tess::test::TiffPage> pages(20);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i].width = pages[i].height = 256;
+        pages[i].compression = 4;
+        pages[i].seed = static_cast<int>(i);
+    }
+    ASSERT_TRUE(tess::test::WriteTiff(dir / "in/long scanned document 2024.tif", pages));
+    struct Case {
+        const char* name;
+        int mode;
+        std::string target;  // the PDF the long file goes into
+        int pages_kept;      // of it: the first row's
+    };
+    const Case cases[] = {
+        {"one PDF per image", 1, dir / "out/long scanned document 2024.pdf", 0},
+        {"one PDF", 0, dir / "out/all.pdf", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(c.target.c_str());
+        ::unlink((dir / "out/one.pdf").c_str());
+        UseSettings("outMode=" + std::to_string(c.mode) + "\r\nexists=1\r\nafter=6\r\n");
+        page->OnClearAll();
+        Add({"one.tif", "long scanned document 2024.tif", "photo.bmp"});
+        // The job's clock is read as each page ends, and in one PDF per image for
+        // each row's "[Time]" record: the long file's second page ends at read 7
+        // (6 in one PDF, with one "[Time]"), where the job waits until Stop was
+        // clicked.
+        std::atomic<int> reads{0};
+        std::atomic<bool> clicked{false};
+        const int wait_at = c.mode == 1 ? 7 : 6;
+        page->SetJobClock([&] {
+            if (++reads == wait_at)
+                while (!clicked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return tess::platform::LocalTime{};
+        });
+        page->OnConvert();
+        ASSERT_TRUE(WaitFor([&] { return reads >= wait_at; }, 120000));
+        QTest::mouseClick(Button(1040), Qt::LeftButton);
+        // At once: the button tells that the job is stopping and takes no more clicks.
+        EXPECT_EQ(Button(1040)->text().toStdString(), "Stopping\u2026");
+        EXPECT_FALSE(Button(1040)->isEnabled());
+        EXPECT_TRUE(page->running());
+        if (c.mode == 1) tess::test::SaveScreenshot(page.get(), "file-list-stopping.png");
+        clicked = true;
+        ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 120000));
+        EXPECT_EQ(Statuses(), "Succeed Stopped -");
+        const std::string why = "Stopped before page 3 of 20; none of its pages was kept";
+        EXPECT_EQ(page->files().row(1).reason, why);
+        EXPECT_EQ(Cell(1, 4), "Stopped");
+        EXPECT_EQ(List()->topLevelItem(1)->toolTip(4).toStdString(), why);
+        EXPECT_EQ(Button(1040)->text(), "Convert");
+        EXPECT_TRUE(Button(1040)->isEnabled());
+        EXPECT_TRUE(actions.calls.empty());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+        EXPECT_FALSE(Exists(dir / "out/photo.pdf"));
+        if (c.pages_kept == 0) {
+            EXPECT_FALSE(Exists(c.target));
+            EXPECT_TRUE(tess::test::PdfIsClean(dir / "out/one.pdf"));
+        } else {
+            EXPECT_TRUE(tess::test::PdfIsClean(c.target));
+            EXPECT_EQ(tess::test::PdfPageCount(c.target), c.pages_kept);
+        }
+        if (c.mode == 1) {
+            // The stopped row as a user pointing at it sees it.
+            QTreeWidgetItem* stopped = List()->topLevelItem(1);
+            const QRect cell = List()->visualRect(List()->indexFromItem(stopped, 4));
+            QImage shot = tess::test::GrabWithTooltip(*page, List()->viewport(),
+                                                      cell.bottomLeft() + QPoint(-150, 4),
+                                                      stopped->toolTip(4));
+            EXPECT_TRUE(shot.save(
+                QString::fromStdString(tess::test::ScreenshotPath("file-list-stopped.png"))));
+        }
+    }
 }
 
 // Margins that leave no room fail the row, and the user is told why once.
@@ -456,21 +544,8 @@ namespace {
 // The window with the tooltip of `item`'s status drawn where it shows.
 QImage WithStatusTooltip(QWidget& window, QTreeWidget* list, QTreeWidgetItem* item) {
     const QRect cell = list->visualRect(list->indexFromItem(item, 0));
-    QToolTip::showText(list->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(20, 4)),
-                       item->toolTip(4), list->viewport());
-    QWidget* tip = nullptr;
-    WaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
-        return tip != nullptr;
-    });
-    QImage shot = window.grab().toImage();
-    if (tip) {
-        QPainter painter(&shot);
-        painter.drawPixmap(window.mapFromGlobal(tip->mapToGlobal(QPoint(0, 0))), tip->grab());
-    }
-    QToolTip::hideText();
-    return shot;
+    return tess::test::GrabWithTooltip(window, list->viewport(), cell.bottomLeft() + QPoint(20, 4),
+                                       item->toolTip(4));
 }
 
 }  // namespace

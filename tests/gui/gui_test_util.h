@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoreApplication>
+#include <QImage>
 #include <QString>
 #include <QThread>
 #include <QWidget>
@@ -37,5 +38,9 @@ std::string ScreenshotPath(const std::string& name);
 // Saves a picture of `w` there as `name`, checking that it is the widget's size
 // and not blank.
 void SaveScreenshot(QWidget* w, const std::string& name);
+
+// A picture of `window` with `tip` shown as the tooltip of `anchor` at `at` (in
+// the anchor's coordinates), as a user pointing there sees it.
+QImage GrabWithTooltip(QWidget& window, QWidget* anchor, QPoint at, const QString& tip);
 
 }  // namespace tess::test

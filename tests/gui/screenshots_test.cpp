@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
+#include <QToolTip>
 
 #include "gui/about_page.h"
 #include "gui/link_opener.h"
@@ -40,6 +42,23 @@ void SaveScreenshot(QWidget* w, const std::string& name) {
         for (int x = 0; x < image.width() && !varied; x += 7) varied = image.pixel(x, y) != first;
     EXPECT_TRUE(varied) << name;
     EXPECT_TRUE(image.save(QString::fromStdString(tess::test::ScreenshotPath(name)))) << name;
+}
+
+QImage GrabWithTooltip(QWidget& window, QWidget* anchor, QPoint at, const QString& tip) {
+    QToolTip::showText(anchor->mapToGlobal(at), tip, anchor);
+    QWidget* label = nullptr;
+    WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) label = w;
+        return label != nullptr;
+    });
+    QImage shot = window.grab().toImage();
+    if (label) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window.mapFromGlobal(label->mapToGlobal(QPoint(0, 0))), label->grab());
+    }
+    QToolTip::hideText();
+    return shot;
 }
 }  // namespace tess::test
 

@@ -847,8 +847,9 @@ TEST_F(FileListJobTest, ResumeConvertsTheRest) {
     EXPECT_EQ(Run(job).succeeded, 3);
 }
 
-// Stop: the row being converted is finished, the half-filled page is finished
-// with its borders, the log is written and no after-conversion action runs.
+// Stop: the row being converted ends before its next page (here its first), the
+// half-filled page is finished with its borders, the log is written and no
+// after-conversion action runs.
 TEST_F(FileListJobTest, StopFinishesThePageAndSkipsTheAction) {
     std::vector<std::string> images;
     for (int i = 0; i < 4; ++i) images.push_back(Tiff("in/" + std::to_string(i) + ".tif", 64, 48));
@@ -875,13 +876,13 @@ TEST_F(FileListJobTest, StopFinishesThePageAndSkipsTheAction) {
     EXPECT_TRUE(free_in_callback);
     EXPECT_TRUE(api.try_lock());  // and let go at the end
     api.unlock();
-    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Succeed", "-", "-"}));
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Stopped", "-", "-"}));
     EXPECT_TRUE(after_.empty());
     EXPECT_FALSE(r.log_file.empty());
     ASSERT_TRUE(PdfIsClean(job.out_path0));
     auto pages = test::TracePdf(job.out_path0);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].images.size(), 2u);
+    EXPECT_EQ(pages[0].images.size(), 1u);
     EXPECT_EQ(pages[0].strokes.size(), 6u);
 }
 
@@ -1432,6 +1433,138 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoImageOnAPageItShared) {
         const std::string bytes = test::ReadFile(job.out_path0);
         for (size_t s = 0; s < strips.size(); ++s)
             EXPECT_EQ(bytes.find(strips[s]), std::string::npos) << "strip " << s;
+    }
+}
+
+}  // namespace
+}  // namespace tess::jobs
+
+namespace tess::jobs {
+namespace {
+
+// Stop, asked while a six-page file is converted, ends the job before that
+// file's next page. Nothing of the file stays in any PDF (a new one is never
+// written, an append is its old file byte for byte, a PDF shared with earlier
+// rows keeps theirs and not a byte of it), its row says it was stopped and is
+// converted again on resume, the rows after it are not touched, and no action
+// follows.
+TEST_F(FileListJobTest, StopEndsBeforeTheNextPageAndKeepsNothingOfTheFile) {
+    struct Case {
+        const char* name;
+        int mode;
+        int layout;
+        bool append;     // to an existing PDF (the stopped row's own, or the one PDF)
+        bool others;     // a row before the stopped one and one after
+        int stop_at;     // the page end of the stopped row that asks for the stop
+        int next_page;   // the page the row stops before
+        int pages_left;  // of the PDF the stopped row went into; 0: none written
+    };
+    const Case cases[] = {
+        {"one PDF per image", kJobPdfPerImage, 1, false, true, 2, 3, 0},
+        {"one PDF per image, appended to", kJobPdfPerImage, 1, true, true, 2, 3, 0},
+        {"one PDF", kJobOnePdf, 1, false, true, 2, 3, 1},
+        {"one PDF appended to, the row alone", kJobOnePdf, 1, true, false, 2, 3, 0},
+        {"four to a page, the page shared", kJobOnePdf, 4, false, true, 1, 4, 1},
+        {"one PDF per folder", kJobPdfPerFolder, 1, false, true, 1, 2, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string case_dir = "stop" + std::to_string(n++) + "/";
+        const std::string one = Tiff(case_dir + "in/x/one.tif", 100, 100);
+        const std::string six = Tiff(case_dir + "in/x/six.tif", 104, 100, 6);
+        const std::string last = Tiff(case_dir + "in/y/last.tif", 100, 100);
+        const std::vector<std::string> strips = test::TiffRawStrips(six);
+        ASSERT_EQ(strips.size(), 6u);
+        FileListJob job = Job(c.mode, c.others ? std::vector<std::string>{one, six, last}
+                                               : std::vector<std::string>{six});
+        job.out_path0 = dir_ / (case_dir + "out/out.pdf");
+        job.out_path1 = dir_ / (case_dir + "out/");
+        job.out_path2 = dir_ / (case_dir + "out/");
+        job.settings.pageSize = 2;
+        job.settings.layout = c.layout;
+        job.settings.border = 1;
+        job.log = 1;
+        job.log_path = dir_ / (case_dir + "logs");
+        job.after = 6;
+        // The PDF the stopped row goes into.
+        const std::string target = c.mode == kJobOnePdf        ? job.out_path0
+                                   : c.mode == kJobPdfPerImage ? job.out_path1 + "six.pdf"
+                                                               : job.out_path2 + "x.pdf";
+        std::string before;
+        if (c.append) {
+            FileListJob first = Job(kJobOnePdf, {Tiff(case_dir + "old/old.tif", 40, 30, 2)});
+            first.out_path0 = target;
+            ASSERT_EQ(Run(first).succeeded, 1);
+            before = test::Sha256(target);
+            job.exists = kJobExistsAppend;
+        }
+        const size_t row = c.others ? 1 : 0;
+        stop_ = false;
+        // The page clock is read as each page ends (its header); in one PDF per
+        // image also before the row's pages, for its "[Time]" record and for the
+        // log record of an append.
+        job.settings.header = 1;
+        job.settings.hWatermark = "page";
+        const int reads = c.stop_at + (c.mode == kJobPdfPerImage ? 1 + (c.append ? 1 : 0) : 0);
+        auto read = std::make_shared<int>(0);
+        auto in_row = std::make_shared<bool>(false);
+        on_row_started_ = [=](size_t started) { *in_row = started == row; };
+        job.clock = [=, this] {
+            if (*in_row && !stop_ && ++*read == reads) stop_ = true;
+            return FixedClock();
+        };
+        statuses_.clear();
+        reasons_.clear();
+        after_.clear();
+        FileListJobResult r = Run(job);
+        on_row_started_ = nullptr;
+        stop_ = false;
+
+        EXPECT_TRUE(r.stopped);
+        EXPECT_TRUE(after_.empty());
+        std::vector<std::string> expected = {"Stopped"};
+        if (c.others) expected = {"Succeed", "Stopped", "-"};
+        EXPECT_EQ(Statuses(job), expected);
+        const std::string why = "Stopped before page " + std::to_string(c.next_page) +
+                                " of 6; none of its pages was kept";
+        EXPECT_EQ(reasons_[row], why);
+        EXPECT_EQ(job.rows[row].reason, why);
+        EXPECT_FALSE(job.rows[row].done) << "a resumed job converts it again";
+        EXPECT_TRUE(r.message.empty()) << r.message;  // the user's own stop is no failure
+        EXPECT_NE(r.log_text.find("[Input]: " + six + "\r\n"), std::string::npos) << r.log_text;
+        EXPECT_NE(r.log_text.find("[State]: Failed\r\n[State]: " + why + "\r\n"), std::string::npos)
+            << r.log_text;
+        EXPECT_EQ(r.log_text.find(last), std::string::npos) << r.log_text;
+
+        if (c.append && c.pages_left == 0) {
+            EXPECT_EQ(test::Sha256(target), before);
+        } else if (c.pages_left == 0) {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        } else {
+            const std::string kept = test::TestPdfPath("jobs-stopped-" + std::to_string(n));
+            std::filesystem::copy_file(target, kept,
+                                       std::filesystem::copy_options::overwrite_existing);
+            ASSERT_TRUE(PdfIsClean(kept));
+            auto pages = test::TracePdf(kept);
+            ASSERT_EQ(pages.size(), static_cast<size_t>(c.pages_left));
+            EXPECT_EQ(pages[0].images.size(), 1u);  // the row before it
+            if (c.layout == 4) {
+                EXPECT_EQ(pages[0].strokes.size(), 6u);
+            }
+            EXPECT_EQ(test::UnreferencedObjects(kept), std::vector<std::string>{});
+            const std::string bytes = test::ReadFile(kept);
+            for (size_t s = 0; s < strips.size(); ++s)
+                EXPECT_EQ(bytes.find(strips[s]), std::string::npos) << "strip " << s;
+        }
+        // Nothing half-made is left beside the outputs either.
+        for (const auto& e : std::filesystem::directory_iterator(dir_ / (case_dir + "out"))) {
+            const std::string name = e.path().filename().string();
+            EXPECT_NE(name.front(), '.') << name;
+            if (c.mode == kJobPdfPerImage && !c.append) {
+                EXPECT_EQ(name, "one.pdf");
+            }
+        }
     }
 }
 
