@@ -25,6 +25,7 @@
 #include "gui/logic/file_list_settings.h"
 #include "gui/logic/settings_file.h"
 #include "gui/message_box.h"
+#include "gui/path_elide.h"
 #include "gui/pictures.h"
 #include "gui/settings_sheet.h"
 #include "gui/sheet_controls.h"
@@ -132,7 +133,9 @@ CFileListPage::CFileListPage(LinkOpener& opener, QWidget* parent)
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setColumnCount(5);
-    list_->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its file name in sight
+    // A long path keeps its file name in sight: its folders give way first.
+    auto* paths = new CPathItemDelegate(list_);
+    for (int c : {0, 3}) list_->setItemDelegateForColumn(c, paths);
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionsMovable(false);
     auto* heading = new QTreeWidgetItem;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@
 #include "gui/logic/file_list_settings.h"
 #include "gui/logic/settings_file.h"
 #include "gui/message_box.h"
+#include "gui/path_elide.h"
 #include "gui/pictures.h"
 #include "gui/settings_sheet.h"
 #include "gui/sheet_controls.h"
@@ -121,7 +123,9 @@ CWatchPage::CWatchPage(QWidget* parent)
     settings_button_ = Place(new QPushButton("Settings"), kIdSettings, 305, 150, 70, 14);
 
     Place(new QGroupBox("State"), kIdStateGroup, 10, 195, 375, 35);
-    status_ = PlaceText("", kIdStatus, 20, 210, 355, 15);
+    // Room for a second line inside the box: the failures a pass left, under
+    // what the monitor does now.
+    status_ = PlaceText("", kIdStatus, 20, 208, 355, 20);
     status_->setTextFormat(Qt::PlainText);
 
     start_ = Place(new CThemedSkinButton("Start"), kIdStartStop, 145, 235, 105, 35);
@@ -172,7 +176,7 @@ void CWatchPage::OnShown() {
         settings_ = LoadConvertSettings();
     }
     LoadOutputSettings();
-    if (!running_) SetStatus("");
+    if (!running_) SetStatus({});
     // Autorun waits until the page has all its settings, so the first pass
     // works from them.
     if (first && autorun_->isChecked()) OnStartStop();
@@ -318,21 +322,41 @@ bool CWatchPage::CheckInputFolder() {
     return false;
 }
 
-void CWatchPage::SetStatus(const QString& text) {
-    if (text.isEmpty()) {
-        status_->clear();
-        status_->setToolTip(QString());
-        return;
+void CWatchPage::SetStatus(const std::string& text, const std::string& file) {
+    status_now_ = text;
+    // One line: a notice of several lines is told in one.
+    std::replace(status_now_.begin(), status_now_.end(), '\n', ' ');
+    status_file_ = file;
+    ShowStatus();
+}
+
+void CWatchPage::ShowStatus() {
+    const QString now = status_now_.empty() ? QString() : "Current: " + FromUtf8(status_now_);
+    QString failed, failed_file, tip = now;
+    if (!kept_failures_.empty()) {
+        // "FILE: cause"; a failure without a file of its own (a folder that
+        // could not be listed) by its message.
+        auto told = [](const jobs::WatchFailure& f) {
+            QString text =
+                f.file.empty() ? FromUtf8(f.message) : FromUtf8(f.file) + ": " + FromUtf8(f.cause);
+            return text.replace('\n', ' ');
+        };
+        const QString count = QString("%1 failed:").arg(kept_failures_.size());
+        failed_file = FromUtf8(kept_failures_.front().file);
+        failed = count + " " + told(kept_failures_.front());
+        tip += (tip.isEmpty() ? "" : "\n") + count;
+        for (const jobs::WatchFailure& f : kept_failures_) tip += "\n" + told(f);
     }
-    const QString prefix = "Current: ";
-    // A long path with its reason runs past the line's end. What matters most
-    // stands at the end (the file's name, what went wrong), so the line gives
-    // up the path's leading folders instead; the whole of it stays readable
-    // under the pointer.
+    // Each line gives up its path's leading folders first, so the file's name
+    // and what went wrong stay in sight; the whole of it is under the pointer.
     const QFontMetrics metrics(status_->font());
-    const int room = status_->width() - metrics.horizontalAdvance(prefix);
-    status_->setText(prefix + metrics.elidedText(text, Qt::ElideLeft, room));
-    status_->setToolTip(prefix + text);
+    const int width = status_->width();
+    QString shown = ElideAroundPath(metrics, width, now, FromUtf8(status_file_));
+    if (!failed.isEmpty())
+        shown +=
+            (shown.isEmpty() ? "" : "\n") + ElideAroundPath(metrics, width, failed, failed_file);
+    status_->setText(shown);
+    status_->setToolTip(tip);
 }
 
 void CWatchPage::OnStartStop() {
@@ -369,6 +393,8 @@ void CWatchPage::OnStartStop() {
     first_output_failure_.clear();
     first_image_failure_.clear();
     notices_.clear();
+    kept_failures_.clear();
+    ShowStatus();
     // Monitoring ended by a signal or the session's end still logs every source
     // converted, moved or deleted.
     if (pass_log_on_ == 1) {
@@ -390,6 +416,7 @@ void CWatchPage::MonitorThread() {
 }
 
 void CWatchPage::RunPass() {
+    const int pass = ++passes_;
     ConvertSettings copy;
     {
         std::lock_guard<std::mutex> lock(settings_mutex_);
@@ -409,9 +436,9 @@ void CWatchPage::RunPass() {
     }
     jobs::WatchPassHooks hooks;
     hooks.status = [this](const std::string& text) {
-        QString shown = FromUtf8(text);
+        const std::string file = text == jobs::kWatchNothingFound ? std::string() : text;
         QMetaObject::invokeMethod(
-            this, [this, shown] { SetStatus(shown); }, Qt::QueuedConnection);
+            this, [this, text, file] { SetStatus(text, file); }, Qt::QueuedConnection);
     };
     hooks.files = [this](const std::vector<std::string>& files) {
         QStringList rows;
@@ -428,11 +455,12 @@ void CWatchPage::RunPass() {
         log_.Record(tag, value);
     };
     hooks.records_final = [this] { log_.Commit(); };
-    hooks.failed = [this](const std::string& reason, bool output) {
+    hooks.failed = [this, pass](const jobs::WatchFailure& why, bool output) {
         QMetaObject::invokeMethod(
-            this, [this, reason, output] { NoteFailure(reason, output); }, Qt::QueuedConnection);
+            this, [this, pass, why, output] { NoteFailure(pass, why, output); },
+            Qt::QueuedConnection);
     };
-    hooks.notice = [this](const std::string& notice) {
+    hooks.notice = [this](const jobs::WatchNotice& notice) {
         QMetaObject::invokeMethod(
             this, [this, notice] { NoteNotice(notice); }, Qt::QueuedConnection);
     };
@@ -452,24 +480,22 @@ bool CWatchPage::AskExisting(const std::string& existing, std::string& chosen) {
     return true;
 }
 
-void CWatchPage::NoteFailure(const std::string& reason, bool output) {
+void CWatchPage::NoteFailure(int pass, const jobs::WatchFailure& why, bool output) {
     std::string& first = output ? first_output_failure_ : first_image_failure_;
-    if (first.empty()) first = reason;
-    // The source stays, or goes into "_failed" in interval mode.
-    ShowOnStatus(reason);
+    if (first.empty()) first = why.message;
+    // The source stays, or goes into "_failed" in interval mode, which shows no
+    // message box: the status line keeps the pass's failures until another pass
+    // fails.
+    if (pass != kept_pass_) kept_failures_.clear();
+    kept_pass_ = pass;
+    kept_failures_.push_back(why);
+    ShowStatus();
 }
 
-void CWatchPage::NoteNotice(const std::string& notice) {
+void CWatchPage::NoteNotice(const jobs::WatchNotice& notice) {
     // Interval mode shows no message box, so it keeps none of them for one.
-    if (!pass_settings_.interval_mode) notices_ += (notices_.empty() ? "" : "\n") + notice;
-    ShowOnStatus(notice);
-}
-
-void CWatchPage::ShowOnStatus(const std::string& text) {
-    // The status line tells it at once, in one line.
-    QString line = FromUtf8(text);
-    line.replace('\n', ' ');
-    SetStatus(line);
+    if (!pass_settings_.interval_mode) notices_ += (notices_.empty() ? "" : "\n") + notice.text;
+    SetStatus(notice.text, notice.file);
 }
 
 void CWatchPage::MonitorEnded(bool action_due) {
@@ -529,7 +555,7 @@ void CWatchPage::EnableControls(bool enable) {
     keepsub_->setEnabled(enable && modes_->checkedId() == 1);
     seconds_->setEnabled(enable && runsec_->isChecked());
     if (enable) {
-        if (stopped_by_user_) SetStatus("");
+        if (stopped_by_user_) SetStatus({});
         start_->SetIconId(kIconConvert);
         start_->setText("Start");
         running_ = false;

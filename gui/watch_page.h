@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/logic/convert_settings.h"
 #include "gui/page.h"
@@ -118,16 +119,17 @@ class CWatchPage : public CPage {
     void SaveFolderSettings();
     bool CheckInputFolder();
     void EnableControls(bool enable);
-    void SetStatus(const QString& text);
+    // What the monitor does now, after "Current: " (`file`: the path inside it).
+    void SetStatus(const std::string& text, const std::string& file = {});
+    void ShowStatus();
     void WriteLogFile();
     void MonitorThread();
     void RunPass();
     void MonitorEnded(bool action_due);
     void FinishMonitor(bool action_due);
     bool AskExisting(const std::string& existing, std::string& chosen);
-    void NoteFailure(const std::string& reason, bool output);
-    void NoteNotice(const std::string& notice);
-    void ShowOnStatus(const std::string& text);
+    void NoteFailure(int pass, const jobs::WatchFailure& why, bool output);
+    void NoteNotice(const jobs::WatchNotice& notice);
     std::string& OutPath(int mode);
 
     WatchPrompts prompts_;
@@ -149,6 +151,14 @@ class CWatchPage : public CPage {
     std::string first_image_failure_;
     // What a single pass tells beside its sources' results, one a line.
     std::string notices_;
+    // The status line: what the monitor does now, and the sources the last pass
+    // that had failures left unconverted, with why (the page's thread only).
+    // They stay in sight until a later pass fails, or the monitor starts again.
+    std::string status_now_;
+    std::string status_file_;
+    std::vector<jobs::WatchFailure> kept_failures_;
+    int kept_pass_ = 0;
+    std::atomic<int> passes_{0};  // counted by the worker
 
     // The page's settings; a pass takes its own copy under the lock, so the
     // settings sheet may reload them while the monitor runs.

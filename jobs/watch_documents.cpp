@@ -9,6 +9,16 @@
 
 namespace tess::jobs {
 
+namespace {
+
+// The output document's own failure: its file by the name it has or would have
+// had, and why.
+WatchFailure OutputFailure(const JobOutputDocument& doc) {
+    return {doc.final_path(), doc.failure(), doc.final_path() + ": " + doc.failure()};
+}
+
+}  // namespace
+
 WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAskExisting ask,
                                      std::mutex* api_mutex, JobClock clock)
     : settings_(std::move(settings)),
@@ -31,7 +41,7 @@ std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
 
 int WatchJobDocuments::Open(const std::string& path) {
     if (document_) Close(id_, {});
-    failure_.clear();
+    failure_ = {};
     auto lock = Lock();
     // The question on an output that exists is the user-interface thread's,
     // which may use the Conversion API while the worker waits for its answer.
@@ -48,7 +58,7 @@ int WatchJobDocuments::Open(const std::string& path) {
                                                    JobNumberStyle::kNew, std::move(ask));
     doc->SetAppendNotice(append_notice_);
     if (!doc->Open()) {
-        failure_ = doc->final_path() + ": " + doc->failure();
+        failure_ = OutputFailure(*doc);
         return 0;
     }
     builder_.StartDocument(doc->handle());
@@ -57,40 +67,41 @@ int WatchJobDocuments::Open(const std::string& path) {
 }
 
 int WatchJobDocuments::AddImage(int document, const std::string& path) {
-    failure_.clear();
+    failure_ = {};
     if (!document_ || document != id_) return 0;
     auto lock = Lock();
     // The file counts as converted only when every frame went in: a source is
     // deleted or moved away on success, and a page left out would be lost.
     const JobFileResult r = builder_.BuildFile(path, *document_);
-    if (!r.complete) failure_ = JobFileMessage(r, path);
+    if (!r.complete)
+        failure_ = {path, r.reason.empty() ? r.error : r.reason, JobFileMessage(r, path)};
     return r.complete ? 1 : 0;
 }
 
 bool WatchJobDocuments::Close(int document,
                               const std::function<void(const std::string& written)>& kept) {
-    failure_.clear();
+    failure_ = {};
     if (!document_ || document != id_) return false;
     auto lock = Lock();
     builder_.FinishPage();
     std::string written = document_->Finish(kept);
     bool ok = !written.empty() && !document_->write_failed();
-    if (!ok && !document_->failure().empty())
-        failure_ = document_->final_path() + ": " + document_->failure();
+    if (!ok && !document_->failure().empty()) failure_ = OutputFailure(*document_);
     // The watermark is told with the first document closed after it was left
     // out; a discarded one tells nothing, as its sources are converted again.
     if (!watermark_told_ && !builder_.watermark_failure().empty()) {
         watermark_told_ = true;
         notices_.push_back(
-            JobWatermarkNotice(settings_.imgWatermark, builder_.watermark_failure()));
+            {settings_.imgWatermark,
+             JobWatermarkNotice(settings_.imgWatermark, builder_.watermark_failure())});
     }
     if (ok && document_->appended() && settings_.security == 1)
-        notices_.push_back(JobSecurityNotAppliedNotice(written));
+        notices_.push_back({written, JobSecurityNotAppliedNotice(written)});
     document_.reset();
     return ok;
 }
 
-std::vector<std::string> WatchJobDocuments::TakeNotices() {
+std::vector<WatchNotice> WatchJobDocuments::TakeNotices() {
     return std::exchange(notices_, {});
 }
 

@@ -32,8 +32,8 @@ class WatchJobDocuments : public WatchDocuments {
     int AddImage(int document, const std::string& path) override;
     bool Close(int document, const std::function<void(const std::string& written)>& kept) override;
     void Discard(int document) override;
-    std::string failure() const override { return failure_; }
-    std::vector<std::string> TakeNotices() override;
+    WatchFailure failure() const override { return failure_; }
+    std::vector<WatchNotice> TakeNotices() override;
 
   private:
     std::unique_lock<std::mutex> Lock();
@@ -48,8 +48,8 @@ class WatchJobDocuments : public WatchDocuments {
     std::unique_ptr<JobOutputDocument> document_;
     int id_ = 0;
     JobAppendNotice append_notice_;
-    std::string failure_;
-    std::vector<std::string> notices_;
+    WatchFailure failure_;
+    std::vector<WatchNotice> notices_;
     bool watermark_told_ = false;  // the builder keeps the first failure only
 };
 

@@ -45,7 +45,7 @@ class Pass {
         std::string path;
         int result;
         WatchFileState before;
-        std::string why;  // the documents' reason when the image did not go in whole
+        WatchFailure why;  // the documents' reason when the image did not go in whole
     };
     // True when every source is still the file that was read, and complete.
     static bool Unchanged(const std::vector<Entry>& entries);
@@ -71,8 +71,8 @@ class Pass {
     void RecordsFinal() {
         if (hooks_.records_final) hooks_.records_final();
     }
-    void Failed(const std::string& reason, bool output) {
-        if (hooks_.failed && !reason.empty()) hooks_.failed(reason, output);
+    void Failed(const WatchFailure& why, bool output) {
+        if (hooks_.failed && !why.empty()) hooks_.failed(why, output);
     }
 
     const WatchPassSettings& s_;
@@ -126,7 +126,7 @@ void Pass::Run() {
     // A folder that cannot be listed is told once a pass, however often the pass
     // scanned it, as a source that failed is: whatever it holds stays unconverted
     // until it can be read.
-    for (const std::string& line : unlisted_) Failed(line, false);
+    for (const std::string& line : unlisted_) Failed({{}, {}, line}, false);
 }
 
 void Pass::ScanAndConvert() {
@@ -186,7 +186,7 @@ void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& en
     Status(path);
     WatchFileState before = StatWatchedFile(path);
     int result = docs_.AddImage(document, path);
-    entries.push_back({path, result, before, result > 0 ? std::string() : docs_.failure()});
+    entries.push_back({path, result, before, result > 0 ? WatchFailure() : docs_.failure()});
 }
 
 bool Pass::Unchanged(const std::vector<Entry>& entries) {
@@ -229,9 +229,9 @@ void Pass::CloseDocument(int document, const std::string& output, const std::vec
         records(output, written);
         RecordsFinal();
     }
-    const std::string output_failure = written ? std::string() : docs_.failure();
+    const WatchFailure output_failure = written ? WatchFailure() : docs_.failure();
     if (hooks_.notice)
-        for (const std::string& notice : docs_.TakeNotices()) hooks_.notice(notice);
+        for (const WatchNotice& notice : docs_.TakeNotices()) hooks_.notice(notice);
     for (const Entry& e : entries) {
         Dispose(e.path, written && e.result > 0, &e.before);
         if (e.result <= 0)
@@ -283,7 +283,8 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         }
         WatchFileState before = StatWatchedFile(path);
         int result = docs_.AddImage(document, path);
-        CloseDocument(document, output, {{path, result, before, result > 0 ? "" : docs_.failure()}},
+        CloseDocument(document, output,
+                      {{path, result, before, result > 0 ? WatchFailure() : docs_.failure()}},
                       true);
     }
 }

@@ -14,6 +14,22 @@
 
 namespace tess::jobs {
 
+// Why a source was not converted, by its parts: the file at fault (the source,
+// or the PDF that could not be made or written) and why, and the whole message
+// a message box shows ("The image could not be read:\n/in/a.tif: page 2: ...").
+struct WatchFailure {
+    std::string file;
+    std::string cause;
+    std::string message;
+    bool empty() const { return message.empty(); }
+};
+
+// What the person is told beside a source's result, and the file it names.
+struct WatchNotice {
+    std::string file;
+    std::string text;  // "/marks/logo.tif: image watermark left out: ..."
+};
+
 // What a pass needs of the conversion core.
 class WatchDocuments {
   public:
@@ -34,11 +50,11 @@ class WatchDocuments {
     virtual void Discard(int document) = 0;
     // What the last Open, AddImage or Close that failed tells the person: the
     // output and why ("/out/a.pdf: cannot create: ..."), or the image's message.
-    virtual std::string failure() const { return {}; }
+    virtual WatchFailure failure() const { return {}; }
     // What the person is told of the documents closed so far beside their
     // sources' results, taken once: an image watermark left out of the pages,
     // a PDF appended to that keeps its own security though passwords were set.
-    virtual std::vector<std::string> TakeNotices() { return {}; }
+    virtual std::vector<WatchNotice> TakeNotices() { return {}; }
 };
 
 struct WatchPassSettings {
@@ -54,7 +70,9 @@ struct WatchPassSettings {
 
 // How a pass reports what it does; every hook may be left empty.
 struct WatchPassHooks {
-    std::function<void(const std::string&)> status;                   // "Current: ..." text
+    // The "Current: ..." text: the path of the file being converted, or
+    // kWatchNothingFound.
+    std::function<void(const std::string&)> status;
     std::function<void(const std::vector<std::string>&)> files;       // the pass's list
     std::function<void(const std::string&, const std::string&)> log;  // tag, value
     // The records logged so far are final: what they tell has been done or is
@@ -66,12 +84,12 @@ struct WatchPassHooks {
     std::function<bool()> pause;
     // A source was not converted, for this reason (`output`: its PDF could not be
     // made or written); told once its outcome is final. A folder that could not
-    // be listed is told so too ("/in/locked: Permission denied"), once at the
-    // pass's end.
-    std::function<void(const std::string& reason, bool output)> failed;
+    // be listed is told so too (a message "/in/locked: Permission denied" with
+    // no file or cause of its own), once at the pass's end.
+    std::function<void(const WatchFailure& why, bool output)> failed;
     // Something the person is told that does not make a source fail (see
     // WatchDocuments::TakeNotices); told once its document is closed.
-    std::function<void(const std::string& notice)> notice;
+    std::function<void(const WatchNotice& notice)> notice;
 };
 
 inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";

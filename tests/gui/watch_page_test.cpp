@@ -320,8 +320,9 @@ TEST_F(WatchPageFixture, APassTellsAWatermarkLeftOutAndSecurityNotApplied) {
         if (n == 3) tess::test::SaveScreenshot(page.get(), "watch-notice.png");
         EXPECT_TRUE(page->status_text().startsWith(status)) << page->status_text().toStdString();
         // A line longer than the page is wide is whole under the pointer, and the line
-        // itself gives up the path's leading folders, not the file's name and the cause
-        // at its end (the security notice, with the output's whole path, is such a line).
+        // itself gives up the path's leading folders first, never the file's name; a
+        // cause longer than what is left loses its end (the security notice, with the
+        // output's whole path, is such a line, whose cause then fits whole).
         EXPECT_EQ(page->Control(CWatchPage::kIdStatus)->toolTip(), page->status_text());
         auto* label = qobject_cast<QLabel*>(page->Control(CWatchPage::kIdStatus));
         ASSERT_NE(label, nullptr);
@@ -329,9 +330,18 @@ TEST_F(WatchPageFixture, APassTellsAWatermarkLeftOutAndSecurityNotApplied) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width())
             << shown.toStdString();
         if (n == 3 || shown != page->status_text()) {
-            EXPECT_TRUE(shown.startsWith(QString("Current: ") + QChar(0x2026)))
-                << shown.toStdString();
-            EXPECT_TRUE(shown.endsWith(page->status_text().right(60))) << shown.toStdString();
+            const QString file =
+                QString::fromStdString(c.watermark.empty() ? out + "a.pdf" : c.watermark);
+            const QString name = file.mid(file.lastIndexOf('/') + 1);
+            const QString head = QString("Current: ") + QChar(0x2026);
+            ASSERT_TRUE(shown.startsWith(head + "/")) << shown.toStdString();
+            QString rest = shown.mid(head.size());
+            if (rest.endsWith(QChar(0x2026))) rest.chop(1);
+            EXPECT_TRUE(rest.contains("/" + name + ": ")) << shown.toStdString();
+            EXPECT_TRUE(page->status_text().contains(rest)) << shown.toStdString();
+            if (n == 3) {
+                EXPECT_TRUE(shown.endsWith(page->status_text().right(60))) << shown.toStdString();
+            }
         }
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].startsWith(QString::fromStdString(c.notice)))
@@ -340,6 +350,89 @@ TEST_F(WatchPageFixture, APassTellsAWatermarkLeftOutAndSecurityNotApplied) {
     }
     for (const auto& e : tess::platform::ListFolder(out))
         EXPECT_TRUE(tess::test::PdfIsClean(out + e.name));
+}
+
+// Interval mode shows no message box and its log says only "Failed": the status
+// line keeps the causes of the last pass that had failures, after what the monitor
+// does now and until a later pass fails, the file's name and cause in sight and
+// every failure of that pass under the pointer.
+TEST_F(WatchPageFixture, AnIntervalPassKeepsItsFailuresInSightUntilAnotherFails) {
+    SettingsWriteInt("runsec", 1);
+    SettingsWriteText("second", "1");
+    const std::string scan = ReadFile(kScan);
+    // Deep folders: the line gives them up before the file's name and its cause.
+    const std::string deep = dir / "in/scans of the archive/2024/received from the front desk/";
+    SettingsWritePath("input", deep);
+    tess::platform::CreateParentFolders(deep);
+    tess::test::WriteFile(deep + "a-cut.tif", scan.substr(0, 60000));
+    CopyScan(deep + "b-ok.tif");
+    const std::string cause =
+        "page 3: the file ends early: strip 1 of 1 runs past its end (libtiff: ";
+    auto page = MakePage();
+    auto* label = qobject_cast<QLabel*>(page->Control(CWatchPage::kIdStatus));
+    ASSERT_NE(label, nullptr);
+    page->ShowPage();
+    page->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return PathExists(deep + "_failed/a-cut.tif"); }));
+    ASSERT_TRUE(WaitFor([&] { return PathExists(deep + "_converted/b-ok.tif"); }));
+    // The next pass finds nothing more; the failure is still told.
+    ASSERT_TRUE(
+        WaitFor([&] { return page->status_text().startsWith("Current: Please add more"); }));
+    const QString tip = page->status_text();
+    EXPECT_TRUE(
+        tip.startsWith("Current: Please add more supported files to the folder!\n"
+                       "1 failed:\n" +
+                       QString::fromStdString(deep + "a-cut.tif: " + cause)))
+        << tip.toStdString();
+    EXPECT_EQ(label->toolTip(), tip);
+    // Two lines, each whole in the label: what the monitor does now, then the
+    // failure with the file's name and the start of its cause.
+    const QStringList lines = label->text().split('\n');
+    ASSERT_EQ(lines.size(), 2) << label->text().toStdString();
+    EXPECT_LE(2 * label->fontMetrics().lineSpacing(), label->height());
+    for (const QString& line : lines)
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width())
+            << line.toStdString();
+    EXPECT_EQ(lines[0], "Current: Please add more supported files to the folder!");
+    EXPECT_TRUE(lines[1].startsWith(QString("1 failed: ") + QChar(0x2026) +
+                                    "/a-cut.tif: " + QString::fromStdString(cause).left(30)))
+        << lines[1].toStdString();
+    tess::test::SaveScreenshot(page.get(), "watch-interval-failed.png");
+    EXPECT_TRUE(errors.empty());
+
+    // A pass that converts everything leaves it in sight...
+    CopyScan(deep + "c-ok.tif");
+    ASSERT_TRUE(WaitFor([&] { return PathExists(deep + "_converted/c-ok.tif"); }));
+    ASSERT_TRUE(WaitFor([&] { return page->status_text().startsWith("Current: Please add"); }));
+    EXPECT_TRUE(page->status_text().contains("a-cut.tif: " + QString::fromStdString(cause)))
+        << page->status_text().toStdString();
+    // ...and the next pass that fails tells its own failures instead, every one.
+    tess::test::WriteFile(deep + "d-cut.tif", scan.substr(0, 29456));
+    tess::test::WriteFile(deep + "e-empty.tif", "");
+    ASSERT_TRUE(WaitFor([&] { return PathExists(deep + "_failed/e-empty.tif"); }));
+    ASSERT_TRUE(WaitFor([&] { return page->status_text().startsWith("Current: Please add"); }));
+    const QString later = page->status_text();
+    EXPECT_FALSE(later.contains("a-cut.tif")) << later.toStdString();
+    EXPECT_TRUE(later.contains("\n2 failed:\n")) << later.toStdString();
+    EXPECT_TRUE(later.contains(QString::fromStdString(
+        deep + "d-cut.tif: page 2: its page directory lies past the end of the file")))
+        << later.toStdString();
+    EXPECT_TRUE(later.contains(QString::fromStdString(deep + "e-empty.tif: ")))
+        << later.toStdString();
+    QImage shot = tess::test::GrabWithTooltip(*page, label, QPoint(20, -120), later);
+    EXPECT_TRUE(shot.save(
+        QString::fromStdString(tess::test::ScreenshotPath("watch-failures-tooltip.png"))));
+
+    // Stopped, the monitor no longer does anything now; the failures stay.
+    page->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
+    EXPECT_TRUE(page->status_text().startsWith("2 failed:\n")) << page->status_text().toStdString();
+    EXPECT_TRUE(label->text().startsWith("2 failed: ")) << label->text().toStdString();
+    // The log records stay as they are.
+    const std::string log = LogText();
+    const size_t input = log.find("[Input]: " + deep + "a-cut.tif\r\n");
+    ASSERT_NE(input, std::string::npos) << log;
+    EXPECT_EQ(log.compare(log.find("[State]: ", input), 17, "[State]: Failed\r\n"), 0) << log;
 }
 
 TEST_F(WatchPageFixture, AutorunStartsAtTheFirstShowOnly) {
