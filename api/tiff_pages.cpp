@@ -17,11 +17,11 @@
 #include <string>
 
 #include "api/conv.h"
-#include "api/deskew.h"
 #include "api/entry_guard.h"
 #include "api/image_failures.h"
 #include "api/place_image.h"
 #include "api/tiff_probe.h"
+#include "imaging/deskew/deskew.h"
 #include "imaging/image_library.h"
 #include "platform/temp_dir.h"
 
@@ -154,7 +154,7 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page,
                                : CONV_DEFAULT_JPEG_QUALITY);
     // Only black-and-white pages are straightened; a page the deskew cannot take
     // goes on as it was.
-    if (doc.deskewEnabled) ConvDeskewImage(image);
+    if (doc.deskewEnabled) tess::imaging::ConvDeskewImage(image);
     bool saved = false;
     if (c.jpeg) {
         saved = image.SaveJpeg(temp.path());

@@ -110,7 +110,7 @@ int main() {
     for (int i = 0; i < rounds; ++i) {
         page.Load(scan.path(), tess::imaging::ImageFormat::kTiff);
         start = Clock::now();
-        tess::imaging::DeskewImage(page);
+        tess::imaging::ConvDeskewImage(page);
         whole += Ms(start);
     }
     whole /= rounds;

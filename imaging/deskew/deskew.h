@@ -21,7 +21,7 @@ constexpr int kDeskewMaxRowBits = 10240;
 // Straightens a 1-bit page in place. True when the rotation step ran (the estimate
 // lay strictly within +-0.45 rad); false for another depth, a page beyond the limits
 // or an estimate outside the limit. The page is unchanged whenever false is returned.
-bool DeskewImage(Image& image);
+bool ConvDeskewImage(Image& image);
 
 // The skew of the ink inside columns x0..x1 and rows y0..y1 of `bits` (rowBits bits a
 // row, rows rows), in radians: positive when text lines fall to the right as rows are

@@ -7,7 +7,7 @@
 
 namespace tess::imaging {
 
-bool DeskewImage(Image& image) {
+bool ConvDeskewImage(Image& image) {
     if (!image.valid() || image.bits_per_pixel() != 1) return false;
     const int rows = image.height(), rowBits = image.bitonal_row_bits();
     if (rows <= 0 || rows > kDeskewMaxRows || rowBits <= 0 || rowBits > kDeskewMaxRowBits)

@@ -64,7 +64,7 @@ TEST(DeskewOutOfMemory, TheRotationAndTheWholeStepLeaveThePageAsItWas) {
     bool done = true;
     {
         AllocationLimit limit(64 * 1024);
-        EXPECT_NO_THROW(done = tess::imaging::DeskewImage(page));
+        EXPECT_NO_THROW(done = tess::imaging::ConvDeskewImage(page));
     }
     EXPECT_FALSE(done);
     EXPECT_EQ(page.BitonalRows(), before);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using tess::imaging::DeskewImage;
+using tess::imaging::ConvDeskewImage;
 using tess::imaging::EstimateSkewAngle;
 using tess::imaging::Image;
 using tess::imaging::Rgb;
@@ -338,7 +338,7 @@ TEST(DeskewImage, StraightensTheInkWhateverThePhotometric) {
         SCOPED_TRACE(oneIsBlack);
         Image image = PageImage(skewed, oneIsBlack);
         const long black = BlackPixels(image);
-        ASSERT_TRUE(DeskewImage(image));
+        ASSERT_TRUE(ConvDeskewImage(image));
         EXPECT_EQ(image.PixelColor(0, 0), (Rgb{255, 255, 255}));
         EXPECT_EQ(image.PixelColor(1599, 1199), (Rgb{255, 255, 255}));
         EXPECT_NEAR(static_cast<double>(BlackPixels(image)), static_cast<double>(black),
@@ -353,22 +353,22 @@ TEST(DeskewImage, LeavesPagesItCannotTakeAsTheyAre) {
     // Grey pages, and 1-bit pages beyond the limits in either direction.
     Image grey;
     ASSERT_TRUE(grey.Allocate(64, 64, 8));
-    EXPECT_FALSE(DeskewImage(grey));
+    EXPECT_FALSE(ConvDeskewImage(grey));
     Image empty;
-    EXPECT_FALSE(DeskewImage(empty));
+    EXPECT_FALSE(ConvDeskewImage(empty));
     for (auto [w, h] : {std::pair{32, 10241}, std::pair{10241, 32}}) {
         Bitmap ink(w, h);
         ink.Fill(0, 0, 10, 10);
         Image page = PageImage(ink, true);
         const std::vector<uint8_t> before = page.BitonalRows();
-        EXPECT_FALSE(DeskewImage(page));
+        EXPECT_FALSE(ConvDeskewImage(page));
         EXPECT_EQ(page.BitonalRows(), before);
     }
     // A straight page and a blank page come out bit for bit.
     for (const Bitmap& ink : {StraightText(1000, 800, false), Bitmap(1000, 800)}) {
         Image page = PageImage(ink, false);
         const std::vector<uint8_t> before = page.BitonalRows();
-        EXPECT_TRUE(DeskewImage(page));
+        EXPECT_TRUE(ConvDeskewImage(page));
         EXPECT_EQ(page.BitonalRows(), before);
     }
 }
