@@ -1,5 +1,5 @@
-// Opening an existing PDF: to append pages (mode 1), to draw on its pages
-// (mode 2), or to read it (mode 3).
+// Opening an existing PDF: to append pages (PdfOpenMode::kAppend), to draw on its
+// pages (kUpdate), or to read it (kRead).
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -16,7 +16,8 @@ namespace {
 constexpr unsigned char kOwnMarker[6] = {0x13, 0x9A, 0x50, 0x1B, 0x9B, 0x49};
 
 // Whether the file's header is one the mode opens; the header's offset too.
-bool HeaderAccepted(const tess::platform::OutputFile& file, int mode, int32_t* headerOffset) {
+bool HeaderAccepted(const tess::platform::OutputFile& file, PdfOpenMode mode,
+                    int32_t* headerOffset) {
     unsigned char head[32] = {};
     int64_t n = file.ReadAt(head, sizeof head, 0);
     if (n < 8) return false;
@@ -29,7 +30,7 @@ bool HeaderAccepted(const tess::platform::OutputFile& file, int mode, int32_t* h
     for (size_t i = 0; i < 7; ++i)
         if (std::tolower(head[at + i]) != prefix[i]) return false;
     int minor = head[at + 7] - '0';
-    if (mode == 1) {
+    if (mode == PdfOpenMode::kAppend) {
         if (minor >= 2 && minor <= 4) return true;
         return minor == 5 && static_cast<size_t>(n) >= at + 15 &&
                std::memcmp(head + at + 9, kOwnMarker, sizeof kOwnMarker) == 0;
@@ -51,8 +52,9 @@ void Detach(PdfDocument* document) {
     PdfSetScope(document, kPdfScopeObject);
 }
 
-int Attach(PdfDocument* document, int mode, const char* name, const char* input) {
-    const int refused = mode == 1 ? -1 : -3;
+int Attach(PdfDocument* document, PdfOpenMode mode, const char* name, const char* input) {
+    const bool appending = mode == PdfOpenMode::kAppend, reading = mode == PdfOpenMode::kRead;
+    const int refused = appending ? -1 : -3;
     if (!PdfIsValid(document) || !name || !*name) return -1;
     const char* path = input && *input ? input : name;
     std::unique_ptr<tess::platform::OutputFile> file;
@@ -61,11 +63,11 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
         file = std::make_unique<tess::platform::OutputFile>();
         // Nothing about the file changes while it is read: not its bytes, not its
         // permissions. Only appending and updating need it writable.
-        if (!file->OpenExisting(path, mode != 3)) {
+        if (!file->OpenExisting(path, !reading)) {
             PdfErrorHook(document, kPdfErrFile, "cannot open: %s", std::strerror(file->error()));
             return -1;
         }
-        if (mode == 3) break;
+        if (reading) break;
         // Another run may be writing the file: everything about it (its header,
         // its length, its cross-reference) is read once this run has its turn.
         const tess::platform::FileTurn::Result taken = turn.Take(file->fd(), path);
@@ -79,13 +81,13 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     int32_t headerOffset = 16;
     if (!HeaderAccepted(*file, mode, &headerOffset)) {
         PdfErrorHook(document, kPdfErrState,
-                     mode == 1 ? "not a PDF 1.2 to 1.4 file: pages are appended to those only"
+                     appending ? "not a PDF 1.2 to 1.4 file: pages are appended to those only"
                                : "not a PDF 1.1 to 1.6 file");
         return refused;
     }
-    if (mode != 3 && !PdfCheckScope(document, kPdfScopeObject)) return -1;
+    if (!reading && !PdfCheckScope(document, kPdfScopeObject)) return -1;
     PdfResetDocumentTables(document);
-    document->openMode = static_cast<PdfOpenMode>(mode);
+    document->openMode = mode;
     document->outputFile = std::move(file);
     document->existing.turn = std::move(turn);
     document->readProc = PdfFileReadCallback;
@@ -104,7 +106,7 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
         Detach(document);
         return -1;
     }
-    if (mode != 3) {
+    if (!reading) {
         document->writeProc = PdfFileWriteCallback;
         // From here on bytes may go after the old end: a signal that ends the
         // process cuts them off again.
@@ -115,12 +117,12 @@ int Attach(PdfDocument* document, int mode, const char* name, const char* input)
     document->output.flushed = existing.oldLength;
     // The old file may end inside its last comment line: new objects start on a
     // line of their own.
-    if (mode != 3) PdfWriteString(document, "\r\n");
-    if (mode == 1) PdfMarkPagesWritten(document);
+    if (!reading) PdfWriteString(document, "\r\n");
+    if (appending) PdfMarkPagesWritten(document);
     return 1;
 }
 
-PdfDocument* OpenNew(int mode, const char* name, const char* input, int* result) {
+PdfDocument* OpenNew(PdfOpenMode mode, const char* name, const char* input, int* result) {
     PdfDocument* document = PdfNewDocument();
     if (!document) {
         *result = -1;
@@ -137,40 +139,40 @@ PdfDocument* OpenNew(int mode, const char* name, const char* input, int* result)
 }  // namespace
 
 int PdfAttachAppend(PdfDocument* document, const char* name) try {
-    return Attach(document, 1, name, nullptr) == 1 ? 1 : -1;
+    return Attach(document, PdfOpenMode::kAppend, name, nullptr) == 1 ? 1 : -1;
 } catch (...) {
     return PdfThrown(document, 0);
 }
 
 int PdfAttachUpdate(PdfDocument* document, const char* name) try {
-    return Attach(document, 2, name, nullptr);
+    return Attach(document, PdfOpenMode::kUpdate, name, nullptr);
 } catch (...) {
     return PdfThrown(document, 0);
 }
 
 int PdfAttachRead(PdfDocument* document, const char* name, const char* input) try {
-    return Attach(document, 3, name, input);
+    return Attach(document, PdfOpenMode::kRead, name, input);
 } catch (...) {
     return PdfThrown(document, 0);
 }
 
 PdfDocument* PdfOpenAppend(const char* name) try {
     int result = 0;
-    return OpenNew(1, name, nullptr, &result);
+    return OpenNew(PdfOpenMode::kAppend, name, nullptr, &result);
 } catch (...) {
     return PdfThrown(nullptr, nullptr);
 }
 
 PdfDocument* PdfOpenUpdate(const char* name, int* result) try {
     int ignored = 0;
-    return OpenNew(2, name, nullptr, result ? result : &ignored);
+    return OpenNew(PdfOpenMode::kUpdate, name, nullptr, result ? result : &ignored);
 } catch (...) {
     return PdfThrown(nullptr, nullptr);
 }
 
 PdfDocument* PdfOpenRead(const char* name, const char* input, int* result) try {
     int ignored = 0;
-    return OpenNew(3, name, input, result ? result : &ignored);
+    return OpenNew(PdfOpenMode::kRead, name, input, result ? result : &ignored);
 } catch (...) {
     return PdfThrown(nullptr, nullptr);
 }
