@@ -16,6 +16,7 @@
 #include "api/conv.h"
 #include "api/entry_guard.h"
 #include "api/format_detect.h"
+#include "engine/pdf_images.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 
@@ -140,6 +141,17 @@ bool HasExtension(const std::string& path, const char* ext) {
 
 }  // namespace
 
+int EngineImageKind(const unsigned char* head) {
+    // Classic TIFF (42) and BigTIFF (43), both byte orders: libtiff reads both.
+    if (Starts(head, 0, {'M', 'M', 0x00, 0x2A}) || Starts(head, 0, {'I', 'I', 0x2A, 0x00}) ||
+        Starts(head, 0, {'M', 'M', 0x00, 0x2B}) || Starts(head, 0, {'I', 'I', 0x2B, 0x00}))
+        return kPdfImageTiff;
+    if (Starts(head, 0, {0xFF, 0xD8, 0xFF})) return kPdfImageJpeg;
+    if (Starts(head, 0, {'G', 'I', 'F', '8'})) return kPdfImageGif;
+    if (Starts(head, 0, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return kPdfImagePng;
+    return 0;
+}
+
 int DetectImageFormat(const std::string& path) {
     FileHead head;
     if (!ReadImageFileHead(path, head)) return CONV_FORMAT_UNKNOWN;
@@ -148,18 +160,16 @@ int DetectImageFormat(const std::string& path) {
 
 int DetectImageFormat(const std::string& path, const FileHead& head) {
     const unsigned char* b = head.bytes.data();
+    const int kind = EngineImageKind(b);
     auto two = [&](char x, char y) { return b[0] == x && b[1] == y; };
     if (two('B', 'A') || two('B', 'M') || two('I', 'C') || two('P', 'I') || two('C', 'I') ||
         two('C', 'P') || Starts(b, 0, {0x28, 0x00}))
         return CONV_FORMAT_BMP;
-    if (Starts(b, 0, {'G', 'I', 'F', '8'})) return CONV_FORMAT_GIF;
-    if (Starts(b, 0, {0xFF, 0xD8, 0xFF})) return CONV_FORMAT_JPEG;
-    if (Starts(b, 0, {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A})) return CONV_FORMAT_PNG;
+    if (kind == kPdfImageGif) return CONV_FORMAT_GIF;
+    if (kind == kPdfImageJpeg) return CONV_FORMAT_JPEG;
+    if (kind == kPdfImagePng) return CONV_FORMAT_PNG;
     if (HasExtension(path, ".ico")) return CONV_FORMAT_ICO;
-    // Classic TIFF (42) and BigTIFF (43), both byte orders: libtiff reads both.
-    if (Starts(b, 0, {0x4D, 0x4D, 0x00, 0x2A}) || Starts(b, 0, {0x49, 0x49, 0x2A, 0x00}) ||
-        Starts(b, 0, {0x4D, 0x4D, 0x00, 0x2B}) || Starts(b, 0, {0x49, 0x49, 0x2B, 0x00}))
-        return CONV_FORMAT_TIFF;
+    if (kind == kPdfImageTiff) return CONV_FORMAT_TIFF;
     if (HasExtension(path, ".tga")) return CONV_FORMAT_TGA;
     if (Starts(b, 0, {0x0A, 0x05}) || Starts(b, 0, {0x0A, 0x02})) return CONV_FORMAT_PCX;
     if (HasExtension(path, ".wbmp")) return CONV_FORMAT_WBMP;

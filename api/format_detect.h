@@ -21,6 +21,12 @@ bool ReadImageFileHead(const std::string& path, FileHead& head);
 // zero). False when the path is not a readable regular file.
 bool ReadFileHead(const std::string& path, unsigned char* head, size_t size);
 
+// The engine's image kind (PdfImageFileKind) that a file's first bytes show: TIFF
+// (classic or BigTIFF, in either byte order), JPEG, GIF or PNG, by the signatures
+// that DetectImageFormat takes for them too; 0 for any other file. `head` holds at
+// least 8 bytes, zero past the end of the file.
+int EngineImageKind(const unsigned char* head);
+
 // ConvImageFormat of the file.
 int DetectImageFormat(const std::string& path);
 // The same from a head already read.

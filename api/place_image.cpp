@@ -22,13 +22,11 @@ namespace {
 
 constexpr double kMaxPageSide = 14400;
 
-// The engine's image kind of a file by its first bytes: 1 TIFF, 2 JPEG, 4 PNG;
-// 0 for anything else (a GIF included), which needs converting first.
+// The engine's image kind a file is placed as: TIFF, JPEG or PNG; 0 for anything
+// else (a GIF included), which needs converting first.
 int PlacementKind(const unsigned char* head) {
-    if ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M')) return 1;
-    if (head[0] == 0xFF && head[1] == 0xD8) return 2;
-    if (head[0] == 0x89 && head[1] == 0x50 && head[2] == 0x4E && head[3] == 0x47) return 4;
-    return 0;
+    const int kind = EngineImageKind(head);
+    return kind == kPdfImageGif ? 0 : kind;
 }
 
 bool ReadTenBytes(const std::string& path, unsigned char* head) {
@@ -76,8 +74,8 @@ void DrawImage(ConvDocument& doc, int image) {
 }
 
 int OpenImage(ConvDocument& doc, int kind, const std::string& path, int page) {
-    return kind == 1 ? PdfOpenImagePage(doc.pdf.get(), 1, path.c_str(), page)
-                     : PdfOpenImageFile(doc.pdf.get(), kind, path.c_str());
+    return kind == kPdfImageTiff ? PdfOpenImagePage(doc.pdf.get(), kind, path.c_str(), page)
+                                 : PdfOpenImageFile(doc.pdf.get(), kind, path.c_str());
 }
 
 bool UsableSize(ConvDocument& doc, int image) {
@@ -114,7 +112,7 @@ int ConvPlaceImageFile(ConvDocument& doc, const std::string& source, int tiffPag
         if (!ReadTenBytes(path, head) || (kind = PlacementKind(head)) == 0)
             return ConvRefused("the outside converter gave no TIFF, JPEG or PNG file");
     }
-    const bool onePage = kind != 1 || tiffPage > 0;
+    const bool onePage = kind != kPdfImageTiff || tiffPage > 0;
     for (int page = tiffPage > 0 ? tiffPage : 1;; ++page) {
         int image = OpenImage(doc, kind, path, page);
         if (image < 0) {

@@ -180,14 +180,8 @@ void SetColour(PdfDocument* pdf, const char* which, int colour) {
 }  // namespace
 
 int ConvStampImageKind(const std::string& path) {
-    unsigned char h[10] = {};
-    if (!ReadFileHead(path, h, sizeof h)) return 0;
-    // Byte order alone: classic TIFF and BigTIFF both go to the TIFF loader.
-    if ((h[0] == 'I' && h[1] == 'I') || (h[0] == 'M' && h[1] == 'M')) return 1;
-    if (h[0] == 0xFF && h[1] == 0xD8) return 2;
-    if (h[0] == 'G' && h[1] == 'I' && h[2] == 'F' && h[3] == '8') return 3;
-    if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') return 4;
-    return 0;
+    unsigned char head[10] = {};
+    return ReadFileHead(path, head, sizeof head) ? EngineImageKind(head) : 0;
 }
 
 namespace {
@@ -214,8 +208,8 @@ std::string UnusableImage(PdfDocument* pdf, const StampImage& image) {
 StampImage OpenStampImage(PdfDocument* pdf, const std::string& path) {
     const int kind = ConvStampImageKind(path);
     StampImage image;
-    if (kind == 1) {
-        image.index = PdfOpenImagePage(pdf, 1, path.c_str(), 1);
+    if (kind == kPdfImageTiff) {
+        image.index = PdfOpenImagePage(pdf, kind, path.c_str(), 1);
         tess::image_readers::TiffPageTags tags;
         if (image.index >= 0 && tess::imaging::ReadTiffPageTags(path, 0, &tags))
             image.orientation = tags.orientation;

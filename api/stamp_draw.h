@@ -10,8 +10,8 @@ namespace tess::api {
 // The pages (from 1) of the stamp range of code 131 in a document of `count` pages.
 std::vector<int> ConvStampPages(int first, int pageCount, int count);
 
-// The engine's image kind of a file by its first bytes: 1 TIFF, 2 JPEG, 3 GIF,
-// 4 PNG; 0 for anything else or a file that cannot be read.
+// The engine's image kind of a file by its first bytes (EngineImageKind); 0 for a
+// file that cannot be read.
 int ConvStampImageKind(const std::string& path);
 
 // Draws every stamp on every page of the range, each scaled down where it would

@@ -365,6 +365,30 @@ TEST_F(Stamping, ImagesThatCannotBeShownAreNotTakenForDrawn) {
     for (int page = 1; page <= 4; ++page) EXPECT_NE(Find(Words(path, page), "Kept"), nullptr);
 }
 
+// An image stamp's picture is told by the signatures the format detection reads: a
+// file that only begins like a TIFF, JPEG, GIF or PNG file (a byte order mark of
+// "MM", the first two bytes of a JPEG) is refused when added, as no stamp of it
+// could ever be drawn, and the detection names no format for it either.
+TEST_F(Stamping, ImagesAreToldByTheirWholeSignature) {
+    const std::string path = Copy("rotated.pdf");
+    const int h = ConvOpenDocumentForStamp(path.c_str());
+    ASSERT_GT(h, 0);
+    const std::string heads[] = {"MM, minutes of the meeting", std::string("II\x01\x00", 4),
+                                 "\xFF\xD8 and then text", "GIF7 is no version",
+                                 "\x89PNG\r\n but no more"};
+    int n = 0;
+    for (const std::string& head : heads) {
+        const std::string file = dir_ / ("lookalike" + std::to_string(n++));
+        WriteFile(file, head + std::string(40, ' '));
+        EXPECT_EQ(ConvAddImageStamp(h, file.c_str(), 0, 0, 0, 0, 0, 0, 0, 0), 0) << head;
+        EXPECT_EQ(tess::api::ConvLastFailure(), file + ": not a TIFF, JPEG, GIF or PNG file");
+        EXPECT_EQ(ConvDetectImageFormat(file.c_str()), CONV_FORMAT_UNKNOWN) << head;
+    }
+    ASSERT_EQ(ConvAddImageStamp(h, Fixture("red.png").c_str(), 0, 0, 0, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(path));
+}
+
 // Bold text carries more ink than plain text of its size: filled and outlined,
 // never an outline alone.
 TEST_F(Stamping, BoldTextIsFilledAtEverySize) {
