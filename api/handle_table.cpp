@@ -1,6 +1,5 @@
 // The program-wide table of open documents. Used by one thread at a time.
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -11,6 +10,7 @@
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
 #include "common/failure_text.h"
+#include "common/lower.h"
 #include "platform/entry_guard.h"
 
 namespace tess::api {
@@ -20,11 +20,6 @@ namespace {
 std::array<std::unique_ptr<ConvDocument>, kMaxHandles + 1>& Table() {
     static std::array<std::unique_ptr<ConvDocument>, kMaxHandles + 1> table;
     return table;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 }  // namespace
@@ -73,7 +68,7 @@ std::string ConvCanonicalPath(const std::string& path) {
     // itself when it is a link to another output) and normalise the rest.
     fs::path resolved = fs::weakly_canonical(p, ec);
     if (ec) resolved = p.lexically_normal();
-    return Lower(resolved.string());
+    return tess::common::Lower(resolved.string());
 }
 
 bool ConvIsPathFree(const std::string& canonical) {

@@ -5,11 +5,10 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "api/entry_guard.h"
+#include "common/lower.h"
 #include "platform/paths.h"
 
 namespace tess::api {
@@ -53,10 +52,7 @@ void* OpenLibrary(const char* file) {
 
 bool EndsWithGif(const std::string& path) {
     if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == ".gif";
+    return tess::common::Lower(std::string_view(path).substr(path.size() - 4)) == ".gif";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "api/conv.h"
 #include "cli/text.h"
+#include "common/lower.h"
 #include "common/read_int.h"
 
 namespace tess::cli {
@@ -25,7 +26,7 @@ int InRangeOr(int value, int low, int high, int fallback) {
 // A known name is stored in lower case; anything else empties the choice.
 template <size_t N>
 std::string KnownNameOrEmpty(const std::string& value, const std::array<const char*, N>& names) {
-    std::string lower = CliLower(CliTrim(value));
+    std::string lower = common::Lower(CliTrim(value));
     for (const char* name : names) {
         if (lower == name) return lower;
     }
@@ -45,7 +46,7 @@ std::string MarginsMessage(const CliOptions& o, const std::string& page_size) {
 
 // "W x H": split at the first 'x' of the lower-cased value; no 'x' gives width 0.
 bool ReadPageSize(const std::string& value, int& width, int& height) {
-    std::string lower = CliLower(value);
+    std::string lower = common::Lower(value);
     size_t x = lower.find('x');
     if (x == std::string::npos) return false;
     int w = common::ReadLeadingInt(std::string_view(lower).substr(0, x));
@@ -58,7 +59,7 @@ bool ReadPageSize(const std::string& value, int& width, int& height) {
 
 // "T x L x R x B": each piece sets the next margin; missing ones keep their values.
 void ReadMargins(const std::string& value, CliOptions& o) {
-    std::string lower = CliLower(value);
+    std::string lower = common::Lower(value);
     std::array<int*, 4> fields = {&o.margin_top, &o.margin_left, &o.margin_right, &o.margin_bottom};
     size_t start = 0;
     for (int* field : fields) {
@@ -293,7 +294,7 @@ CliParseResult CliParseOptions(const std::vector<std::string>& args, CliOptions&
             case 'L':
                 // No value at all goes back to the daily log.
                 take_value();
-                if (CliLower(CliTrim(value)) == "off") {
+                if (common::Lower(CliTrim(value)) == "off") {
                     o.write_log = false;
                 } else {
                     o.log_path = value;

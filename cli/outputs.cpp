@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/text.h"
+#include "common/lower.h"
 #include "jobs/path_parts.h"
 #include "platform/paths.h"
 
@@ -15,7 +15,7 @@ namespace tess::cli {
 namespace {
 
 bool EndsWithPdf(const std::string& path) {
-    return path.size() >= 4 && CliLower(path.substr(path.size() - 4)) == ".pdf";
+    return path.size() >= 4 && common::Lower(path.substr(path.size() - 4)) == ".pdf";
 }
 
 }  // namespace

@@ -9,12 +9,4 @@ std::string CliTrim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string CliLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 }  // namespace tess::cli

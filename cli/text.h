@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers of the command line: trimming and case folding.
+// Trimming the command line's texts.
 #include <string>
 #include <string_view>
 
@@ -7,7 +7,5 @@ namespace tess::cli {
 
 // Removes leading and trailing space characters (only ' ', not tabs).
 std::string CliTrim(std::string_view text);
-
-std::string CliLower(std::string_view text);
 
 }  // namespace tess::cli

@@ -1,7 +1,8 @@
 #include "common/edition.h"
 
-#include <cctype>
 #include <string>
+
+#include "common/lower.h"
 
 // The build defines the edition and the extension lists (common/CMakeLists.txt).
 #ifndef TESSALINE_EDITION
@@ -28,8 +29,7 @@ bool MatchesExtensionList(std::string_view path, std::string_view extensions) {
     // A name without an extension can never be an image of the edition: it
     // would only fail later in the conversion.
     if (dot == std::string_view::npos || dot + 1 == name.size()) return false;
-    std::string ext(name.substr(dot));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = Lower(name.substr(dot));
     // Each entry runs from one dot to the next.
     size_t start = extensions.find('.');
     while (start != std::string_view::npos) {

@@ -1,10 +1,11 @@
 #include "image_readers/tiff_reasons.h"
 
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "common/lower.h"
 
 namespace tess::image_readers {
 
@@ -82,15 +83,10 @@ std::string DirectoryCause(TIFF* tif, const std::string& message) {
     return "damaged page directory";
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string Cause(TIFF* tif, const std::string& module, const std::string& message) {
     if (const char* decoder = DecoderCause(module)) return decoder;
     if (module == "JPEGLib") return "damaged JPEG data";
-    const std::string lower = Lower(message);
+    const std::string lower = common::Lower(message);
     if (Contains(lower, "memory")) return "too large to read with the memory allowed";
     if (Contains(lower, "directory") || Contains(module, "Directory"))
         return DirectoryCause(tif, message);

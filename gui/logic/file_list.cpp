@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/lower.h"
+
 namespace tess::gui {
 
 namespace {
@@ -50,9 +52,8 @@ std::string WithTrailingSlash(std::string folder) {
 }
 
 std::string WithPdfExtension(std::string path) {
-    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail != ".pdf") path += ".pdf";
+    if (path.size() < 4 || common::Lower(std::string_view(path).substr(path.size() - 4)) != ".pdf")
+        path += ".pdf";
     return path;
 }
 

@@ -1,8 +1,7 @@
 #include "gui/logic/file_list_scan.h"
 
-#include <cctype>
-
 #include "common/edition.h"
+#include "common/lower.h"
 #include "gui/logic/file_list.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -10,12 +9,6 @@
 namespace tess::gui {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 void ScanInto(const std::string& folder, std::string_view filter, std::string_view extensions,
               bool subfolders, std::vector<std::string>& out, std::vector<std::string>* unlisted) {
@@ -51,8 +44,9 @@ std::string FolderFilterForIndex(int index) {
 
 bool FolderFilterAccepts(std::string_view path, std::string_view filter,
                          std::string_view extensions) {
-    if (Lower(filter) == "allsupport") return common::MatchesExtensionList(path, extensions);
-    std::string wanted = Lower(filter);
+    if (common::Lower(filter) == "allsupport")
+        return common::MatchesExtensionList(path, extensions);
+    std::string wanted = common::Lower(filter);
     if (wanted == ".tiff") wanted = ".tif";
     if (wanted == ".jpeg") wanted = ".jpg";
     // The one extension the filter names, with its alias where it has one.

@@ -1,20 +1,15 @@
 #include "gui/logic/sheet_values.h"
 
+#include "common/lower.h"
 #include "common/read_int.h"
 
 namespace tess::gui {
 
 namespace {
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool StartsWithIgnoringCase(std::string_view item, std::string_view prefix) {
-    if (prefix.size() > item.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(item[i]) != Lower(prefix[i])) return false;
-    return true;
+    return prefix.size() <= item.size() &&
+           common::Lower(item.substr(0, prefix.size())) == common::Lower(prefix);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "common/lower.h"
+
+namespace tess::common {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace tess::common
