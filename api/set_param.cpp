@@ -235,7 +235,8 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             doc.bookmarkText = CutUtf8(s, kBookmarkMax);
             return 1;
         case CONV_PRODUCER:
-            // Answers 0 when set too, as it always has: no reason is kept then.
+            // Answers 0 whether or not the text was set: the answer tells nothing, and
+            // no reason is kept.
             if (!Empty(s)) PdfSetProducer(doc.pdf.get(), PdfTextArgument(s).c_str());
             return 0;
         case CONV_IGNORE_IMAGE_MASK:
@@ -244,7 +245,7 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_ADD_NOTE:
             AddNote(doc, a, b, s, t);
-            return 0;  // as it always has: no reason is kept
+            return 0;  // the answer tells nothing of the note: no reason is kept
         case CONV_VIEWER_OPTIONS:
             if (stamping) return ConvRefused(kNotForStamping);
             SetViewerOptions(doc, a, b);
@@ -270,9 +271,10 @@ int ConvSetParam(int handle, int code, intptr_t a, intptr_t b, const char* s, co
             return 1;
         case CONV_JPEG_QUALITY:
             doc.jpegQuality = static_cast<int>(a);
-            return 0;  // as it always has: no reason is kept
+            return 0;  // stored, unchecked: the answer tells nothing, no reason is kept
         case CONV_STAMP_PAGE_RANGE:
-            // A stamping document takes it and answers 0, as it always has.
+            // A stamping document takes it and answers 0, as callers of this code expect;
+            // any other document refuses it with a reason.
             if (!stamping) return ConvRefused("only a setting of a document opened for stamping");
             doc.stampFirstPage = static_cast<int>(a);
             doc.stampPageCount = static_cast<int>(b);

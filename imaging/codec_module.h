@@ -3,7 +3,7 @@
 // into a shared object of ours (libtessaline-codecs.so, beside the programs) that the
 // image library opens with dlopen the first time a page needs one of them. A run
 // over TIFF pages then never loads those libraries and the forty-odd ones they pull
-// in (HEIF, AV1, X11 ...), which used to dominate the start-up of a short run.
+// in (HEIF, AV1, X11 ...), whose loading would dominate the start-up of a short run.
 //
 // The module is magick_codec.cpp, jpeg2000_codec.cpp, raw_codec.cpp and
 // codec_module_entry.cpp, linked with the image buffer code (image.cpp and

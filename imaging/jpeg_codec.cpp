@@ -1,9 +1,9 @@
 // JPEG through libjpeg-turbo: the encoder of every JPEG the library saves, and the
 // decoder of grey and colour JPEG files. The encoder takes the image's rows as they
 // are and writes the file through a small buffer, so nothing of the page is copied;
-// its settings are those the files always had (quality tables scaled by the
-// quality, 2x2 chroma subsampling below quality 90, optimised Huffman tables, a JFIF header with
-// the resolution in whole dots per inch), so a page encodes to the same bytes as before.
+// its settings (quality tables scaled by the quality, 2x2 chroma subsampling below
+// quality 90, optimised Huffman tables, a JFIF header with the resolution in whole
+// dots per inch) are fixed, so a page always encodes to the same bytes.
 //
 // libjpeg reports errors through a callback that must not return: it jumps back to
 // the setjmp of the call in progress. No object with a destructor lives between that

@@ -99,8 +99,8 @@ struct FileListJobCallbacks {
     std::function<bool(const std::string& existing, std::string& chosen)> ask_existing;
     // Called once at the very end, after the log file was written, unless the job
     // was stopped: the "after" action with its target (mode 0 the final output
-    // name, mode 1 outPath1, mode 2 outPath2). The page runs it (an exit or a
-    // shut-down can no longer lose the log).
+    // name, mode 1 outPath1, mode 2 outPath2). The page runs it; coming after the
+    // log is written, an exit or a shut-down cannot lose the log.
     std::function<void(int action, const std::string& target)> after_conversion;
 };
 

@@ -302,7 +302,8 @@ TEST(JpegDecode, DamagedStreamFailsWithLibjpegsReason) {
     Image image;
     EXPECT_EQ(detail::JpegLoad(data, &image), detail::DirectRead::kNotMine);
     EXPECT_FALSE(image.valid());
-    // Cut short inside the entropy-coded data: libjpeg fills the rest, as before.
+    // Cut short inside the entropy-coded data: libjpeg fills the rest, and the page
+    // loads.
     std::string cut = ReadFile(jpg);
     cut.resize(cut.size() * 2 / 3);
     EXPECT_EQ(detail::JpegLoad(cut, &image), detail::DirectRead::kDone);
@@ -310,8 +311,8 @@ TEST(JpegDecode, DamagedStreamFailsWithLibjpegsReason) {
 
 // ---- TIFF pages read straight into rows ----
 
-// libtiff's RGBA reader, top row first, as 8-bit RGB triples: what every one of
-// these pages was decoded with before.
+// libtiff's RGBA reader, top row first, as 8-bit RGB triples: the reference that
+// every one of these pages must decode to.
 std::string RgbaReference(const std::string& path, int* width, int* height) {
     TIFF* t = TIFFOpen(path.c_str(), "r");
     if (!t) return {};
