@@ -138,9 +138,11 @@ ConvDocument* ConvDocumentOf(int handle);
 int ConvAllocHandle(std::unique_ptr<ConvDocument> doc);
 std::unique_ptr<ConvDocument> ConvReleaseHandle(int handle);
 bool ConvHandleTableFull();
-// A path's identity for comparison: made absolute, ".", ".." and symlinks of its
-// folder resolved, and letters folded to lower case.
+// A path made absolute, ".", ".." and the links of what exists resolved; letters as
+// they are.
 std::string ConvCanonicalPath(const std::string& path);
+// Whether no open document writes the file `canonical` names (the same file by
+// device and inode where it exists, the same path where it does not).
 bool ConvIsPathFree(const std::string& canonical);
 // Whether a document may be opened on `path` (whose canonical form is
 // `canonical`): a path is named, no open document writes it and a handle is

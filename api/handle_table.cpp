@@ -1,6 +1,5 @@
 // The program-wide table of open documents. Used by one thread at a time.
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,8 +9,8 @@
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
 #include "common/failure_text.h"
-#include "common/lower.h"
 #include "platform/entry_guard.h"
+#include "platform/same_file.h"
 
 namespace tess::api {
 
@@ -60,21 +59,18 @@ bool ConvHandleTableFull() {
 }
 
 std::string ConvCanonicalPath(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p = fs::absolute(fs::path(path), ec);
-    if (ec) p = fs::path(path);
-    // The output may not exist yet: resolve what exists (its folder, or the file
-    // itself when it is a link to another output) and normalise the rest.
-    fs::path resolved = fs::weakly_canonical(p, ec);
-    if (ec) resolved = p.lexically_normal();
-    return tess::common::Lower(resolved.string());
+    return tess::platform::ResolvedPath(path);
 }
 
 bool ConvIsPathFree(const std::string& canonical) {
+    // The output may not exist yet, or exist under another name: compared as the
+    // file it is where there is one.
+    const tess::platform::FileKey key = tess::platform::KeyOfPath(canonical);
     for (int h = 1; h <= kMaxHandles; ++h) {
         const ConvDocument* doc = Table()[static_cast<size_t>(h)].get();
-        if (doc && doc->canonicalPath == canonical) return false;
+        if (doc && !doc->canonicalPath.empty() &&
+            tess::platform::KeyOfPath(doc->canonicalPath) == key)
+            return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "api/split_merge_output.h"
 #include "engine/copier.h"
 #include "engine/pdf.h"
+#include "platform/same_file.h"
 
 namespace tess::api {
 
@@ -64,7 +65,7 @@ int Merge(ConvDocument& doc, const MergeLog& log) {
     // asked for: the whole merge is refused before anything is written.
     bool refused = false;
     for (const ConvMergeInput& input : copy.inputs) {
-        if (ConvSameFile(input.path, target)) {
+        if (tess::platform::SameFile(input.path, target)) {
             if (!refused) ConvRecordFailure(ConvFailure{input.path, 0, "the merge's own output"});
         } else if (!ConvPageListRunsBackwards(input.pageList)) {
             continue;

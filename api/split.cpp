@@ -10,6 +10,7 @@
 #include "api/split_merge_output.h"
 #include "engine/copier.h"
 #include "engine/pdf.h"
+#include "platform/same_file.h"
 
 namespace tess::api {
 
@@ -121,7 +122,7 @@ int Split(ConvDocument& doc) {
     // a path costs a dozen system calls, spared where no open document writes one.
     const bool pathsInUse = ConvAnyPathInUse();
     for (const SplitOutput& out : outputs) {
-        if (ConvSameFile(out.path, copy.path)) {
+        if (tess::platform::SameFile(out.path, copy.path)) {
             ConvRecordFailure(ConvFailure{out.path, 0, "the file being split"});
             return 0;
         }

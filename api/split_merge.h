@@ -41,8 +41,6 @@ void ConvSetLogClock(tess::platform::LocalTime (*clock)());
 // -3 version not accepted (the reason recorded as the last failure); the
 // document in `*source` on success.
 int ConvOpenCopySource(const std::string& path, PdfDocument** source);
-// True when the two paths name one existing file (same device and inode).
-bool ConvSameFile(const std::string& a, const std::string& b);
 // True when the caller's cancel flag asks to stop.
 bool ConvCancelled(const ConvCopySettings& settings);
 

@@ -1,5 +1,4 @@
 // Opening split sources and merge targets, and their settings (codes 170 to 176).
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
@@ -28,13 +27,6 @@ int ConvOpenCopySource(const std::string& path, PdfDocument** source) {
         "cannot open it", &answer);
     if (*source) return 1;
     return answer && *answer < 0 ? *answer : -1;
-}
-
-bool ConvSameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 bool ConvCancelled(const ConvCopySettings& settings) {

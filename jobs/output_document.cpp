@@ -255,13 +255,11 @@ void JobOutputDocument::Abandon() {
 }
 
 void JobWrittenOutputs::Add(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ids_.insert({st.st_dev, st.st_ino});
+    ids_.insert(platform::KeyOfPath(path));
 }
 
 bool JobWrittenOutputs::Contains(const std::string& path) const {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && ids_.count({st.st_dev, st.st_ino}) > 0;
+    return ids_.count(platform::KeyOfPath(path)) > 0;
 }
 
 }  // namespace tess::jobs

@@ -8,9 +8,8 @@
 #include <string>
 #include <utility>
 
-#include <sys/types.h>
-
 #include "platform/new_output_file.h"
+#include "platform/same_file.h"
 
 namespace tess::jobs {
 
@@ -204,7 +203,7 @@ class JobWrittenOutputs {
     bool Contains(const std::string& path) const;
 
   private:
-    std::set<std::pair<dev_t, ino_t>> ids_;
+    std::set<platform::FileKey> ids_;
 };
 
 }  // namespace tess::jobs

@@ -1,9 +1,11 @@
 #include "jobs/watch_scan.h"
 
 #include <strings.h>
-#include <sys/stat.h>
+
+#include <optional>
 
 #include "common/edition.h"
+#include "platform/file_identity.h"
 #include "platform/open_writers.h"
 #include "platform/paths.h"
 
@@ -49,11 +51,9 @@ std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfo
 }
 
 WatchFileState StatWatchedFile(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return {static_cast<int64_t>(st.st_size),
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            static_cast<uint64_t>(st.st_ino)};
+    const std::optional<platform::FileIdentity> id = platform::IdentityOfPath(path);
+    if (!id) return {};
+    return {id->size, id->modifiedNs, id->device, id->inode};
 }
 
 std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::string>& found) {

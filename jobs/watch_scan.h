@@ -2,7 +2,8 @@
 // Finding what lies in the watched folder, and telling which of those files are
 // complete: a file is taken only when nobody has it open for writing (a scanner
 // that pauses between pages keeps it open) and its size, modification time and
-// inode did not change between two scans (a writer that closes and reopens it).
+// identity (device and inode) did not change between two scans (a writer that
+// closes and reopens it).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -30,6 +31,7 @@ std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfo
 struct WatchFileState {
     int64_t size = -1;
     int64_t mtime_ns = 0;
+    uint64_t device = 0;
     uint64_t inode = 0;
     bool operator==(const WatchFileState& other) const = default;
 };

@@ -63,10 +63,9 @@ TEST(Documents, APathInUseIsRefusedWithoutTouchingTheFile) {
     std::string before = ReadFile(real);
 
     std::filesystem::path p(real);
-    std::string upper = p.parent_path().string() + "/API_PATH_IN_USE.PDF";
     std::string dotted = p.parent_path().string() + "/./../" + p.parent_path().filename().string() +
                          "/" + p.filename().string();
-    for (const std::string& other : {real, upper, dotted, link}) {
+    for (const std::string& other : {real, dotted, link}) {
         SCOPED_TRACE(other);
         EXPECT_EQ(ConvCreateDocument(other.c_str()), 0);
         EXPECT_EQ(ReadFile(real), before);
@@ -74,6 +73,44 @@ TEST(Documents, APathInUseIsRefusedWithoutTouchingTheFile) {
     EXPECT_EQ(ConvCloseDocument(h), 1);
     EXPECT_TRUE(PdfIsClean(real));
     EXPECT_EQ(PdfPageCount(real), 1);
+}
+
+// Letter case tells two files apart: names that differ in it are two outputs, each
+// written whole with its own pages. Another name of the one file (a hard link) is
+// that file, and refused while a document writes it.
+TEST(Documents, AnOutputIsTheFileItNamesNotItsSpelling) {
+    const std::string lower = TestPdfPath("api_letter_case");
+    const std::string upper =
+        std::filesystem::path(lower).parent_path().string() + "/API_LETTER_CASE.pdf";
+    for (const std::string& path : {lower, upper}) std::filesystem::remove(path);
+    const int first = ConvCreateDocument(lower.c_str());
+    ASSERT_GT(first, 0);
+    const int second = ConvCreateDocument(upper.c_str());
+    ASSERT_GT(second, 0) << ConvGetLastFailure();
+    ASSERT_EQ(ConvSetParam(first, CONV_PAGE, 200, 100, nullptr, nullptr), 1);
+    for (int page = 0; page < 2; ++page)
+        ASSERT_EQ(ConvSetParam(second, CONV_PAGE, 100, 200, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvCloseDocument(first), 1);
+    EXPECT_EQ(ConvCloseDocument(second), 1);
+    EXPECT_TRUE(PdfIsClean(lower));
+    EXPECT_TRUE(PdfIsClean(upper));
+    EXPECT_EQ(PdfPageCount(lower), 1);
+    EXPECT_EQ(PdfPageCount(upper), 2);
+
+    const std::string alias = TestPdfPath("api_letter_case_alias");
+    std::filesystem::remove(alias);
+    std::filesystem::create_hard_link(lower, alias);
+    const std::string before = ReadFile(lower);
+    const int append = ConvOpenDocumentForAppend(lower.c_str());
+    ASSERT_GT(append, 0);
+    EXPECT_EQ(ConvOpenDocumentForAppend(alias.c_str()), 0);
+    EXPECT_EQ(std::string(ConvGetLastFailure()), "already the output of an open document");
+    EXPECT_EQ(ConvCreateDocument(alias.c_str()), 0);
+    EXPECT_EQ(ReadFile(lower), before);
+    ASSERT_EQ(ConvSetParam(append, CONV_PAGE, 100, 100, nullptr, nullptr), 1);
+    EXPECT_EQ(ConvCloseDocument(append), 1);
+    EXPECT_TRUE(PdfIsClean(lower));
+    EXPECT_EQ(PdfPageCount(alias), 2);
 }
 
 TEST(Documents, AFullTableRefusesBeforeCreatingAndReusesTheFirstFreeSlot) {

@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOtherDocument = "in use: another document of this program is writing it";
 constexpr const char* kOtherRunWhileWriting =
     "in use: another run is writing it, and this program holds another file it writes, so it "
     "does not wait";
@@ -87,10 +86,10 @@ class OtherProcessAppending {
 
 }  // namespace
 
-// A second document of this process on a file one writes: under the same name
-// or another (the document table's own check), a link or a hard link (the file
-// itself), it is refused at once with the reason, for an append and for a
-// stamp, and the file stays as it was. Once the first is closed, they open.
+// A second document of this process on a file one writes: under the same name,
+// a link or a hard link (the document table knows the file by its device and
+// inode), it is refused at once with the reason, for an append and for a stamp,
+// and the file stays as it was. Once the first is closed, they open.
 TEST(SharedFile, ASecondDocumentOfOneProcessIsRefusedNotWaitedFor) {
     ScratchDir dir;
     const std::string pdf = dir / "a.pdf";
@@ -108,7 +107,7 @@ TEST(SharedFile, ASecondDocumentOfOneProcessIsRefusedNotWaitedFor) {
     const Row rows[] = {
         {pdf, "already the output of an open document"},
         {dir / "soft.pdf", "already the output of an open document"},
-        {dir / "hard.pdf", kOtherDocument},
+        {dir / "hard.pdf", "already the output of an open document"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -127,24 +126,19 @@ TEST(SharedFile, ASecondDocumentOfOneProcessIsRefusedNotWaitedFor) {
 }
 
 // A merge whose output is a file this process is appending to (under another
-// name) does not replace it under the append: the merge fails naming the file,
-// which stays as it was until the append ends.
+// name) does not replace it under the append: the merge target is refused as
+// that document's output, and the file stays as it was until the append ends.
 TEST(SharedFile, AMergeOverAFileThisProcessAppendsToFails) {
     ScratchDir dir;
     const std::string pdf = dir / "a.pdf";
     WriteFile(pdf, tess::test::OnePagePdf().Build());
-    WriteFile(dir / "in.pdf", tess::test::OnePagePdf().Build());
     fs::create_hard_link(pdf, dir / "hard.pdf");
     const int append = ConvOpenDocumentForAppend(pdf.c_str());
     ASSERT_GT(append, 0);
     const std::string old_sha = Sha256(pdf);
 
-    const int merge = ConvOpenMergeTarget((dir / "hard.pdf").c_str());
-    ASSERT_GT(merge, 0);
-    ASSERT_EQ(ConvSetParam(merge, CONV_MERGE_INPUT, 0, 0, (dir / "in.pdf").c_str(), ""), 1);
-    EXPECT_EQ(ConvCloseDocument(merge), 0);
-    EXPECT_EQ(std::string(ConvGetLastFailureFile()), dir / "hard.pdf");
-    EXPECT_STREQ(ConvGetLastFailureCause(), "cannot put it in place: Device or resource busy");
+    EXPECT_EQ(ConvOpenMergeTarget((dir / "hard.pdf").c_str()), 0);
+    EXPECT_STREQ(ConvGetLastFailure(), "already the output of an open document");
     EXPECT_EQ(Sha256(pdf), old_sha);
     EXPECT_EQ(fs::hard_link_count(pdf), 2u);
 
