@@ -15,27 +15,31 @@ namespace {
 // The 6 bytes this engine writes after its own 9-byte header.
 constexpr unsigned char kOwnMarker[6] = {0x13, 0x9A, 0x50, 0x1B, 0x9B, 0x49};
 
+enum class Header { kAccepted, kNotPdf, kOtherVersion };
+
 // Whether the file's header is one the mode opens; the header's offset too.
-bool HeaderAccepted(const tess::platform::OutputFile& file, PdfOpenMode mode,
-                    int32_t* headerOffset) {
+Header ReadHeader(const tess::platform::OutputFile& file, PdfOpenMode mode, int32_t* headerOffset) {
     unsigned char head[32] = {};
     int64_t n = file.ReadAt(head, sizeof head, 0);
-    if (n < 8) return false;
+    if (n < 8) return Header::kNotPdf;
     const void* percent = std::memchr(head, '%', static_cast<size_t>(std::min<int64_t>(n, 16)));
-    if (!percent) return false;
+    if (!percent) return Header::kNotPdf;
     size_t at = static_cast<size_t>(static_cast<const unsigned char*>(percent) - head);
     *headerOffset = static_cast<int32_t>(at);
-    if (static_cast<size_t>(n) < at + 8) return false;
-    const char prefix[] = "%pdf-1.";
-    for (size_t i = 0; i < 7; ++i)
-        if (std::tolower(head[at + i]) != prefix[i]) return false;
+    if (static_cast<size_t>(n) < at + 8) return Header::kNotPdf;
+    const char prefix[] = "%pdf-";
+    for (size_t i = 0; i < 5; ++i)
+        if (std::tolower(head[at + i]) != prefix[i]) return Header::kNotPdf;
+    if (head[at + 5] != '1' || head[at + 6] != '.') return Header::kOtherVersion;
     int minor = head[at + 7] - '0';
     if (mode == PdfOpenMode::kAppend) {
-        if (minor >= 2 && minor <= 4) return true;
+        if (minor >= 2 && minor <= 4) return Header::kAccepted;
         return minor == 5 && static_cast<size_t>(n) >= at + 15 &&
-               std::memcmp(head + at + 9, kOwnMarker, sizeof kOwnMarker) == 0;
+                       std::memcmp(head + at + 9, kOwnMarker, sizeof kOwnMarker) == 0
+                   ? Header::kAccepted
+                   : Header::kOtherVersion;
     }
-    return minor >= 1 && minor <= 6;
+    return minor >= 1 && minor <= 6 ? Header::kAccepted : Header::kOtherVersion;
 }
 
 void Detach(PdfDocument* document) {
@@ -79,7 +83,12 @@ int Attach(PdfDocument* document, PdfOpenMode mode, const char* name, const char
         // The file was replaced while this run waited: the new one is written.
     }
     int32_t headerOffset = 16;
-    if (!HeaderAccepted(*file, mode, &headerOffset)) {
+    const Header header = ReadHeader(*file, mode, &headerOffset);
+    if (header == Header::kNotPdf) {
+        PdfErrorHook(document, kPdfErrState, "not a PDF file: it does not begin with %%PDF-");
+        return refused;
+    }
+    if (header == Header::kOtherVersion) {
         PdfErrorHook(document, kPdfErrState,
                      appending ? "not a PDF 1.2 to 1.4 file: pages are appended to those only"
                                : "not a PDF 1.1 to 1.6 file");

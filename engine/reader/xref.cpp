@@ -1,6 +1,7 @@
 // The cross-reference chain of an existing file, its trailers and /ID, and the
 // catalog and Pages objects it names.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -113,24 +114,39 @@ bool CrossReferenceStreamAt(PdfDocument* document, int64_t offset) {
     return std::string_view(text).substr(type.value, type.valueEnd - type.value) == "/XRef";
 }
 
-// The offset after the last "startxref" of the file's tail, or -1.
+// The offset after the last "startxref" of the file's tail, or -1 with the report
+// of what is wrong with it: a file cut short has none, while a damaged one may have
+// one that gives no offset or one past its end.
 int64_t FindStartxref(PdfDocument* document) {
     const int64_t length = document->existing.oldLength;
     const int64_t tail = std::min<int64_t>(length, 1024);
     std::string bytes(static_cast<size_t>(tail), '\0');
-    if (tail <= 0 ||
-        document->outputFile->ReadAt(bytes.data(), bytes.size(), length - tail) != tail)
+    size_t at = std::string::npos;
+    if (tail > 0 && document->outputFile->ReadAt(bytes.data(), bytes.size(), length - tail) == tail)
+        at = bytes.rfind("startxref");
+    if (at == std::string::npos) {
+        Refuse(document, "not a whole PDF file: no startxref at its end");
         return -1;
-    size_t at = bytes.rfind("startxref");
-    if (at == std::string::npos) return -1;
+    }
     size_t pos = PdfSkipBlank(bytes, at + 9);
     size_t end = pos;
     while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
-    int64_t offset = 0;
-    if (end == pos ||
-        !PdfParseWholeInteger(std::string_view(bytes).substr(pos, end - pos), &offset))
+    if (end == pos) {
+        Refuse(document, "damaged: its startxref gives no offset");
         return -1;
-    return offset < length ? offset : -1;
+    }
+    int64_t offset = 0;
+    if (!PdfParseWholeInteger(std::string_view(bytes).substr(pos, end - pos), &offset))
+        offset = INT64_MAX;  // more digits than any file has bytes
+    if (offset >= length) {
+        PdfErrorHook(
+            document, kPdfErrFile,
+            "damaged: its startxref points past its end (to byte %s of a file of %lld bytes)",
+            std::string(bytes, pos, std::min<size_t>(end - pos, 20)).c_str(),
+            static_cast<long long>(length));
+        return -1;
+    }
+    return offset;
 }
 
 bool ReferenceValue(const std::string& dict, std::string_view key, int32_t* number,
@@ -190,7 +206,7 @@ void PdfStoreXrefEntry(PdfDocument* document, int32_t number, int64_t offset, in
 int PdfParseXref(PdfDocument* document) {
     PdfExistingFile& existing = document->existing;
     int64_t start = FindStartxref(document);
-    if (start < 0) return Refuse(document, "not a whole PDF file: no startxref at its end");
+    if (start < 0) return 0;
     existing.startxref = start;
 
     PdfReadWindow window;

@@ -35,6 +35,7 @@ int PageCount(const std::string& path, const char* page = nullptr) {
 TEST(LastFailure, EachFailedCallSaysWhyAndASuccessClearsIt) {
     ScratchDir dir;
     WriteFile(dir / "words.pdf", "no PDF");
+    WriteFile(dir / "v17.pdf", "%PDF-1.7\n" + std::string(100, ' '));
     WriteFile(dir / "words.tif", "no image");
     const std::string tif = dir / "one.tif";
     ASSERT_TRUE(tess::test::WriteTiff(tif, {tess::test::TiffPage{}}));
@@ -58,6 +59,9 @@ TEST(LastFailure, EachFailedCallSaysWhyAndASuccessClearsIt) {
          "cannot open: " + enoent},
         {"append to what is no PDF",
          [&] { return ConvOpenDocumentForAppend((dir / "words.pdf").c_str()); },
+         "not a PDF file: it does not begin with %PDF-"},
+        {"append to a PDF of a later version",
+         [&] { return ConvOpenDocumentForAppend((dir / "v17.pdf").c_str()); },
          "not a PDF 1.2 to 1.4 file: pages are appended to those only"},
         {"pages of a missing file", [&] { return PageCount(dir / "none.tif"); }, enoent},
         {"pages of what is no image", [&] { return PageCount(dir / "words.tif"); },
@@ -150,15 +154,14 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
         {"append without a path", [] { return ConvOpenDocumentForAppend(""); }, 0, "no file named"},
         {"append to what is no PDF",
          [&] { return ConvOpenDocumentForAppend((dir / "words.pdf").c_str()); }, 0,
-         "not a PDF 1.2 to 1.4 file"},
+         "not a PDF file"},
         {"split source without a path", [] { return ConvOpenSplitSource(nullptr); }, 0,
          "no file named"},
         {"split source that an open document writes",
          [&] { return ConvOpenSplitSource(busy.c_str()); }, 0,
          "already the output of an open document"},
         {"split source that is no PDF",
-         [&] { return ConvOpenSplitSource((dir / "words.pdf").c_str()); }, -3,
-         "not a PDF 1.1 to 1.6 file"},
+         [&] { return ConvOpenSplitSource((dir / "words.pdf").c_str()); }, -3, "not a PDF file"},
         {"merge target without a path", [] { return ConvOpenMergeTarget(nullptr); }, 0,
          "no file named"},
         {"merge target that an open document writes",

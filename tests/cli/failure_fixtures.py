@@ -159,6 +159,16 @@ def main(folder):
     run("qpdf", "--allow-weak-crypto", "--force-version=1.4", "--object-streams=disable",
         "--encrypt", "user", "owner", "128", "--use-aes=n", "--", f"{folder}/page.pdf",
         f"{folder}/locked.pdf")
+    # Its last startxref points past its end (the number's digits alone changed),
+    # and a text file under a PDF's name.
+    with open(f"{folder}/page.pdf", "rb") as f:
+        page = f.read()
+    at = page.rindex(b"startxref") + len(b"startxref")
+    digits = page[at:].split()[0]
+    with open(f"{folder}/startxref-past.pdf", "wb") as f:
+        f.write(page[:at] + page[at:].replace(digits, str(len(page) + 1000).encode(), 1))
+    with open(f"{folder}/words.pdf", "w") as f:
+        f.write("Minutes of the meeting\n")
 
 
 def tiff(path, width, height, tags, strip):

@@ -151,6 +151,23 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
          "locked.pdf",
          "out",
          "encrypted with a password"},
+        // It has a startxref: the number in it is what is wrong.
+        {"-# 2 onto a PDF whose startxref points past its end",
+         "lzw.tif",
+         {"-#", "2"},
+         "startxref-past.pdf",
+         "out",
+         "damaged: its startxref points past its end (to byte "},
+        // Not a PDF of another version: no PDF at all.
+        {"-# 2 onto a text file named .pdf",
+         "lzw.tif",
+         {"-#", "2"},
+         "words.pdf",
+         "out",
+         "not a PDF file: it does not begin with %PDF-",
+         true,
+         0,
+         true},
         // A full disk: the file-size limit stops the PDF's writes the same way
         // (EFBIG instead of ENOSPC) wherever the output lies; the log is small
         // enough to be written under it.

@@ -26,6 +26,21 @@ TEST(ReportMessages, EachRefusalSaysWhatAndWhy) {
     const size_t table = streamed.rfind("\nxref\n") + 1;
     streamed.replace(table, 4, "9 0 obj\n<< /Type /XRef /Size 10 /W [1 2 1] >>\nstream\n");
     WriteFile(dir / "stream.pdf", streamed);
+    WriteFile(dir / "v17.pdf", "%PDF-1.7\n" + std::string(100, ' '));
+    // A whole file whose startxref is lost, gives no number, or points past its end.
+    const std::string good = tess::test::OnePagePdf().Build();
+    const size_t startxref = good.rfind("startxref");
+    const size_t digits = good.find_first_of("0123456789", startxref);
+    const size_t digitsEnd = good.find_first_not_of("0123456789", digits);
+    auto startxrefAs = [&](const std::string& keyword, const std::string& number) {
+        return good.substr(0, startxref) + keyword +
+               good.substr(startxref + 9, digits - startxref - 9) + number + good.substr(digitsEnd);
+    };
+    WriteFile(dir / "no-startxref.pdf",
+              startxrefAs("startxxef", good.substr(digits, digitsEnd - digits)));
+    WriteFile(dir / "no-offset.pdf", startxrefAs("startxref", ""));
+    const std::string past = startxrefAs("startxref", "99999999");
+    WriteFile(dir / "past.pdf", past);
     struct Row {
         const char* name;
         std::function<void(PdfDocument*)> act;
@@ -40,7 +55,24 @@ TEST(ReportMessages, EachRefusalSaysWhatAndWhy) {
          [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "none.pdf").c_str()); },
          std::string("cannot open: ") + std::strerror(ENOENT), kPdfErrFile},
         {"not a PDF", [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "text.pdf").c_str()); },
+         "not a PDF file: it does not begin with %PDF-", kPdfErrState},
+        {"not a PDF to append to",
+         [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "v17.pdf").c_str()); },
          "not a PDF 1.2 to 1.4 file: pages are appended to those only", kPdfErrState},
+        {"not a PDF to read",
+         [&](PdfDocument* d) { PdfAttachRead(d, (dir / "v17.pdf").c_str(), nullptr); },
+         "not a PDF 1.1 to 1.6 file", kPdfErrState},
+        {"no startxref",
+         [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "no-startxref.pdf").c_str()); },
+         "not a whole PDF file: no startxref at its end", kPdfErrFile},
+        {"startxref without its offset",
+         [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "no-offset.pdf").c_str()); },
+         "damaged: its startxref gives no offset", kPdfErrFile},
+        {"startxref past the end",
+         [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "past.pdf").c_str()); },
+         "damaged: its startxref points past its end (to byte 99999999 of a file of " +
+             std::to_string(past.size()) + " bytes)",
+         kPdfErrFile},
         {"cross-reference stream",
          [&](PdfDocument* d) { PdfAttachAppend(d, (dir / "stream.pdf").c_str()); },
          "has cross-reference streams: only classic cross-reference tables are read", kPdfErrFile},
