@@ -48,6 +48,17 @@ const char* DecoderCause(std::string_view module) {
     return nullptr;
 }
 
+// The LZW decoder reports some damage under the file's name, not its own: its
+// words tell it apart ("Using code not yet in table", "Corrupted LZW table at
+// scanline 3", "Wrong length of decoded string: ...").
+const char* DecoderCauseOfWords(std::string_view lower) {
+    static constexpr const char* kLzwWords[] = {"code not yet in table", "lzw table",
+                                                "decoded string"};
+    for (const char* words : kLzwWords)
+        if (Contains(lower, words)) return "damaged LZW data";
+    return nullptr;
+}
+
 int64_t FileSize(TIFF* tif) {
     TIFFSizeProc size = TIFFGetSizeProc(tif);
     return size ? static_cast<int64_t>(size(TIFFClientdata(tif))) : -1;
@@ -88,6 +99,7 @@ std::string Cause(TIFF* tif, const std::string& module, const std::string& messa
     if (module == "JPEGLib") return "damaged JPEG data";
     const std::string lower = common::Lower(message);
     if (Contains(lower, "memory")) return "too large to read with the memory allowed";
+    if (const char* decoder = DecoderCauseOfWords(lower)) return decoder;
     if (Contains(lower, "directory") || Contains(module, "Directory"))
         return DirectoryCause(tif, message);
     // A strip or tile that the file does not hold whole.

@@ -256,6 +256,10 @@ def causes(folder):
     # file was met), a 24-bit one into its header.
     bmp(f"{folder}/palette-offset.bmp", 8, 252, 54, 16, 8, cut=1)
     bmp(f"{folder}/header-offset.bmp", 24, 0, 30, 16, 8)
+    # An LZW strip whose codes, a few bytes in, name entries not yet in the table.
+    with open(f"{folder}/lzw-codes.tif", "wb") as f:
+        f.write(lzw[: offset + 40] + b"\xff" * 20 + lzw[offset + 60:])
+
 
     # A strip of 20000 x 3 pixels: fitted to a paper page, less than a point high.
     run("gm", "convert", "-size", "20000x3", "xc:white", "-monochrome", "-compress", "Group4",

@@ -504,6 +504,12 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          {},
          {{"{in}: GIF: the file ends early (giflib: Failed to read from given file)"}},
          2},
+        // libtiff gives these words under the file's name, not its decoder's.
+        {"LZW codes that name entries not yet in the table",
+         "lzw-codes.tif",
+         {},
+         {{"{in}: damaged LZW data (libtiff: Using code not yet in table)"}},
+         2},
         {"a folder without an accepted file beside a good input",
          "lzw.tif",
          {"-i", "{dir}/empty"},
