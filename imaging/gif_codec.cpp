@@ -106,7 +106,7 @@ class GifReader {
                 continue;
             }
             if (type != IMAGE_DESC_RECORD_TYPE) return Fail();
-            if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) return Fail();
+            if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) return FailDescriptor();
             const GifImageDesc& d = gif_->Image;
             frame->left = d.Left;
             frame->top = d.Top;
@@ -180,6 +180,23 @@ class GifReader {
             if (DGifGetExtensionNext(gif_.get(), &block) == GIF_ERROR) return false;
         }
         return true;
+    }
+
+    // giflib reads a frame's LZW minimum code size last of its descriptor, and
+    // refuses one above 8 as if the file could not be read: that byte, just read,
+    // tells what the file is.
+    Step FailDescriptor() {
+        if (gif_->Error == D_GIF_ERR_READ_FAILED && !input_.short_read() && input_.Skip(-1) == -1) {
+            const int codeSize = input_.Peek();
+            input_.Skip(1);
+            if (codeSize > 8) {
+                const char* text = GifErrorString(gif_->Error);
+                Failed("GIF: its LZW minimum code size is " + std::to_string(codeSize) +
+                       ", above the 8 that giflib reads (giflib: " + (text ? text : "error") + ")");
+                return Step::kFailed;
+            }
+        }
+        return Fail();
     }
 
     Step Fail(int code = -1) {

@@ -256,6 +256,23 @@ def causes(folder):
     # file was met), a 24-bit one into its header.
     bmp(f"{folder}/palette-offset.bmp", 8, 252, 54, 16, 8, cut=1)
     bmp(f"{folder}/header-offset.bmp", 24, 0, 30, 16, 8)
+    # A GIF whose LZW minimum code size is 11 (codes of 12 bits from the start),
+    # under a name this edition takes: two by two pixels of its two colours.
+    codes, bits, count, packed = [2048, 0, 1, 1, 0, 2049], 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 12
+        while count >= 8:
+            packed.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        packed.append(bits)
+    with open(f"{folder}/code-size-11.tif", "wb") as f:
+        f.write(b"GIF89a" + struct.pack("<HHBBB", 2, 2, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff" +
+                b"," + struct.pack("<HHHHB", 0, 0, 2, 2, 0) + bytes([11, len(packed)]) + packed +
+                b"\0;")
+
     # An LZW strip whose codes, a few bytes in, name entries not yet in the table.
     with open(f"{folder}/lzw-codes.tif", "wb") as f:
         f.write(lzw[: offset + 40] + b"\xff" * 20 + lzw[offset + 60:])

@@ -504,6 +504,13 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          {},
          {{"{in}: GIF: the file ends early (giflib: Failed to read from given file)"}},
          2},
+        // giflib refuses it with the words of a read that failed.
+        {"a GIF whose LZW minimum code size is 11",
+         "code-size-11.tif",
+         {},
+         {{"{in}: GIF: its LZW minimum code size is 11, above the 8 that giflib reads (giflib: "
+           "Failed to read from given file)"}},
+         2},
         // libtiff gives these words under the file's name, not its decoder's.
         {"LZW codes that name entries not yet in the table",
          "lzw-codes.tif",
