@@ -1,11 +1,14 @@
 // Windows bitmaps of the common kinds read by our own code: an info header of 40,
-// 108 or 124 bytes, 1, 4 or 8 bits of palette index (the 4- and 8-bit ones also
-// run-length coded) or 24 bits of colour, stored bottom-up or (uncompressed)
-// top-down. Palette images keep their palette at the depth its size gives (an
-// 8-bit palette of greys becoming grey values), indices beyond the palette and
-// pixels a run-length bitmap skips taking entry 0; 24-bit ones stay 24 bits. One
-// whose pixel offset points back into its headers or palette is refused.
-// Bit-field, 16- and 32-bit and OS/2 bitmaps are left to the codec module's reader.
+// 108 or 124 bytes, or an OS/2 2.x header cut short after 16 to 36 of its bytes
+// (the fields it leaves out are 0), 1, 4 or 8 bits of palette index (the 4- and
+// 8-bit ones also run-length coded) or 24 bits of colour, stored bottom-up or
+// (uncompressed) top-down. Palette images keep their palette at the depth its size
+// gives (an 8-bit palette of greys becoming grey values), indices beyond the palette
+// and pixels a run-length bitmap skips taking entry 0; 24-bit ones stay 24 bits. One
+// whose pixel offset points back into its headers or palette is refused, and so is
+// one whose pixels are a JPEG or PNG picture, or a short OS/2 header of what OS/2
+// bitmaps do not hold, with what it is. Bit-field, 16- and 32-bit bitmaps and OS/2
+// bitmaps of 12 or 64 header bytes are left to the codec module's reader.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -41,17 +44,58 @@ struct Layout : PlainFacts {
     uint64_t stride = 0;
 };
 
+// An OS/2 2.x header may stop after any of its fields from the bit count on.
+bool ShortOs2Header(uint32_t headerSize) {
+    return headerSize >= 16 && headerSize < 40 && headerSize % 4 == 0;
+}
+
+// The header's 32-bit field at `at`, or 0 where the header stops before it.
+uint32_t Field32(const std::string& d, uint32_t headerSize, size_t at) {
+    return at + 4 <= 14 + uint64_t{headerSize} ? Le32(d, at) : 0;
+}
+
+// What the bitmap is, when it is a kind this program does not read although its
+// header is sound: its pixels are a picture of another format or compressed in a
+// way only OS/2 uses, or its short OS/2 header gives a depth no OS/2 bitmap has.
+// Empty for any other file.
+std::string UnreadKind(const std::string& d) {
+    if (d.size() < 30 || d.compare(0, 2, "BM") != 0) return {};
+    const uint32_t headerSize = Le32(d, 14);
+    if (d.size() < 14 + uint64_t{headerSize}) return {};
+    // 40 bytes is a Windows header; an OS/2 one is shorter, or of 64 bytes.
+    const bool os2 = ShortOs2Header(headerSize) || headerSize == 64;
+    const uint32_t compression = Field32(d, headerSize, 30);
+    const std::string os2Kind =
+        "an OS/2 bitmap (its header of " + std::to_string(headerSize) + " bytes)";
+    if (os2 && compression > 2)
+        return os2Kind + " compressed " +
+               (compression == 3   ? std::string("with Huffman 1D")
+                : compression == 4 ? std::string("with RLE24")
+                                   : "by method " + std::to_string(compression)) +
+               ", which this program does not read";
+    if (!os2 && headerSize >= 40 && (compression == 4 || compression == 5))
+        return std::string("the bitmap's pixels are a ") + (compression == 4 ? "JPEG" : "PNG") +
+               " picture (compression " + std::to_string(compression) +
+               "), which this program does not read";
+    const uint16_t bits = Le16(d, 28);
+    if (ShortOs2Header(headerSize) && bits != 1 && bits != 4 && bits != 8 && bits != 24)
+        return os2Kind + " of " + std::to_string(bits) +
+               " bits a pixel, which OS/2 bitmaps do not have";
+    return {};
+}
+
 // Reads the headers; false when the bitmap is not one of ours.
 bool ReadLayout(const std::string& d, Layout* layout) {
     Layout& l = *layout;
-    if (d.size() < 54 || d.compare(0, 2, "BM") != 0) return false;
+    if (d.size() < 30 || d.compare(0, 2, "BM") != 0) return false;
     const uint32_t headerSize = Le32(d, 14);
-    if (headerSize != 40 && headerSize != 108 && headerSize != 124) return false;
+    if (headerSize != 40 && headerSize != 108 && headerSize != 124 && !ShortOs2Header(headerSize))
+        return false;
     if (d.size() < 14 + uint64_t{headerSize}) return false;
     const auto width = static_cast<int32_t>(Le32(d, 18));
     const auto height = static_cast<int32_t>(Le32(d, 22));
     l.bits = Le16(d, 28);
-    l.compression = Le32(d, 30);
+    l.compression = Field32(d, headerSize, 30);
     if (Le16(d, 26) != 1) return false;
     if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 24) return false;
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
@@ -61,8 +105,8 @@ bool ReadLayout(const std::string& d, Layout* layout) {
     l.width = static_cast<uint32_t>(width);
     l.topDown = height < 0;
     l.height = static_cast<uint32_t>(height < 0 ? -height : height);
-    const auto xppm = static_cast<int32_t>(Le32(d, 38));
-    const auto yppm = static_cast<int32_t>(Le32(d, 42));
+    const auto xppm = static_cast<int32_t>(Field32(d, headerSize, 38));
+    const auto yppm = static_cast<int32_t>(Field32(d, headerSize, 42));
     if (xppm > 0 && yppm > 0) {
         // Dots per centimetre, then per inch.
         l.xdpi = xppm / 100.0 * 2.54;
@@ -75,7 +119,7 @@ bool ReadLayout(const std::string& d, Layout* layout) {
         l.depth = 24;
         return true;
     }
-    uint32_t colours = Le32(d, 46);
+    uint32_t colours = Field32(d, headerSize, 46);
     if (colours == 0) colours = 1u << l.bits;
     if (colours > (1u << l.bits)) return false;
     if (l.paletteAt + uint64_t{colours} * 4 > d.size()) return false;
@@ -96,6 +140,10 @@ bool ReadLayout(const std::string& d, Layout* layout) {
 // into the headers or the palette would read them as pixels, a picture shifted by
 // rows and columns. kFailed (with the reason) for such a bitmap.
 DirectRead Classify(const std::string& d, Layout* layout) {
+    if (const std::string kind = UnreadKind(d); !kind.empty()) {
+        Failed(kind);
+        return DirectRead::kFailed;
+    }
     if (!ReadLayout(d, layout)) return DirectRead::kNotMine;
     const Layout& l = *layout;
     if (l.pixelsAt < l.paletteAt) {

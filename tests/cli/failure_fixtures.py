@@ -256,6 +256,19 @@ def causes(folder):
     # file was met), a 24-bit one into its header.
     bmp(f"{folder}/palette-offset.bmp", 8, 252, 54, 16, 8, cut=1)
     bmp(f"{folder}/header-offset.bmp", 24, 0, 30, 16, 8)
+    # A bitmap whose pixels are a JPEG picture (compression 4, no bit count), and an
+    # OS/2 2.x bitmap whose header stops after its bit count (16 bytes).
+    run("gm", "convert", "-size", "16x8", "gradient:white-black", f"{folder}/small.jpg")
+    with open(f"{folder}/small.jpg", "rb") as f:
+        jpeg = f.read()
+    info = struct.pack("<IiiHHIIiiII", 40, 16, 8, 1, 0, 4, len(jpeg), 2835, 2835, 0, 0)
+    with open(f"{folder}/jpeg.bmp", "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 54 + len(jpeg), 0, 0, 54) + info + jpeg)
+    rows = bytes((x * 7 + y * 13) % 251 for y in range(8) for x in range(48))
+    with open(f"{folder}/os2-short.bmp", "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 30 + len(rows), 0, 0, 30) +
+                struct.pack("<IIIHH", 16, 16, 8, 1, 24) + rows)
+
     # A GIF whose LZW minimum code size is 11 (codes of 12 bits from the start),
     # under a name this edition takes: two by two pixels of its two colours.
     codes, bits, count, packed = [2048, 0, 1, 1, 0, 2049], 0, 0, bytearray()

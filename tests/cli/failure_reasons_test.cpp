@@ -517,6 +517,14 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          {},
          {{"{in}: damaged LZW data (libtiff: Using code not yet in table)"}},
          2},
+        {"a bitmap whose pixels are a JPEG picture",
+         "jpeg.bmp",
+         {},
+         {{"{in}: the bitmap's pixels are a JPEG picture (compression 4), which this program "
+           "does not read"}},
+         2},
+        // A sound bitmap: read, with nothing to say.
+        {"an OS/2 bitmap whose header stops after its bit count", "os2-short.bmp", {}, {}, 0, 1},
         {"a folder without an accepted file beside a good input",
          "lzw.tif",
          {"-i", "{dir}/empty"},

@@ -272,6 +272,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 // CMYK files, Adobe-marked or not, are left to the image library's reader, which
 // knows how such files store their inks.
+// `bmp` (a Windows bitmap of 40 header bytes, without a resolution) under an OS/2
+// 2.x header cut short after `size` bytes: the fields it leaves out are 0, so where
+// the count of colours goes, the palette holds every colour of its depth.
+std::string CutToOs2(const std::string& bmp, uint32_t size) {
+    auto le = [&](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bmp[at + i]);
+        return v;
+    };
+    const uint32_t offset = le(10, 4), bits = le(28, 2), used = le(46, 4);
+    const uint32_t colours = bits > 8 ? 0 : used != 0 ? used : 1u << bits;
+    std::string palette = bmp.substr(54, size_t{colours} * 4);
+    if (bits <= 8 && size < 36) palette.resize(size_t{4} << bits, '\0');
+    std::string header = bmp.substr(14, size);
+    for (int i = 0; i < 4; ++i) header[static_cast<size_t>(i)] = static_cast<char>(size >> (8 * i));
+    const std::string pixels = bmp.substr(offset);
+    const auto put32 = [](uint32_t v) {
+        std::string out(4, '\0');
+        for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    const uint32_t start = 14 + size + static_cast<uint32_t>(palette.size());
+    return "BM" + put32(start + static_cast<uint32_t>(pixels.size())) + put32(0) + put32(start) +
+           header + palette + pixels;
+}
+
+// An OS/2 2.x bitmap whose header stops after its bit count, or a later field,
+// holds the picture of the Windows bitmap it was cut from.
+TEST(BmpShortOs2Header, ReadsAsTheBitmapItWasCutFrom) {
+    ScratchDir dir;
+    const std::string src = MakeSource(dir);
+    const struct {
+        const char* name;
+        std::vector<std::string> options;  // of the Windows bitmap written from src
+        uint32_t size;                     // a header without the compression field holds no runs
+    } cases[] = {
+        {"24 bits", {}, 16},
+        {"1 bit", {"-monochrome"}, 16},
+        {"an 8-bit palette", {"-colors", "200", "-compress", "None"}, 16},
+        {"an 8-bit palette with its count of colours", {"-colors", "200"}, 36},
+        {"8-bit runs", {"-colors", "200", "-compress", "RLE"}, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {"convert", src};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back("BMP3:" + (dir / "a.bmp"));
+        ASSERT_TRUE(Tool(argv));
+        std::string windows = ReadFile(dir / "a.bmp");
+        ASSERT_EQ(windows[14], 40);
+        windows.replace(38, 8, std::string(8, '\0'));  // no resolution, as the short header
+        const std::string os2 = CutToOs2(windows, c.size);
+
+        Image ours, theirs;
+        ASSERT_EQ(detail::BmpLoad(os2, &ours), detail::DirectRead::kDone)
+            << tess::imaging::LastImageFailure();
+        ASSERT_TRUE(detail::CallCodec(&CodecTable::magick_load, windows, "BMP", 0, false, &theirs))
+            << tess::imaging::LastImageFailure();
+        ExpectSameImage(ours, theirs, "");
+        ImageHeader header;
+        ASSERT_EQ(detail::BmpReadHeader(os2, &header), detail::DirectRead::kDone);
+        EXPECT_EQ(header.bits_per_pixel, theirs.bits_per_pixel());
+    }
+}
+
 TEST(JpegDecode, CmykIsLeftToTheImageLibrary) {
     ScratchDir dir;
     const std::string src = MakeSource(dir);
