@@ -4,12 +4,15 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // clang-format off
@@ -42,6 +45,7 @@ class Exception {
     Exception& operator=(const Exception&) = delete;
     ::ExceptionInfo* get() { return &info_; }
     bool is_error() const { return info_.severity >= ::ErrorException; }
+    ::ExceptionType severity() const { return info_.severity; }
     // The library's words: its reason and, where it gave one, the detail.
     std::string text() const {
         std::string t = info_.reason ? info_.reason : "";
@@ -124,6 +128,69 @@ InfoPtr MakeInfo(const char* magick) {
     return info;
 }
 
+// What a file's kind is called: the coder's name, where it is not one the files of
+// the kind go by.
+std::string KindName(const char* magick) {
+    if (std::strcmp(magick, "SUN") == 0) return "Sun raster";
+    return magick;
+}
+
+bool ContainsAny(const std::string& text, std::initializer_list<const char*> parts) {
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const char* part) { return text.find(part) != std::string::npos; });
+}
+
+// What GraphicsMagick's words say of the file, in plain words.
+std::string PlainCause(const Exception& ex, const std::string& words) {
+    std::string lower = words;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ContainsAny(lower, {"end-of-file", "end of file", "insufficient image data", "not enough"}))
+        return "the file ends early";
+    const int kind = static_cast<int>(ex.severity()) % 100;  // the class, whatever the level
+    if (kind == ::ResourceLimitBase || ContainsAny(lower, {"memory"}))
+        return "too large to read with the memory allowed";
+    if (ContainsAny(lower, {"unsupported", "not supported", "unrecognized"}))
+        return "a kind of image this program cannot decode";
+    if (ContainsAny(lower, {"header", "image size", "dimensions"})) return "damaged header";
+    // The words of the decoding libraries the coders use (libpng's "invalid chunk
+    // type", "CRC error") name damage too.
+    if (kind == ::CorruptImageBase || ContainsAny(lower, {"invalid", "corrupt", "crc", "bad "}))
+        return "damaged data";
+    return "the image cannot be read";
+}
+
+// A FITS file whose primary header gives no axes holds no image there (its
+// pictures, if any, lie in extensions, which are not read): the library only finds
+// too little data for one.
+bool FitsWithoutPrimaryImage(const std::string& data) {
+    for (size_t card = 0; card + 80 <= data.size() && card < 2880 * 4; card += 80) {
+        const std::string_view text(data.data() + card, 80);
+        if (text.substr(0, 8) == "END     ") return false;
+        if (text.substr(0, 10) == "NAXIS   = ") {
+            // A fixed-format integer: right-justified in columns 11 to 30.
+            const std::string_view value = text.substr(10, 20);
+            const size_t first = value.find_first_not_of(' ');
+            return first != std::string_view::npos &&
+                   value.substr(first, value.find_last_not_of(' ') - first + 1) == "0";
+        }
+    }
+    return false;
+}
+
+// Why `magick`'s reader failed on `data`: the kind of file and a plain cause, then
+// GraphicsMagick's own words ("Sun raster: damaged header (GraphicsMagick:
+// Improper image header)").
+std::string MagickFailure(const char* magick, const std::string& data, const Exception& ex) {
+    const std::string words = ex.text();
+    if (words.empty()) return KindName(magick) + ": no image could be read";
+    const std::string cause =
+        std::strcmp(magick, "FITS") == 0 && FitsWithoutPrimaryImage(data)
+            ? "its primary header holds no image (NAXIS = 0), and images in extensions are "
+              "not read"
+            : PlainCause(ex, words);
+    return KindName(magick) + ": " + cause + " (GraphicsMagick: " + words + ")";
+}
+
 // Reads (or pings) the list; a warning with an image is success.
 ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool first_only) {
     if (!InitOnce() || data.empty()) return nullptr;
@@ -140,8 +207,7 @@ ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool fi
     if (!result || result->columns == 0 || result->rows == 0 || (ex.is_error() && !ping)) {
         // A decoder error after a complete first frame still leaves usable pixels, but
         // one that gave up half-way leaves garbage: treat every error as failure.
-        const std::string why = ex.text();
-        detail::Failed(why.empty() ? "no image could be read" : why);
+        detail::Failed(MagickFailure(magick, data, ex));
         return nullptr;
     }
     return result;

@@ -290,6 +290,28 @@ def causes(folder):
     with open(f"{folder}/lzw-codes.tif", "wb") as f:
         f.write(lzw[: offset + 40] + b"\xff" * 20 + lzw[offset + 60:])
 
+    # Files that the image library reads through GraphicsMagick in the general
+    # edition, or that go to the conversion plug-in: a Sun raster whose header gives
+    # no size; a FITS file whose primary header has no axes; an SGI image whose
+    # run-length rows lie past its end; a Photoshop file cut in half; a cursor whose
+    # image is no bitmap.
+    with open(f"{folder}/header.ras", "wb") as f:
+        f.write(b"\x59\xA6\x6A\x95" + bytes(28))
+    cards = ["SIMPLE  =                    T", "BITPIX  =                    8",
+             "NAXIS   =                    0", "END"]
+    with open(f"{folder}/no-axes.fits", "w") as f:
+        f.write("".join(c.ljust(80) for c in cards).ljust(2880))
+    sgi = struct.pack(">hbbHHHHii", 474, 1, 1, 2, 16, 8, 1, 0, 255).ljust(512, b"\0")
+    with open(f"{folder}/rows-past.sgi", "wb") as f:
+        f.write(sgi + struct.pack(">8i", *[99999] * 8) + struct.pack(">8i", *[20] * 8))
+    run("convert-im6.q16", "-size", "30x20", "xc:red", f"{folder}/red.psd")
+    with open(f"{folder}/red.psd", "rb") as f:
+        psd = f.read()
+    with open(f"{folder}/cut.psd", "wb") as f:
+        f.write(psd[: len(psd) // 2])
+    with open(f"{folder}/no-bitmap.cur", "wb") as f:
+        f.write(struct.pack("<HHHBBBBHHII", 0, 2, 1, 16, 16, 0, 0, 1, 1, 40, 22) +
+                b"\x28\0\0\0" + b"\xff" * 36)
 
     # A strip of 20000 x 3 pixels: fitted to a paper page, less than a point high.
     run("gm", "convert", "-size", "20000x3", "xc:white", "-monochrome", "-compress", "Group4",

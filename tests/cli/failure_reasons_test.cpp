@@ -313,9 +313,9 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
     };
     struct Row {
         const char* name;
-        std::string input;              // the fixture converted (copied into in/)
-        std::vector<std::string> args;  // before "-i input -o out -L log"; {dir} is the folder
-        std::vector<Line> lines;        // {in}, {out} and {dir} stand for those paths
+        std::string input;                   // the fixture converted (copied into in/)
+        std::vector<std::string> args = {};  // before "-i input -o out -L log"; {dir} the folder
+        std::vector<Line> lines;             // {in}, {out} and {dir} stand for those paths
         int status;
         int pages = -1;                   // pages of the PDF written, when one is
         const char* limit = nullptr;      // the file-size limit of the run
@@ -525,6 +525,12 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          2},
         // A sound bitmap: read, with nothing to say.
         {"an OS/2 bitmap whose header stops after its bit count", "os2-short.bmp", {}, {}, 0, 1},
+        // GraphicsMagick's bare words get the kind of file and a plain cause in front.
+        {.name = "a Sun raster whose header gives no size",
+         .input = "header.ras",
+         .lines = {{"{in}: Sun raster: damaged header (GraphicsMagick: ", true}},
+         .status = 2,
+         .general_edition = true},
         {"a folder without an accepted file beside a good input",
          "lzw.tif",
          {"-i", "{dir}/empty"},

@@ -1075,8 +1075,8 @@ TEST_F(FileListJobTest, AnImageWithoutASizeSaysWhatItsReaderSaid) {
         const char* said;  // the reader's words, as tessaline-cli gives them
     };
     const Case cases[] = {
-        {"png", png, "I[01]AT: invalid chunk type"},
-        {"bmp", bmp, "Improper image header"},
+        {"png", png, "PNG: damaged data (GraphicsMagick: I[01]AT: invalid chunk type)"},
+        {"bmp", bmp, "BMP: damaged header (GraphicsMagick: Improper image header)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
