@@ -21,6 +21,7 @@ std::string& FolderOverride() {
 }
 
 using PluginEntry = int (*)(int, char**);
+using PluginReasonEntry = const char* (*)();
 
 // The plug-in is bound by ConvLoadPlugin and opened on its first conversion.
 struct Plugin {
@@ -28,6 +29,7 @@ struct Plugin {
     bool opened = false;
     void* module = nullptr;
     PluginEntry entry = nullptr;
+    PluginReasonEntry reason = nullptr;  // may be missing
 };
 
 int64_t& Conversions() {
@@ -91,8 +93,11 @@ PluginEntry PluginEntryPoint() {
     if (plugin.bound && !plugin.opened) {
         plugin.opened = true;
         plugin.module = OpenLibrary(kPluginFile);
-        if (plugin.module)
+        if (plugin.module) {
             plugin.entry = reinterpret_cast<PluginEntry>(dlsym(plugin.module, kPluginEntry));
+            plugin.reason =
+                reinterpret_cast<PluginReasonEntry>(dlsym(plugin.module, kPluginReasonEntry));
+        }
     }
     return plugin.entry;
 }
@@ -120,7 +125,9 @@ void ConvFreePlugin() try {
     ConvThrown();
 }
 
-int ConvPluginConvertToTiff(const std::string& source, const std::string& destination) {
+int ConvPluginConvertToTiff(const std::string& source, const std::string& destination,
+                            std::string* reason) {
+    if (reason) reason->clear();
     const PluginEntry entry = PluginEntryPoint();
     if (!entry) return -1;
     ++Conversions();
@@ -134,7 +141,17 @@ int ConvPluginConvertToTiff(const std::string& source, const std::string& destin
     } catch (...) {
         return -1;
     }
-    return entry(4, arguments.data());
+    const int result = entry(4, arguments.data());
+    const PluginReasonEntry words = ThePlugin().reason;
+    if (result < 0 && reason && words) {
+        const char* text = words();
+        try {
+            if (text) *reason = text;
+        } catch (...) {
+            reason->clear();  // out of memory: the answer alone still tells of the failure
+        }
+    }
+    return result;
 }
 
 ConvCviLibrary::~ConvCviLibrary() {

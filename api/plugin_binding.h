@@ -6,6 +6,8 @@
 //                 int kestrune5(int count, char** arguments), called with
 //                 {"kestrune5.dll", "convert", source, destination}; it writes a
 //                 (multi-page) TIFF and answers 0 or more, or a negative failure.
+//                 Where it also has "kestrune5_reason", const char* kestrune5_reason(),
+//                 that gives the reason for the last negative answer ("" for none).
 //   cvidll.so     symbol "cvidll_convert" (the library's first export),
 //                 int cvidll_convert(const char* source, const char* destination),
 //                 writes a JPEG or a TIFF and answers non-zero on success.
@@ -21,8 +23,10 @@
 #include "platform/temp_dir.h"
 
 // The plug-in's result for converting `source` into the TIFF file `destination`;
-// -1 when there is no entry.
-int ConvPluginConvertToTiff(const std::string& source, const std::string& destination);
+// -1 when there is no entry. After a negative answer `reason`, when given, holds
+// the plug-in's own words on why (empty when it gives none).
+int ConvPluginConvertToTiff(const std::string& source, const std::string& destination,
+                            std::string* reason = nullptr);
 
 // The per-document cvidll binding (the document's cviModule and cviConvert).
 struct ConvCviLibrary {
@@ -58,6 +62,7 @@ int64_t PluginConversionCount();
 
 inline constexpr const char* kPluginFile = "kestrune5.so";
 inline constexpr const char* kPluginEntry = "kestrune5";
+inline constexpr const char* kPluginReasonEntry = "kestrune5_reason";
 inline constexpr const char* kCviFile = "cvidll.so";
 inline constexpr const char* kCviEntry = "cvidll_convert";
 

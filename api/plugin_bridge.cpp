@@ -30,8 +30,11 @@ std::optional<tess::platform::FileIdentity> Stamp(const std::string& path) {
     return id;
 }
 
-// Why the plug-in's negative answer `result` left the file unconverted.
-std::string PluginFailure(int result) {
+// Why the plug-in's negative answer `result` left the file unconverted: the
+// plug-in's own words where it gave them (its image library's reason for a file
+// it took and could not read), else what the answer stands for.
+std::string PluginFailure(int result, const std::string& reason) {
+    if (!reason.empty() && result != -1 && result != kPluginWriteFailed) return reason;
     switch (result) {
         case -1:  // also the answer when no plug-in is there to ask
             return "not a format read here, and the conversion plug-in is missing or refused it";
@@ -70,7 +73,8 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
     // ours because the folder is private.
     tess::platform::RemoveFile(made->tiff.path());
     errno = 0;
-    made->result = ConvPluginConvertToTiff(source, made->tiff.path());
+    std::string reason;
+    made->result = ConvPluginConvertToTiff(source, made->tiff.path(), &reason);
     const int refused = errno;
     if (made->result == kPluginWriteFailed) {
         // The converted file was to go into the private temporary folder: a full
@@ -83,7 +87,7 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
         return made->result;
     }
     if (made->result < 0) {
-        ConvRecordFailure(PluginFailure(made->result).c_str());
+        ConvRecordFailure(PluginFailure(made->result, reason).c_str());
         // What the plug-in found in the source's data stays true for each of its
         // pages: kept, so that a file of many damaged frames, added a page at a
         // time, is not read whole once per page.

@@ -95,12 +95,46 @@ bool NegativeLayerCount(const uint8_t* data, uint64_t size, bool big) {
     return (data[length_bytes] & 0x80) != 0;
 }
 
+// A failure of the file, kept as the image library's reason.
+bool Bad(const std::string& why) {
+    return detail::Failed("PSD: " + why);
+}
+
+bool EndsEarly() {
+    return Bad("the file ends early");
+}
+
+std::string ModeName(uint64_t mode) {
+    switch (mode) {
+        case kBitmap:
+            return "bitmap";
+        case kGrey:
+            return "greyscale";
+        case kIndexed:
+            return "indexed-colour";
+        case kRgb:
+            return "RGB";
+        case kCmyk:
+            return "CMYK";
+        case 7:
+            return "multichannel";
+        case kDuotone:
+            return "duotone";
+        case 9:
+            return "Lab";
+        default:
+            return "colour mode " + std::to_string(mode);
+    }
+}
+
 bool LoadComposite(const std::string& bytes, Image* image) {
     Reader r(bytes);
-    if (!r.Has(26) || std::memcmp(r.here(), "8BPS", 4) != 0) return false;
+    if (r.Has(4) && std::memcmp(r.here(), "8BPS", 4) != 0) return Bad("not a Photoshop file");
+    if (!r.Has(26)) return EndsEarly();
     r.Skip(4);
     const uint64_t version = r.Be(2);
-    if (version != 1 && version != 2) return false;
+    if (version != 1 && version != 2)
+        return Bad("damaged header: version " + std::to_string(version) + ", not 1 or 2");
     const bool big = version == 2;
     r.Skip(6);
     const uint64_t channels = r.Be(2);
@@ -108,9 +142,8 @@ bool LoadComposite(const std::string& bytes, Image* image) {
     const uint64_t width = r.Be(4);
     const uint64_t depth = r.Be(2);
     const uint64_t mode = r.Be(2);
-    if (width == 0 || height == 0 || width * height > static_cast<uint64_t>(kMaxPixels)) {
-        return false;
-    }
+    if (width == 0 || height == 0 || width * height > static_cast<uint64_t>(kMaxPixels))
+        return Bad(detail::SizeOutOfRange(width, height));
     uint64_t planes;
     switch (mode) {
         case kBitmap:
@@ -130,66 +163,77 @@ bool LoadComposite(const std::string& bytes, Image* image) {
         default:
             planes = 0;
     }
-    if (planes == 0 || channels < planes || channels > 56) return false;
-    if (depth != 1 && depth != 8 && depth != 16) return false;
-    if (depth == 1 && mode != kBitmap) return false;
-    if (mode == kIndexed && depth != 8) return false;
+    // Bitmaps have 1 bit a sample, indexed images 8, the others 8 or 16.
+    const bool depth_read = mode == kBitmap    ? depth == 1
+                            : mode == kIndexed ? depth == 8
+                                               : depth == 8 || depth == 16;
+    if (planes == 0 || !depth_read)
+        return Bad(ModeName(mode) + " images of " + std::to_string(depth) +
+                   " bits a sample are not read");
+    if (channels < planes || channels > 56)
+        return Bad("damaged header: its " + ModeName(mode) + " image has " +
+                   std::to_string(channels) + " channels");
 
     // Colour mode data (the palette of indexed images), image resources, layers.
-    if (!r.Has(4)) return false;
+    if (!r.Has(4)) return EndsEarly();
     uint64_t colour_data = r.Be(4);
     std::vector<Rgb> palette;
     if (mode == kIndexed) {
-        if (colour_data < 768 || !r.Has(768)) return false;
+        if (colour_data < 768) return Bad("damaged header: the palette is cut short");
+        if (!r.Has(768)) return EndsEarly();
         const uint8_t* p = r.here();
         palette.resize(256);
         for (int i = 0; i < 256; ++i) palette[i] = {p[i], p[256 + i], p[512 + i]};
     }
-    if (!r.Skip(colour_data) || !r.Has(4)) return false;
+    if (!r.Skip(colour_data) || !r.Has(4)) return EndsEarly();
     const uint64_t resources_size = r.Be(4);
-    if (!r.Has(resources_size)) return false;
+    if (!r.Has(resources_size)) return EndsEarly();
     double dpi = ResolutionOf(r.here(), resources_size);
     r.Skip(resources_size);
-    if (!r.Has(big ? 8 : 4)) return false;
+    if (!r.Has(big ? 8 : 4)) return EndsEarly();
     const uint64_t layers_size = r.Be(big ? 8 : 4);
-    if (!r.Has(layers_size)) return false;
+    if (!r.Has(layers_size)) return EndsEarly();
     // The first extra channel is the composite's transparency when the layer count
     // is negative; otherwise extra channels are saved selections, not transparency.
     const bool transparent = channels > planes && mode != kBitmap && mode != kIndexed &&
                              NegativeLayerCount(r.here(), layers_size, big);
     r.Skip(layers_size);
-    if (!r.Has(2)) return false;
+    if (!r.Has(2)) return EndsEarly();
     const uint64_t compression = r.Be(2);
     const uint64_t stored = planes + (transparent ? 1 : 0);  // planes read, alpha last
 
     const size_t row_bytes = depth == 1 ? (width + 7) / 8 : width * (depth / 8);
+    if (compression > 1) {
+        const std::string how =
+            compression <= 3 ? "with Zip" : "by method " + std::to_string(compression);
+        return Bad("its composite image is compressed " + how +
+                   ", which this program does not read");
+    }
     std::vector<std::vector<uint8_t>> plane(stored, std::vector<uint8_t>(row_bytes * height));
     if (compression == 0) {
         for (uint64_t c = 0; c < stored; ++c) {
-            if (!r.Has(row_bytes * height)) return false;
+            if (!r.Has(row_bytes * height)) return EndsEarly();
             std::memcpy(plane[c].data(), r.here(), row_bytes * height);
             r.Skip(row_bytes * height);
         }
-    } else if (compression == 1) {
+    } else {
         const int count_size = big ? 4 : 2;
         if (channels * height > (uint64_t{1} << 40) / count_size ||
             !r.Has(channels * height * count_size)) {
-            return false;
+            return EndsEarly();
         }
         std::vector<uint64_t> counts(channels * height);
         for (uint64_t& n : counts) n = r.Be(count_size);
         for (uint64_t c = 0; c < stored; ++c) {
             for (uint64_t y = 0; y < height; ++y) {
                 uint64_t n = counts[c * height + y];
-                if (!r.Has(n) ||
-                    !UnpackBits(r.here(), n, plane[c].data() + row_bytes * y, row_bytes)) {
-                    return false;
-                }
+                if (!r.Has(n)) return EndsEarly();
+                if (!UnpackBits(r.here(), n, plane[c].data() + row_bytes * y, row_bytes))
+                    return Bad("damaged PackBits data in row " + std::to_string(y + 1) +
+                               " of channel " + std::to_string(c + 1));
                 r.Skip(n);
             }
         }
-    } else {
-        return false;
     }
 
     auto sample = [&](uint64_t c, uint64_t y, uint64_t x) -> unsigned {

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <string>
 
+#include "imaging/codecs.h"
 #include "plugins/plugin_results.h"
 #include "plugins/source_reader.h"
 
@@ -11,6 +13,13 @@ namespace {
 
 using namespace tess::plugins;
 using tess::plugins::SourceRead;
+
+// Why the last conversion failed, in the image library's words; empty after one
+// that succeeded or failed without a reason.
+std::string& Reason() {
+    static std::string reason;
+    return reason;
+}
 
 // A destination the system refused to write leaves the system's error number in
 // errno for the caller, which names the file and says why (0: no such refusal).
@@ -20,6 +29,7 @@ int WriteFailed(const tess::imaging::TiffFileWriter& writer) {
 }
 
 int Convert(const char* source, const char* destination) {
+    tess::imaging::detail::ClearFailure();
     tess::imaging::TiffFileWriter writer;
     if (!writer.Open(destination)) return WriteFailed(writer);
     bool write_failed = false;
@@ -40,6 +50,7 @@ int Convert(const char* source, const char* destination) {
         case SourceRead::kFailed:
             break;
     }
+    Reason() = tess::imaging::LastImageFailure();
     return kPluginUnreadable;
 }
 
@@ -52,8 +63,15 @@ extern "C" __attribute__((visibility("default"))) int kestrune5(int count, char*
         return kPluginBadArguments;
     }
     try {
+        Reason().clear();
         return Convert(arguments[2], arguments[3]);
     } catch (const std::exception&) {
         return kPluginFailed;  // nothing may leave a C entry point thrown
     }
+}
+
+// The reason for the last call's negative answer ("" when it has none), valid
+// until the next call.
+extern "C" __attribute__((visibility("default"))) const char* kestrune5_reason() {
+    return Reason().c_str();
 }

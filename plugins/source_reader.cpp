@@ -26,7 +26,10 @@ SourceRead Done(bool ok) {
 
 SourceRead ForEachFrame(const std::string& path, const std::function<bool(Image&)>& page) {
     std::optional<std::string> data = platform::ReadWholeFile(path);
-    if (!data) return SourceRead::kFailed;
+    if (!data) {
+        imaging::detail::Failed(platform::FileReadFailure(path));
+        return SourceRead::kFailed;
+    }
     if (IsTiff(*data)) {
         // One decoded page at a time, walking the directories once.
         imaging::TiffPageReader reader;

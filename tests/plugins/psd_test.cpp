@@ -217,26 +217,42 @@ TEST(PsdHostile, DamagedFilesFail) {
     // PackBits rows whose counts run past the data, and runs that overflow the row.
     std::string overlong = PsdHead(4, 1, 1, 8, 1, 1) + Be16(2) + "\x7F\x01";
     std::string overflow = PsdHead(4, 1, 1, 8, 1, 1) + Be16(2) + "\x80\x01";
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"truncated", good.substr(0, good.size() / 2)},
-        {"header only", good.substr(0, 26)},
-        {"huge", PsdHead(300000, 300000, 3, 8, 3, 0) + std::string(64, '\0')},
-        {"run past the data", overlong},
-        {"run past the row", overflow},
-        {"no channels", PsdHead(4, 4, 0, 8, 3, 0)},
-        {"32-bit", PsdHead(4, 4, 3, 32, 3, 0) + std::string(4 * 4 * 12, '\0')},
-        {"Lab", PsdHead(4, 4, 3, 8, 9, 0) + std::string(48, '\0')},
-        {"zip", PsdHead(4, 4, 3, 8, 3, 2) + std::string(48, '\0')},
-        {"garbage", "8BPS" + std::string(200, '\xFF')},
+    // Each says what is wrong, and the plug-in hands that on.
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() / 2), "PSD: the file ends early"},
+        {"header only", good.substr(0, 26), "PSD: the file ends early"},
+        {"huge", PsdHead(300000, 300000, 3, 8, 3, 0) + std::string(64, '\0'),
+         "PSD: image size out of range: 300000 x 300000 pixels, more than the"},
+        {"run past the data", overlong, "PSD: damaged PackBits data in row 1 of channel 1"},
+        {"run past the row", overflow, "PSD: damaged PackBits data in row 1 of channel 1"},
+        {"no channels", PsdHead(4, 4, 0, 8, 3, 0),
+         "PSD: damaged header: its RGB image has 0 channels"},
+        {"32-bit", PsdHead(4, 4, 3, 32, 3, 0) + std::string(4 * 4 * 12, '\0'),
+         "PSD: RGB images of 32 bits a sample are not read"},
+        {"Lab", PsdHead(4, 4, 3, 8, 9, 0) + std::string(48, '\0'),
+         "PSD: Lab images of 8 bits a sample are not read"},
+        {"zip", PsdHead(4, 4, 3, 8, 3, 2) + std::string(48, '\0'),
+         "PSD: its composite image is compressed with Zip, which this program does not read"},
+        {"garbage", "8BPS" + std::string(200, '\xFF'),
+         "PSD: damaged header: version 65535, not 1 or 2"},
     };
     tess::api::SetPluginFolder(TESSALINE_BIN_DIR);
     ASSERT_EQ(ConvLoadPlugin(), 1);
-    for (const auto& [name, bytes] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Image image;
-        EXPECT_FALSE(tess::imaging::LoadPsdComposite(bytes, &image)) << name;
-        WriteFile(dir / "bad.psd", bytes);
+        EXPECT_FALSE(tess::imaging::LoadPsdComposite(c.bytes, &image));
+        EXPECT_EQ(tess::imaging::LastImageFailure().rfind(c.reason, 0), 0u)
+            << tess::imaging::LastImageFailure();
+        WriteFile(dir / "bad.psd", c.bytes);
         tess::platform::TempFile out("1acp", ".tif");
-        EXPECT_LT(ConvPluginConvertToTiff(dir / "bad.psd", out.path()), 0) << name;
+        std::string reason;
+        EXPECT_LT(ConvPluginConvertToTiff(dir / "bad.psd", out.path(), &reason), 0);
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
     }
     ConvFreePlugin();
     tess::api::SetPluginFolder("");
