@@ -227,8 +227,14 @@ const char* ConvGetLastFailure();
 const char* ConvGetLastFailureFile();
 // the page of the call's file it happened on, from 1 (0 for none in particular);
 int ConvGetLastFailurePage();
-// and what went wrong ("" when nothing did).
+// what went wrong ("" when nothing did);
 const char* ConvGetLastFailureCause();
+// and who is at fault: CONV_FAILURE_OUTPUT when it is a file the call writes (the
+// document's own file, an output of a split or merge, a path an open document
+// already writes), CONV_FAILURE_INPUT otherwise (an image, a temporary file
+// written on its way, nothing in particular).
+enum : int { CONV_FAILURE_INPUT = 0, CONV_FAILURE_OUTPUT = 1 };
+int ConvGetLastFailureKind();
 
 // Stamping: an existing PDF whose pages receive stamps. The stamps are drawn, in the
 // order added, on every page of the stamp range (CONV_STAMP_PAGE_RANGE: first page

@@ -46,7 +46,7 @@ struct ConvPluginTiff {
     int result = 0;
     // Why the plug-in could not read the source, when it answered so (`result`
     // below 0): the answer holds for each of its pages.
-    ConvFailure failure;
+    common::Failure failure;
 };
 
 inline constexpr size_t kFontNameMax = 63;
@@ -148,9 +148,19 @@ bool ConvIsPathFree(const std::string& canonical);
 // `canonical`): a path is named, no open document writes it and a handle is
 // free. Otherwise the reason is recorded.
 bool ConvPathCanOpen(const char* path, const std::string& canonical);
+// The engine's last report on `pdf` by its parts: the file it names and its cause
+// (`fallback` when it gave none), of kind kOutput when that file is the
+// document's own: `own`, or where that is null the one PdfGetFileName gives
+// (none once the document is finished).
+common::Failure ConvEngineFailure(PdfDocument* pdf, const char* fallback,
+                                  const char* own = nullptr);
 // Records the engine's reason for the failure of an operation on `pdf` (or
-// `fallback` when it gave none) and answers `result`.
+// `fallback` when it gave none) and answers `result`. The document's own file,
+// which the operation is about, is not named; another file the engine names is.
 int ConvEngineRefused(PdfDocument* pdf, const char* fallback, int result = 0);
+// Finishes and ends `pdf`: 1 when its file was written whole, else 0 with the
+// engine's reason recorded as ConvEngineRefused records it.
+int ConvEndDocument(PdfDocument* pdf);
 // A new engine document that `attach` gives its file (answering 1); null, with the
 // reason recorded (the engine's, else `fallback`) and the document deleted, when
 // it cannot. `*answer`, when asked for, gets what `attach` answered; it stays

@@ -1,6 +1,7 @@
 // Creating, opening and closing documents; document information; page begin/end.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "api/conv.h"
 #include "api/conv_document.h"
@@ -65,24 +66,39 @@ int OpenDocumentHandle(const char* path, int (*open)(PdfDocument*, const char*),
     return ConvAdoptDocument(pdf, type, std::move(canonical));
 }
 
-// Ends the engine document; 1 when its file was written whole, else 0 with the
-// engine's reason kept as the last failure.
-int EndDocument(PdfDocument* pdf) {
-    // Finished first, so that the reason can be read before the record goes.
-    if (PdfFinishDocument(pdf) == 1) {
-        PdfEndDocument(pdf);
-        return 1;
-    }
-    ConvEngineRefused(pdf, "cannot write");
-    PdfEndDocument(pdf);
-    return 0;
+// Records the engine's last report on `pdf` as the failure of an operation on
+// the document, whose own file is `own`: that file is the one the operation is
+// about, told by the kind alone.
+void RecordRefusal(PdfDocument* pdf, const char* fallback, const char* own = nullptr) {
+    tess::common::Failure why = ConvEngineFailure(pdf, fallback, own);
+    if (why.output()) why.file.clear();
+    ConvRecordFailure(std::move(why));
 }
 
 }  // namespace
 
+tess::common::Failure tess::api::ConvEngineFailure(PdfDocument* pdf, const char* fallback,
+                                                   const char* own) {
+    tess::common::Failure why{.file = PdfGetErrorFile(pdf), .cause = PdfGetErrorCause(pdf)};
+    if (why.cause.empty()) why.cause = fallback;
+    if (!why.file.empty() && why.file == (own ? own : PdfGetFileName(pdf)))
+        why.kind = tess::common::FailureKind::kOutput;
+    return why;
+}
+
 int tess::api::ConvEngineRefused(PdfDocument* pdf, const char* fallback, int result) {
-    const char* why = PdfGetErrorMessage(pdf);
-    return ConvRefused(*why ? why : fallback, result);
+    RecordRefusal(pdf, fallback);
+    return result;
+}
+
+int tess::api::ConvEndDocument(PdfDocument* pdf) {
+    // The file's name is let go by the finish; the reason is read before the
+    // record goes.
+    const std::string own = PdfGetFileName(pdf);
+    const int written = PdfFinishDocument(pdf) == 1 ? 1 : 0;
+    if (!written) RecordRefusal(pdf, "cannot write", own.c_str());
+    PdfEndDocument(pdf);
+    return written;
 }
 
 PdfDocument* tess::api::ConvAttachedDocument(const std::function<int(PdfDocument*)>& attach,
@@ -161,7 +177,7 @@ int ConvCloseDocument(int handle) try {
         PdfDeleteDocument(owned->pdf.release());
         return 0;
     }
-    return EndDocument(owned->pdf.release()) == 1 && stamped ? 1 : 0;
+    return ConvEndDocument(owned->pdf.release()) == 1 && stamped ? 1 : 0;
 } catch (...) {
     return ConvThrown(0);
 }

@@ -4,30 +4,24 @@
 // reason is kept as the API's last failure.
 #include <string>
 
+#include "common/failure.h"
+
 namespace tess::api {
 
 // Why the last operation failed, where the API knows it: a reason from the engine,
-// the image library or the plug-in, or what was thrown.
-struct ConvFailure {
-    // The file the cause is about when it is not the file the call was given: a
-    // temporary file written on the way, the document's own file when writing it
-    // failed while an image was added, an output of a split. Empty otherwise.
-    std::string file;
-    // The page of the call's file it happened on, from 1; 0 for none in particular.
-    int page = 0;
-    // What went wrong, in a few words ("damaged LZW data (libtiff: ...)").
-    std::string cause;
-};
-
-// The last failure; program-wide, like the handle table; empty when nothing
+// the image library or the plug-in, or what was thrown. Its file is the one the
+// cause is about when that is not the file the call was given (a temporary file
+// written on the way, the document's own file when writing it failed while an
+// image was added, an output of a split); its kind is kOutput when a file the
+// API writes is at fault. Program-wide, like the handle table; empty when nothing
 // failed yet.
-const ConvFailure& ConvLastFailureRecord();
+const common::Failure& ConvLastFailureRecord();
 // The last failure in one line, as ConvGetLastFailure gives it: "file: page N:
 // cause", each part only when known.
 std::string ConvLastFailure();
 // Records a failure, or one known by its cause alone (nothing is thrown, even
 // without memory). An empty cause clears the last failure.
-void ConvRecordFailure(ConvFailure failure) noexcept;
+void ConvRecordFailure(common::Failure failure) noexcept;
 void ConvRecordFailure(const char* cause) noexcept;
 // Records `cause` and answers `result`: a refusal in one statement.
 inline int ConvRefused(const char* cause, int result = 0) noexcept {

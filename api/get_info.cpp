@@ -76,7 +76,7 @@ int FileQuery(int code, intptr_t out1, intptr_t out2, const char* s, const char*
             // The pages that can be read are counted; a file whose pages go on past
             // them is not whole, which the last failure tells its caller.
             if (ok && facts.cut_short.page > 0)
-                ConvRecordFailure(ConvFailure{{}, facts.cut_short.page, facts.cut_short.cause});
+                ConvRecordFailure({.page = facts.cut_short.page, .cause = facts.cut_short.cause});
             return facts.pages;
         }
         if (!ok) {

@@ -8,7 +8,7 @@
 #include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
-#include "common/failure_text.h"
+#include "common/failure.h"
 #include "platform/entry_guard.h"
 #include "platform/same_file.h"
 
@@ -77,7 +77,11 @@ bool ConvIsPathFree(const std::string& canonical) {
 
 bool ConvPathCanOpen(const char* path, const std::string& canonical) {
     if (!path || !*path) return ConvRefused("no file named");
-    if (!ConvIsPathFree(canonical)) return ConvRefused("already the output of an open document");
+    if (!ConvIsPathFree(canonical)) {
+        ConvRecordFailure({.cause = "already the output of an open document",
+                           .kind = common::FailureKind::kOutput});
+        return false;
+    }
     if (ConvHandleTableFull()) return ConvRefused("too many documents open at once");
     return true;
 }
@@ -96,8 +100,8 @@ namespace tess::api {
 
 namespace {
 
-ConvFailure& LastFailure() {
-    static ConvFailure failure;
+common::Failure& LastFailure() {
+    static common::Failure failure;
     return failure;
 }
 
@@ -109,23 +113,22 @@ std::string& LastFailureText() {
 
 }  // namespace
 
-const ConvFailure& ConvLastFailureRecord() {
+const common::Failure& ConvLastFailureRecord() {
     return LastFailure();
 }
 
 std::string ConvLastFailure() {
-    const ConvFailure& f = LastFailure();
-    return tess::common::FailureLine(f.file, f.page, f.cause);
+    return common::FailureLine(LastFailure());
 }
 
-void ConvRecordFailure(ConvFailure failure) noexcept {
+void ConvRecordFailure(common::Failure failure) noexcept {
     if (failure.cause.empty()) failure = {};
     LastFailure() = std::move(failure);
 }
 
 void ConvRecordFailure(const char* cause) noexcept {
     try {
-        ConvRecordFailure(ConvFailure{{}, 0, cause ? cause : ""});
+        ConvRecordFailure(common::Failure{.cause = cause ? cause : ""});
     } catch (const std::bad_alloc&) {
         LastFailure() = {};
     }
@@ -152,6 +155,10 @@ int ConvGetLastFailurePage() {
 
 const char* ConvGetLastFailureCause() {
     return tess::api::ConvLastFailureRecord().cause.c_str();
+}
+
+int ConvGetLastFailureKind() {
+    return tess::api::ConvLastFailureRecord().output() ? CONV_FAILURE_OUTPUT : CONV_FAILURE_INPUT;
 }
 
 void ConvThrown() noexcept {

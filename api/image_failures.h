@@ -15,10 +15,8 @@ void ConvRecordTempFileFailure(const tess::platform::TempFile& temp);
 // system refused names the temporary file, anything else is the cause alone.
 void ConvRecordSaveFailure(const tess::platform::TempFile& temp);
 // The engine's reason for refusing an image that `doc` was to draw: a failed
-// write of the document's own file names that file, anything else is the cause.
+// write of the document's own file names that file (of kind kOutput: every later
+// page fails the same way, whatever its image), anything else is the cause.
 void ConvRecordEngineFailure(ConvDocument& doc);
-// Whether the last failure is a write of `doc`'s own file that failed: every
-// later page fails the same way, whatever its image.
-bool ConvOutputFailed(ConvDocument& doc);
 
 }  // namespace tess::api

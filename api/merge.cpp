@@ -66,7 +66,8 @@ int Merge(ConvDocument& doc, const MergeLog& log) {
     bool refused = false;
     for (const ConvMergeInput& input : copy.inputs) {
         if (tess::platform::SameFile(input.path, target)) {
-            if (!refused) ConvRecordFailure(ConvFailure{input.path, 0, "the merge's own output"});
+            if (!refused)
+                ConvRecordFailure({.file = input.path, .cause = "the merge's own output"});
         } else if (!ConvPageListRunsBackwards(input.pageList)) {
             continue;
         }
@@ -80,7 +81,8 @@ int Merge(ConvDocument& doc, const MergeLog& log) {
     PdfDocument* output = doc.pdf.release();
     if (file.temp_path().empty()) {
         PdfDeleteDocument(output);
-        ConvRecordFailure(ConvFailure{target, 0, file.create_failure()});
+        ConvRecordFailure(
+            {.file = target, .cause = file.create_failure(), .kind = common::FailureKind::kOutput});
         return 0;
     }
     if (PdfAttachOutputFile(output, file.temp_path().c_str()) != 1) {
@@ -104,16 +106,11 @@ int Merge(ConvDocument& doc, const MergeLog& log) {
         PdfDeleteDocument(output);
         return ConvRefused("no page could be merged");
     }
-    // Finished first, so that the reason can be read before the record goes.
-    if (PdfFinishDocument(output) != 1) {
-        ConvEngineRefused(output, "cannot write");
-        PdfEndDocument(output);
-        return 0;
-    }
-    PdfEndDocument(output);
+    if (!ConvEndDocument(output)) return 0;
     if (file.Commit()) return 1;
-    ConvRecordFailure(
-        ConvFailure{target, 0, std::string("cannot put it in place: ") + std::strerror(errno)});
+    ConvRecordFailure({.file = target,
+                       .cause = std::string("cannot put it in place: ") + std::strerror(errno),
+                       .kind = common::FailureKind::kOutput});
     return 0;
 }
 

@@ -80,10 +80,10 @@ int ConvPluginTiffOf(int handle, ConvDocument& doc, const std::string& source, s
         // The converted file was to go into the private temporary folder: a full
         // disk there is no fault of the source's.
         const std::string& path = made->tiff.path();
-        ConvRecordFailure(ConvFailure{
-            path.substr(0, path.rfind('/')), 0,
-            refused != 0 ? std::string("cannot write: ") + std::strerror(refused)
-                         : "the conversion plug-in could not write its converted pages"});
+        ConvRecordFailure(
+            {.file = path.substr(0, path.rfind('/')),
+             .cause = refused != 0 ? std::string("cannot write: ") + std::strerror(refused)
+                                   : "the conversion plug-in could not write its converted pages"});
         return made->result;
     }
     if (made->result < 0) {

@@ -75,10 +75,10 @@ void Progress(const ConvCopySettings& copy, int done, int total) {
 // false, with the reason in `*failure`, when it could not be written. `*done`
 // counts the pages copied over the whole split.
 bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitOutput& out,
-                 int* done, int total, ConvOutputBatch& batch, ConvFailure* failure) {
+                 int* done, int total, ConvOutputBatch& batch, common::Failure* failure) {
     auto file = std::make_unique<ConvOutputFile>(out.path);
     auto fail = [&](const std::string& why) {
-        *failure = {out.path, 0, why};
+        *failure = {.file = out.path, .cause = why, .kind = common::FailureKind::kOutput};
         return false;
     };
     if (file->temp_path().empty()) return fail(file->create_failure());
@@ -97,9 +97,9 @@ bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitO
     PdfEndPageCopy(output);
     // Finished first, so that the reason can be read before the record goes.
     ok = ok && PdfFinishDocument(output) == 1;
-    const std::string why = ok ? std::string() : PdfGetErrorMessage(output);
+    const std::string why = ok ? std::string() : ConvEngineFailure(output, "cannot write it").cause;
     PdfDeleteDocument(output);
-    if (!ok) return fail(why.empty() ? "cannot write it" : why);
+    if (!ok) return fail(why);
     if (batch.Add(std::move(file))) return true;
     *failure = batch.failure();
     return false;
@@ -123,11 +123,15 @@ int Split(ConvDocument& doc) {
     const bool pathsInUse = ConvAnyPathInUse();
     for (const SplitOutput& out : outputs) {
         if (tess::platform::SameFile(out.path, copy.path)) {
-            ConvRecordFailure(ConvFailure{out.path, 0, "the file being split"});
+            ConvRecordFailure({.file = out.path,
+                               .cause = "the file being split",
+                               .kind = common::FailureKind::kOutput});
             return 0;
         }
         if (pathsInUse && !ConvIsPathFree(ConvCanonicalPath(out.path))) {
-            ConvRecordFailure(ConvFailure{out.path, 0, "already the output of an open document"});
+            ConvRecordFailure({.file = out.path,
+                               .cause = "already the output of an open document",
+                               .kind = common::FailureKind::kOutput});
             return 0;
         }
     }
@@ -137,7 +141,7 @@ int Split(ConvDocument& doc) {
     // Outputs are named a batch at a time; those complete before a failure or a
     // cancel are named all the same.
     ConvOutputBatch batch;
-    ConvFailure failure;
+    common::Failure failure;
     for (const SplitOutput& out : outputs) {
         if (ConvCancelled(copy)) break;
         if (!WriteOutput(source, copy, out, &done, total, batch, &failure)) break;

@@ -82,7 +82,9 @@ bool ConvOutputBatch::NameFlushed() {
     bool ok = true;
     auto fail = [&](const std::string& subject, const char* what) {
         if (ok && failure_.cause.empty())
-            failure_ = {subject, 0, std::string(what) + ": " + std::strerror(errno)};
+            failure_ = {.file = subject,
+                        .cause = std::string(what) + ": " + std::strerror(errno),
+                        .kind = common::FailureKind::kOutput};
         ok = false;
     };
     using FolderFlush = tess::platform::NewOutputFile::FolderFlush;

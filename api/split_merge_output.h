@@ -62,7 +62,7 @@ class ConvOutputBatch {
     // be flushed or named: the others are named all the same, and failure() says
     // which and why (the output and "cannot flush it: Input/output error").
     bool Commit();
-    const ConvFailure& failure() const { return failure_; }
+    const common::Failure& failure() const { return failure_; }
 
   private:
     using Outputs = std::vector<std::unique_ptr<ConvOutputFile>>;
@@ -76,7 +76,7 @@ class ConvOutputBatch {
     Outputs held_;
     Outputs flushing_;
     std::thread flusher_;  // flushing `flushing_` meanwhile
-    ConvFailure failure_;
+    common::Failure failure_;
 };
 
 }  // namespace tess::api

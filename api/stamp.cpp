@@ -93,8 +93,9 @@ int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, i
     // A file that is no image the stamps can show would be missing from every page.
     if (ConvStampImageKind(path) == 0) {
         const std::string unreadable = tess::platform::FileReadFailure(path);
-        ConvRecordFailure(ConvFailure{
-            path, 0, unreadable.empty() ? "not a TIFF, JPEG, GIF or PNG file" : unreadable});
+        ConvRecordFailure(
+            {.file = path,
+             .cause = unreadable.empty() ? "not a TIFF, JPEG, GIF or PNG file" : unreadable});
         return 0;
     }
     ConvStampItem item;

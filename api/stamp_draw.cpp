@@ -371,19 +371,13 @@ bool DrawText(ConvDocument& doc, const ConvStampItem& item, const ShownPage& pag
 }
 
 // Why a stamp was not drawn on page `p`.
-ConvFailure NoRoom(int p, ConvStampKind kind, const ShownPage& page) {
+common::Failure NoRoom(int p, ConvStampKind kind, const ShownPage& page) {
     const char* names[] = {"image", "text", "line"};
     char text[160];
     std::snprintf(text, sizeof text,
                   "no room for the %s stamp on the visible page (%g x %g points)",
                   names[static_cast<int>(kind) - 1], page.width, page.height);
-    return {{}, p, text};
-}
-
-// The engine's reason for the failure just met on `pdf`, or `fallback`.
-std::string EngineCause(PdfDocument* pdf, const char* fallback) {
-    const char* why = PdfGetErrorCause(pdf);
-    return *why ? why : fallback;
+    return {.page = p, .cause = text};
 }
 
 ConvStampContext Context(ConvDocument& doc, int pageCount) {
@@ -422,8 +416,8 @@ bool ConvDrawStamps(ConvDocument& doc, bool* drawn) {
     const int count = PdfExistingPageCount(pdf);
     *drawn = false;
     // The first reason met is the one kept.
-    ConvFailure failure;
-    auto fail = [&](ConvFailure why) {
+    common::Failure failure;
+    auto fail = [&](common::Failure why) {
         if (failure.cause.empty()) failure = std::move(why);
     };
     // An image that cannot be read or drawn is missing from every page: the
@@ -436,17 +430,17 @@ bool ConvDrawStamps(ConvDocument& doc, bool* drawn) {
         images[i] = OpenStampImage(pdf, doc.stamps[i].text);
         std::string unusable = images[i].index >= 0
                                    ? UnusableImage(pdf, images[i])
-                                   : EngineCause(pdf, "cannot be read as an image");
+                                   : ConvEngineFailure(pdf, "cannot be read as an image").cause;
         usable[i] = unusable.empty();
         if (usable[i]) continue;
         ok = false;
-        fail({doc.stamps[i].text, 0, std::move(unusable)});
+        fail({.file = doc.stamps[i].text, .cause = std::move(unusable)});
     }
     ConvStampContext context = Context(doc, count);
     for (int p : ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count)) {
         if (PdfBeginImportedPage(pdf, p - 1) != 1) {
             ok = false;
-            fail({{}, p, EngineCause(pdf, "the page cannot be drawn on")});
+            fail({.page = p, .cause = ConvEngineFailure(pdf, "the page cannot be drawn on").cause});
             continue;
         }
         ShownPage page;
@@ -477,7 +471,8 @@ bool ConvDrawStamps(ConvDocument& doc, bool* drawn) {
         }
         if (PdfEndImportedPage(pdf, p - 1) != 1) {
             ok = false;
-            fail({{}, p, EngineCause(pdf, "the page could not be written again")});
+            fail({.page = p,
+                  .cause = ConvEngineFailure(pdf, "the page could not be written again").cause});
         }
     }
     for (const StampImage& image : images)

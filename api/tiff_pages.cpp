@@ -177,7 +177,7 @@ int ReencodePage(ConvDocument& doc, const std::string& path, int page,
 // a reason about another file (a temporary file, the document's own) stays that
 // file's.
 void RecordPageFailure(int page, int count) {
-    ConvFailure why = ConvLastFailureRecord();
+    common::Failure why = ConvLastFailureRecord();
     if (why.cause.empty()) why.cause = "the page could not be placed";
     if (why.file.empty() && count > 1) why.page = page;
     ConvRecordFailure(std::move(why));
@@ -217,7 +217,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
             placed = ConvPlaceImageFile(doc, path, page, head);
             // The engine refused it after all (a damaged page): try the decoder,
             // unless it is the document's file that could not be written.
-            if (placed != 1) placed = ConvOutputFailed(doc) ? 0 : -1;
+            if (placed != 1) placed = ConvLastFailureRecord().output() ? 0 : -1;
         }
         if (placed < 0) {
             if (!temp) temp.emplace(std::to_string(handle) + "abp");
@@ -235,7 +235,7 @@ int ConvAddTiffPages(int handle, ConvDocument& doc, const std::string& path, con
     // Every page of a file cut short was asked for, and not every one is there.
     if (!ranged && result == 1 && cut_short.page > 0) {
         result = 0;
-        ConvRecordFailure(ConvFailure{{}, cut_short.page, cut_short.cause});
+        ConvRecordFailure({.page = cut_short.page, .cause = cut_short.cause});
     }
     return result;
 }

@@ -6,6 +6,8 @@
 #include "cli/document_options.h"
 #include "cli/log.h"
 #include "cli/outputs.h"
+#include "common/failure.h"
+#include "jobs/failure.h"
 #include "jobs/log.h"
 #include "jobs/output_document.h"
 #include "platform/local_time.h"
@@ -18,33 +20,31 @@ namespace {
 // The failure line of an output that was refused, not opened or not written.
 void OutputFailure(const jobs::JobOutputDocument& out, int rule, CliBatchResult& result) {
     if (out.failure().empty()) return;
-    std::string why = out.failure();
-    if (rule == kCliSkip && out.left_as_it_is()) why += " (-# 3)";
-    result.failure_lines.push_back(out.final_path() + ": " + why);
+    common::Failure why = out.failure();
+    if (rule == kCliSkip && out.left_as_it_is()) why.cause += " (-# 3)";
+    result.failure_lines.push_back(common::FailureLine(why));
 }
 
 // The failure line of an input that was not converted whole for a reason of its
 // own: the file it names is the input, or the temporary file that could not be
 // written. Where the output itself could not be written, the output's own line
 // tells it.
-void InputFailure(const CliInput& input, const CliInputOutcome& outcome,
-                  const jobs::JobOutputDocument& out, CliBatchResult& result) {
-    const jobs::JobFailure& f = outcome.failure;
-    if (outcome.completed() || f.empty() || jobs::JobIsOutputFailure(f, out)) return;
-    const std::string text = jobs::JobFailureText(f);
-    result.failure_lines.push_back(f.file.empty() ? input.path + ": " + text : text);
+void InputFailure(const CliInput& input, const CliInputOutcome& outcome, CliBatchResult& result) {
+    const common::Failure& f = outcome.failure;
+    if (outcome.completed() || f.empty() || f.output()) return;
+    result.failure_lines.push_back(
+        common::FailureLine(f.file.empty() ? jobs::JobInputFailure(input.path, f) : f));
 }
 
 // The line of an image watermark left out of pages, once a run: it does not make
 // an input fail.
 void WatermarkFailure(const CliOptions& options, const CliInputOutcome& outcome,
                       CliBatchResult& result) {
-    const jobs::JobFailure& f = outcome.watermark;
+    const common::Failure& f = outcome.watermark;
     if (result.watermark_told || f.empty()) return;
     result.watermark_told = true;
-    const std::string text = jobs::JobFailureText(f);
-    result.failure_lines.push_back(
-        jobs::JobWatermarkNotice(platform::MakeAbsolute(options.image_watermark), f));
+    result.failure_lines.push_back(common::FailureLine(
+        jobs::JobWatermarkNotice(platform::MakeAbsolute(options.image_watermark), f)));
 }
 
 // The line of a PDF appended to while the command line asks for password
@@ -53,7 +53,7 @@ void WatermarkFailure(const CliOptions& options, const CliInputOutcome& outcome,
 void SecurityNotApplied(const CliOptions& options, const jobs::JobOutputDocument& out,
                         const std::string& written, CliBatchResult& result) {
     if (written.empty() || !out.appended() || !CliSecurityAsked(options)) return;
-    result.failure_lines.push_back(jobs::JobSecurityNotAppliedNotice(written));
+    result.failure_lines.push_back(common::FailureLine(jobs::JobSecurityNotAppliedNotice(written)));
 }
 
 // Closes `out` and counts what it left: the path written, or empty. `kept` is
@@ -122,7 +122,7 @@ void RunOnePdf(CliOptions& options, const std::vector<CliInput>& inputs,
     std::string written = FinishOutput(out, result, records);
     lost = any_placed && written.empty();
     for (size_t i = 0; i < inputs.size(); ++i) {
-        InputFailure(inputs[i], outcomes[i], out, result);
+        InputFailure(inputs[i], outcomes[i], result);
         WatermarkFailure(options, outcomes[i], result);
         if (!outcomes[i].completed() || lost) ++result.failures;
     }
@@ -167,7 +167,7 @@ void RunOnePdfEach(CliOptions& options, int mode, const std::vector<CliInput>& i
             std::string written = FinishOutput(out, result, records);
             if (!written.empty()) outputs.Add(written);
             completed = completed && !written.empty();
-            InputFailure(input, outcome, out, result);
+            InputFailure(input, outcome, result);
             WatermarkFailure(options, outcome, result);
             SecurityNotApplied(options, out, written, result);
         }

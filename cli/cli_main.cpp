@@ -14,6 +14,7 @@
 #include "cli/log.h"
 #include "cli/options.h"
 #include "common/edition.h"
+#include "common/failure.h"
 #include "jobs/log.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
@@ -79,12 +80,13 @@ int CliRun(const std::vector<std::string>& args, const CliBackendFactory& make_b
 
     // Folders are expanded only now, so -% counts wherever it stands.
     std::vector<CliInput> inputs;
-    std::vector<std::string> refused;
+    std::vector<common::Failure> refused;
     std::string_view extensions = common::EditionExtensions(common::EditionKey());
     for (const auto& value : options.input_values)
         CliExpandInput(value, options.include_subfolders, extensions, inputs, &refused);
     // Each named input that is left out, with its reason.
-    for (const auto& line : refused) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const common::Failure& why : refused)
+        std::fprintf(stderr, "%s\n", common::FailureLine(why).c_str());
     std::fflush(stderr);
     if (inputs.empty()) {
         // -? alone asked for the help only.

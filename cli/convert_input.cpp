@@ -6,6 +6,7 @@
 #include "cli/page_layout.h"
 #include "jobs/api_backend.h"
 #include "jobs/decorations.h"
+#include "jobs/failure.h"
 #include "jobs/input_identity.h"
 
 namespace tess::cli {
@@ -14,8 +15,8 @@ namespace {
 
 // Why page `j` (from 0) of `pages`, of pw x ph pixels, got no box: its size could
 // not be read, the margins leave no room for it, or it is too thin for the page.
-jobs::JobFailure PageFailure(int j, int pages, CliNoBox refusal, int pw, int ph) {
-    jobs::JobFailure why{{}, 0, "no room for the image inside the margins"};
+common::Failure PageFailure(int j, int pages, CliNoBox refusal, int pw, int ph) {
+    common::Failure why{.cause = "no room for the image inside the margins"};
     if (pw < 1 || ph < 1 || refusal == CliNoBox::kNoSize) {
         why = jobs::JobPixelSizeFailure(j + 1, pages);
     } else if (refusal == CliNoBox::kTooThin) {
@@ -37,7 +38,7 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
     if (pages < 1) {
         // Not counted (Photoshop files and the formats only the plug-in reads): the
         // Conversion API still gets one try, and its pages take their own size.
-        const jobs::JobFailure count_why = jobs::JobLastApiFailure();
+        const common::Failure count_why = jobs::JobLastApiFailure();
         outcome.pages = 1;
         if (!out.Open()) return outcome;
         const int placed = jobs::JobAddUncountedImage(
@@ -57,7 +58,7 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
     }
     outcome.pages = pages;
     // Read at once: the count tells here why the file is not whole.
-    const jobs::JobFailure cut_short = jobs::JobLastApiFailure();
+    const common::Failure cut_short = jobs::JobLastApiFailure();
 
     int watermark_w = 0, watermark_h = 0;
     CliImageWatermarkSize(options, watermark_w, watermark_h, &outcome.watermark);
@@ -112,7 +113,7 @@ CliInputOutcome CliConvertInput(jobs::JobOutputDocument& out, const CliInput& in
             page_counter = counter_before;
         }
         outcome.placed = 0;
-        outcome.failure = {{}, 0, jobs::kJobInputChanged};
+        outcome.failure = {.cause = jobs::kJobInputChanged};
     }
     return outcome;
 }

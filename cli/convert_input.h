@@ -6,7 +6,7 @@
 
 #include "cli/inputs.h"
 #include "cli/options.h"
-#include "jobs/failure.h"
+#include "common/failure.h"
 #include "jobs/output_document.h"
 
 namespace tess::cli {
@@ -17,10 +17,10 @@ struct CliInputOutcome {
     // Why the input is not complete (the first reason met), such as page 3 and
     // "page larger than its stored data"; empty when it is, or when only its
     // output failed.
-    jobs::JobFailure failure = {};
+    common::Failure failure = {};
     // Why the image watermark (-W) is missing from a page of this input (the first
     // reason met); it does not make the input incomplete.
-    jobs::JobFailure watermark = {};
+    common::Failure watermark = {};
     // The file goes on past the pages counted, but those cannot be reached (a
     // TIFF cut short inside a page directory, or linking past its end or back).
     bool cut_short = false;

@@ -6,6 +6,7 @@
 #include "cli/decorations.h"
 #include "jobs/api_backend.h"
 #include "jobs/decorations.h"
+#include "jobs/failure.h"
 #include "jobs/page_marks.h"
 #include "platform/files.h"
 
@@ -22,8 +23,8 @@ bool AddTextWatermark(int handle, const CliOptions& o, int page_w, int page_h) {
 }
 
 // Draws the image watermark; why it is missing, or nothing.
-jobs::JobFailure AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w,
-                                   int h) {
+common::Failure AddImageWatermark(int handle, const CliOptions& o, int page_w, int page_h, int w,
+                                  int h) {
     if (w < 1 || h < 1) return {};
     const jobs::JobPoint at =
         jobs::JobWatermarkPlace(o.image_watermark_position, page_w, page_h, w, h);
@@ -32,7 +33,7 @@ jobs::JobFailure AddImageWatermark(int handle, const CliOptions& o, int page_w, 
 
 }  // namespace
 
-bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h, jobs::JobFailure* why) {
+bool CliImageWatermarkSize(const CliOptions& o, int& w, int& h, common::Failure* why) {
     w = h = 0;
     if (why) *why = {};
     if (o.image_watermark.empty()) return false;

@@ -5,7 +5,7 @@
 
 #include "cli/options.h"
 #include "cli/page_layout.h"
-#include "jobs/failure.h"
+#include "common/failure.h"
 
 namespace tess::cli {
 
@@ -13,7 +13,7 @@ namespace tess::cli {
 // else the file's own pixel size. False when there is no image watermark or its
 // file cannot be read; `why`, when given, then says why (empty for none asked).
 bool CliImageWatermarkSize(const CliOptions& options, int& w, int& h,
-                           jobs::JobFailure* why = nullptr);
+                           common::Failure* why = nullptr);
 
 struct CliPage {
     int width = 0, height = 0;  // points
@@ -23,12 +23,12 @@ struct CliPage {
 };
 
 struct CliPageResult {
-    int image = 0;             // ConvAddImageFile's result for the page's image
-    bool decorations = true;   // false when a watermark the user asked for is missing
-    jobs::JobFailure failure;  // why the page is not complete; empty when it is
+    int image = 0;            // ConvAddImageFile's result for the page's image
+    bool decorations = true;  // false when a watermark the user asked for is missing
+    common::Failure failure;  // why the page is not complete; empty when it is
     // Why the image watermark is missing from the page; it does not make the page
     // incomplete.
-    jobs::JobFailure watermark;
+    common::Failure watermark;
     bool complete() const { return image == 1 && decorations; }
 };
 

@@ -40,14 +40,14 @@ void AddAcceptedFiles(const std::string& base, const std::vector<platform::Folde
 }  // namespace
 
 void CliScanFolder(const std::string& folder, const std::string& root, std::string_view extensions,
-                   std::vector<CliInput>& out, std::vector<std::string>* unlisted) {
+                   std::vector<CliInput>& out, std::vector<common::Failure>* unlisted) {
     std::string base = WithSlash(folder);
     AddAcceptedFiles(base, platform::ListFolder(base, unlisted), root, extensions, out);
 }
 
 void CliScanFolderTree(const std::string& folder, const std::string& root,
                        std::string_view extensions, std::vector<CliInput>& out,
-                       std::vector<std::string>* unlisted) {
+                       std::vector<common::Failure>* unlisted) {
     // One listing serves both steps, so a file cannot be seen as both kinds.
     std::string base = WithSlash(folder);
     auto entries = platform::ListFolder(base, unlisted);
@@ -59,11 +59,11 @@ void CliScanFolderTree(const std::string& folder, const std::string& root,
 }
 
 void CliExpandInput(const std::string& value, bool include_subfolders, std::string_view extensions,
-                    std::vector<CliInput>& out, std::vector<std::string>* refused) {
+                    std::vector<CliInput>& out, std::vector<common::Failure>* refused) {
     std::string path = platform::MakeAbsolute(value);
     if (path.empty()) return;
     auto refuse = [&](const std::string& why) {
-        if (refused) refused->push_back(path + ": " + why);
+        if (refused) refused->push_back({.file = path, .cause = why});
     };
     // The named path itself may be a link: the user chose it explicitly.
     struct stat st {};
@@ -84,7 +84,7 @@ void CliExpandInput(const std::string& value, bool include_subfolders, std::stri
         const size_t before = out.size();
         // Each folder that could not be listed is an input left out, with its
         // reason; whatever it holds stays unknown.
-        std::vector<std::string> unlisted;
+        std::vector<common::Failure> unlisted;
         if (include_subfolders) {
             CliScanFolderTree(root, root, extensions, out, &unlisted);
         } else {

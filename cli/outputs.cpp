@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/failure.h"
 #include "common/lower.h"
 #include "jobs/path_parts.h"
 #include "platform/paths.h"
@@ -28,10 +29,12 @@ bool MakeFolders(const std::string& path, std::string* why) {
     if (platform::CreateParentFolders(path, &blocked)) return true;
     const int error = errno;
     if (why) {
-        *why =
-            blocked + ": " +
-            (error == ENOTDIR ? std::string("exists and is not a folder")
-                              : std::string("cannot create the folder: ") + std::strerror(error));
+        *why = common::FailureLine(
+            {.file = blocked,
+             .cause = error == ENOTDIR
+                          ? std::string("exists and is not a folder")
+                          : std::string("cannot create the folder: ") + std::strerror(error),
+             .kind = common::FailureKind::kOutput});
     }
     return false;
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "common/edition.h"
+#include "common/failure.h"
 #include "gui/existing_output_dialog.h"
 #include "gui/folder_picker.h"
 #include "gui/link_opener.h"
@@ -323,14 +324,15 @@ void CFileListPage::OnAddFolder() {
     SettingsWritePath("openDir", pick.chosen);
     std::string filter = FolderFilterForIndex(pick.filter_index);
     if (pick.chosen.empty()) return;
-    std::vector<std::string> unlisted;
+    std::vector<common::Failure> unlisted;
     AddFiles(
         ScanFolderForImages(pick.chosen, filter, extensions_, pick.include_subfolders, &unlisted));
     // A folder that could not be listed may hold images the list now lacks: it
     // is named with the system's reason, as a job names an image it cannot read.
     if (unlisted.empty() || !prompts_.error) return;
     std::string message;
-    for (const std::string& line : unlisted) message += (message.empty() ? "" : "\n") + line;
+    for (const common::Failure& why : unlisted)
+        message += (message.empty() ? "" : "\n") + common::FailureLine(why);
     prompts_.error(this, FromUtf8(message));
 }
 

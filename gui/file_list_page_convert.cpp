@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 
+#include "common/failure.h"
 #include "gui/file_list_page.h"
 #include "gui/logic/after_conversion.h"
 #include "gui/logic/api_lock.h"
@@ -135,12 +136,12 @@ void CFileListPage::RunJob() {
         ConvApiLock lock;
         const jobs::FileListJobResult result = jobs::JobRunFileList(*job_, events);
         job_message_ = result.message;
-        job_output_failure_ = result.output_failure;
+        job_output_failure_ = common::FailureLine(result.output_failure);
         job_output_written_ = result.final_output_written;
         job_log_notice_ = result.log_notice;
         job_notices_.clear();
-        for (const std::string& notice : result.notices)
-            job_notices_ += (job_notices_.empty() ? "" : "\n") + notice;
+        for (const common::Failure& notice : result.notices)
+            job_notices_ += (job_notices_.empty() ? "" : "\n") + common::FailureLine(notice);
     }
     OnPageThread(this, [this] { JobEnded(); });
 }

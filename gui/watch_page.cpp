@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "common/edition.h"
+#include "common/failure.h"
 #include "gui/existing_output_dialog.h"
 #include "gui/logic/after_conversion.h"
 #include "gui/logic/api_lock.h"
@@ -334,18 +335,15 @@ void CWatchPage::ShowStatus() {
     const QString now = status_now_.empty() ? QString() : "Current: " + FromUtf8(status_now_);
     QString failed, failed_file, tip = now;
     if (!kept_failures_.empty()) {
-        // "FILE: cause"; a failure without a file of its own (a folder that
-        // could not be listed) by its message.
-        auto told = [](const jobs::WatchFailure& f) {
-            QString text =
-                f.file.empty() ? FromUtf8(f.message) : FromUtf8(f.file) + ": " + FromUtf8(f.cause);
-            return text.replace('\n', ' ');
+        // "FILE: cause", in one line.
+        auto told = [](const common::Failure& f) {
+            return FromUtf8(common::FailureLine(f)).replace('\n', ' ');
         };
         const QString count = QString("%1 failed:").arg(kept_failures_.size());
         failed_file = FromUtf8(kept_failures_.front().file);
         failed = count + " " + told(kept_failures_.front());
         tip += (tip.isEmpty() ? "" : "\n") + count;
-        for (const jobs::WatchFailure& f : kept_failures_) tip += "\n" + told(f);
+        for (const common::Failure& f : kept_failures_) tip += "\n" + told(f);
     }
     // Each line gives up its path's leading folders first, so the file's name
     // and what went wrong stay in sight; the whole of it is under the pointer.
@@ -455,12 +453,12 @@ void CWatchPage::RunPass() {
         log_.Record(tag, value);
     };
     hooks.records_final = [this] { log_.Commit(); };
-    hooks.failed = [this, pass](const jobs::WatchFailure& why, bool output) {
+    hooks.failed = [this, pass](const common::Failure& why, const std::string& message) {
         QMetaObject::invokeMethod(
-            this, [this, pass, why, output] { NoteFailure(pass, why, output); },
+            this, [this, pass, why, message] { NoteFailure(pass, why, message); },
             Qt::QueuedConnection);
     };
-    hooks.notice = [this](const jobs::WatchNotice& notice) {
+    hooks.notice = [this](const common::Failure& notice) {
         QMetaObject::invokeMethod(
             this, [this, notice] { NoteNotice(notice); }, Qt::QueuedConnection);
     };
@@ -480,9 +478,9 @@ bool CWatchPage::AskExisting(const std::string& existing, std::string& chosen) {
     return true;
 }
 
-void CWatchPage::NoteFailure(int pass, const jobs::WatchFailure& why, bool output) {
-    std::string& first = output ? first_output_failure_ : first_image_failure_;
-    if (first.empty()) first = why.message;
+void CWatchPage::NoteFailure(int pass, const common::Failure& why, const std::string& message) {
+    std::string& first = why.output() ? first_output_failure_ : first_image_failure_;
+    if (first.empty()) first = message;
     // The source stays, or goes into "_failed" in interval mode, which shows no
     // message box: the status line keeps the pass's failures until another pass
     // fails.
@@ -492,10 +490,11 @@ void CWatchPage::NoteFailure(int pass, const jobs::WatchFailure& why, bool outpu
     ShowStatus();
 }
 
-void CWatchPage::NoteNotice(const jobs::WatchNotice& notice) {
+void CWatchPage::NoteNotice(const common::Failure& notice) {
+    const std::string text = common::FailureLine(notice);
     // Interval mode shows no message box, so it keeps none of them for one.
-    if (!pass_settings_.interval_mode) notices_ += (notices_.empty() ? "" : "\n") + notice.text;
-    SetStatus(notice.text, notice.file);
+    if (!pass_settings_.interval_mode) notices_ += (notices_.empty() ? "" : "\n") + text;
+    SetStatus(text, notice.file);
 }
 
 void CWatchPage::MonitorEnded(bool action_due) {

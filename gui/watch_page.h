@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/failure.h"
 #include "gui/logic/convert_settings.h"
 #include "gui/page.h"
 #include "gui/skin_button.h"
@@ -128,8 +129,8 @@ class CWatchPage : public CPage {
     void MonitorEnded(bool action_due);
     void FinishMonitor(bool action_due);
     bool AskExisting(const std::string& existing, std::string& chosen);
-    void NoteFailure(int pass, const jobs::WatchFailure& why, bool output);
-    void NoteNotice(const jobs::WatchNotice& notice);
+    void NoteFailure(int pass, const common::Failure& why, const std::string& message);
+    void NoteNotice(const common::Failure& notice);
     std::string& OutPath(int mode);
 
     WatchPrompts prompts_;
@@ -156,7 +157,7 @@ class CWatchPage : public CPage {
     // They stay in sight until a later pass fails, or the monitor starts again.
     std::string status_now_;
     std::string status_file_;
-    std::vector<jobs::WatchFailure> kept_failures_;
+    std::vector<common::Failure> kept_failures_;
     int kept_pass_ = 0;
     std::atomic<int> passes_{0};  // counted by the worker
 

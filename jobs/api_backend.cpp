@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "api/conv.h"
+#include "jobs/failure.h"
 
 namespace tess::jobs {
 
@@ -48,8 +49,8 @@ bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph) {
     return true;
 }
 
-JobFailure JobPixelSizeFailure(int page, int pages) {
-    JobFailure why = JobLastApiFailure();
+common::Failure JobPixelSizeFailure(int page, int pages) {
+    common::Failure why = JobLastApiFailure();
     if (why.empty()) why.cause = "its pixel size cannot be read";
     if (pages > 1 && why.file.empty() && why.page == 0) why.page = page;
     return why;
@@ -62,7 +63,8 @@ int JobAddUncountedImage(int handle, const std::string& path,
     return ConvAddImageFile(handle, path.c_str());
 }
 
-JobFailure JobUncountedFailure(int result, const JobFailure& count_why, const JobFailure& try_why) {
+common::Failure JobUncountedFailure(int result, const common::Failure& count_why,
+                                    const common::Failure& try_why) {
     if (result < 0 && !try_why.empty()) return try_why;
     // A write of another file that failed on the way (the temporary folder full,
     // the output) is what stopped the try, whatever the count said of the file.

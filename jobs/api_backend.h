@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "jobs/failure.h"
+#include "common/failure.h"
 #include "jobs/output_document.h"
 
 namespace tess::jobs {
@@ -33,7 +33,7 @@ bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph);
 // Why, read at once after JobFramePixelSize said false: the image reader's own
 // words ("I[01]AT: invalid chunk type"), with the page when the file has
 // `pages` > 1 and the words name none.
-JobFailure JobPixelSizeFailure(int page, int pages);
+common::Failure JobPixelSizeFailure(int page, int pages);
 
 // An image file whose pages cannot be counted (Photoshop files and the formats
 // only the conversion plug-in reads) tried once: with no page open, each of its
@@ -47,6 +47,7 @@ int JobAddUncountedImage(int handle, const std::string& path,
 // temporary folder, the output), the try's own reason names what failed (a format
 // nothing reads, a full disk); otherwise the page count's reason (a damaged
 // TIFF), when it gave one, says more.
-JobFailure JobUncountedFailure(int result, const JobFailure& count_why, const JobFailure& try_why);
+common::Failure JobUncountedFailure(int result, const common::Failure& count_why,
+                                    const common::Failure& try_why);
 
 }  // namespace tess::jobs

@@ -1,32 +1,31 @@
 #include "jobs/failure.h"
 
 #include "api/conv.h"
-#include "common/failure_text.h"
-#include "jobs/output_document.h"
 
 namespace tess::jobs {
 
-JobFailure JobLastApiFailure() {
-    return {ConvGetLastFailureFile(), ConvGetLastFailurePage(), ConvGetLastFailureCause()};
+common::Failure JobLastApiFailure() {
+    return {.file = ConvGetLastFailureFile(),
+            .page = ConvGetLastFailurePage(),
+            .cause = ConvGetLastFailureCause(),
+            .kind = ConvGetLastFailureKind() == CONV_FAILURE_OUTPUT ? common::FailureKind::kOutput
+                                                                    : common::FailureKind::kInput};
 }
 
-bool JobIsOutputFailure(const JobFailure& f, const JobOutputDocument& out) {
-    return !f.file.empty() && out.Writes(f.file);
+common::Failure JobInputFailure(const std::string& path, const common::Failure& why) {
+    if (!why.file.empty()) return {.file = path, .cause = common::FailureLine(why)};
+    return {.file = path, .page = why.page, .cause = why.cause};
 }
 
-std::string JobFailureText(const JobFailure& f, const JobOutputDocument* out) {
-    if (f.empty()) return {};
-    if (out && JobIsOutputFailure(f, *out)) return out->final_path() + ": " + f.cause;
-    return common::FailureLine(f.file, f.page, f.cause);
+common::Failure JobWatermarkNotice(const std::string& watermark, const common::Failure& why) {
+    if (!why.file.empty()) return why;
+    return {.file = watermark, .cause = "image watermark left out: " + common::FailureLine(why)};
 }
 
-std::string JobWatermarkNotice(const std::string& watermark, const JobFailure& f) {
-    const std::string text = JobFailureText(f);
-    return f.file.empty() ? watermark + ": image watermark left out: " + text : text;
-}
-
-std::string JobSecurityNotAppliedNotice(const std::string& written) {
-    return written + ": password security not applied: a file appended to keeps its own security";
+common::Failure JobSecurityNotAppliedNotice(const std::string& written) {
+    return {.file = written,
+            .cause = "password security not applied: a file appended to keeps its own security",
+            .kind = common::FailureKind::kOutput};
 }
 
 }  // namespace tess::jobs

@@ -10,6 +10,7 @@
 #include "api/conv.h"
 #include "jobs/api_backend.h"
 #include "jobs/document_settings.h"
+#include "jobs/failure.h"
 #include "jobs/log.h"
 #include "jobs/output_document.h"
 #include "jobs/page_builder.h"
@@ -150,9 +151,8 @@ class FileListRun {
         GiveStatus(row, kJobStatusStopped, why);
     }
     // Keeps the first output that failed, for the one message of the job.
-    void OutputFailed(const std::string& path, const std::string& why) {
-        if (result_.output_failure.empty() && !why.empty())
-            result_.output_failure = path + ": " + why;
+    void OutputFailed(const common::Failure& why) {
+        if (result_.output_failure.empty()) result_.output_failure = why;
     }
 
     // Opens the output at `path`, or returns false. A name this job has already
@@ -165,7 +165,7 @@ class FileListRun {
     // Ends the open document; true when it was written whole with a page in it,
     // else false with `why` set when the file itself failed. `kept` is told its
     // name as it takes it (see JobOutputDocument::Finish).
-    bool FinishDocument(std::string& why, const JobKept& kept = {});
+    bool FinishDocument(common::Failure& why, const JobKept& kept = {});
     // Ends the open document and gives the rows converted into it their status
     // and their records: "[Output]" with the name of the file they went into,
     // then "[Input]" (unless `inputs_logged`) and "[State]" for each, "Succeed"
@@ -191,7 +191,7 @@ class FileListRun {
         bool stopped;
     };
     std::vector<Pending> pending_;  // rows in the open document
-    std::string open_failure_;      // why the last OpenDocument failed
+    common::Failure open_failure_;  // why the last OpenDocument failed
     JobLog log_;
     std::vector<std::string> untold_;  // records kept and not yet told
     size_t handled_ = 0;
@@ -219,7 +219,7 @@ bool FileListRun::OpenDocument(const std::string& path) {
     }
     if (!doc_->Open()) {
         open_failure_ = doc_->failure();
-        OutputFailed(doc_->final_path(), open_failure_);
+        OutputFailed(open_failure_);
         doc_.reset();
         return false;
     }
@@ -232,7 +232,7 @@ bool FileListRun::OpenDocument(const std::string& path) {
 bool FileListRun::ConvertRow(size_t row, std::string& why, bool& stopped) {
     const std::string& path = job_.rows[row].path;
     const JobFileResult r = builder_.BuildFile(path, *doc_);
-    why = r.reason;
+    why = common::FailureLine(r.reason);
     stopped = r.stopped;
     // The user's own stop is no failure to explain.
     if (!r.complete && !r.stopped && result_.message.empty())
@@ -240,7 +240,7 @@ bool FileListRun::ConvertRow(size_t row, std::string& why, bool& stopped) {
     return r.complete;
 }
 
-bool FileListRun::FinishDocument(std::string& why, const JobKept& kept) {
+bool FileListRun::FinishDocument(common::Failure& why, const JobKept& kept) {
     if (!doc_) return false;
     // A page with empty cells is finished like a full one before the close.
     builder_.FinishPage();
@@ -252,7 +252,7 @@ bool FileListRun::FinishDocument(std::string& why, const JobKept& kept) {
             result_.notices.push_back(JobSecurityNotAppliedNotice(written));
     }
     why = doc_->failure();
-    OutputFailed(doc_->final_path(), why);
+    OutputFailed(why);
     result_.final_output_written = !written.empty();
     doc_.reset();
     return !written.empty();
@@ -273,7 +273,7 @@ void FileListRun::CloseDocument(bool inputs_logged) {
         recorded = true;
     };
     const std::string requested = doc_->path();
-    std::string file_failure;
+    common::Failure file_failure;
     const bool written =
         FinishDocument(file_failure, [&](const std::string& name) { records(name, true); });
     if (!recorded) records(requested, written);  // the document is lost for good
@@ -282,7 +282,7 @@ void FileListRun::CloseDocument(bool inputs_logged) {
         if (p.stopped)
             RowStopped(p.row, p.why);
         else
-            SetStatus(p.row, p.ok && written, p.ok ? file_failure : p.why);
+            SetStatus(p.row, p.ok && written, p.ok ? file_failure.cause : p.why);
     }
     pending_.clear();
 }
@@ -293,7 +293,7 @@ void FileListRun::RunOnePdf() {
         Log("[Output]", job_.out_path0);
         Log("[State]", "Create Failed");
         // Nothing was converted: every row failed.
-        for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false, open_failure_);
+        for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false, open_failure_.cause);
         return;
     }
     for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
@@ -336,7 +336,7 @@ void FileListRun::RunPerImage() {
             Log("[Output]", output);
             Log("[State]", kJobStatusFailed);
             log_.Commit();  // no document of this row was made
-            SetStatus(i, false, open_failure_);
+            SetStatus(i, false, open_failure_.cause);
         }
         Handled();
     }
@@ -379,7 +379,7 @@ void FileListRun::RunPerFolder() {
             const bool ok = ConvertRow(i, why, stopped);
             pending_.push_back({i, ok, why, stopped});
         } else {
-            SetStatus(i, false, open_failure_);
+            SetStatus(i, false, open_failure_.cause);
         }
         Handled();
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "jobs/clock.h"
 #include "jobs/convert_settings.h"
 
@@ -138,13 +139,13 @@ struct FileListJobResult {
     // What the user is told about the log (JobLogNotice); empty when all is well.
     std::string log_notice;
     std::string message;  // why a frame was not placed (the first reason met), for the user
-    // The first output that could not be created or written, and why:
-    // "/out/a.pdf: cannot create: Permission denied". Empty when none failed.
-    std::string output_failure;
+    // The first output that could not be created or written, and why
+    // ("/out/a.pdf: cannot create: Permission denied"). Empty when none failed.
+    common::Failure output_failure;
     // What the user is told beside the rows, which it does not make fail: the
     // image watermark left out of the pages and why, each PDF appended to that
     // keeps its own security though password security was asked for.
-    std::vector<std::string> notices;
+    std::vector<common::Failure> notices;
 };
 
 // Runs the job to its end (or to the stop flag). Rows' `status` and `done` are

@@ -74,8 +74,17 @@ JobOutputDocument::~JobOutputDocument() {
 }
 
 bool JobOutputDocument::Fail(std::string why) const {
-    failure_ = std::move(why);
+    failure_ = {
+        .file = final_path(), .cause = std::move(why), .kind = common::FailureKind::kOutput};
     return false;
+}
+
+common::Failure JobOutputDocument::Blamed(common::Failure why) const {
+    if (why.output()) {
+        why.file = final_path();
+        why.page = 0;
+    }
+    return why;
 }
 
 bool JobOutputDocument::Refused() const {

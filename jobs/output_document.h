@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/failure.h"
 #include "platform/new_output_file.h"
 #include "platform/same_file.h"
 
@@ -139,11 +140,16 @@ class JobOutputDocument {
     // True when the document was opened but its file could not be written whole
     // (a full disk, the file-size limit, a failed rename).
     bool write_failed() const { return write_failed_; }
-    // Why the document was refused, could not be opened or was not written, in a
-    // few words for the user: "exists, left as it is", "is a folder", "cannot
-    // create: Permission denied", "cannot write: No space left on device". Empty
-    // while nothing failed.
-    const std::string& failure() const { return failure_; }
+    // Why the document was refused, could not be opened or was not written: a
+    // failure of kind kOutput naming the file by final_path() and why in a few
+    // words for the user ("exists, left as it is", "is a folder", "cannot
+    // create: Permission denied", "cannot write: No space left on device").
+    // Empty while nothing failed.
+    const common::Failure& failure() const { return failure_; }
+    // `why` as a person is told it: a failure of this document's own file (of
+    // kind kOutput) names it by the name it has, or would have had, once
+    // written; any other is as it is.
+    common::Failure Blamed(common::Failure why) const;
     // True when the skip rule left an existing file as it was (the failure is then
     // kJobLeftAsItIs).
     bool left_as_it_is() const { return left_as_it_is_; }
@@ -184,7 +190,7 @@ class JobOutputDocument {
     int placed_pages_ = 0;
     int number_ = 0;             // the last numbered name tried
     int64_t append_length_ = 0;  // the appended file's length when its turn came
-    mutable std::string failure_;
+    mutable common::Failure failure_;
     mutable bool left_as_it_is_ = false;
     std::string final_path_;       // the name it has when kept
     std::string written_through_;  // the path the backend opened the document on

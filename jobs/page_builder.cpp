@@ -5,6 +5,7 @@
 #include "api/conv.h"
 #include "jobs/api_backend.h"
 #include "jobs/decorations.h"
+#include "jobs/failure.h"
 #include "jobs/input_identity.h"
 #include "jobs/output_document.h"
 #include "jobs/page_marks.h"
@@ -16,11 +17,10 @@ namespace {
 
 // Why a frame did not go in: the Conversion API's reason for its image, else
 // the page builder's.
-JobFailure FrameFailure(const JobFrameResult& r, const std::string& builder_error) {
+common::Failure FrameFailure(const JobFrameResult& r, const std::string& builder_error) {
     if (!r.reason.empty()) return r.reason;
-    return {{},
-            0,
-            builder_error.empty() ? std::string("the image could not be placed") : builder_error};
+    return {.cause = builder_error.empty() ? std::string("the image could not be placed")
+                                           : builder_error};
 }
 
 }  // namespace
@@ -32,9 +32,9 @@ std::string JobStoppedReason(int next_page, int pages) {
 }
 
 std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
-    std::string message = r.error + ":\n" + path;
-    if (!r.reason.empty() && r.reason != r.error) message += ": " + r.reason;
-    return message;
+    const std::string told = common::FailureLine(r.reason);
+    if (told.empty() || told == r.error) return r.error + ":\n" + path;
+    return r.error + ":\n" + common::FailureLine(JobInputFailure(path, r.reason));
 }
 
 JobPageBuilder::JobPageBuilder(const ConvertSettings& settings, JobClock clock)
@@ -143,7 +143,7 @@ void JobPageBuilder::DrawDecorations() {
     // Only a regular file: a FIFO or a device named here would block the job. A
     // watermark left out keeps why, for the person who asked for it.
     if (s.image > 0 && !s.imgWatermark.empty() && s.imgWidth >= 1 && s.imgHeight >= 1) {
-        JobFailure why;
+        common::Failure why;
         if (std::string unreadable = platform::FileReadFailure(s.imgWatermark);
             !unreadable.empty()) {
             why.cause = unreadable;
@@ -192,7 +192,7 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     file_start_page_used_ = false;
     // Only a regular file (or a link to one): a FIFO or a device would block the
     // job or read something that is no image.
-    result.reason = platform::FileReadFailure(path);
+    result.reason = {.cause = platform::FileReadFailure(path)};
     if (!result.reason.empty()) {
         result.error = "The image could not be read";
         return result;
@@ -202,7 +202,7 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     const int counted = ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, name.data(), nullptr);
     // The count's own reason (a damaged TIFF) says more than the try's; a file
     // counted whose later pages cannot be reached says why at once.
-    const JobFailure count_why = JobLastApiFailure();
+    const common::Failure count_why = JobLastApiFailure();
     result.frames = counted > 0 ? counted : 1;
     result.complete = true;
     int placed_images = 0;
@@ -218,11 +218,10 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
             ++placed_images;
         } else {
             if (result.complete)
-                result.reason = JobFailureText(
-                    counted > 0
-                        ? FrameFailure(r, last_error_)
-                        : JobUncountedFailure(r.image, count_why, FrameFailure(r, last_error_)),
-                    &doc);
+                result.reason =
+                    doc.Blamed(counted > 0 ? FrameFailure(r, last_error_)
+                                           : JobUncountedFailure(r.image, count_why,
+                                                                 FrameFailure(r, last_error_)));
             result.complete = false;
             if (result.error.empty()) result.error = last_error_;
         }
@@ -230,7 +229,7 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
     // The frames that could be read went in; those the file lost are missing.
     if (counted > 0 && !count_why.empty()) {
         if (result.complete) {
-            result.reason = JobFailureText(count_why, &doc);
+            result.reason = doc.Blamed(count_why);
             result.error = kJobFileCutShort;
         }
         result.complete = false;
@@ -244,13 +243,15 @@ JobFileResult JobPageBuilder::BuildFile(const std::string& path, JobOutputDocume
             TakeBack(doc, identity, shared_page, placed_images, counter_before, page_before);
         result.complete = false;
         result.stopped = true;
-        result.error = result.reason = JobStoppedReason(stopped_before, result.frames);
+        result.error = JobStoppedReason(stopped_before, result.frames);
+        result.reason = {.cause = result.error};
         return result;
     }
     if (placed_images > 0 && !identity.Unchanged()) {
         TakeBack(doc, identity, shared_page, placed_images, counter_before, page_before);
         result.complete = false;
-        result.error = result.reason = kJobInputChanged;
+        result.error = kJobInputChanged;
+        result.reason = {.cause = result.error};
     }
     return result;
 }

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "jobs/clock.h"
 #include "jobs/convert_settings.h"
-#include "jobs/failure.h"
 #include "jobs/page_layout.h"
 
 namespace tess::jobs {
 
 // What one frame gave.
 struct JobFrameResult {
-    int image = 0;           // ConvAddImageFile's result for the frame's image (1 placed)
-    bool placed = false;     // the frame's image went onto a page
-    JobFailure reason = {};  // why the image was not placed, as the Conversion API said
+    int image = 0;                // ConvAddImageFile's result for the frame's image (1 placed)
+    bool placed = false;          // the frame's image went onto a page
+    common::Failure reason = {};  // why the image was not placed, as the Conversion API said
 };
 
 class JobInputIdentity;
@@ -38,8 +38,9 @@ struct JobFileResult {
     bool stopped = false;
     std::string error;  // why not, for the user; empty when complete
     // Why not, for the file's own record: the file's or the Conversion API's
-    // reason, else the page builder's.
-    std::string reason;
+    // reason, else the page builder's; the output document's own file by the
+    // name it has or would have had.
+    common::Failure reason;
 };
 
 // Why a file stopped before page `next_page` (from 1) of `pages` is not in its
@@ -88,7 +89,7 @@ class JobPageBuilder {
     // Why the last BuildFrame placed nothing, for the user; empty when it did.
     const std::string& last_error() const { return last_error_; }
     // Why the image watermark was first left out of a page; empty while it never was.
-    const JobFailure& watermark_failure() const { return watermark_failure_; }
+    const common::Failure& watermark_failure() const { return watermark_failure_; }
 
     int page_counter() const { return page_counter_; }
 
@@ -140,7 +141,7 @@ class JobPageBuilder {
     JobGrid grid_;
     JobBox content_;
     std::string last_error_;
-    JobFailure watermark_failure_;
+    common::Failure watermark_failure_;
     OpenPage open_page_;
     // Pages begun so far; the page open when a file began, while that file may
     // still put images on it (-1: none), and whether it did.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/conv.h"
+#include "jobs/failure.h"
 
 namespace tess::jobs {
 
@@ -42,11 +43,11 @@ void JobSetImageBox(int handle, const JobBox& box) {
                 std::to_string(box.height));
 }
 
-JobFailure JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
+common::Failure JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box) {
     JobSetParam(handle, CONV_IMAGE_PAGE_RANGE, 1, 1);
     JobSetImageBox(handle, box);
     if (ConvAddImageFile(handle, path.c_str()) == 1) return {};
-    JobFailure why = JobLastApiFailure();
+    common::Failure why = JobLastApiFailure();
     if (why.empty()) why.cause = "it could not be drawn";
     return why;
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "common/failure.h"
 #include "jobs/decorations.h"
-#include "jobs/failure.h"
 #include "jobs/page_layout.h"
 
 namespace tess::jobs {
@@ -27,7 +27,7 @@ int JobTextDepth(int size);
 // make the page fail: the answer says why it is missing ("it could not be drawn"
 // where the Conversion API kept no reason), for the caller to tell; empty when
 // it was drawn.
-JobFailure JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box);
+common::Failure JobDrawImageWatermark(int handle, const std::string& path, const JobBox& box);
 
 // ConvSetParam with texts that may be empty.
 int JobSetParam(int handle, int code, intptr_t a, intptr_t b, const std::string& s = {},

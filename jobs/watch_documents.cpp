@@ -9,16 +9,6 @@
 
 namespace tess::jobs {
 
-namespace {
-
-// The output document's own failure: its file by the name it has or would have
-// had, and why.
-WatchFailure OutputFailure(const JobOutputDocument& doc) {
-    return {doc.final_path(), doc.failure(), doc.final_path() + ": " + doc.failure()};
-}
-
-}  // namespace
-
 WatchJobDocuments::WatchJobDocuments(ConvertSettings settings, int exists, JobAskExisting ask,
                                      std::mutex* api_mutex, JobClock clock)
     : settings_(std::move(settings)),
@@ -39,9 +29,14 @@ std::unique_lock<std::mutex> WatchJobDocuments::Lock() {
     return api_mutex_ ? std::unique_lock<std::mutex>(*api_mutex_) : std::unique_lock<std::mutex>();
 }
 
+void WatchJobDocuments::Failed(common::Failure why, std::string message) {
+    failure_ = std::move(why);
+    failure_message_ = std::move(message);
+}
+
 int WatchJobDocuments::Open(const std::string& path) {
     if (document_) Close(id_, {});
-    failure_ = {};
+    Failed({}, {});
     auto lock = Lock();
     // The question on an output that exists is the user-interface thread's,
     // which may use the Conversion API while the worker waits for its answer.
@@ -58,7 +53,7 @@ int WatchJobDocuments::Open(const std::string& path) {
                                                    JobNumberStyle::kNew, std::move(ask));
     doc->SetAppendNotice(append_notice_);
     if (!doc->Open()) {
-        failure_ = OutputFailure(*doc);
+        Failed(doc->failure(), common::FailureLine(doc->failure()));
         return 0;
     }
     builder_.StartDocument(doc->handle());
@@ -67,41 +62,43 @@ int WatchJobDocuments::Open(const std::string& path) {
 }
 
 int WatchJobDocuments::AddImage(int document, const std::string& path) {
-    failure_ = {};
+    Failed({}, {});
     if (!document_ || document != id_) return 0;
     auto lock = Lock();
     // The file counts as converted only when every frame went in: a source is
     // deleted or moved away on success, and a page left out would be lost.
     const JobFileResult r = builder_.BuildFile(path, *document_);
     if (!r.complete)
-        failure_ = {path, r.reason.empty() ? r.error : r.reason, JobFileMessage(r, path)};
+        Failed(
+            JobInputFailure(path, r.reason.empty() ? common::Failure{.cause = r.error} : r.reason),
+            JobFileMessage(r, path));
     return r.complete ? 1 : 0;
 }
 
 bool WatchJobDocuments::Close(int document,
                               const std::function<void(const std::string& written)>& kept) {
-    failure_ = {};
+    Failed({}, {});
     if (!document_ || document != id_) return false;
     auto lock = Lock();
     builder_.FinishPage();
     std::string written = document_->Finish(kept);
     bool ok = !written.empty() && !document_->write_failed();
-    if (!ok && !document_->failure().empty()) failure_ = OutputFailure(*document_);
+    if (!ok && !document_->failure().empty())
+        Failed(document_->failure(), common::FailureLine(document_->failure()));
     // The watermark is told with the first document closed after it was left
     // out; a discarded one tells nothing, as its sources are converted again.
     if (!watermark_told_ && !builder_.watermark_failure().empty()) {
         watermark_told_ = true;
         notices_.push_back(
-            {settings_.imgWatermark,
-             JobWatermarkNotice(settings_.imgWatermark, builder_.watermark_failure())});
+            JobWatermarkNotice(settings_.imgWatermark, builder_.watermark_failure()));
     }
     if (ok && document_->appended() && settings_.security == 1)
-        notices_.push_back({written, JobSecurityNotAppliedNotice(written)});
+        notices_.push_back(JobSecurityNotAppliedNotice(written));
     document_.reset();
     return ok;
 }
 
-std::vector<WatchNotice> WatchJobDocuments::TakeNotices() {
+std::vector<common::Failure> WatchJobDocuments::TakeNotices() {
     return std::exchange(notices_, {});
 }
 

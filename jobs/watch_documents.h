@@ -32,8 +32,9 @@ class WatchJobDocuments : public WatchDocuments {
     int AddImage(int document, const std::string& path) override;
     bool Close(int document, const std::function<void(const std::string& written)>& kept) override;
     void Discard(int document) override;
-    WatchFailure failure() const override { return failure_; }
-    std::vector<WatchNotice> TakeNotices() override;
+    common::Failure failure() const override { return failure_; }
+    std::string failure_message() const override { return failure_message_; }
+    std::vector<common::Failure> TakeNotices() override;
 
   private:
     std::unique_lock<std::mutex> Lock();
@@ -48,8 +49,11 @@ class WatchJobDocuments : public WatchDocuments {
     std::unique_ptr<JobOutputDocument> document_;
     int id_ = 0;
     JobAppendNotice append_notice_;
-    WatchFailure failure_;
-    std::vector<WatchNotice> notices_;
+    // Why the last Open, AddImage or Close failed, and how a message box tells it.
+    void Failed(common::Failure why, std::string message);
+    common::Failure failure_;
+    std::string failure_message_;
+    std::vector<common::Failure> notices_;
     bool watermark_told_ = false;  // the builder keeps the first failure only
 };
 

@@ -45,7 +45,9 @@ class Pass {
         std::string path;
         int result;
         WatchFileState before;
-        WatchFailure why;  // the documents' reason when the image did not go in whole
+        // The documents' reason when the image did not go in whole, and its message.
+        common::Failure why;
+        std::string message;
     };
     // True when every source is still the file that was read, and complete.
     static bool Unchanged(const std::vector<Entry>& entries);
@@ -53,6 +55,8 @@ class Pass {
     // "[State]: Failed" and tells why.
     int OpenDocument(const std::string& path);
     void AddFile(int document, const std::string& path, std::vector<Entry>& entries);
+    // `path` added to `document`, with the documents' reason when it failed.
+    Entry Added(int document, const std::string& path);
     // Closes the document of `output`, logs "[Output]" with the name of the file
     // written (`output` when none was) and gives every source that went into it
     // its "[State]" record (after its "[Input]" record unless `inputs_logged`):
@@ -71,8 +75,8 @@ class Pass {
     void RecordsFinal() {
         if (hooks_.records_final) hooks_.records_final();
     }
-    void Failed(const WatchFailure& why, bool output) {
-        if (hooks_.failed && !why.empty()) hooks_.failed(why, output);
+    void Failed(const common::Failure& why, const std::string& message) {
+        if (hooks_.failed && !message.empty()) hooks_.failed(why, message);
     }
 
     const WatchPassSettings& s_;
@@ -82,17 +86,17 @@ class Pass {
     const WatchPassHooks& hooks_;
     // Sources whose document was discarded because one of them changed.
     std::set<std::string> retry_;
-    // "folder: reason" of each folder this pass could not list, in scan order.
-    std::vector<std::string> unlisted_;
+    // Each folder this pass could not list, and why, in scan order.
+    std::vector<common::Failure> unlisted_;
 };
 
 std::vector<std::string> Pass::Scan(bool make_result_folders) {
-    std::vector<std::string> unlisted;
+    std::vector<common::Failure> unlisted;
     std::vector<std::string> found =
         ScanWatchedFolder(s_.folder, s_.subdir, s_.extensions, make_result_folders, &unlisted);
-    for (std::string& line : unlisted) {
-        if (std::find(unlisted_.begin(), unlisted_.end(), line) == unlisted_.end())
-            unlisted_.push_back(std::move(line));
+    for (common::Failure& why : unlisted) {
+        if (std::find(unlisted_.begin(), unlisted_.end(), why) == unlisted_.end())
+            unlisted_.push_back(std::move(why));
     }
     return found;
 }
@@ -126,7 +130,7 @@ void Pass::Run() {
     // A folder that cannot be listed is told once a pass, however often the pass
     // scanned it, as a source that failed is: whatever it holds stays unconverted
     // until it can be read.
-    for (const std::string& line : unlisted_) Failed({{}, {}, line}, false);
+    for (const common::Failure& why : unlisted_) Failed(why, common::FailureLine(why));
 }
 
 void Pass::ScanAndConvert() {
@@ -177,16 +181,24 @@ int Pass::OpenDocument(const std::string& path) {
     if (document <= 0) {
         Log("[Output]", path);
         Log("[State]", "Failed");
-        Failed(docs_.failure(), true);
+        Failed(docs_.failure(), docs_.failure_message());
     }
     return document;
 }
 
 void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& entries) {
     Status(path);
-    WatchFileState before = StatWatchedFile(path);
-    int result = docs_.AddImage(document, path);
-    entries.push_back({path, result, before, result > 0 ? WatchFailure() : docs_.failure()});
+    entries.push_back(Added(document, path));
+}
+
+Pass::Entry Pass::Added(int document, const std::string& path) {
+    Entry e{path, 0, StatWatchedFile(path), {}, {}};
+    e.result = docs_.AddImage(document, path);
+    if (e.result <= 0) {
+        e.why = docs_.failure();
+        e.message = docs_.failure_message();
+    }
+    return e;
 }
 
 bool Pass::Unchanged(const std::vector<Entry>& entries) {
@@ -229,15 +241,16 @@ void Pass::CloseDocument(int document, const std::string& output, const std::vec
         records(output, written);
         RecordsFinal();
     }
-    const WatchFailure output_failure = written ? WatchFailure() : docs_.failure();
+    const common::Failure output_failure = written ? common::Failure() : docs_.failure();
+    const std::string output_message = written ? std::string() : docs_.failure_message();
     if (hooks_.notice)
-        for (const WatchNotice& notice : docs_.TakeNotices()) hooks_.notice(notice);
+        for (const common::Failure& notice : docs_.TakeNotices()) hooks_.notice(notice);
     for (const Entry& e : entries) {
         Dispose(e.path, written && e.result > 0, &e.before);
         if (e.result <= 0)
-            Failed(e.why, false);
+            Failed(e.why, e.message);
         else if (!written)
-            Failed(output_failure, true);
+            Failed(output_failure, output_message);
     }
 }
 
@@ -281,11 +294,7 @@ void Pass::PerImage(const std::vector<std::string>& files) {
             Dispose(path, false);
             continue;
         }
-        WatchFileState before = StatWatchedFile(path);
-        int result = docs_.AddImage(document, path);
-        CloseDocument(document, output,
-                      {{path, result, before, result > 0 ? WatchFailure() : docs_.failure()}},
-                      true);
+        CloseDocument(document, output, {Added(document, path)}, true);
     }
 }
 

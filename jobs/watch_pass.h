@@ -9,26 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "jobs/watch_scan.h"
 #include "jobs/watch_stop.h"
 
 namespace tess::jobs {
-
-// Why a source was not converted, by its parts: the file at fault (the source,
-// or the PDF that could not be made or written) and why, and the whole message
-// a message box shows ("The image could not be read:\n/in/a.tif: page 2: ...").
-struct WatchFailure {
-    std::string file;
-    std::string cause;
-    std::string message;
-    bool empty() const { return message.empty(); }
-};
-
-// What the person is told beside a source's result, and the file it names.
-struct WatchNotice {
-    std::string file;
-    std::string text;  // "/marks/logo.tif: image watermark left out: ..."
-};
 
 // What a pass needs of the conversion core.
 class WatchDocuments {
@@ -48,13 +33,18 @@ class WatchDocuments {
                        const std::function<void(const std::string& written)>& kept) = 0;
     // Ends the document keeping nothing of it: the output is as it was before.
     virtual void Discard(int document) = 0;
-    // What the last Open, AddImage or Close that failed tells the person: the
-    // output and why ("/out/a.pdf: cannot create: ..."), or the image's message.
-    virtual WatchFailure failure() const { return {}; }
+    // Why the last Open, AddImage or Close failed: the output, of kind kOutput,
+    // and why ("/out/a.pdf: cannot create: ..."), or the image, of kind kInput,
+    // and why ("/in/a.tif: page 2: ..."). Empty when it did not.
+    virtual common::Failure failure() const { return {}; }
+    // The same as a message box tells it: for an image, what happened first
+    // ("The image could not be read:\n/in/a.tif: page 2: ...").
+    virtual std::string failure_message() const { return common::FailureLine(failure()); }
     // What the person is told of the documents closed so far beside their
-    // sources' results, taken once: an image watermark left out of the pages,
-    // a PDF appended to that keeps its own security though passwords were set.
-    virtual std::vector<WatchNotice> TakeNotices() { return {}; }
+    // sources' results, taken once: an image watermark left out of the pages
+    // ("/marks/logo.tif: image watermark left out: ..."), a PDF appended to that
+    // keeps its own security though passwords were set.
+    virtual std::vector<common::Failure> TakeNotices() { return {}; }
 };
 
 struct WatchPassSettings {
@@ -82,14 +72,15 @@ struct WatchPassHooks {
     std::function<void()> records_final;
     // One second of waiting for files still being written; true when stopped.
     std::function<bool()> pause;
-    // A source was not converted, for this reason (`output`: its PDF could not be
-    // made or written); told once its outcome is final. A folder that could not
-    // be listed is told so too (a message "/in/locked: Permission denied" with
-    // no file or cause of its own), once at the pass's end.
-    std::function<void(const WatchFailure& why, bool output)> failed;
+    // A source was not converted, for this reason (of kind kOutput where its PDF
+    // could not be made or written), which a message box tells as `message`
+    // (see WatchDocuments::failure_message); told once its outcome is final. A
+    // folder that could not be listed is told so too ("/in/locked: Permission
+    // denied"), once at the pass's end.
+    std::function<void(const common::Failure& why, const std::string& message)> failed;
     // Something the person is told that does not make a source fail (see
     // WatchDocuments::TakeNotices); told once its document is closed.
-    std::function<void(const WatchNotice& notice)> notice;
+    std::function<void(const common::Failure& notice)> notice;
 };
 
 inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";

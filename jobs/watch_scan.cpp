@@ -20,7 +20,7 @@ bool IsResultFolder(const std::string& name) {
 
 void ScanOne(const std::string& folder, bool subfolders, std::string_view extensions,
              bool make_result_folders, std::vector<std::string>& out,
-             std::vector<std::string>* unlisted) {
+             std::vector<common::Failure>* unlisted) {
     if (make_result_folders) {
         platform::CreateParentFolders(folder + std::string(kConvertedFolder) + "/");
         platform::CreateParentFolders(folder + std::string(kFailedFolder) + "/");
@@ -42,7 +42,7 @@ void ScanOne(const std::string& folder, bool subfolders, std::string_view extens
 
 std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfolders,
                                            std::string_view extensions, bool make_result_folders,
-                                           std::vector<std::string>* unlisted) {
+                                           std::vector<common::Failure>* unlisted) {
     std::vector<std::string> out;
     if (folder.empty()) return out;
     std::string base = folder.back() == '/' ? folder : folder + "/";

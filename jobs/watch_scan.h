@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace tess::jobs {
 
 // The folders a pass leaves the sources in; never scanned.
@@ -21,11 +23,11 @@ inline constexpr std::string_view kFailedFolder = "_failed";
 // with `subfolders`, those of each subfolder depth first, "_converted" and
 // "_failed" (any case) left out and links to folders not followed. With
 // `make_result_folders` the two result folders are created in every folder
-// scanned. Each folder that cannot be listed adds a line to `unlisted`, when
-// given: the folder and the system's reason ("/in/locked: Permission denied").
+// scanned. Each folder that cannot be listed adds a failure to `unlisted`,
+// when given: the folder and the system's reason ("/in/locked: Permission denied").
 std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfolders,
                                            std::string_view extensions, bool make_result_folders,
-                                           std::vector<std::string>* unlisted = nullptr);
+                                           std::vector<common::Failure>* unlisted = nullptr);
 
 // What a file looked like at a scan.
 struct WatchFileState {

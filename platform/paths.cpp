@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-#include "common/failure_text.h"
 #include "platform/files.h"
 
 #ifndef TESSALINE_DATA_DIR
@@ -127,17 +127,18 @@ std::string ProgramLogFolder() {
 
 namespace {
 
-// "folder: cause" for a folder that could not be listed, named without the '/'
-// its walk adds, as the person would write it.
-std::string ListingFailure(const std::string& folder, int error) {
+// A folder that could not be listed, named without the '/' its walk adds, as
+// the person would write it.
+common::Failure ListingFailure(const std::string& folder, int error) {
     std::string name = folder;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
-    return common::FailureLine(name, 0, std::strerror(error));
+    return {.file = std::move(name), .cause = std::strerror(error)};
 }
 
 }  // namespace
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, std::vector<std::string>* failures) {
+std::vector<FolderEntry> ListFolder(const std::string& folder,
+                                    std::vector<common::Failure>* failures) {
     std::vector<FolderEntry> entries;
     auto fail = [&](int error) {
         if (failures != nullptr) failures->push_back(ListingFailure(folder, error));

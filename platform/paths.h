@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace tess::platform {
 
 // `path` made absolute against the current folder (no normalisation, no link
@@ -53,11 +55,11 @@ struct FolderEntry {
 // The entries of `folder` other than "." and "..", sorted by name byte by byte,
 // so the order never depends on the file system. What can be listed is returned;
 // when the folder cannot be opened or read whole, or an entry in it cannot be
-// looked at (a folder that may be read but not searched), one line naming the
+// looked at (a folder that may be read but not searched), a failure naming the
 // folder without its trailing '/' and the system's words for why is appended to
-// `failures` when given: "/in/locked: Permission denied".
+// `failures` when given ("/in/locked: Permission denied" in one line).
 std::vector<FolderEntry> ListFolder(const std::string& folder,
-                                    std::vector<std::string>* failures = nullptr);
+                                    std::vector<common::Failure>* failures = nullptr);
 
 // Appends `bytes` to `path` in one write, creating the file (0666 less umask) when
 // missing. False when it cannot be opened or not every byte was written, with the

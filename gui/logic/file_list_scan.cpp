@@ -11,7 +11,8 @@ namespace tess::gui {
 namespace {
 
 void ScanInto(const std::string& folder, std::string_view filter, std::string_view extensions,
-              bool subfolders, std::vector<std::string>& out, std::vector<std::string>* unlisted) {
+              bool subfolders, std::vector<std::string>& out,
+              std::vector<common::Failure>* unlisted) {
     // One listing serves both steps, so an entry cannot count as both kinds.
     std::string base = WithTrailingSlash(folder);
     auto entries = platform::ListFolder(base, unlisted);
@@ -58,7 +59,7 @@ bool FolderFilterAccepts(std::string_view path, std::string_view filter,
 
 std::vector<std::string> ScanFolderForImages(const std::string& folder, std::string_view filter,
                                              std::string_view extensions, bool subfolders,
-                                             std::vector<std::string>* unlisted) {
+                                             std::vector<common::Failure>* unlisted) {
     std::vector<std::string> out;
     if (!folder.empty()) ScanInto(folder, filter, extensions, subfolders, out, unlisted);
     return out;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace tess::gui {
 
 // The filter the folder picker's format index stands for: 0 every extension of
@@ -21,11 +23,11 @@ bool FolderFilterAccepts(std::string_view path, std::string_view filter,
 // The regular files (and links to them) of `folder` that pass `filter`, in name
 // order; with `subfolders`, then those of each subfolder in name order, depth
 // first. Links to folders are not followed, so a loop cannot trap the walk.
-// Each folder that cannot be listed adds a line to `unlisted`, when given: the
-// folder and the system's reason ("/in/locked: Permission denied").
+// Each folder that cannot be listed adds a failure to `unlisted`, when given:
+// the folder and the system's reason ("/in/locked: Permission denied").
 std::vector<std::string> ScanFolderForImages(const std::string& folder, std::string_view filter,
                                              std::string_view extensions, bool subfolders,
-                                             std::vector<std::string>* unlisted = nullptr);
+                                             std::vector<common::Failure>* unlisted = nullptr);
 
 // The dropped paths that are added: regular files (or links to them) whose
 // extension is one of `extensions`. Folders in a drop are skipped, not searched.

@@ -186,8 +186,8 @@ TEST_F(WatchFixture, ASubfolderThatCannotBeListedIsToldOnceAPass) {
     tess::test::ModesEnforced as_any_user;
     ASSERT_FALSE(tess::test::CanList(in + "locked")) << "the folder must be unreadable";
     std::vector<std::string> failures;
-    hooks.failed = [&](const WatchFailure& why, bool output) {
-        failures.push_back(why.message + (output ? " (output)" : ""));
+    hooks.failed = [&](const tess::common::Failure& why, const std::string& message) {
+        failures.push_back(message + (why.output() ? " (output)" : ""));
     };
     const std::string told = in + "locked: " + std::strerror(EACCES);
     struct Case {
