@@ -77,8 +77,9 @@ void Progress(const ConvCopySettings& copy, int done, int total) {
 bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitOutput& out,
                  int* done, int total, ConvOutputBatch& batch, common::Failure* failure) {
     auto file = std::make_unique<ConvOutputFile>(out.path);
-    auto fail = [&](const std::string& why) {
-        *failure = {.file = out.path, .cause = why, .kind = common::FailureKind::kOutput};
+    using common::FailureKind;
+    auto fail = [&](std::string why, FailureKind kind = FailureKind::kOutput) {
+        *failure = {.file = out.path, .cause = std::move(why), .kind = kind};
         return false;
     };
     if (file->temp_path().empty()) return fail(file->create_failure());
@@ -86,20 +87,25 @@ bool WriteOutput(PdfDocument* source, const ConvCopySettings& copy, const SplitO
     if (!output) return fail("cannot create the document");
     PdfLeaveFlushToCaller(output);
     PdfCopyDocumentInfo(output, source);
-    bool ok = PdfBeginPageCopy(output, source, out.pages.data(),
-                               static_cast<int32_t>(out.pages.size())) == 1;
-    for (bool first = true; ok && PdfPageCopiesLeft(output) > 0; first = false) {
+    bool copied = PdfBeginPageCopy(output, source, out.pages.data(),
+                                   static_cast<int32_t>(out.pages.size())) == 1;
+    for (bool first = true; copied && PdfPageCopiesLeft(output) > 0; first = false) {
         // The first page was asked for before the file was made.
         if (!first && ConvCancelled(copy)) break;
-        ok = PdfCopyNextPage(output) == 1;
-        if (ok) Progress(copy, ++*done, total);
+        copied = PdfCopyNextPage(output) == 1;
+        if (copied) Progress(copy, ++*done, total);
     }
     PdfEndPageCopy(output);
     // Finished first, so that the reason can be read before the record goes.
-    ok = ok && PdfFinishDocument(output) == 1;
-    const std::string why = ok ? std::string() : ConvEngineFailure(output, "cannot write it").cause;
+    const bool ok = copied && PdfFinishDocument(output) == 1;
+    const common::Failure why =
+        ok ? common::Failure()
+           : ConvEngineFailure(output, "cannot write it", file->temp_path().c_str());
     PdfDeleteDocument(output);
-    if (!ok) return fail(why);
+    // A page that cannot be copied is the source's fault, unless it was the
+    // output's own file that could not take it.
+    if (!ok)
+        return fail(why.cause, copied || why.output() ? FailureKind::kOutput : FailureKind::kInput);
     if (batch.Add(std::move(file))) return true;
     *failure = batch.failure();
     return false;

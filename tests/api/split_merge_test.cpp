@@ -314,6 +314,7 @@ TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
         std::vector<std::string> written;  // the outputs completed stay
         std::string reason;                // what the last failure says
         std::string inTheWay;              // a folder where an output goes
+        int kind;                          // the output at fault, or the source
     };
     ScratchDir out;
     std::vector<std::string> others;
@@ -324,10 +325,12 @@ TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
          out / "no-such-folder/p",
          {},
          out / "no-such-folder/p01.pdf: cannot create: No such file or directory",
-         ""},
-        {damaged, out / "d", {"d1.pdf"}, out / "d2.pdf: ", ""},
+         "",
+         CONV_FAILURE_OUTPUT},
+        {damaged, out / "d", {"d1.pdf"}, out / "d2.pdf: ", "", CONV_FAILURE_INPUT},
         {dir / "own.pdf", out / "x", others,
-         out / "x05.pdf: cannot put it in place: Is a directory", out / "x05.pdf"},
+         out / "x05.pdf: cannot put it in place: Is a directory", out / "x05.pdf",
+         CONV_FAILURE_OUTPUT},
     };
     std::vector<std::string> expected = {"split.log"};
     for (const Case& c : cases) {
@@ -341,6 +344,7 @@ TEST_F(SplitMerge, ASplitThatCannotWriteAnOutputLogsNoParameterError) {
         fs::remove(log);
         EXPECT_EQ(Split(c.source, 1, nullptr, c.prefix, log), 0);
         EXPECT_EQ(std::string(ConvGetLastFailure()).rfind(c.reason, 0), 0u) << ConvGetLastFailure();
+        EXPECT_EQ(ConvGetLastFailureKind(), c.kind) << ConvGetLastFailure();
         for (const std::string& name : c.written) {
             EXPECT_TRUE(PdfIsClean(out / name));
             expected.push_back(name);
