@@ -32,8 +32,8 @@ bool JobApiBackend::DiscardAppend(int handle) {
     return ConvCloseDocument(handle) == 1 && emptied;
 }
 
-std::string JobApiBackend::LastFailure() const {
-    return ConvGetLastFailure();
+common::Failure JobApiBackend::LastFailure() const {
+    return JobLastApiFailure();
 }
 
 bool JobFramePixelSize(const std::string& path, int page, int& pw, int& ph) {

@@ -20,7 +20,7 @@ class JobApiBackend final : public JobDocumentBackend {
     int Append(const std::string& path) override;
     bool Close(int handle) override;
     bool DiscardAppend(int handle) override;
-    std::string LastFailure() const override;
+    common::Failure LastFailure() const override;
 
   private:
     int Opened(int handle);

@@ -118,8 +118,7 @@ bool JobOutputDocument::OpenNew(const std::string& target, bool replacing) {
     final_path_ = target;
     replacing_ = replacing;
     if (!file_.Create(platform::FolderOf(target))) return Fail(CreateFailure());
-    written_through_ = file_.write_path();
-    handle_ = backend_.Create(written_through_);
+    handle_ = backend_.Create(file_.write_path());
     if (handle_ <= 0) {
         handle_ = 0;
         file_.Discard();
@@ -160,7 +159,6 @@ bool JobOutputDocument::Open() {
         case JobExistingRule::kAppend: {
             if (Refused()) return false;
             if (platform::RegularFileSize(path_) <= 0) return Fail("empty: no PDF to append to");
-            written_through_ = path_;
             handle_ = backend_.Append(path_);
             if (handle_ <= 0) {
                 handle_ = 0;

@@ -32,7 +32,7 @@ class JobDocumentBackend {
     virtual bool DiscardAppend(int handle) = 0;
     // Why the last Create, Append or Close failed ("cannot create: Permission
     // denied"); empty when unknown.
-    virtual std::string LastFailure() const { return {}; }
+    virtual common::Failure LastFailure() const { return {}; }
 };
 
 // The reason kept by JobOutputDocument::failure() for an output that the skip
@@ -158,16 +158,14 @@ class JobOutputDocument {
     const std::string& final_path() const { return final_path_.empty() ? path_ : final_path_; }
 
     const std::string& path() const { return path_; }
-    // Whether `file` is the file the document was written through (the path the
-    // Conversion API was given for it), open or finished.
-    bool Writes(const std::string& file) const { return !file.empty() && file == written_through_; }
 
   private:
     bool Fail(std::string why) const;  // keeps the reason; false
-    // The backend's reason for its last failure, or `fallback` when it gave none.
+    // The backend's reason for its last failure, in one line, or `fallback` when
+    // it gave none.
     std::string BackendFailure(const char* fallback) const {
-        std::string why = backend_.LastFailure();
-        return why.empty() ? std::string(fallback) : why;
+        const common::Failure why = backend_.LastFailure();
+        return why.empty() ? std::string(fallback) : common::FailureLine(why);
     }
     bool OpenNew(const std::string& target, bool replacing);
     bool OpenNumbered();
@@ -192,8 +190,7 @@ class JobOutputDocument {
     int64_t append_length_ = 0;  // the appended file's length when its turn came
     mutable common::Failure failure_;
     mutable bool left_as_it_is_ = false;
-    std::string final_path_;       // the name it has when kept
-    std::string written_through_;  // the path the backend opened the document on
+    std::string final_path_;  // the name it has when kept
     platform::NewOutputFile file_;
     // An append being finished, which a signal cuts back until it is kept.
     platform::ScopedCleanup cut_back_;
