@@ -1,8 +1,10 @@
 // ConvGetLastFailure: the reason of the last create, append, close or file query
 // that failed, as a caller reads it, and nothing once such a call succeeds.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "api/plugin_binding.h"
 #include "fixtures.h"
 #include "fonts/font_files_support.h"
+#include "platform/files.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -451,3 +454,66 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
 }
 
 }  // namespace
+
+// Whether a file the call writes is at fault or an input, beside the file the
+// reason names: a caller tells an output's failure once, for the output, and not
+// as the fault of each image that met it.
+TEST(LastFailure, TheKindSaysWhetherAnOutputOrAnInputIsAtFault) {
+    ScratchDir dir;
+    const std::string small = dir / "small.tif", big = dir / "big.tif";
+    ASSERT_TRUE(tess::test::WriteTiff(small, {tess::test::TiffPage{}}));
+    tess::test::TiffPage rgb;
+    rgb.kind = tess::test::PageKind::kRgb;
+    rgb.width = rgb.height = 300;
+    rgb.compression = 8;  // Zip, as the document asks: it goes straight into the file
+    ASSERT_TRUE(tess::test::WriteTiff(big, {rgb}));
+    const std::string busy = tess::test::TestPdfPath("api_last_failure_kind_busy");
+    const int open = ConvCreateDocument(busy.c_str());
+    ASSERT_GT(open, 0);
+    const std::string limited = dir / "limited.pdf";
+    int h = 0;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const std::string too_large = std::string("cannot write: ") + std::strerror(EFBIG);
+    struct Row {
+        const char* name;
+        std::function<int()> call;
+        std::string file, cause;
+        int kind;
+    };
+    const Row rows[] = {
+        {"an image that is missing", [&] { return PageCount(dir / "none.tif"); }, "",
+         std::strerror(ENOENT), CONV_FAILURE_INPUT},
+        {"create over an open document's output", [&] { return ConvCreateDocument(busy.c_str()); },
+         "", "already the output of an open document", CONV_FAILURE_OUTPUT},
+        // The first page goes out as it ends, and the file takes no more than
+        // the limit lets it: the next image meets the document's own file.
+        {"an image after the document's file stopped taking bytes",
+         [&] {
+             h = ConvCreateDocument(limited.c_str());
+             ConvSetParam(h, CONV_COMPRESSION, CONV_CLASS_COLOUR, 0, "zip", nullptr);
+             rlimit low = old;
+             low.rlim_cur = 1000;
+             setrlimit(RLIMIT_FSIZE, &low);
+             ConvAddImageFile(h, big.c_str());
+             const int next = ConvAddImageFile(h, small.c_str());
+             setrlimit(RLIMIT_FSIZE, &old);
+             return next;
+         },
+         limited, too_large, CONV_FAILURE_OUTPUT},
+        {"its close", [&] { return ConvCloseDocument(h); }, "", too_large, CONV_FAILURE_OUTPUT},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_LE(row.call(), 0);
+        EXPECT_EQ(ConvGetLastFailureFile(), row.file);
+        EXPECT_EQ(ConvGetLastFailureCause(), row.cause);
+        EXPECT_EQ(ConvGetLastFailureKind(), row.kind);
+    }
+    EXPECT_FALSE(tess::platform::PathExists(limited));
+    ASSERT_EQ(ConvAddImageFile(open, small.c_str()), 1);
+    EXPECT_EQ(ConvCloseDocument(open), 1);
+    EXPECT_EQ(ConvGetLastFailureKind(), CONV_FAILURE_INPUT);  // nothing failed
+    EXPECT_TRUE(tess::test::PdfIsClean(busy));
+}

@@ -1225,6 +1225,38 @@ TEST_F(FileListJobTest, AFailedWriteKeepsTheOldFile) {
         EXPECT_EQ(e.path().filename(), "out.pdf");
 }
 
+// An output whose file stops taking bytes (the file-size limit, as a full disk)
+// once the first image's page went out: the image after it fails for the output,
+// which its row and the job's message name by the name the PDF would have had,
+// and the first image's row has the output's own words.
+TEST_F(FileListJobTest, AnOutputThatStopsTakingBytesIsNamedForTheImagesAfterIt) {
+    test::TiffPage big;
+    big.kind = test::PageKind::kRgb;
+    big.width = big.height = 300;
+    big.compression = 8;  // Zip, as the job asks: it goes straight into the output
+    const std::string small_tif = Tiff("in/small.tif", 16, 16);
+    FileListJob job = Job(kJobOnePdf, {TiffPages("in/big.tif", {big}), small_tif});
+    job.settings.colorTif = 2;
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileListJobResult r = Run(job);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    const std::string out = dir_ / "out/out.pdf";
+    const std::string why = std::string("cannot write: ") + std::strerror(EFBIG);
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Failed", "Failed"}));
+    EXPECT_EQ(reasons_[0], why);
+    EXPECT_EQ(reasons_[1], out + ": " + why);
+    EXPECT_EQ(r.message, "The image could not be added:\n" + small_tif + ": " + out + ": " + why);
+    EXPECT_EQ(tess::common::FailureLine(r.output_failure), out + ": " + why);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // The two jobs' document settings: the file-list job sends its JPEG quality and
 // producer; the watched-folder job sends neither (the API's default quality, our
 // producer).

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -519,6 +521,46 @@ TEST_F(WatchFixture, ATiffCutShortIsNeverTakenAsConverted) {
         EXPECT_EQ(ReadFile(kept), cut);
         EXPECT_FALSE(PathExists(folder + "a.tif"));
     }
+}
+
+// An output whose file stops taking bytes (the file-size limit, as a full disk)
+// once the first image's page went out: that image fails with its PDF, told as
+// the output's failure; the image after it fails for the output, told for that
+// image with the output named.
+TEST_F(WatchFixture, AnOutputThatStopsTakingBytesIsNamedForTheImagesAfterIt) {
+    tess::test::TiffPage big;
+    big.kind = tess::test::PageKind::kRgb;
+    big.width = big.height = 300;
+    big.compression = 8;  // Zip, as the job asks: it goes straight into the output
+    ASSERT_TRUE(tess::test::WriteTiff(in + "big.tif", {big}));
+    ASSERT_TRUE(tess::test::WriteTiff(in + "small.tif", {tess::test::TiffPage{}}));
+    std::vector<std::string> failures;
+    hooks.failed = [&](const tess::common::Failure& why, const std::string& message) {
+        failures.push_back(tess::common::FailureLine(why) + (why.output() ? " (output)" : "") +
+                           " | " + message);
+    };
+    std::mutex api;
+    ConvertSettings settings;
+    settings.colorTif = 2;
+    WatchJobDocuments real(settings, 2, {}, &api);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunWatchPass(s, real, tracker, stop, hooks);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    const std::string pdf = out + "all.pdf", told = pdf + ": cannot write: " + std::strerror(EFBIG);
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            told + " (output) | " + told,
+                            in + "small.tif: " + told + " | The image could not be added:\n" + in +
+                                "small.tif: " + told,
+                        }));
+    EXPECT_FALSE(PathExists(pdf));
+    EXPECT_NE(log.find("[Input]: " + in + "big.tif\n[State]: Failed\n"), std::string::npos) << log;
 }
 
 TEST_F(WatchFixture, TheQuestionOnAnExistingOutputIsAskedWithoutTheApiLock) {
