@@ -1,10 +1,8 @@
 // ConvGetLastFailure: the reason of the last create, append, close or file query
 // that failed, as a caller reads it, and nothing once such a call succeeds.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,6 +15,7 @@
 #include "fixtures.h"
 #include "fonts/font_files_support.h"
 #include "platform/files.h"
+#include "support/file_size_limit.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -472,9 +471,6 @@ TEST(LastFailure, TheKindSaysWhetherAnOutputOrAnInputIsAtFault) {
     ASSERT_GT(open, 0);
     const std::string limited = dir / "limited.pdf";
     int h = 0;
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const std::string too_large = std::string("cannot write: ") + std::strerror(EFBIG);
     struct Row {
         const char* name;
@@ -493,13 +489,10 @@ TEST(LastFailure, TheKindSaysWhetherAnOutputOrAnInputIsAtFault) {
          [&] {
              h = ConvCreateDocument(limited.c_str());
              ConvSetParam(h, CONV_COMPRESSION, CONV_CLASS_COLOUR, 0, "zip", nullptr);
-             rlimit low = old;
-             low.rlim_cur = 1000;
-             setrlimit(RLIMIT_FSIZE, &low);
+             const tess::test::FileSizeLimit limit(1000);
+             EXPECT_TRUE(limit.ok());
              ConvAddImageFile(h, big.c_str());
-             const int next = ConvAddImageFile(h, small.c_str());
-             setrlimit(RLIMIT_FSIZE, &old);
-             return next;
+             return ConvAddImageFile(h, small.c_str());
          },
          limited, too_large, CONV_FAILURE_OUTPUT},
         {"its close", [&] { return ConvCloseDocument(h); }, "", too_large, CONV_FAILURE_OUTPUT},

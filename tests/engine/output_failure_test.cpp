@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "engine_test_util.h"
+#include "support/file_size_limit.h"
 #include "support/run_command.h"
 
 namespace {
@@ -54,17 +52,16 @@ TEST(OutputFailure, ShortWriteIsStickyAndFailsTheEnd) {
 TEST(OutputFailure, PartialNewFileIsRemoved) {
     tess::test::ScratchDir dir;
     std::string path = dir / "big.pdf";
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 3000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    PdfDocument* document = PdfCreateDocument(path.c_str());
-    PdfSetCompressLevel(document, 0);
-    bool added = tess::test::AddSamplePages(document, 60);
-    int ended = PdfEndDocument(document);
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool added = false;
+    int ended = 0;
+    {
+        const tess::test::FileSizeLimit limit(3000);
+        ASSERT_TRUE(limit.ok());
+        PdfDocument* document = PdfCreateDocument(path.c_str());
+        PdfSetCompressLevel(document, 0);
+        added = tess::test::AddSamplePages(document, 60);
+        ended = PdfEndDocument(document);
+    }
     EXPECT_FALSE(added);
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(tess::platform::PathExists(path));

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "api/conv.h"
@@ -23,6 +23,7 @@
 
 #include "api/fixtures.h"
 #include "job_test_util.h"
+#include "support/file_size_limit.h"
 #include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/qpdf_json.h"
@@ -1209,14 +1210,12 @@ TEST_F(FileListJobTest, AFailedWriteKeepsTheOldFile) {
     job.exists = kJobExistsOverwrite;
     job.settings.colorTif = 2;  // zip: far larger than the limit below
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = static_cast<rlim_t>(old_size + 2000);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    FileListJobResult r = Run(job);
-    setrlimit(RLIMIT_FSIZE, &old);
+    FileListJobResult r;
+    {
+        const test::FileSizeLimit limit(static_cast<uint64_t>(old_size + 2000));
+        ASSERT_TRUE(limit.ok());
+        r = Run(job);
+    }
 
     EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Failed", "Failed"}));
     EXPECT_EQ(r.log_text.find("Succeed"), std::string::npos);
@@ -1237,15 +1236,12 @@ TEST_F(FileListJobTest, AnOutputThatStopsTakingBytesIsNamedForTheImagesAfterIt) 
     const std::string small_tif = Tiff("in/small.tif", 16, 16);
     FileListJob job = Job(kJobOnePdf, {TiffPages("in/big.tif", {big}), small_tif});
     job.settings.colorTif = 2;
-
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    FileListJobResult r = Run(job);
-    setrlimit(RLIMIT_FSIZE, &old);
+    FileListJobResult r;
+    {
+        const test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        r = Run(job);
+    }
 
     const std::string out = dir_ / "out/out.pdf";
     const std::string why = std::string("cannot write: ") + std::strerror(EFBIG);

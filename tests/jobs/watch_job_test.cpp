@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,6 +26,7 @@
 #include "platform/paths.h"
 #include "support/file_locks.h"
 #include "support/file_modes.h"
+#include "support/file_size_limit.h"
 #include "support/hand_pdf.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
@@ -543,15 +542,11 @@ TEST_F(WatchFixture, AnOutputThatStopsTakingBytesIsNamedForTheImagesAfterIt) {
     ConvertSettings settings;
     settings.colorTif = 2;
     WatchJobDocuments real(settings, 2, {}, &api);
-
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    RunWatchPass(s, real, tracker, stop, hooks);
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const tess::test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        RunWatchPass(s, real, tracker, stop, hooks);
+    }
 
     const std::string pdf = out + "all.pdf", told = pdf + ": cannot write: " + std::strerror(EFBIG);
     EXPECT_EQ(failures, (std::vector<std::string>{
