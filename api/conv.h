@@ -158,11 +158,11 @@ int ConvOpenMergeTarget(const char* path);
 // written), when no page could be merged or the write failed. A source that
 // cannot be merged (missing, unreadable, encrypted: -1, -2, -3) is logged and left
 // out, and so is a page that cannot be copied (its input logged as an error). A
-// stamping document with stamps but no page to draw them on answers 0 and leaves
-// the file untouched; one where a stamp's position or margins leave it no room on
-// the visible page answers 0 too (ConvGetLastFailure names the page), with its
-// other stamps drawn; when not one stamp could be drawn on any page, the file is
-// left untouched.
+// stamping document with stamps but no page to draw them on (none in the file, or
+// none in the stamp range) answers 0 and leaves the file untouched, with the
+// reason; one where a stamp's position or margins leave it no room on the visible
+// page answers 0 too (ConvGetLastFailure names the page), with its other stamps
+// drawn; when not one stamp could be drawn on any page, the file is left untouched.
 int ConvCloseDocument(int handle);
 
 // a and b are integers, or addresses for the codes that take one.

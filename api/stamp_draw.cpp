@@ -380,6 +380,18 @@ common::Failure NoRoom(int p, ConvStampKind kind, const ShownPage& page) {
     return {.page = p, .cause = text};
 }
 
+// Why no page of a file of `count` pages lies in the stamp range (first, pageCount).
+common::Failure NoPageInRange(int first, int pageCount, int count) {
+    std::string range =
+        first == -1 && pageCount == -1   ? "the even pages"
+        : first == -2 && pageCount == -2 ? "the odd pages"
+        : first == -3 && pageCount == -3
+            ? "the last page"
+            : "first page " + std::to_string(first) + ", count " + std::to_string(pageCount);
+    return {.cause = "no page of the file lies in the stamp range (" + range + "; the file has " +
+                     std::to_string(count) + (count == 1 ? " page)" : " pages)")};
+}
+
 ConvStampContext Context(ConvDocument& doc, int pageCount) {
     ConvStampContext context;
     context.pageCount = pageCount;
@@ -437,7 +449,10 @@ bool ConvDrawStamps(ConvDocument& doc, bool* drawn) {
         fail({.file = doc.stamps[i].text, .cause = std::move(unusable)});
     }
     ConvStampContext context = Context(doc, count);
-    for (int p : ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count)) {
+    const std::vector<int> pages = ConvStampPages(doc.stampFirstPage, doc.stampPageCount, count);
+    // Nothing is drawn then: the close answers 0, and says why.
+    if (pages.empty()) fail(NoPageInRange(doc.stampFirstPage, doc.stampPageCount, count));
+    for (int p : pages) {
         if (PdfBeginImportedPage(pdf, p - 1) != 1) {
             ok = false;
             fail({.page = p, .cause = ConvEngineFailure(pdf, "the page cannot be drawn on").cause});

@@ -787,8 +787,9 @@ TEST_F(Stamping, AFileWithoutPagesFailsAndStaysUntouched) {
 
 // A close that draws not one stamp anywhere answers 0 with the reason and leaves
 // the file byte for byte as it was: no empty drawings, unused font or new Info.
-// Where another page has room, the stamp is drawn there and the close still
-// answers 0 naming the page without room.
+// So does a stamp range that holds no page of the file (the even pages of a file
+// of one page). Where another page has room, the stamp is drawn there and the
+// close still answers 0 naming the page without room.
 TEST_F(Stamping, AStampDrawnNowhereLeavesTheFileUntouched) {
     const std::string wide = dir_ / "wide.tif";
     tess::test::TiffPage strip;
@@ -801,6 +802,7 @@ TEST_F(Stamping, AStampDrawnNowhereLeavesTheFileUntouched) {
         bool image;                  // the stamp: the wide image, else a text
         std::string failure;
         bool untouched;
+        int rangeFirst = 0, rangeCount = 0;  // code 131, when set
     };
     const Case cases[] = {
         {"text on a small page",
@@ -823,6 +825,13 @@ TEST_F(Stamping, AStampDrawnNowhereLeavesTheFileUntouched) {
          false,
          "page 1: no room for the text stamp on the visible page (20 x 20 points)",
          false},
+        {"even pages of a file of one page",
+         {200},
+         false,
+         "no page of the file lies in the stamp range (the even pages; the file has 1 page)",
+         true,
+         -1,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -841,6 +850,8 @@ TEST_F(Stamping, AStampDrawnNowhereLeavesTheFileUntouched) {
         const std::string before = tess::test::Sha256(path);
         const int h = ConvOpenDocumentForStamp(path.c_str());
         ASSERT_GT(h, 0);
+        if (c.rangeFirst != 0)
+            ConvSetParam(h, CONV_STAMP_PAGE_RANGE, c.rangeFirst, c.rangeCount, nullptr, nullptr);
         if (c.image) {
             ASSERT_EQ(ConvAddImageStamp(h, wide.c_str(), -9, -9, 0, 0, 100, 10, 0, 0), 1);
         } else {
