@@ -15,6 +15,7 @@
 #include "jobs/output_document.h"
 #include "jobs/page_builder.h"
 #include "jobs/path_parts.h"
+#include "platform/file_turn.h"
 #include "platform/files.h"
 
 namespace tess::jobs {
@@ -156,8 +157,14 @@ class FileListRun {
     }
 
     // Opens the output at `path`, or returns false. A name this job has already
-    // written takes a numbered name, whatever the rule.
+    // written takes a numbered name, whatever the rule. Another run writing the
+    // file (the PDF appended to) is waited for, until it is done or the job is
+    // stopped: false then, with Stopped() true.
     bool OpenDocument(const std::string& path);
+    // Why nothing went into `output`: the stop came while another run wrote it.
+    static std::string StoppedWaiting(const std::string& output) {
+        return "Stopped before its first page, while another run was writing " + output;
+    }
     // Every frame of the row into the open document; true when it had frames and
     // every one was placed, else false with `why` set (and `stopped` when a stop
     // ended it before one of its pages, none of which stays in the document).
@@ -217,9 +224,12 @@ bool FileListRun::OpenDocument(const std::string& path) {
                               JobAppendRecord(output, old_size, true));
         });
     }
+    // Stop is pressed to end a job that waits for its turn on the file, too.
+    platform::FileTurnStop wait_stop([this] { return Stopped(); });
     if (!doc_->Open()) {
         open_failure_ = doc_->failure();
-        OutputFailed(open_failure_);
+        // The user's own stop is no failure to tell.
+        if (!Stopped()) OutputFailed(open_failure_);
         doc_.reset();
         return false;
     }
@@ -291,6 +301,11 @@ void FileListRun::RunOnePdf() {
     Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
     if (!OpenDocument(job_.out_path0)) {
         Log("[Output]", job_.out_path0);
+        if (Stopped()) {
+            // No row was begun: each stays as it was.
+            Log("[State]", StoppedWaiting(job_.out_path0));
+            return;
+        }
         Log("[State]", "Create Failed");
         // Nothing was converted: every row failed.
         for (size_t i = 0; i < job_.rows.size(); ++i) SetStatus(i, false, open_failure_.cause);
@@ -335,8 +350,13 @@ void FileListRun::RunPerImage() {
         } else {
             Log("[Output]", output);
             Log("[State]", kJobStatusFailed);
+            const bool stopped = Stopped();
+            if (stopped) Log("[State]", StoppedWaiting(output));
             log_.Commit();  // no document of this row was made
-            SetStatus(i, false, open_failure_.cause);
+            if (stopped)
+                RowStopped(i, StoppedWaiting(output));
+            else
+                SetStatus(i, false, open_failure_.cause);
         }
         Handled();
     }
@@ -367,6 +387,13 @@ void FileListRun::RunPerFolder() {
                                                         job_.out_path1, job_.out_path2);
             Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
             opened = OpenDocument(output);
+            if (!opened && Stopped()) {
+                // The folder's rows were not begun: each stays as it was.
+                Log("[Output]", output);
+                Log("[State]", StoppedWaiting(output));
+                log_.Commit();
+                break;
+            }
             if (!opened) {
                 Log("[Output]", output);
                 Log("[State]", "Create Failed");

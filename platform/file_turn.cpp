@@ -34,6 +34,11 @@ Turns& ProcessTurns() {
 
 // The FileTurnsKept of this thread, the innermost.
 thread_local FileTurnsKept* t_kept = nullptr;
+// The FileTurnStop of this thread, the innermost.
+thread_local FileTurnStop* t_stop = nullptr;
+
+// How long a wait that can be stopped sleeps between two tries for the lock.
+constexpr useconds_t kStoppableWaitStep = 50000;
 
 void Forget(const FileKey& key) {
     Turns& turns = ProcessTurns();
@@ -82,15 +87,22 @@ FileTurn::Result FileTurn::Take(int fd, const std::string& path) {
         return Result::kFailed;
     }
     bool locked = true;
-    while (::flock(own, LOCK_EX | (holds_another ? LOCK_NB : 0)) != 0) {
+    const FileTurnStop* stop = t_stop;
+    // A wait that can be stopped tries again and again, looking at the stop in
+    // between; the others wait in one call.
+    const bool in_steps = holds_another || (stop != nullptr && stop->stop_);
+    while (::flock(own, LOCK_EX | (in_steps ? LOCK_NB : 0)) != 0) {
         if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) {
+        if (errno != EWOULDBLOCK) {
+            locked = false;  // a file system without locks: nothing to wait for
+            break;
+        }
+        if (holds_another || stop->stop_()) {
             ::close(own);
             Forget(key);
-            return Result::kBusyElsewhere;
+            return holds_another ? Result::kBusyElsewhere : Result::kStopped;
         }
-        locked = false;  // a file system without locks: nothing to wait for
-        break;
+        ::usleep(kStoppableWaitStep);
     }
     fd_ = own;
     device_ = key.first;
@@ -152,6 +164,14 @@ FileTurnsKept::~FileTurnsKept() {
     for (FileTurn& turn : kept_) turn.EndUpdate();
 }
 
+FileTurnStop::FileTurnStop(std::function<bool()> stop) : stop_(std::move(stop)), outer_(t_stop) {
+    t_stop = this;
+}
+
+FileTurnStop::~FileTurnStop() {
+    t_stop = outer_;
+}
+
 const char* FileTurnRefusal(FileTurn::Result result) {
     switch (result) {
         case FileTurn::Result::kBusyHere:
@@ -161,6 +181,8 @@ const char* FileTurnRefusal(FileTurn::Result result) {
                    "writes, so it does not wait";
         case FileTurn::Result::kFailed:
             return "cannot wait for its turn: too many files open";
+        case FileTurn::Result::kStopped:
+            return "stopped while another run was writing it";
         default:
             return "";
     }

@@ -19,7 +19,11 @@
 // go on while this one waits. A process that already holds a turn does not wait
 // for another either: the run holding that one might be waiting for this one.
 // Either case is refused at once (Result says which).
+//
+// A wait lasts as long as the other run's update. Where a person can stop the
+// work (the dialog program's Stop), FileTurnStop lets them end the wait too.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,7 @@ class FileTurn {
         kBusyHere,       // a document of this process writes the file
         kBusyElsewhere,  // another run writes it, and this process holds another turn
         kFailed,         // no descriptor left to hold the turn with
+        kStopped,        // the wait was ended by this thread's FileTurnStop
     };
 
     FileTurn() = default;
@@ -82,6 +87,22 @@ class FileTurnsKept {
     friend class FileTurn;
     std::vector<FileTurn> kept_;
     FileTurnsKept* outer_;
+};
+
+// While an object lives, a turn this thread has to wait for is waited for in
+// short steps, and the wait ends with kStopped once `stop` answers true. Without
+// one the wait is a single call, which the kernel lists among the file's waiters.
+class FileTurnStop {
+  public:
+    explicit FileTurnStop(std::function<bool()> stop);
+    ~FileTurnStop();
+    FileTurnStop(const FileTurnStop&) = delete;
+    FileTurnStop& operator=(const FileTurnStop&) = delete;
+
+  private:
+    friend class FileTurn;
+    std::function<bool()> stop_;
+    FileTurnStop* outer_;
 };
 
 // What a refusal means, in a few words for the user ("in use: ...").

@@ -182,8 +182,9 @@ NewOutputFile::Naming NewOutputFile::NameExclusively(const std::string& path, Fo
 bool NewOutputFile::AwaitTurnToReplace(const std::string& path) {
     if (turn_taken_ && turn_path_ == path) return true;
     turn_taken_ = false;
-    if (turn_.TakeOnPath(path) != FileTurn::Result::kTaken) {
-        errno = EBUSY;
+    const FileTurn::Result taken = turn_.TakeOnPath(path);
+    if (taken != FileTurn::Result::kTaken) {
+        errno = taken == FileTurn::Result::kStopped ? ECANCELED : EBUSY;
         return false;
     }
     turn_taken_ = true;

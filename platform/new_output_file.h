@@ -66,7 +66,7 @@ class NewOutputFile {
     // there in one step: the old file stays whole until then. A run writing the
     // old file (an append) is waited for: the old file is replaced in its turn
     // (platform/file_turn.h). One that cannot be waited for leaves the old file
-    // as it is and fails with EBUSY.
+    // as it is and fails with EBUSY (ECANCELED when the wait was stopped).
     bool NameReplacing(const std::string& path, FolderFlush folder = FolderFlush::kNow);
     // Waits for that turn now, and keeps it for NameReplacing: a caller that
     // names the file with the termination signals held off waits first, as the

@@ -14,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "api/conv.h"
 #include "api/plugin_binding.h"
@@ -23,6 +25,7 @@
 
 #include "api/fixtures.h"
 #include "job_test_util.h"
+#include "support/file_locks.h"
 #include "support/file_size_limit.h"
 #include "support/page_render.h"
 #include "support/pdf_check.h"
@@ -1469,6 +1472,81 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoImageOnAPageItShared) {
 
 namespace tess::jobs {
 namespace {
+
+// Stop also ends a job that waits for its turn on the PDF it appends to, while
+// another run writes it: the job ends at once, the file is as it was, a row of
+// its own PDF says it was stopped and why, and rows not begun stay as they were.
+TEST_F(FileListJobTest, StopEndsAWaitForAnotherRunWritingThePdf) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<std::string> statuses;
+    };
+    const Case cases[] = {
+        {"one PDF", kJobOnePdf, {"-", "-"}},
+        {"one PDF per image", kJobPdfPerImage, {"Stopped", "-"}},
+        {"one PDF per folder", kJobPdfPerFolder, {"-", "-"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string case_dir = "wait" + std::to_string(n++) + "/";
+        const std::string first = Tiff(case_dir + "in/x/first.tif", 100, 100);
+        const std::string second = Tiff(case_dir + "in/x/second.tif", 100, 100);
+        FileListJob job = Job(c.mode, {first, second});
+        job.out_path0 = dir_ / (case_dir + "out/out.pdf");
+        job.out_path1 = dir_ / (case_dir + "out/");
+        job.out_path2 = dir_ / (case_dir + "out/");
+        job.exists = kJobExistsAppend;
+        job.log = 1;
+        job.log_path = dir_ / (case_dir + "logs");
+        const std::string target = c.mode == kJobOnePdf        ? job.out_path0
+                                   : c.mode == kJobPdfPerImage ? job.out_path1 + "first.pdf"
+                                                               : job.out_path2 + "x.pdf";
+        FileListJob earlier = Job(kJobOnePdf, {Tiff(case_dir + "old/old.tif", 40, 30)});
+        earlier.out_path0 = target;
+        ASSERT_EQ(Run(earlier).succeeded, 1);
+        const std::string before = test::Sha256(target);
+        statuses_.clear();
+        reasons_.clear();
+        stop_ = false;
+
+        test::HeldFileLock busy(target);
+        ASSERT_TRUE(busy.held());
+        std::atomic<bool> ended{false};
+        FileListJobResult r;
+        std::thread running([&] {
+            r = Run(job);
+            ended = true;
+        });
+        usleep(300000);  // the job opens the PDF and waits for its turn
+        EXPECT_FALSE(ended) << "the job did not wait for the run writing the PDF";
+        stop_ = true;
+        for (int i = 0; i < 1000 && !ended; ++i) usleep(10000);
+        EXPECT_TRUE(ended) << "Stop did not end the wait";
+        EXPECT_EQ(test::Sha256(target), before);
+        busy.Release();
+        running.join();
+        stop_ = false;
+
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(Statuses(job), c.statuses);
+        const std::string why =
+            "Stopped before its first page, while another run was writing " + target;
+        if (c.mode == kJobPdfPerImage) {
+            EXPECT_EQ(reasons_[0], why);
+            EXPECT_FALSE(job.rows[0].done) << "a resumed job converts it again";
+        }
+        EXPECT_TRUE(r.output_failure.empty())  // no failure to tell
+            << tess::common::FailureLine(r.output_failure);
+        EXPECT_TRUE(r.message.empty()) << r.message;
+        EXPECT_NE(r.log_text.find("[Output]: " + target + "\r\n"), std::string::npos) << r.log_text;
+        EXPECT_NE(r.log_text.find("[State]: " + why + "\r\n"), std::string::npos) << r.log_text;
+        EXPECT_EQ(r.log_text.find(second), std::string::npos) << r.log_text;
+        EXPECT_EQ(test::Sha256(target), before);
+        EXPECT_TRUE(PdfIsClean(target));
+    }
+}
 
 // Stop, asked while a six-page file is converted, ends the job before that
 // file's next page. Nothing of the file stays in any PDF (a new one is never

@@ -124,3 +124,44 @@ TEST(FileTurn, AReplacementWaitsForTheRunWritingTheOldFile) {
         EXPECT_EQ(ReadFile(path), "new");
     }
 }
+
+// A wait that can be stopped waits while the other run holds the file, and ends
+// without a turn once the stop answers true, the file still held; a turn nobody
+// holds is taken at once all the same.
+TEST(FileTurn, AStoppableWaitEndsWhenStopped) {
+    ScratchDir dir;
+    const std::string path = dir / "a.pdf";
+    WriteFile(path, "old");
+    std::atomic<bool> stop{false};
+    {
+        tess::platform::FileTurnStop wait_stop([&] { return stop.load(); });
+        FileTurn free_turn;
+        EXPECT_EQ(free_turn.TakeOnPath(path), FileTurn::Result::kTaken);
+        EXPECT_TRUE(free_turn.has_file());
+    }
+
+    HeldFileLock busy(path);
+    ASSERT_TRUE(busy.held());
+    FileTurn turn;
+    FileTurn::Result result = FileTurn::Result::kTaken;
+    std::atomic<bool> done{false};
+    std::thread waiting([&] {
+        tess::platform::FileTurnStop wait_stop([&] { return stop.load(); });
+        result = turn.TakeOnPath(path);
+        done = true;
+    });
+    usleep(300000);
+    EXPECT_FALSE(done) << "it did not wait for the run holding the file";
+    stop = true;
+    for (int i = 0; i < 1000 && !done; ++i) usleep(10000);
+    EXPECT_TRUE(done) << "the stop did not end the wait";
+    busy.Release();
+    waiting.join();
+    EXPECT_EQ(result, FileTurn::Result::kStopped);
+    EXPECT_FALSE(turn.has_file());
+    EXPECT_STREQ(tess::platform::FileTurnRefusal(result),
+                 "stopped while another run was writing it");
+    // Once let go, the file is free for the next turn.
+    FileTurn next;
+    EXPECT_EQ(next.TakeOnPath(path), FileTurn::Result::kTaken);
+}
