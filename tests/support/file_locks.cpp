@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 namespace tess::test {
 
@@ -40,11 +41,22 @@ int LockWaiters(const std::string& path) {
     char id[64];
     std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
-    std::ifstream locks("/proc/locks");
-    int waiters = 0;
-    for (std::string line; std::getline(locks, line);)
-        if (line.find(" -> ") != std::string::npos && line.find(id) != std::string::npos) ++waiters;
-    return waiters;
+    // The kernel lists the locks while other processes take and let go of theirs,
+    // and a listing made meanwhile can show a waiter twice or not at all. Waiters
+    // are told apart by their process ids, gathered from two listings.
+    std::set<std::string> waiting;
+    for (int listing = 0; listing < 2; ++listing) {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            const size_t at = line.find(id);
+            if (line.find(" -> ") == std::string::npos || at == std::string::npos) continue;
+            // "N: -> FLOCK  ADVISORY  WRITE PID MAJ:MIN:INODE ...": the pid ends
+            // where the file's id begins.
+            const size_t pid = line.rfind(' ', at - 1);
+            waiting.insert(line.substr(pid + 1, at - pid - 1));
+        }
+    }
+    return static_cast<int>(waiting.size());
 }
 
 }  // namespace tess::test

@@ -23,8 +23,9 @@ class HeldFileLock {
 // Whether the lock on the file at `path` can be taken at once (it is then let go).
 bool LockIsFree(const std::string& path);
 
-// How many waits for a lock on the file at `path` /proc/locks lists (see
-// WaitWhileRunning for waiting until a process is one of them).
+// How many processes /proc/locks lists as waiting for a lock on the file at
+// `path` (see WaitWhileRunning for waiting until a process is one of them); the
+// threads of one process that wait count once.
 int LockWaiters(const std::string& path);
 
 }  // namespace tess::test
