@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,12 +16,12 @@ namespace tess::platform {
 
 namespace {
 
-using FileKey = std::pair<uint64_t, uint64_t>;  // device, inode
+using Inode = std::pair<uint64_t, uint64_t>;  // device, inode
 
 // The files this process holds a turn on or waits for one on.
 struct Turns {
     std::mutex mutex;
-    std::set<FileKey> files;
+    std::set<Inode> files;
 };
 
 Turns& ProcessTurns() {
@@ -40,7 +39,7 @@ thread_local FileTurnStop* t_stop = nullptr;
 // How long a wait that can be stopped sleeps between two tries for the lock.
 constexpr useconds_t kStoppableWaitStep = 50000;
 
-void Forget(const FileKey& key) {
+void Forget(const Inode& key) {
     Turns& turns = ProcessTurns();
     std::lock_guard<std::mutex> lock(turns.mutex);
     turns.files.erase(key);
@@ -67,10 +66,9 @@ FileTurn& FileTurn::operator=(FileTurn&& other) noexcept {
 
 FileTurn::Result FileTurn::Take(int fd, const std::string& path) {
     Release();
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return Result::kTaken;  // nothing to wait for
-    const FileKey key{st.st_dev, st.st_ino};
+    const std::optional<FileIdentity> id = IdentityOfDescriptor(fd);
+    if (!id) return Result::kTaken;  // no regular file: nothing to wait for
+    const Inode key{id->device, id->inode};
     bool holds_another = false;
     {
         Turns& turns = ProcessTurns();
