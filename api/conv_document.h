@@ -13,6 +13,7 @@
 #include "api/split_merge_settings.h"
 #include "api/stamp_item.h"
 #include "platform/file_identity.h"
+#include "platform/same_file.h"
 #include "platform/temp_dir.h"
 
 struct PdfDocument;
@@ -138,16 +139,14 @@ ConvDocument* ConvDocumentOf(int handle);
 int ConvAllocHandle(std::unique_ptr<ConvDocument> doc);
 std::unique_ptr<ConvDocument> ConvReleaseHandle(int handle);
 bool ConvHandleTableFull();
-// A path made absolute, ".", ".." and the links of what exists resolved; letters as
-// they are.
-std::string ConvCanonicalPath(const std::string& path);
-// Whether no open document writes the file `canonical` names (the same file by
-// device and inode where it exists, the same path where it does not).
-bool ConvIsPathFree(const std::string& canonical);
-// Whether a document may be opened on `path` (whose canonical form is
-// `canonical`): a path is named, no open document writes it and a handle is
-// free. Otherwise the reason is recorded.
-bool ConvPathCanOpen(const char* path, const std::string& canonical);
+// Whether no open document writes `file` (platform::KeyOfPath: the same file by
+// device and inode where it exists, the same resolved path where it does not).
+bool ConvIsFileFree(const tess::platform::FileKey& file);
+// Whether a document may be opened on `path`: a path is named, no open document
+// writes it and a handle is free; `*canonical` then holds its resolved path
+// (platform::ResolvedPath), which the document keeps for that test. Otherwise the
+// reason is recorded.
+bool ConvPathCanOpen(const char* path, std::string* canonical);
 // The engine's last report on `pdf` by its parts: the file it names and its cause
 // (`fallback` when it gave none), of kind kOutput when that file is the
 // document's own: `own`, or where that is null the one PdfGetFileName gives
@@ -167,9 +166,6 @@ int ConvEndDocument(PdfDocument* pdf);
 // empty when no document could be made at all.
 PdfDocument* ConvAttachedDocument(const std::function<int(PdfDocument*)>& attach,
                                   const char* fallback, std::optional<int>* answer = nullptr);
-// True while an open document writes a file (has a canonical path): only then
-// does a path need resolving to be compared.
-bool ConvAnyPathInUse();
 // A handle for an engine document just made or opened (fully reset); 0 when the
 // table is full, and the document is then ended.
 int ConvAdoptDocument(PdfDocument* pdf, ConvDocumentType type, std::string canonical);

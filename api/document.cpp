@@ -58,8 +58,8 @@ namespace {
 int OpenDocumentHandle(const char* path, int (*open)(PdfDocument*, const char*),
                        ConvDocumentType type) {
     ConvRecordFailure("");
-    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
-    if (!ConvPathCanOpen(path, canonical)) return 0;
+    std::string canonical;
+    if (!ConvPathCanOpen(path, &canonical)) return 0;
     PdfDocument* pdf = ConvAttachedDocument([&](PdfDocument* fresh) { return open(fresh, path); },
                                             "cannot open it");
     if (!pdf) return 0;

@@ -58,40 +58,28 @@ bool ConvHandleTableFull() {
     return true;
 }
 
-std::string ConvCanonicalPath(const std::string& path) {
-    return tess::platform::ResolvedPath(path);
-}
-
-bool ConvIsPathFree(const std::string& canonical) {
-    // The output may not exist yet, or exist under another name: compared as the
-    // file it is where there is one.
-    const tess::platform::FileKey key = tess::platform::KeyOfPath(canonical);
+bool ConvIsFileFree(const tess::platform::FileKey& file) {
+    // An output may not exist yet, or exist under another name: each is compared
+    // as the file it is where there is one.
     for (int h = 1; h <= kMaxHandles; ++h) {
         const ConvDocument* doc = Table()[static_cast<size_t>(h)].get();
         if (doc && !doc->canonicalPath.empty() &&
-            tess::platform::KeyOfPath(doc->canonicalPath) == key)
+            tess::platform::KeyOfPath(doc->canonicalPath) == file)
             return false;
     }
     return true;
 }
 
-bool ConvPathCanOpen(const char* path, const std::string& canonical) {
+bool ConvPathCanOpen(const char* path, std::string* canonical) {
     if (!path || !*path) return ConvRefused("no file named");
-    if (!ConvIsPathFree(canonical)) {
+    *canonical = tess::platform::ResolvedPath(path);
+    if (!ConvIsFileFree(tess::platform::KeyOfPath(*canonical))) {
         ConvRecordFailure({.cause = "already the output of an open document",
                            .kind = common::FailureKind::kOutput});
         return false;
     }
     if (ConvHandleTableFull()) return ConvRefused("too many documents open at once");
     return true;
-}
-
-bool ConvAnyPathInUse() {
-    for (int h = 1; h <= kMaxHandles; ++h) {
-        const ConvDocument* doc = Table()[static_cast<size_t>(h)].get();
-        if (doc && !doc->canonicalPath.empty()) return true;
-    }
-    return false;
 }
 
 }  // namespace tess::api

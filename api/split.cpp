@@ -124,17 +124,18 @@ int Split(ConvDocument& doc) {
     if (outputs.empty()) return ConvRefused("no page of the file to split");
     // An output that is the source itself would replace the file being split; one
     // that an open document writes would be replaced under it, and that
-    // document's own close would then write into a file no longer there. Resolving
-    // a path costs a dozen system calls, spared where no open document writes one.
-    const bool pathsInUse = ConvAnyPathInUse();
+    // document's own close would then write into a file no longer there. Each path
+    // is resolved once (a dozen system calls where no file has it yet).
+    const tess::platform::FileKey sourceFile = tess::platform::KeyOfPath(copy.path);
     for (const SplitOutput& out : outputs) {
-        if (tess::platform::SameFile(out.path, copy.path)) {
+        const tess::platform::FileKey file = tess::platform::KeyOfPath(out.path);
+        if (file == sourceFile) {
             ConvRecordFailure({.file = out.path,
                                .cause = "the file being split",
                                .kind = common::FailureKind::kOutput});
             return 0;
         }
-        if (pathsInUse && !ConvIsPathFree(ConvCanonicalPath(out.path))) {
+        if (!ConvIsFileFree(file)) {
             ConvRecordFailure({.file = out.path,
                                .cause = "already the output of an open document",
                                .kind = common::FailureKind::kOutput});

@@ -109,8 +109,8 @@ int NewHandle(PdfDocument* pdf, const char* path, std::string canonical, ConvDoc
 
 int ConvOpenSplitSource(const char* path) try {
     ConvRecordFailure("");
-    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
-    if (!ConvPathCanOpen(path, canonical)) return 0;
+    std::string canonical;
+    if (!ConvPathCanOpen(path, &canonical)) return 0;
     PdfDocument* source = nullptr;
     int opened = ConvOpenCopySource(path, &source);
     if (opened != 1) return opened;
@@ -121,8 +121,8 @@ int ConvOpenSplitSource(const char* path) try {
 
 int ConvOpenMergeTarget(const char* path) try {
     ConvRecordFailure("");
-    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
-    if (!ConvPathCanOpen(path, canonical)) return 0;
+    std::string canonical;
+    if (!ConvPathCanOpen(path, &canonical)) return 0;
     // No file yet: the output is made at the close, once no input can be the file
     // it would replace. Settings made meanwhile stay with the document.
     PdfDocument* target =

@@ -67,8 +67,8 @@ bool LocalLinkFits(PdfDocument* pdf, const std::string& link) {
 
 int ConvOpenDocumentForStamp(const char* path) try {
     ConvRecordFailure("");
-    std::string canonical = path && *path ? ConvCanonicalPath(path) : std::string();
-    if (!ConvPathCanOpen(path, canonical)) return -1;
+    std::string canonical;
+    if (!ConvPathCanOpen(path, &canonical)) return -1;
     std::optional<int> answer;
     PdfDocument* pdf =
         ConvAttachedDocument([&](PdfDocument* fresh) { return PdfAttachUpdate(fresh, path); },
