@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <magick/api.h>
 // clang-format on
 
+#include "common/lower.h"
 #include "imaging/codec_module.h"
 #include "imaging/codecs.h"
 
@@ -142,8 +142,7 @@ bool ContainsAny(const std::string& text, std::initializer_list<const char*> par
 
 // What GraphicsMagick's words say of the file, in plain words.
 std::string PlainCause(const Exception& ex, const std::string& words) {
-    std::string lower = words;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = common::Lower(words);
     if (ContainsAny(lower, {"end-of-file", "end of file", "insufficient image data", "not enough"}))
         return "the file ends early";
     const int kind = static_cast<int>(ex.severity()) % 100;  // the class, whatever the level
