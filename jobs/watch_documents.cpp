@@ -75,8 +75,7 @@ int WatchJobDocuments::AddImage(int document, const std::string& path) {
     return r.complete ? 1 : 0;
 }
 
-bool WatchJobDocuments::Close(int document,
-                              const std::function<void(const std::string& written)>& kept) {
+bool WatchJobDocuments::Close(int document, const JobKept& kept) {
     Failed({}, {});
     if (!document_ || document != id_) return false;
     auto lock = Lock();

@@ -30,7 +30,7 @@ class WatchJobDocuments : public WatchDocuments {
 
     int Open(const std::string& path) override;
     int AddImage(int document, const std::string& path) override;
-    bool Close(int document, const std::function<void(const std::string& written)>& kept) override;
+    bool Close(int document, const JobKept& kept) override;
     void Discard(int document) override;
     common::Failure failure() const override { return failure_; }
     std::string failure_message() const override { return failure_message_; }

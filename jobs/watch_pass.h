@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "jobs/output_document.h"
 #include "jobs/watch_scan.h"
 #include "jobs/watch_stop.h"
 
@@ -29,8 +30,7 @@ class WatchDocuments {
     // the name of the file written in the same step as the file takes it, with
     // the termination signals held off (see JobOutputDocument::Finish); it is
     // not told when nothing was written.
-    virtual bool Close(int document,
-                       const std::function<void(const std::string& written)>& kept) = 0;
+    virtual bool Close(int document, const JobKept& kept) = 0;
     // Ends the document keeping nothing of it: the output is as it was before.
     virtual void Discard(int document) = 0;
     // Why the last Open, AddImage or Close failed: the output, of kind kOutput,

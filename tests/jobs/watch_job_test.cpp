@@ -63,7 +63,7 @@ class FakeDocuments : public WatchDocuments {
         docs[document].second += path + "\n";
         return 1;
     }
-    bool Close(int document, const std::function<void(const std::string& written)>& kept) override {
+    bool Close(int document, const JobKept& kept) override {
         if (fail_close) return false;
         tess::platform::CreateParentFolders(docs[document].first);
         WriteFile(docs[document].first, docs[document].second);
@@ -690,9 +690,7 @@ struct WriterReturns : WatchDocuments {
         }
         return result;
     }
-    bool Close(int document, const std::function<void(const std::string& written)>& kept) override {
-        return real.Close(document, kept);
-    }
+    bool Close(int document, const JobKept& kept) override { return real.Close(document, kept); }
     void Discard(int document) override { real.Discard(document); }
 
     WatchJobDocuments& real;
