@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "api/conv.h"
@@ -19,7 +17,6 @@
 #include "support/run_command.h"
 
 using tess::test::KeptPdfIsWhole;
-using tess::test::LockWaiters;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
 using tess::test::Sha256;
@@ -155,14 +152,12 @@ TEST(SharedFile, AnAppendWaitsForAnotherProcessAndGoesAfterIt) {
     OtherProcessAppending other(pdf);
     ASSERT_TRUE(other.opened());
 
-    std::atomic<int> handle{0};
-    std::thread waiting([&] { handle = ConvOpenDocumentForAppend(pdf.c_str()); });
-    for (int i = 0; i < 12000 && LockWaiters(pdf) == 0 && handle == 0; ++i) usleep(10000);
-    const bool waited = handle == 0 && LockWaiters(pdf) == 1;
-    EXPECT_EQ(other.Release(), 0);
-    waiting.join();
+    int handle = 0;
+    const bool waited = tess::test::WaitedForLock(
+        pdf, [&] { handle = ConvOpenDocumentForAppend(pdf.c_str()); },
+        [&] { EXPECT_EQ(other.Release(), 0); });
     ASSERT_TRUE(waited) << "the append did not wait for the other process";
-    ASSERT_GT(handle.load(), 0) << ConvGetLastFailure();
+    ASSERT_GT(handle, 0) << ConvGetLastFailure();
     AddPagesAndClose(handle, 2);
 
     EXPECT_TRUE(KeptPdfIsWhole(ReadFile(pdf), "api-append-after-other-process", 4));

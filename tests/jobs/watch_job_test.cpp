@@ -774,20 +774,13 @@ TEST_F(WatchFixture, AnAppendWaitsItsTurnAndGoesIntoTheFileUnderTheName) {
     WriteFile(in + "a.tif", ReadFile(kScan));
     s.del_success = true;
 
-    tess::test::HeldFileLock busy(pdf);
-    ASSERT_TRUE(busy.held());
-    std::atomic<bool> passed{false};
-    std::thread pass([&] {
-        RunWatchPass(s, appending, tracker, stop, hooks);
-        passed = true;
-    });
-    for (int i = 0; i < 12000 && !passed && tess::test::LockWaiters(pdf) == 0; ++i) usleep(10000);
-    const bool waited = !passed && tess::test::LockWaiters(pdf) == 1;
     const std::string replacement = tess::test::OnePagePdf().Build() + "% the replacement\n";
-    WriteFile(dir / "new.pdf", replacement);
-    std::filesystem::rename(dir / "new.pdf", pdf);
-    busy.Release();
-    pass.join();
+    const bool waited = tess::test::WaitedWhileHeld(
+        pdf, [&] { RunWatchPass(s, appending, tracker, stop, hooks); },
+        [&] {
+            WriteFile(dir / "new.pdf", replacement);
+            std::filesystem::rename(dir / "new.pdf", pdf);
+        });
     ASSERT_TRUE(waited) << "the pass did not wait for the run writing the PDF";
 
     EXPECT_EQ(tess::test::Sha256(dir / "old-file.pdf"), old_sha);

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -20,34 +19,11 @@
 using tess::platform::FileTurn;
 using tess::platform::NewOutputFile;
 using tess::test::HeldFileLock;
-using tess::test::LockWaiters;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
+using tess::test::WaitedWhileHeld;
 using tess::test::WriteFile;
 namespace fs = std::filesystem;
-
-namespace {
-
-// Runs `wait` in a thread while `path` is held as by another run; once the
-// thread waits for it, `meanwhile` runs and the hold ends. Whether it waited.
-bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
-                     const std::function<void()>& meanwhile) {
-    HeldFileLock busy(path);
-    if (!busy.held()) return false;
-    std::atomic<bool> done{false};
-    std::thread waiting([&] {
-        wait();
-        done = true;
-    });
-    for (int i = 0; i < 12000 && !done && LockWaiters(path) == 0; ++i) usleep(10000);
-    const bool waited = !done && LockWaiters(path) == 1;
-    meanwhile();
-    busy.Release();
-    waiting.join();
-    return waited;
-}
-
-}  // namespace
 
 // Two turns of this process on one file, through its name or another: the second
 // is refused at once; once the first is given up it is taken.

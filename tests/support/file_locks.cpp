@@ -6,9 +6,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace tess::test {
 
@@ -57,6 +59,30 @@ int LockWaiters(const std::string& path) {
         }
     }
     return static_cast<int>(waiting.size());
+}
+
+bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
+                   const std::function<void()>& release) {
+    std::atomic<bool> done{false};
+    std::thread waiting([&] {
+        wait();
+        done = true;
+    });
+    for (int i = 0; i < 12000 && !done && LockWaiters(path) == 0; ++i) usleep(10000);
+    const bool waited = !done && LockWaiters(path) == 1;
+    release();
+    waiting.join();
+    return waited;
+}
+
+bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
+                     const std::function<void()>& meanwhile) {
+    HeldFileLock busy(path);
+    if (!busy.held()) return false;
+    return WaitedForLock(path, wait, [&] {
+        meanwhile();
+        busy.Release();
+    });
 }
 
 }  // namespace tess::test

@@ -1,6 +1,7 @@
 #pragma once
 // Locks (flock) on a file as other processes see them: one the test holds, as
 // another run writing the file would, and the processes waiting for it.
+#include <functional>
 #include <string>
 
 namespace tess::test {
@@ -27,5 +28,18 @@ bool LockIsFree(const std::string& path);
 // `path` (see WaitWhileRunning for waiting until a process is one of them); the
 // threads of one process that wait count once.
 int LockWaiters(const std::string& path);
+
+// Runs `wait` in a thread of its own until that thread waits for the lock on the
+// file at `path` that another holds, then runs `release`, which must let that
+// lock go, and waits for the thread to end. Whether it waited: this process was
+// listed as the file's one waiter before `wait` returned.
+bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
+                   const std::function<void()>& release);
+
+// The same with the lock held by the test (HeldFileLock), as another run writing
+// the file would hold it: once `wait` waits, `meanwhile` runs, then the lock is
+// let go. False too when the lock could not be taken.
+bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
+                     const std::function<void()>& meanwhile);
 
 }  // namespace tess::test
