@@ -3,7 +3,6 @@
 // clean-up: whoever opened them, the existing PDF is cut back to its old bytes.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,9 +45,7 @@ int UpdateUntilSignalled(const std::string& path, void (*update)(const std::stri
         for (int i = 0; i < 5000; ++i) usleep(1000);  // the signal ends it before
         _exit(0);
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -2;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tess::test::WaitForExit(pid);
 }
 
 void AppendPages(const std::string& path) {

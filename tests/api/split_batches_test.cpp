@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -69,12 +68,6 @@ pid_t StartSplit(const std::string& source, const std::string& folder, rlim_t op
     _exit(result == 1 ? 0 : 1);
 }
 
-int WaitFor(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The outputs among `names` that qpdf --check or mutool draw find fault with, one
 // shell for all of them (as PdfIsClean judges one).
 std::string FaultyPdfs(const std::string& folder, const std::vector<std::string>& names) {
@@ -119,7 +112,8 @@ TEST(SplitBatches, EveryOutputOfManyBatchesIsNamedWhole) {
         ScratchDir dir;
         ASSERT_TRUE(MakeSource(dir / "source.pdf", row.pages));
         fs::create_directories(dir / "out");
-        ASSERT_EQ(WaitFor(StartSplit(dir / "source.pdf", dir / "out", row.openFiles)), 0);
+        ASSERT_EQ(
+            tess::test::WaitForExit(StartSplit(dir / "source.pdf", dir / "out", row.openFiles)), 0);
         std::vector<std::string> expected;
         for (int p = 1; p <= row.pages; ++p) expected.push_back(OutputName(p, row.pages));
         ASSERT_EQ(FolderNames(dir / "out"), expected);
@@ -141,7 +135,7 @@ TEST(SplitBatches, AKillAtAnyMomentLeavesARunOfWholeOutputsUnderTheirNames) {
     {
         ScratchDir dir;
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(WaitFor(StartSplit(source, dir.path(), kOpenFiles)), 0);
+        ASSERT_EQ(tess::test::WaitForExit(StartSplit(source, dir.path(), kOpenFiles)), 0);
         whole_run = std::chrono::steady_clock::now() - start;
     }
     constexpr int kMoments = 6;
@@ -153,7 +147,7 @@ TEST(SplitBatches, AKillAtAnyMomentLeavesARunOfWholeOutputsUnderTheirNames) {
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(whole_run * moment / (kMoments + 1));
         kill(pid, SIGKILL);
-        WaitFor(pid);
+        tess::test::WaitForExit(pid);
 
         // Named in order, so the names are the first outputs' and nothing else
         // stands in the folder: no hidden name, no other number.
