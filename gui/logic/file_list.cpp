@@ -1,5 +1,6 @@
 #include "gui/logic/file_list.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,9 +69,10 @@ std::string CountHeading(size_t rows) {
 bool FileList::AddFile(const std::string& path, const OutputPaths& out) {
     struct stat st {};
     // stat follows a link to its target and never opens anything, so a FIFO or
-    // a device is turned away without blocking; readability is asked the same way.
+    // a device is turned away without blocking; readability is asked the same way,
+    // for the ids and rights the program reads with (AT_EACCESS).
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (::access(path.c_str(), R_OK) != 0) return false;
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return false;
     FileListRow row;
     row.path = path;
     row.size_text = FileSizeText(static_cast<int64_t>(st.st_size));

@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "engine/reader/reader.h"
 #include "engine/reader/window.h"
+#include "support/file_modes.h"
 #include "support/hand_pdf.h"
 #include "support/run_command.h"
 
@@ -354,11 +355,12 @@ TEST(ReaderOpen, ReadModeNeverWritesNorChangesPermissions) {
     std::string bytes = OnePagePdf().Build();
     std::string path = WritePdf(dir, bytes);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    PdfDocument* appended = PdfOpenAppend(path.c_str());
-    if (::geteuid() != 0) {
+    {
+        tess::test::ModesEnforced as_any_user;
+        PdfDocument* appended = PdfOpenAppend(path.c_str());
         EXPECT_EQ(appended, nullptr);  // not writable: no append
+        if (appended) PdfDeleteDocument(appended);
     }
-    if (appended) PdfDeleteDocument(appended);
     {
         Opened o;
         OpenRead(path, &o);

@@ -8,6 +8,7 @@
 #include "gui/logic/file_list_scan.h"
 #include "gui/logic/file_list_settings.h"
 #include "gui/logic/settings_file.h"
+#include "support/file_modes.h"
 #include "support/run_command.h"
 
 using namespace tess::gui;
@@ -99,11 +100,10 @@ TEST(FileListRows, OnlyReadableRegularFilesAreAdded) {
     EXPECT_EQ(list.row(0).status, "-");
     EXPECT_EQ(list.row(1).size_text, "0 KB");
     EXPECT_EQ(list.row(2).path, dir / "link.tif");
-    if (::geteuid() != 0) {
-        WriteFile(dir / "locked.tif", "x");
-        ::chmod((dir / "locked.tif").c_str(), 0);
-        EXPECT_FALSE(list.AddFile(dir / "locked.tif", out));
-    }
+    WriteFile(dir / "locked.tif", "x");
+    ASSERT_EQ(::chmod((dir / "locked.tif").c_str(), 0), 0);
+    tess::test::ModesEnforced as_any_user;
+    EXPECT_FALSE(list.AddFile(dir / "locked.tif", out));
 }
 
 TEST(FileListRows, RemoveSelectsTheRowBeforeTheLowestRemoved) {
