@@ -7,20 +7,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/new_output_file.h"
+#include "support/file_locks.h"
 #include "support/run_command.h"
 
 using namespace tess::platform;
@@ -71,19 +68,6 @@ int HoldFile(const std::string& path) {
         return -1;
     }
     return fd;
-}
-
-// True once this process waits for a flock on the file whose inode is `ino`.
-bool WaitsForLock(ino_t ino) {
-    std::istringstream locks(tess::test::ReadFile("/proc/locks"));
-    const std::string pid = " " + std::to_string(getpid()) + " ";
-    const std::string inode = ":" + std::to_string(ino) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("-> FLOCK") != std::string::npos && line.find(pid) != std::string::npos &&
-            line.find(inode) != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 // Another user's, when this process may give it away (as root); false otherwise.
@@ -220,22 +204,11 @@ TEST(RunLeftovers, AFolderRemovedBeforeItsLockIsNotUsed) {
     ScratchDir dir;
     const std::string folder = dir / "tessaline-Gone01";
     ASSERT_EQ(mkdir(folder.c_str(), S_ISVTX | S_IRWXU), 0);
-    struct stat st {};
-    ASSERT_EQ(stat(folder.c_str(), &st), 0);
     // The clearing run holds the lock while it removes the folder.
-    const int clearing = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(clearing, 0);
-    ASSERT_EQ(flock(clearing, LOCK_EX), 0);
-    std::atomic<int> held{-1};
-    std::thread run([&] { held = HoldTempFolderForThisRun(folder) ? 1 : 0; });
-    bool waiting = false;
-    for (int waited = 0; waited < 100000 && !waiting; ++waited) {
-        waiting = WaitsForLock(st.st_ino);
-        if (!waiting) usleep(100);
-    }
-    fs::remove_all(folder);
-    close(clearing);
-    run.join();
-    ASSERT_TRUE(waiting) << "the run never waited for the lock";
-    EXPECT_EQ(held.load(), 0);
+    int held = -1;
+    const bool waited = tess::test::WaitedWhileHeld(
+        folder, [&] { held = HoldTempFolderForThisRun(folder) ? 1 : 0; },
+        [&] { fs::remove_all(folder); });
+    ASSERT_TRUE(waited) << "the run never waited for the lock";
+    EXPECT_EQ(held, 0);
 }
