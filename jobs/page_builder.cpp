@@ -118,8 +118,8 @@ void JobPageBuilder::DrawDecorations() {
     const int auto_size = JobAutoTextSize(w);
     const platform::LocalTime utc = platform::ToUtc(JobNow(clock_));
     // Header and footer: one line each in the automatic size, macros expanded,
-    // placed by the width of the expanded text and by its height with the depth
-    // of its descenders, so that a footer's "p" and "g" stay on the page.
+    // placed by the width and the height (descenders included) of the expanded
+    // text, so that a footer's "p" and "g" stay on the page.
     const struct {
         bool on, top;
         const std::string& text;
@@ -132,8 +132,7 @@ void JobPageBuilder::DrawDecorations() {
         if (!line.on) continue;
         JobDrawText(handle_, JobExpandMacros(line.text, s, utc), auto_size, line.colour,
                     [&](int tw, int th) {
-                        return JobHeaderFooterPlace(line.top, line.align, w, h, tw,
-                                                    th + JobTextDepth(auto_size));
+                        return JobHeaderFooterPlace(line.top, line.align, w, h, tw, th);
                     });
     }
     if (s.text > 0 && !s.tWatermark.empty()) {

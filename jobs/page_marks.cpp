@@ -25,7 +25,9 @@ bool JobDrawText(int handle, const std::string& text, int size, int colour,
     const int w = ConvGetInfo(handle, CONV_INFO_TEXT_WIDTH, 0, 0, copy.data(), nullptr);
     const int h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, copy.data(), nullptr);
     if (w < 1 || h < 1) return false;
-    const JobPoint at = place(w, h);
+    // The text's height is its size above the baseline; its box also takes in the
+    // descenders below, so that a text placed at the bottom edge stays whole.
+    const JobPoint at = place(w, h + JobTextDepth(size));
     return ConvAddText(handle, at.x, at.y, text.c_str(), colour) == 1;
 }
 

@@ -12,8 +12,9 @@
 namespace tess::jobs {
 
 // `text` in Times-Roman at `size` points and `colour` (0x00BBGGRR), at the place
-// `place` gives for its measured width and height. False when the text has no
-// size in that font or could not be drawn.
+// `place` gives for its measured width and for its height with the depth of its
+// descenders (JobTextDepth). False when the text has no size in that font or
+// could not be drawn.
 bool JobDrawText(int handle, const std::string& text, int size, int colour,
                  const std::function<JobPoint(int w, int h)>& place);
 

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/page_render.h"
 #include "support/pdf_check.h"
 #include "support/run_command.h"
 
@@ -80,6 +82,8 @@ class CliTextWatermark : public ::testing::Test {
     static std::string Convert(const std::string& name, const std::string& input,
                                std::vector<std::string> args, const std::string& password = "") {
         const std::string out = TestPdfPath(name);
+        // A file left by an earlier run would make this one write a numbered name.
+        std::filesystem::remove(out);
         std::vector<std::string> argv = {"env", "-u", "DISPLAY", kProgram, "-i", *dir_ / input,
                                          "-o",  out,  "-L",      "off",    "-M"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -97,7 +101,9 @@ std::unique_ptr<ScratchDir> CliTextWatermark::dir_;
 TEST_F(CliTextWatermark, AtEachOfTheNinePlacesInOneStandardFont) {
     const int W = 595, H = 842, size = 20;
     const double width = AfmWidth(kText, size);
-    const int w = static_cast<int>(width), h = size;
+    // The text's box is its size high with the depth of Times-Roman's descenders
+    // (218/1000 of the size, rounded up) below: the grid places that box.
+    const int w = static_cast<int>(width), h = size + 5;
     const int xs[3] = {3, W / 2 - w / 2, W - w};
     const int ys[3] = {3, H / 2 - h / 2, H - h};
     for (int q = 0; q < 9; ++q) {
@@ -124,6 +130,41 @@ TEST_F(CliTextWatermark, AtEachOfTheNinePlacesInOneStandardFont) {
             EXPECT_LT(b.yMin, y + size);
             EXPECT_GE(b.yMin, y - 1.0);
         }
+    }
+}
+
+// A text at the bottom edge is drawn whole: "gypqj" in the bottom row of the grid
+// covers as many rows of pixels as in the top row, so no descender is cut off
+// below the page's last row.
+TEST_F(CliTextWatermark, DescendersAtTheBottomEdgeStayOnThePage) {
+    const std::string plain_pdf = Convert("cli-watermark-plain", "x.tif", {"-s", "300x200"});
+    const tess::test::RenderedPage plain = tess::test::RenderPageAt72(plain_pdf, 1);
+    ASSERT_EQ(plain.height, 200);
+    auto rows_drawn = [&](int q) {
+        const std::string pdf =
+            Convert("cli-watermark-descenders-" + std::to_string(q), "x.tif",
+                    {"-s", "300x200", "-w", "gypqj", "-q", std::to_string(q), "-z", "40"});
+        const tess::test::RenderedPage page = tess::test::RenderPageAt72(pdf, 1);
+        int first = page.height, last = -1;
+        for (int y = 0; y < page.height && page.height == plain.height; ++y) {
+            for (int x = 0; x < page.width; ++x) {
+                if (page.SameAt(plain, x, y)) continue;
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+        return std::pair<int, int>{first, last};
+    };
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        const auto [top_first, top_last] = rows_drawn(column);
+        const auto [bottom_first, bottom_last] = rows_drawn(6 + column);
+        ASSERT_GE(top_last, 0);
+        ASSERT_GE(bottom_last, 0);
+        // With the descenders the line covers some 36 rows; cut at the baseline, 27.
+        EXPECT_GE(top_last - top_first + 1, 34);
+        EXPECT_NEAR(bottom_last - bottom_first, top_last - top_first, 1);
+        EXPECT_LE(bottom_last, 199);
     }
 }
 
