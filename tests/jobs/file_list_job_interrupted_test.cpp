@@ -3,13 +3,10 @@
 // it appends to. Nothing of the row stays in any PDF, and the rows and the log
 // say what happened.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "api/fixtures.h"
@@ -220,22 +217,12 @@ TEST_F(FileListJobTest, StopEndsAWaitForAnotherRunWritingThePdf) {
         reasons_.clear();
         stop_ = false;
 
-        test::HeldFileLock busy(target);
-        ASSERT_TRUE(busy.held());
-        std::atomic<bool> ended{false};
         FileListJobResult r;
-        std::thread running([&] {
-            r = Run(job);
-            ended = true;
-        });
-        usleep(300000);  // the job opens the PDF and waits for its turn
-        EXPECT_FALSE(ended) << "the job did not wait for the run writing the PDF";
-        stop_ = true;
-        for (int i = 0; i < 1000 && !ended; ++i) usleep(10000);
-        EXPECT_TRUE(ended) << "Stop did not end the wait";
-        EXPECT_EQ(test::Sha256(target), before);
-        busy.Release();
-        running.join();
+        const test::StoppedWait wait = test::StoppedWhileHeld(
+            target, [&] { r = Run(job); }, [&] { stop_ = true; },
+            [&] { EXPECT_EQ(test::Sha256(target), before); });
+        EXPECT_TRUE(wait.waited) << "the job did not wait for the run writing the PDF";
+        EXPECT_TRUE(wait.ended) << "Stop did not end the wait";
         stop_ = false;
 
         EXPECT_TRUE(r.stopped);

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/new_output_file.h"
 #include "support/file_locks.h"
@@ -18,7 +17,6 @@
 
 using tess::platform::FileTurn;
 using tess::platform::NewOutputFile;
-using tess::test::HeldFileLock;
 using tess::test::ReadFile;
 using tess::test::ScratchDir;
 using tess::test::WaitedWhileHeld;
@@ -116,23 +114,17 @@ TEST(FileTurn, AStoppableWaitEndsWhenStopped) {
         EXPECT_TRUE(free_turn.has_file());
     }
 
-    HeldFileLock busy(path);
-    ASSERT_TRUE(busy.held());
     FileTurn turn;
     FileTurn::Result result = FileTurn::Result::kTaken;
-    std::atomic<bool> done{false};
-    std::thread waiting([&] {
-        tess::platform::FileTurnStop wait_stop([&] { return stop.load(); });
-        result = turn.TakeOnPath(path);
-        done = true;
-    });
-    usleep(300000);
-    EXPECT_FALSE(done) << "it did not wait for the run holding the file";
-    stop = true;
-    for (int i = 0; i < 1000 && !done; ++i) usleep(10000);
-    EXPECT_TRUE(done) << "the stop did not end the wait";
-    busy.Release();
-    waiting.join();
+    const tess::test::StoppedWait wait = tess::test::StoppedWhileHeld(
+        path,
+        [&] {
+            tess::platform::FileTurnStop wait_stop([&] { return stop.load(); });
+            result = turn.TakeOnPath(path);
+        },
+        [&] { stop = true; });
+    EXPECT_TRUE(wait.waited) << "it did not wait for the run holding the file";
+    EXPECT_TRUE(wait.ended) << "the stop did not end the wait";
     EXPECT_EQ(result, FileTurn::Result::kStopped);
     EXPECT_FALSE(turn.has_file());
     EXPECT_STREQ(tess::platform::FileTurnRefusal(result),

@@ -85,4 +85,26 @@ bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
     });
 }
 
+StoppedWait StoppedWhileHeld(const std::string& path, const std::function<void()>& wait,
+                             const std::function<void()>& stop,
+                             const std::function<void()>& meanwhile) {
+    StoppedWait result;
+    HeldFileLock busy(path);
+    if (!busy.held()) return result;
+    std::atomic<bool> done{false};
+    std::thread waiting([&] {
+        wait();
+        done = true;
+    });
+    usleep(300000);  // time to reach the wait
+    result.waited = !done;
+    stop();
+    for (int i = 0; i < 1000 && !done; ++i) usleep(10000);
+    result.ended = done;
+    if (meanwhile) meanwhile();
+    busy.Release();
+    waiting.join();
+    return result;
+}
+
 }  // namespace tess::test

@@ -42,4 +42,17 @@ bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
 bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
                      const std::function<void()>& meanwhile);
 
+// For a wait that can be stopped (platform::FileTurnStop), which tries for the
+// lock in steps that /proc/locks does not list: with the lock held by the test,
+// `wait` runs in a thread of its own and, still running a moment later, is taken
+// to wait; then `stop` runs, which must end that wait, and once `wait` has
+// returned (or ten seconds have passed) `meanwhile` runs and the lock is let go.
+struct StoppedWait {
+    bool waited = false;  // `wait` had not returned before `stop`
+    bool ended = false;   // it returned after `stop`, the lock still held
+};
+StoppedWait StoppedWhileHeld(const std::string& path, const std::function<void()>& wait,
+                             const std::function<void()>& stop,
+                             const std::function<void()>& meanwhile = {});
+
 }  // namespace tess::test
