@@ -29,6 +29,10 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // The warning that shows the decoded picture is not the file's (see KeepDamage);
+    // empty when there was none.
+    char damage[JMSG_LENGTH_MAX];
+    bool ends_early;  // the data ran out before the end-of-image marker
 };
 
 [[noreturn]] void JumpOnError(j_common_ptr info) {
@@ -37,14 +41,41 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings (a file cut short, extra bytes) leave a usable image; they are not kept.
-void IgnoreMessage(j_common_ptr, int) {}
+// libjpeg only warns when the data ends before the picture does (it makes up the
+// missing blocks in flat grey) or when the coded data is damaged (the blocks after
+// the damage come out wrong): the image it then hands back is not the file's
+// picture, so the first such warning is kept and the load refused with it. Other
+// warnings (stray bytes between markers, an unknown JFIF revision) leave the
+// picture whole and are not kept; trace messages (level 0 and up) neither.
+void KeepDamage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    const int code = info->err->msg_code;
+    const bool ends = code == JWRN_JPEG_EOF;
+    if (!ends && code != JWRN_HIT_MARKER && code != JWRN_HUFF_BAD_CODE &&
+        code != JWRN_ARITH_BAD_CODE && code != JWRN_MUST_RESYNC)
+        return;
+    // The end of the data tells the cause best: the damage a cut leaves follows it.
+    if (err->damage[0] && (err->ends_early || !ends)) return;
+    (*info->err->format_message)(info, err->damage);
+    err->ends_early = ends;
+}
+
+// Makes the kept warning the failure: "JPEG: the file ends early (libjpeg:
+// Premature end of JPEG file)". Answers false.
+bool FailedOnDamage(const ErrorManager& err) {
+    return Failed(std::string("JPEG: ") +
+                  (err.ends_early ? "the file ends early" : "damaged data") +
+                  " (libjpeg: " + err.damage + ")");
+}
 
 void SetUpErrors(ErrorManager* err) {
     jpeg_std_error(&err->pub);
     err->pub.error_exit = JumpOnError;
-    err->pub.emit_message = IgnoreMessage;
+    err->pub.emit_message = KeepDamage;
     err->message[0] = 0;
+    err->damage[0] = 0;
+    err->ends_early = false;
 }
 
 // ---- encoding ----
@@ -175,6 +206,14 @@ PlainFacts Facts(const jpeg_decompress_struct& d) {
     return f;
 }
 
+// What a header libjpeg did not take comes to: kFailed, with the reason, when the
+// data ended inside it (no other reader can take that one either); else kNotMine.
+DirectRead HeaderCutShort(const ErrorManager& err) {
+    if (!err.ends_early) return DirectRead::kNotMine;
+    FailedOnDamage(err);
+    return DirectRead::kFailed;
+}
+
 // Grey and colour (YCbCr or RGB) streams of 8-bit samples; CMYK and YCCK files go
 // to the image library's own reader, which knows their conventions.
 bool DirectlyDecodable(const jpeg_decompress_struct& d) {
@@ -211,7 +250,7 @@ DirectRead JpegReadHeader(const std::string& data, ImageHeader* header) {
     SetUpErrors(&dec.err);
     // A stream libjpeg cannot read at all may still be one the module knows.
     const bool mine = ReadJpegHeader(&dec, data) && DirectlyDecodable(dec.d);
-    const DirectRead read = mine ? HeaderFromFacts(Facts(dec.d), header) : DirectRead::kNotMine;
+    const DirectRead read = mine ? HeaderFromFacts(Facts(dec.d), header) : HeaderCutShort(dec.err);
     jpeg_destroy_decompress(&dec.d);
     return read;
 }
@@ -222,12 +261,13 @@ DirectRead JpegLoad(const std::string& data, Image* image) {
     SetUpErrors(&dec.err);
     if (!ReadJpegHeader(&dec, data) || !DirectlyDecodable(dec.d)) {
         jpeg_destroy_decompress(&dec.d);
-        return DirectRead::kNotMine;
+        return HeaderCutShort(dec.err);
     }
     const PlainFacts facts = Facts(dec.d);
     dec.d.out_color_space = facts.depth == 8 ? JCS_GRAYSCALE : JCS_RGB;
-    const bool ok = AllocateForFacts(facts, image) && DecodeRows(&dec, image);
+    bool ok = AllocateForFacts(facts, image) && DecodeRows(&dec, image);
     jpeg_destroy_decompress(&dec.d);
+    if (ok && dec.err.damage[0]) ok = FailedOnDamage(dec.err);
     if (!ok) {
         image->Clear();
         if (LastImageFailure().empty()) Failed(dec.err.message);

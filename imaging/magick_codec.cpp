@@ -1,6 +1,6 @@
 // Formats read through GraphicsMagick. Its C interface is used, so its problems
 // arrive as ExceptionInfo records rather than C++ exceptions: a warning that comes
-// with a valid image is success, an error is failure, and nothing is thrown.
+// with a whole image is success, an error is failure, and nothing is thrown.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -140,11 +140,29 @@ bool ContainsAny(const std::string& text, std::initializer_list<const char*> par
                        [&](const char* part) { return text.find(part) != std::string::npos; });
 }
 
+// Whether the library's words (in lower case) say the data ran out before the image
+// did.
+bool SaysItEndsEarly(const std::string& lower) {
+    return ContainsAny(lower, {"end-of-file", "end of file", "insufficient image data",
+                               "not enough", "premature end of jpeg file"});
+}
+
+// Whether a warning that came with an image says its pixels are not all the file's:
+// the data ended before the picture did (the coders fill the rest in), or libjpeg
+// found its coded data damaged (the blocks after the damage come out wrong). Other
+// warnings (an unknown tag, stray bytes between JPEG markers) leave the picture whole.
+bool PictureNotWhole(const Exception& ex) {
+    if (ex.severity() < ::WarningException) return false;
+    const std::string lower = common::Lower(ex.text());
+    return SaysItEndsEarly(lower) ||
+           ContainsAny(lower, {"premature end of data segment", "bad huffman code",
+                               "bad arithmetic code", "instead of rst"});
+}
+
 // What GraphicsMagick's words say of the file, in plain words.
 std::string PlainCause(const Exception& ex, const std::string& words) {
     const std::string lower = common::Lower(words);
-    if (ContainsAny(lower, {"end-of-file", "end of file", "insufficient image data", "not enough"}))
-        return "the file ends early";
+    if (SaysItEndsEarly(lower)) return "the file ends early";
     const int kind = static_cast<int>(ex.severity()) % 100;  // the class, whatever the level
     if (kind == ::ResourceLimitBase || ContainsAny(lower, {"memory"}))
         return "too large to read with the memory allowed";
@@ -190,7 +208,7 @@ std::string MagickFailure(const char* magick, const std::string& data, const Exc
     return KindName(magick) + ": " + cause + " (GraphicsMagick: " + words + ")";
 }
 
-// Reads (or pings) the list; a warning with an image is success.
+// Reads (or pings) the list; a warning with a whole image is success.
 ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool first_only) {
     if (!InitOnce() || data.empty()) return nullptr;
     InfoPtr info = MakeInfo(magick);
@@ -203,9 +221,11 @@ ListPtr ReadList(const std::string& data, const char* magick, bool ping, bool fi
     MagickImage* list = ping ? ::PingBlob(info.get(), data.data(), data.size(), ex.get())
                              : ::BlobToImage(info.get(), data.data(), data.size(), ex.get());
     ListPtr result(list);
-    if (!result || result->columns == 0 || result->rows == 0 || (ex.is_error() && !ping)) {
+    if (!result || result->columns == 0 || result->rows == 0 ||
+        (!ping && (ex.is_error() || PictureNotWhole(ex)))) {
         // A decoder error after a complete first frame still leaves usable pixels, but
-        // one that gave up half-way leaves garbage: treat every error as failure.
+        // one that gave up half-way leaves garbage: treat every error as failure, and
+        // every warning that the picture is not whole.
         detail::Failed(MagickFailure(magick, data, ex));
         return nullptr;
     }

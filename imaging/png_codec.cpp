@@ -24,7 +24,7 @@ namespace {
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* src = static_cast<MemoryCursor*>(png_get_io_ptr(png));
-    if (length > src->remaining()) png_error(png, "the PNG data ends early");
+    if (length > src->remaining()) png_error(png, "the file ends early");
     src->Read(out, length);
 }
 
@@ -196,7 +196,7 @@ DirectRead PngLoad(const std::string& data, Image* image) {
     size_t stride = 0;
     if (!PrepareRows(&r, l.colourType == PNG_COLOR_TYPE_PALETTE, &stride)) {
         image->Clear();
-        Failed(r.errors.message);
+        Failed(std::string("PNG: ") + r.errors.message);
         return DirectRead::kFailed;
     }
     std::vector<uint8_t> buffer;
@@ -206,7 +206,7 @@ DirectRead PngLoad(const std::string& data, Image* image) {
         rows[y] = direct ? image->row(static_cast<int>(y)) : buffer.data() + y * stride;
     if (!ReadRows(&r, rows.data())) {
         image->Clear();
-        Failed(r.errors.message);
+        Failed(std::string("PNG: ") + r.errors.message);
         return DirectRead::kFailed;
     }
     if (!direct) Rearrange(l, buffer, stride, image);

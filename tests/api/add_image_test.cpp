@@ -390,6 +390,45 @@ TEST(AddImage, IconsAndPgxFilesAreReencoded) {
 
 namespace {
 
+// A JPEG cut short in its coded data cannot be re-encoded whole (libjpeg would make
+// up the rest of the page in grey): it is refused with the reason, and nothing is
+// placed. Without a quality its data is copied as it stands, cut and all.
+TEST(AddImage, AJpegCutShortIsRefusedWhenReEncodedAndCopiedWithoutAQuality) {
+    ScratchDir dir;
+    std::string jpg = dir / "photo.jpg";
+    ASSERT_TRUE(WriteWithGm(jpg, TestPicture(64, 48)));
+    const std::string cut_bytes = ReadFile(jpg).substr(0, ReadFile(jpg).size() * 3 / 4);
+    std::string cut = dir / "cut.jpg";
+    WriteFile(cut, cut_bytes);
+
+    const std::string refused = TestPdfPath("api_add_jpeg_cut_refused");
+    int h = ConvCreateDocument(refused.c_str());
+    ASSERT_GT(h, 0);
+    ConvSetParam(h, CONV_JPEG_QUALITY, 75, 0, nullptr, nullptr);  // answers 0 all the same
+    EXPECT_EQ(ConvAddImageFile(h, cut.c_str()), 0);
+    EXPECT_STREQ(ConvGetLastFailure(),
+                 "JPEG: the file ends early (libjpeg: Premature end of JPEG file)");
+    EXPECT_EQ(TempFolderEntries(), 0);
+    EXPECT_EQ(ConvAddImageFile(h, jpg.c_str()), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    EXPECT_TRUE(PdfIsClean(refused));
+    EXPECT_EQ(PdfPageCount(refused), 1);
+
+    // The copied data is the file's; viewers make of it what they can (mutool warns
+    // of the end of the JPEG data, and draws the page).
+    const std::string copied = TestPdfPath("api_add_jpeg_cut_copied");
+    h = ConvCreateDocument(copied.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ConvAddImageFile(h, cut.c_str()), 1);
+    ASSERT_EQ(ConvCloseDocument(h), 1);
+    std::vector<std::string> streams = JpegStreams(copied);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0], cut_bytes);
+    CommandResult check = RunCommand({"qpdf", "--check", copied});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(RunCommand({"mutool", "draw", "-q", "-o", "/dev/null", copied}).status, 0);
+}
+
 // Only a quality of 1 to 100 re-encodes a JPEG; anything else passes it through.
 TEST(AddImage, JpegQualitiesOutsideTheRangePassThrough) {
     ScratchDir dir;

@@ -256,6 +256,19 @@ def causes(folder):
     # file was met), a 24-bit one into its header.
     bmp(f"{folder}/palette-offset.bmp", 8, 252, 54, 16, 8, cut=1)
     bmp(f"{folder}/header-offset.bmp", 24, 0, 30, 16, 8)
+    # A sound 24-bit bitmap, cut short half-way through its rows.
+    bmp(f"{folder}/cut.bmp", 24, 0, 54, 16, 8, cut=200)
+    # Pictures cut short in their coded data, which the general edition decodes: a
+    # colour JPEG (libjpeg's), a CMYK one (GraphicsMagick's) and a PNG.
+    run("gm", "convert", "-size", "120x90", "plasma:fractal", f"{folder}/whole.jpg")
+    run("gm", "convert", f"{folder}/whole.jpg", "-colorspace", "CMYK", f"{folder}/whole-cmyk.jpg")
+    run("gm", "convert", f"{folder}/whole.jpg", f"{folder}/whole.png")
+    for whole, cut in (("whole.jpg", "cut.jpg"), ("whole-cmyk.jpg", "cut-cmyk.jpg"),
+                       ("whole.png", "cut.png")):
+        with open(f"{folder}/{whole}", "rb") as f:
+            data = f.read()
+        with open(f"{folder}/{cut}", "wb") as f:
+            f.write(data[: len(data) * 2 // 3])
     # A bitmap whose pixels are a JPEG picture (compression 4, no bit count), and an
     # OS/2 2.x bitmap whose header stops after its bit count (16 bytes).
     run("gm", "convert", "-size", "16x8", "gradient:white-black", f"{folder}/small.jpg")

@@ -367,11 +367,51 @@ TEST(JpegDecode, DamagedStreamFailsWithLibjpegsReason) {
     Image image;
     EXPECT_EQ(detail::JpegLoad(data, &image), detail::DirectRead::kNotMine);
     EXPECT_FALSE(image.valid());
-    // Cut short inside the entropy-coded data: libjpeg fills the rest, and the page
-    // loads.
-    std::string cut = ReadFile(jpg);
-    cut.resize(cut.size() * 2 / 3);
-    EXPECT_EQ(detail::JpegLoad(cut, &image), detail::DirectRead::kDone);
+}
+
+// libjpeg only warns where the data ends before the picture does, or where the coded
+// data is broken off by a marker, and makes up the rest in grey: such a picture is
+// refused with the warning, where the header alone is read as it stands.
+TEST(JpegDecode, DataThatEndsOrBreaksOffEarlyIsRefusedWithTheWarning) {
+    ScratchDir dir;
+    const std::string jpg = dir / "a.jpg";
+    ASSERT_TRUE(Tool({"gm", "convert", MakeSource(dir), jpg}));
+    const std::string whole = ReadFile(jpg);
+    const size_t sos = whole.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    const size_t scan =
+        sos + 2 +
+        (static_cast<uint8_t>(whole[sos + 2]) << 8 | static_cast<uint8_t>(whole[sos + 3]));
+    size_t middle = scan + (whole.size() - scan) / 2;
+    while (whole[middle - 1] == '\xFF') ++middle;  // not inside a stuffed byte
+    const std::string ends_early =
+        "JPEG: the file ends early (libjpeg: Premature end of JPEG file)";
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string reason;
+        bool header_read;  // the size can still be told
+    } cases[] = {
+        {"cut in the coded data", whole.substr(0, middle), ends_early, true},
+        {"cut inside the scan header", whole.substr(0, sos + 4), ends_early, false},
+        {"without its end marker", whole.substr(0, whole.size() - 2), ends_early, true},
+        {"an end marker in the middle of the coded data",
+         whole.substr(0, middle) + "\xFF\xD9" + whole.substr(middle),
+         "JPEG: damaged data (libjpeg: Corrupt JPEG data: premature end of data segment)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::ClearFailure();
+        Image image;
+        EXPECT_EQ(detail::JpegLoad(c.data, &image), detail::DirectRead::kFailed);
+        EXPECT_FALSE(image.valid());
+        EXPECT_EQ(tess::imaging::LastImageFailure(), c.reason);
+        ImageHeader header;
+        EXPECT_EQ(detail::JpegReadHeader(c.data, &header),
+                  c.header_read ? detail::DirectRead::kDone : detail::DirectRead::kFailed);
+    }
+    Image image;
+    EXPECT_EQ(detail::JpegLoad(whole, &image), detail::DirectRead::kDone);
 }
 
 // ---- TIFF pages read straight into rows ----

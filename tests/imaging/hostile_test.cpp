@@ -251,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"wbmp_huge", ImageFormat::kWbmp, [](const ScratchDir&) { return HugeWbmp(); }},
         HostileCase{"ico_huge", ImageFormat::kIco, [](const ScratchDir&) { return HugeIco(); }},
         HostileCase{"wmf_huge", ImageFormat::kWmf, [](const ScratchDir&) { return HugeWmf(); }},
+        HostileCase{"jpeg_truncated", ImageFormat::kJpeg,
+                    [](const ScratchDir& d) { return Half(d, "v.jpg"); }},
         HostileCase{"jpeg_huge", ImageFormat::kJpeg,
                     [](const ScratchDir& d) { return HugeJpeg(d); }},
         HostileCase{"mng_truncated", ImageFormat::kMng,
@@ -271,23 +273,57 @@ TEST(Library, LeavesTheProgramsSignalHandlingAlone) {
     }
 }
 
-TEST(Hostile, WarningWithAValidImageIsSuccess) {
-    // libjpeg only warns about a file that ends early and fills the missing rows.
+TEST(Hostile, WarningWithAWholeImageIsSuccess) {
+    // libjpeg warns about stray bytes before a marker, and the picture is whole.
     ScratchDir dir;
     ASSERT_TRUE(Tool(
         {"gm", "convert", "-size", "300x200", "plasma:fractal", "-depth", "8", dir / "v.jpg"}));
     const std::string whole = ReadFile(dir / "v.jpg");
-    WriteFile(dir / "cut.jpg", whole.substr(0, whole.size() * 3 / 4));
+    const size_t sos = whole.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    WriteFile(dir / "stray.jpg", whole.substr(0, sos) + "\x01\x02\x03" + whole.substr(sos));
     tess::imaging::ImageHeader h;
-    ASSERT_TRUE(tess::imaging::ReadImageHeader(dir / "cut.jpg", ImageFormat::kJpeg, &h));
+    ASSERT_TRUE(tess::imaging::ReadImageHeader(dir / "stray.jpg", ImageFormat::kJpeg, &h));
     Image image;
-    ASSERT_TRUE(image.Load(dir / "cut.jpg", ImageFormat::kJpeg));
+    ASSERT_TRUE(image.Load(dir / "stray.jpg", ImageFormat::kJpeg))
+        << tess::imaging::LastImageFailure();
     EXPECT_EQ(image.width(), 300);
     EXPECT_EQ(image.height(), 200);
-    // The rows that arrived are the picture's.
     Image reference;
     ASSERT_TRUE(reference.Load(dir / "v.jpg", ImageFormat::kJpeg));
-    EXPECT_EQ(image.PixelColor(10, 5), reference.PixelColor(10, 5));
+    for (int y : {5, 199}) EXPECT_EQ(image.PixelColor(10, y), reference.PixelColor(10, y));
+}
+
+// A JPEG cut short is refused with its reason, whichever decoder reads it: libjpeg
+// for grey and colour pictures, GraphicsMagick for CMYK ones; libjpeg's warnings
+// alone tell it, and the rest of the page would be made up in grey.
+TEST(Hostile, JpegCutShortIsRefusedWithItsReason) {
+    ScratchDir dir;
+    ASSERT_TRUE(Tool(
+        {"gm", "convert", "-size", "300x200", "plasma:fractal", "-depth", "8", dir / "src.ppm"}));
+    ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", dir / "colour.jpg"}));
+    ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", "-interlace", "Line", dir / "prog.jpg"}));
+    ASSERT_TRUE(Tool({"gm", "convert", dir / "src.ppm", "-colorspace", "CMYK", dir / "cmyk.jpg"}));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"colour.jpg", "JPEG: the file ends early (libjpeg: Premature end of JPEG file)"},
+        {"prog.jpg", "JPEG: the file ends early (libjpeg: Premature end of JPEG file)"},
+        {"cmyk.jpg", "JPEG: the file ends early (GraphicsMagick: Premature end of JPEG file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string whole = ReadFile(dir / c.file);
+        const std::string cut = dir / (std::string("cut-") + c.file);
+        WriteFile(cut, whole.substr(0, whole.size() * 3 / 4));
+        Image image;
+        ASSERT_TRUE(image.Load(dir / c.file, ImageFormat::kJpeg));
+        EXPECT_FALSE(image.Load(cut, ImageFormat::kJpeg));
+        EXPECT_FALSE(image.valid());
+        EXPECT_EQ(tess::imaging::LastImageFailure(), c.reason);
+        EXPECT_TRUE(PrivateTempFiles().empty());
+    }
 }
 
 TEST(Hostile, DirectoryLoopCountsEachPageOnce) {
