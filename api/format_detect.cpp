@@ -5,7 +5,6 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "api/conv.h"
 #include "api/entry_guard.h"
 #include "api/format_detect.h"
+#include "common/lower.h"
 #include "engine/pdf_images.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
@@ -132,13 +132,6 @@ bool Starts(const unsigned char* head, size_t at, std::initializer_list<int> byt
     return true;
 }
 
-bool HasExtension(const std::string& path, const char* ext) {
-    size_t slash = path.rfind('/');
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    return strcasecmp(path.c_str() + dot, ext) == 0;
-}
-
 }  // namespace
 
 int EngineImageKind(const unsigned char* head) {
@@ -168,22 +161,22 @@ int DetectImageFormat(const std::string& path, const FileHead& head) {
     if (kind == kPdfImageGif) return CONV_FORMAT_GIF;
     if (kind == kPdfImageJpeg) return CONV_FORMAT_JPEG;
     if (kind == kPdfImagePng) return CONV_FORMAT_PNG;
-    if (HasExtension(path, ".ico")) return CONV_FORMAT_ICO;
+    if (common::EndsWithNoCase(path, ".ico")) return CONV_FORMAT_ICO;
     if (kind == kPdfImageTiff) return CONV_FORMAT_TIFF;
-    if (HasExtension(path, ".tga")) return CONV_FORMAT_TGA;
+    if (common::EndsWithNoCase(path, ".tga")) return CONV_FORMAT_TGA;
     if (Starts(b, 0, {0x0A, 0x05}) || Starts(b, 0, {0x0A, 0x02})) return CONV_FORMAT_PCX;
-    if (HasExtension(path, ".wbmp")) return CONV_FORMAT_WBMP;
+    if (common::EndsWithNoCase(path, ".wbmp")) return CONV_FORMAT_WBMP;
     if (Starts(b, 0, {0xD7, 0xCD, 0xC6, 0x9A}) || Starts(b, 0, {0x01, 0x00, 0x09, 0x00}) ||
         Starts(b, 40, {0x20, 0x45, 0x4D, 0x46, 0x00, 0x00, 0x01, 0x00}))
         return CONV_FORMAT_WMF;
     if (Starts(b, 4, {0x6A, 0x50, 0x20, 0x20, 0x0D})) return CONV_FORMAT_JP2;
     if (Starts(b, 0, {0xFF, 0x4F})) return CONV_FORMAT_JPC;
-    if (HasExtension(path, ".pgx")) return CONV_FORMAT_PGX;
+    if (common::EndsWithNoCase(path, ".pgx")) return CONV_FORMAT_PGX;
     if (b[0] == 'P' && b[1] >= '0' && b[1] <= '9') return CONV_FORMAT_PNM;
-    if (HasExtension(path, ".ras")) return CONV_FORMAT_RAS;
+    if (common::EndsWithNoCase(path, ".ras")) return CONV_FORMAT_RAS;
     if (Starts(b, 0, {0x8A, 0x4D, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A})) return CONV_FORMAT_MNG;
-    if (HasExtension(path, ".ska")) return CONV_FORMAT_SKA;
-    if (HasExtension(path, ".raw")) return CONV_FORMAT_RAW;
+    if (common::EndsWithNoCase(path, ".ska")) return CONV_FORMAT_SKA;
+    if (common::EndsWithNoCase(path, ".raw")) return CONV_FORMAT_RAW;
     if (Starts(b, 0, {'8', 'B', 'P', 'S'})) return CONV_FORMAT_PSD;
     return CONV_FORMAT_UNKNOWN;
 }

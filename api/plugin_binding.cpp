@@ -52,11 +52,6 @@ void* OpenLibrary(const char* file) {
     }
 }
 
-bool EndsWithGif(const std::string& path) {
-    if (path.size() < 4) return false;
-    return tess::common::Lower(std::string_view(path).substr(path.size() - 4)) == ".gif";
-}
-
 }  // namespace
 
 void SetPluginFolder(const std::string& folder) {
@@ -181,7 +176,8 @@ namespace {
 int CviConvert(ConvCviLibrary& cvi, std::string& path, tess::platform::TempFile& converted) {
     if (!ConvLoadCviLibrary(cvi)) return 0;
     // A private name: the converted file can never overwrite a user's file.
-    tess::platform::TempFile destination("cvi", EndsWithGif(path) ? ".jpg" : ".tif");
+    tess::platform::TempFile destination(
+        "cvi", tess::common::EndsWithNoCase(path, ".gif") ? ".jpg" : ".tif");
     int result = destination.ok() && cvi.convert(path.c_str(), destination.path().c_str()) ? 1 : 0;
     ConvFreeCviLibrary(cvi);
     if (!result) return 0;

@@ -15,14 +15,6 @@ namespace tess::cli {
 
 namespace {
 
-bool EndsWithPdf(const std::string& path) {
-    return path.size() >= 4 && common::Lower(path.substr(path.size() - 4)) == ".pdf";
-}
-
-}  // namespace
-
-namespace {
-
 // Makes the folders on the way to `path`; otherwise "folder: why" goes to `why`.
 bool MakeFolders(const std::string& path, std::string* why) {
     std::string blocked;
@@ -50,7 +42,8 @@ int CliCheckOutputPath(std::string& output_path, std::string* why) {
         return kCliOutputInvalid;
     }
     output_path = path;
-    if (EndsWithPdf(path)) return MakeFolders(path, why) ? kCliOutputOnePdf : kCliOutputInvalid;
+    if (common::EndsWithNoCase(path, ".pdf"))
+        return MakeFolders(path, why) ? kCliOutputOnePdf : kCliOutputInvalid;
     if (path.back() != '/') path += '/';
     output_path = path;
     return MakeFolders(path, why) ? kCliOutputFolder : kCliOutputInvalid;

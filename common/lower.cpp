@@ -9,4 +9,9 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           Lower(text.substr(text.size() - ending.size())) == Lower(ending);
+}
+
 }  // namespace tess::common

@@ -10,4 +10,8 @@ namespace tess::common {
 // as it is, whatever the process's locale: a UTF-8 file name keeps its bytes.
 std::string Lower(std::string_view text);
 
+// Whether `text` ends with `ending`, compared as Lower compares: a file name's
+// extension ("SCAN.PDF" ends with ".pdf").
+bool EndsWithNoCase(std::string_view text, std::string_view ending);
+
 }  // namespace tess::common

@@ -53,8 +53,7 @@ std::string WithTrailingSlash(std::string folder) {
 }
 
 std::string WithPdfExtension(std::string path) {
-    if (path.size() < 4 || common::Lower(std::string_view(path).substr(path.size() - 4)) != ".pdf")
-        path += ".pdf";
+    if (!common::EndsWithNoCase(path, ".pdf")) path += ".pdf";
     return path;
 }
 

@@ -24,3 +24,18 @@ TEST(Lower, FoldsAsciiLettersAndKeepsEveryOtherByte) {
     for (const Row& row : rows) EXPECT_EQ(tess::common::Lower(row.text), row.lower) << row.text;
     std::setlocale(LC_CTYPE, kept.c_str());
 }
+
+TEST(Lower, EndsWithNoCaseComparesTheEndingAsLowerFoldsIt) {
+    struct Row {
+        const char* text;
+        const char* ending;
+        bool ends;
+    };
+    const Row rows[] = {{"SCAN.PDF", ".pdf", true},       {"scan.Gif", ".GIF", true},
+                        {"/in/a.pdf.tif", ".pdf", false}, {"pdf", ".pdf", false},
+                        {".pdf", ".pdf", true},           {"a.pd", ".pdf", false},
+                        {"\xC9T\xC9", "t\xE9", false},    {"anything", "", true}};
+    for (const Row& row : rows)
+        EXPECT_EQ(tess::common::EndsWithNoCase(row.text, row.ending), row.ends)
+            << row.text << " / " << row.ending;
+}
