@@ -161,10 +161,6 @@ class FileListRun {
     // file (the PDF appended to) is waited for, until it is done or the job is
     // stopped: false then, with Stopped() true.
     bool OpenDocument(const std::string& path);
-    // Why nothing went into `output`: the stop came while another run wrote it.
-    static std::string StoppedWaiting(const std::string& output) {
-        return "Stopped before its first page, while another run was writing " + output;
-    }
     // Every frame of the row into the open document; true when it had frames and
     // every one was placed, else false with `why` set (and `stopped` when a stop
     // ended it before one of its pages, none of which stays in the document).
@@ -303,7 +299,7 @@ void FileListRun::RunOnePdf() {
         Log("[Output]", job_.out_path0);
         if (Stopped()) {
             // No row was begun: each stays as it was.
-            Log("[State]", StoppedWaiting(job_.out_path0));
+            Log("[State]", JobStoppedWaitingReason(job_.out_path0));
             return;
         }
         Log("[State]", "Create Failed");
@@ -351,10 +347,10 @@ void FileListRun::RunPerImage() {
             Log("[Output]", output);
             Log("[State]", kJobStatusFailed);
             const bool stopped = Stopped();
-            if (stopped) Log("[State]", StoppedWaiting(output));
+            if (stopped) Log("[State]", JobStoppedWaitingReason(output));
             log_.Commit();  // no document of this row was made
             if (stopped)
-                RowStopped(i, StoppedWaiting(output));
+                RowStopped(i, JobStoppedWaitingReason(output));
             else
                 SetStatus(i, false, open_failure_.cause);
         }
@@ -390,7 +386,7 @@ void FileListRun::RunPerFolder() {
             if (!opened && Stopped()) {
                 // The folder's rows were not begun: each stays as it was.
                 Log("[Output]", output);
-                Log("[State]", StoppedWaiting(output));
+                Log("[State]", JobStoppedWaitingReason(output));
                 log_.Commit();
                 break;
             }

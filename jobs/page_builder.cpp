@@ -31,6 +31,10 @@ std::string JobStoppedReason(int next_page, int pages) {
            "; none of its pages was kept";
 }
 
+std::string JobStoppedWaitingReason(const std::string& output) {
+    return JobStoppedReason(1, 0) + ", while another run was writing " + output;
+}
+
 std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
     const std::string told = common::FailureLine(r.reason);
     if (told.empty() || told == r.error) return r.error + ":\n" + path;

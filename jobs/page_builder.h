@@ -46,6 +46,10 @@ struct JobFileResult {
 // Why a file stopped before page `next_page` (from 1) of `pages` is not in its
 // PDF: "Stopped before page 3 of 80; none of its pages was kept".
 std::string JobStoppedReason(int next_page, int pages);
+// Why nothing went into `output`: the stop came while the job waited for its turn
+// on it, another run writing it ("Stopped before its first page, while another
+// run was writing /out/a.pdf").
+std::string JobStoppedWaitingReason(const std::string& output);
 
 // The programs' message about a file that did not go in whole: what happened, then
 // the file and, where it says more, why ("The image could not be read:\n/in/a.tif: ...").

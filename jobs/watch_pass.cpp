@@ -6,7 +6,9 @@
 #include "jobs/clock.h"
 #include "jobs/file_list_job.h"
 #include "jobs/log.h"
+#include "jobs/page_builder.h"
 #include "jobs/watch_sources.h"
+#include "platform/file_turn.h"
 #include "platform/open_writers.h"
 #include "platform/paths.h"
 
@@ -52,8 +54,11 @@ class Pass {
     // True when every source is still the file that was read, and complete.
     static bool Unchanged(const std::vector<Entry>& entries);
     // Opens the document of `path`; when it cannot be, logs its "[Output]" and
-    // "[State]: Failed" and tells why.
-    int OpenDocument(const std::string& path);
+    // "[State]: Failed" and tells why. Another run writing the file (the PDF
+    // appended to) is waited for until it is done or the monitor is stopped:
+    // then `stopped` is set and the "[State]" record says so, as no failure is
+    // told; the sources are left as they are for the next start.
+    int OpenDocument(const std::string& path, bool& stopped);
     void AddFile(int document, const std::string& path, std::vector<Entry>& entries);
     // `path` added to `document`, with the documents' reason when it failed.
     Entry Added(int document, const std::string& path);
@@ -176,12 +181,18 @@ void Pass::Convert(std::vector<std::string> files) {
     }
 }
 
-int Pass::OpenDocument(const std::string& path) {
+int Pass::OpenDocument(const std::string& path, bool& stopped) {
+    platform::FileTurnStop wait_stop([this] { return stop_.requested(); });
     int document = docs_.Open(path);
+    stopped = document <= 0 && wait_stop.ended_a_wait();
     if (document <= 0) {
         Log("[Output]", path);
-        Log("[State]", "Failed");
-        Failed(docs_.failure(), docs_.failure_message());
+        if (stopped) {
+            Log("[State]", JobStoppedWaitingReason(path));
+        } else {
+            Log("[State]", "Failed");
+            Failed(docs_.failure(), docs_.failure_message());
+        }
     }
     return document;
 }
@@ -266,7 +277,8 @@ void Pass::Dispose(const std::string& path, bool succeeded, const WatchFileState
 
 void Pass::MergeAll(const std::vector<std::string>& files) {
     Log("[Time]", Timestamp());
-    int document = OpenDocument(s_.out_path[0]);
+    bool stopped = false;
+    int document = OpenDocument(s_.out_path[0], stopped);
     if (document <= 0) {
         RecordsFinal();
         return;
@@ -288,9 +300,11 @@ void Pass::PerImage(const std::vector<std::string>& files) {
         Log("[Time]", Timestamp());
         Log("[Input]", path);
         Status(path);
-        int document = OpenDocument(output);
+        bool stopped = false;
+        int document = OpenDocument(output, stopped);
         if (document <= 0) {
             RecordsFinal();
+            if (stopped) break;
             Dispose(path, false);
             continue;
         }
@@ -319,10 +333,12 @@ void Pass::PerFolder(std::vector<std::string> files) {
             entries.clear();
             current = output;
             Log("[Time]", Timestamp());
-            document = OpenDocument(output);
+            bool stopped = false;
+            document = OpenDocument(output, stopped);
             refused = document <= 0;
             if (refused) {
                 RecordsFinal();
+                if (stopped) break;
                 Dispose(path, false);
                 continue;
             }

@@ -85,7 +85,7 @@ FileTurn::Result FileTurn::Take(int fd, const std::string& path) {
         return Result::kFailed;
     }
     bool locked = true;
-    const FileTurnStop* stop = t_stop;
+    FileTurnStop* stop = t_stop;
     // A wait that can be stopped tries again and again, looking at the stop in
     // between; the others wait in one call.
     const bool in_steps = holds_another || (stop != nullptr && stop->stop_);
@@ -95,10 +95,16 @@ FileTurn::Result FileTurn::Take(int fd, const std::string& path) {
             locked = false;  // a file system without locks: nothing to wait for
             break;
         }
-        if (holds_another || stop->stop_()) {
+        if (holds_another) {
             ::close(own);
             Forget(key);
-            return holds_another ? Result::kBusyElsewhere : Result::kStopped;
+            return Result::kBusyElsewhere;
+        }
+        if (stop->stop_()) {
+            stop->ended_a_wait_ = true;
+            ::close(own);
+            Forget(key);
+            return Result::kStopped;
         }
         ::usleep(kStoppableWaitStep);
     }

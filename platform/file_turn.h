@@ -98,11 +98,15 @@ class FileTurnStop {
     ~FileTurnStop();
     FileTurnStop(const FileTurnStop&) = delete;
     FileTurnStop& operator=(const FileTurnStop&) = delete;
+    // True once `stop` ended a wait: what waited failed because of the stop, not
+    // for a reason of its own.
+    bool ended_a_wait() const { return ended_a_wait_; }
 
   private:
     friend class FileTurn;
     std::function<bool()> stop_;
     FileTurnStop* outer_;
+    bool ended_a_wait_ = false;
 };
 
 // What a refusal means, in a few words for the user ("in use: ...").

@@ -789,6 +789,66 @@ TEST_F(WatchFixture, AnAppendWaitsItsTurnAndGoesIntoTheFileUnderTheName) {
     EXPECT_FALSE(PathExists(in + "a.tif"));
 }
 
+// Stop ends a pass that waits for its turn on the PDF it appends to while another
+// run writes it, in each output mode: the pass ends at once, the PDF is as it
+// was, no failure is told, the source stays where it was (not in "_failed") for
+// the next start, and the log says why nothing went into the PDF.
+TEST_F(WatchFixture, StopEndsAWaitForAnotherRunWritingThePdf) {
+    struct Case {
+        const char* name;
+        int mode;
+        const char* pdf;
+    };
+    const Case cases[] = {
+        {"one PDF", 0, "all.pdf"},
+        {"one PDF per image", 1, "a.pdf"},
+        {"one PDF per folder", 2, "in.pdf"},
+    };
+    std::mutex api;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string case_dir = dir / ("stop" + std::to_string(n++) + "/");
+        s.folder = case_dir + "in/";
+        s.out_path[0] = case_dir + "out/all.pdf";
+        s.out_path[1] = s.out_path[2] = case_dir + "out/";
+        s.out_mode = c.mode;
+        s.interval_mode = true;
+        const std::string pdf = case_dir + "out/" + c.pdf;
+        Put(s.folder + "a.tif", ReadFile(kScan));
+        Put(pdf, tess::test::OnePagePdf().Build());
+        const std::string before = tess::test::Sha256(pdf);
+        std::vector<std::string> failures;
+        hooks.failed = [&](const tess::common::Failure& why, const std::string&) {
+            failures.push_back(tess::common::FailureLine(why));
+        };
+        log.clear();
+        stop.Reset();
+        WatchFileTracker fresh;
+        WatchJobDocuments appending(ConvertSettings{}, 3, {}, &api);
+
+        std::string while_held;
+        const tess::test::StoppedWait wait = tess::test::StoppedWhileHeld(
+            pdf, [&] { RunWatchPass(s, appending, fresh, stop, hooks); }, [&] { stop.Request(); },
+            [&] { while_held = tess::test::Sha256(pdf); });
+        EXPECT_TRUE(wait.waited) << "the pass did not wait for the run writing the PDF";
+        EXPECT_TRUE(wait.ended) << "Stop did not end the wait";
+        EXPECT_EQ(while_held, before);
+
+        EXPECT_EQ(tess::test::Sha256(pdf), before);
+        EXPECT_TRUE(tess::test::PdfIsClean(pdf));
+        EXPECT_EQ(tess::test::FolderNames(case_dir + "out"), std::vector<std::string>{c.pdf});
+        EXPECT_EQ(tess::test::Sha256(s.folder + "a.tif"), tess::test::Sha256(kScan));
+        EXPECT_FALSE(PathExists(s.folder + "_failed/a.tif"));
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_NE(log.find("[Output]: " + pdf + "\n[State]: Stopped before its first page, while " +
+                           "another run was writing " + pdf + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Failed"), std::string::npos) << log;
+    }
+}
+
 namespace {
 
 // The real documents, with another run (tessaline-cli) that starts appending to

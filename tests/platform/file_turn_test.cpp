@@ -100,32 +100,37 @@ TEST(FileTurn, AReplacementWaitsForTheRunWritingTheOldFile) {
 }
 
 // A wait that can be stopped waits while the other run holds the file, and ends
-// without a turn once the stop answers true, the file still held; a turn nobody
-// holds is taken at once all the same.
+// without a turn once the stop answers true, the file still held, which the stop
+// tells; a turn nobody holds is taken at once all the same, whatever the stop.
 TEST(FileTurn, AStoppableWaitEndsWhenStopped) {
     ScratchDir dir;
     const std::string path = dir / "a.pdf";
     WriteFile(path, "old");
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{true};
     {
         tess::platform::FileTurnStop wait_stop([&] { return stop.load(); });
         FileTurn free_turn;
         EXPECT_EQ(free_turn.TakeOnPath(path), FileTurn::Result::kTaken);
         EXPECT_TRUE(free_turn.has_file());
+        EXPECT_FALSE(wait_stop.ended_a_wait());
     }
+    stop = false;
 
     FileTurn turn;
     FileTurn::Result result = FileTurn::Result::kTaken;
+    bool ended_by_stop = false;
     const tess::test::StoppedWait wait = tess::test::StoppedWhileHeld(
         path,
         [&] {
             tess::platform::FileTurnStop wait_stop([&] { return stop.load(); });
             result = turn.TakeOnPath(path);
+            ended_by_stop = wait_stop.ended_a_wait();
         },
         [&] { stop = true; });
     EXPECT_TRUE(wait.waited) << "it did not wait for the run holding the file";
     EXPECT_TRUE(wait.ended) << "the stop did not end the wait";
     EXPECT_EQ(result, FileTurn::Result::kStopped);
+    EXPECT_TRUE(ended_by_stop);
     EXPECT_FALSE(turn.has_file());
     EXPECT_STREQ(tess::platform::FileTurnRefusal(result),
                  "stopped while another run was writing it");

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -61,15 +62,50 @@ int LockWaiters(const std::string& path) {
     return static_cast<int>(waiting.size());
 }
 
+namespace {
+
+// How many descriptors of this process are open on the file at `path`.
+int DescriptorsOn(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    int count = 0;
+    std::error_code error;
+    // A descriptor closed while the folder is read is not counted.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        struct stat open {};
+        if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == st.st_dev &&
+            open.st_ino == st.st_ino)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
                    const std::function<void()>& release) {
+    const int held_before = DescriptorsOn(path);
     std::atomic<bool> done{false};
     std::thread waiting([&] {
         wait();
         done = true;
     });
-    for (int i = 0; i < 12000 && !done && LockWaiters(path) == 0; ++i) usleep(10000);
-    const bool waited = !done && LockWaiters(path) == 1;
+    // A descriptor on the file whose lock another holds is what a turn is taken
+    // through; one still open a tenth of a second later, the call not returned,
+    // is a wait in steps.
+    auto holds = [&] { return DescriptorsOn(path) > held_before; };
+    bool waited = false;
+    for (int i = 0; i < 12000 && !done && !waited; ++i) {
+        if (LockWaiters(path) == 1) {
+            waited = true;
+        } else if (holds()) {
+            usleep(100000);
+            waited = holds();
+        } else {
+            usleep(10000);
+        }
+    }
+    waited = waited && !done;
     release();
     waiting.join();
     return waited;

@@ -32,7 +32,9 @@ int LockWaiters(const std::string& path);
 // Runs `wait` in a thread of its own until that thread waits for the lock on the
 // file at `path` that another holds, then runs `release`, which must let that
 // lock go, and waits for the thread to end. Whether it waited: this process was
-// listed as the file's one waiter before `wait` returned.
+// listed as the file's one waiter before `wait` returned, or, for a wait that can
+// be stopped, which tries for the lock in steps that /proc/locks never lists, it
+// kept a descriptor of its own open on the file without returning.
 bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
                    const std::function<void()>& release);
 
