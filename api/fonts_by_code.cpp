@@ -1,6 +1,6 @@
 #include "api/fonts_by_code.h"
 
-#include <strings.h>
+#include "common/lower.h"
 
 namespace tess::api {
 
@@ -42,7 +42,7 @@ bool ConvFontNameFromCode(int code, std::string& name) {
 
 int ConvFontCodeFromName(const std::string& name) {
     for (const FontCode& f : kFonts)
-        if (strcasecmp(f.name, name.c_str()) == 0) return f.code;
+        if (tess::common::EqualsNoCase(f.name, name)) return f.code;
     return 0;
 }
 

@@ -1,6 +1,4 @@
 // ConvGetInfo: questions about image files (no handle needed) and about documents.
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 #include "api/format_detect.h"
 #include "api/image_info.h"
 #include "api/text_measure.h"
+#include "common/lower.h"
 #include "engine/pdf.h"
 #include "imaging/image_library.h"
 #include "platform/files.h"
@@ -121,7 +120,7 @@ int ConvGetParam(ConvDocument& doc, int code, intptr_t out1, intptr_t out2, char
                 return ConvRefused("a document opened for stamping has no page of its own");
             PutIfAddress(out1, doc.pageWidth);
             PutIfAddress(out2, doc.pageHeight);
-            return (s && strcasecmp(s, "height") == 0) ? doc.pageHeight : doc.pageWidth;
+            return (s && tess::common::EqualsNoCase(s, "height")) ? doc.pageHeight : doc.pageWidth;
         case CONV_INFO_COMPRESSION: {
             if (out1 < 1 || out1 > 3) return ConvRefused("no compression class: 1 to 3");
             if (!s) return ConvRefused("no text to write the name into");

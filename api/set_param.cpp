@@ -1,6 +1,4 @@
 // ConvSetParam: every document setting and the page control, by numbered code.
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "api/pdf_text.h"
 #include "api/split_merge.h"
 #include "api/utf8.h"
+#include "common/lower.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
@@ -123,7 +122,7 @@ int SetPage(ConvDocument& doc, intptr_t a, intptr_t b, const char* t) {
     ConvEndPage(doc);
     ConvBeginPage(doc, w, h, ConvPageOpenKind::kPageByCaller);
     ConvResetPageState(doc, false);
-    if (!(t && strcasecmp(t, "NoTextPos") == 0)) ConvSetTextOrigin(doc);
+    if (!(t && tess::common::EqualsNoCase(t, "NoTextPos"))) ConvSetTextOrigin(doc);
     return 1;
 }
 
@@ -154,11 +153,11 @@ int SetCompression(ConvDocument& doc, intptr_t a, const char* s) {
     std::string stored;
     if (a == CONV_CLASS_BLACK_WHITE) {
         for (const char* n : CONV_BLACK_WHITE_COMPRESSIONS)
-            if (strcasecmp(s, n) == 0) stored = n;
+            if (tess::common::EqualsNoCase(s, n)) stored = n;
     } else {
         for (const char* n : CONV_GREY_COLOUR_COMPRESSIONS)
-            if (strcasecmp(s, n) == 0) stored = n;
-        if (strcasecmp(s, "jpg") == 0) stored = "jpeg";
+            if (tess::common::EqualsNoCase(s, n)) stored = n;
+        if (tess::common::EqualsNoCase(s, "jpg")) stored = "jpeg";
     }
     if (stored.empty())
         return ConvRefused(("compression \"" + std::string(s) + "\" refused for " +

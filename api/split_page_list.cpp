@@ -1,6 +1,4 @@
 // The page-list syntax of split and merge.
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -9,6 +7,7 @@
 
 #include "api/entry_guard.h"
 #include "api/split_merge.h"
+#include "common/lower.h"
 
 namespace tess::api {
 
@@ -49,7 +48,7 @@ std::vector<int> Groups(int64_t size, int pageCount) {
 std::vector<int> ConvParsePageList(const std::string& text, int pageCount, bool* backwards) {
     if (backwards) *backwards = false;
     size_t pos = SkipBlanks(text, 0);
-    if (text.size() - pos >= 4 && strncasecmp(text.c_str() + pos, "per ", 4) == 0) {
+    if (tess::common::StartsWithNoCase(std::string_view(text).substr(pos), "per ")) {
         pos += 4;
         while (pos < text.size() && !IsDigit(text[pos])) ++pos;
         return Groups(ReadNumber(text, &pos), pageCount);

@@ -10,8 +10,6 @@
 // lossless page renders like its source whatever its class name and compression.
 #include "api/tiff_pages.h"
 
-#include <strings.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +19,7 @@
 #include "api/image_failures.h"
 #include "api/place_image.h"
 #include "api/tiff_probe.h"
+#include "common/lower.h"
 #include "imaging/deskew/deskew.h"
 #include "imaging/image_library.h"
 #include "platform/temp_dir.h"
@@ -36,25 +35,22 @@ constexpr int kNone = COMPRESSION_NONE, kG3 = COMPRESSION_CCITTFAX3, kG4 = COMPR
               kLzw = COMPRESSION_LZW, kOldJpeg = COMPRESSION_OJPEG, kJpeg = COMPRESSION_JPEG,
               kDeflate = COMPRESSION_DEFLATE, kPackBits = COMPRESSION_PACKBITS;
 
-bool NameIs(const std::string& name, const char* prefix, size_t letters) {
-    return name.size() >= letters && strncasecmp(name.c_str(), prefix, letters) == 0;
-}
-
 // Compression for a black-and-white page by the class-1 name; `own` when none fits.
 int BlackWhiteCompression(const std::string& name, int own) {
-    if (NameIs(name, "lzw", 3)) return kLzw;
-    if (NameIs(name, "zip", 3)) return kDeflate;
-    if (NameIs(name, "g3", 2)) return kG3;
-    if (NameIs(name, "g4", 2)) return kG4;
+    if (tess::common::StartsWithNoCase(name, "lzw")) return kLzw;
+    if (tess::common::StartsWithNoCase(name, "zip")) return kDeflate;
+    if (tess::common::StartsWithNoCase(name, "g3")) return kG3;
+    if (tess::common::StartsWithNoCase(name, "g4")) return kG4;
     return own;
 }
 
 // Compression for a grey or colour page by its class name; `own` when none fits.
 int GreyColourCompression(const std::string& name, int own) {
-    if (NameIs(name, "zip", 3)) return kDeflate;
-    if (NameIs(name, "packbits", 8)) return kPackBits;
-    if (NameIs(name, "jpeg", 4) || NameIs(name, "jpg", 3)) return kJpeg;
-    if (NameIs(name, "lzw", 3)) return kLzw;
+    if (tess::common::StartsWithNoCase(name, "zip")) return kDeflate;
+    if (tess::common::StartsWithNoCase(name, "packbits")) return kPackBits;
+    if (tess::common::StartsWithNoCase(name, "jpeg") || tess::common::StartsWithNoCase(name, "jpg"))
+        return kJpeg;
+    if (tess::common::StartsWithNoCase(name, "lzw")) return kLzw;
     return own;
 }
 

@@ -9,9 +9,17 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
+}
+
 bool EndsWithNoCase(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() &&
-           Lower(text.substr(text.size() - ending.size())) == Lower(ending);
+           EqualsNoCase(text.substr(text.size() - ending.size()), ending);
 }
 
 }  // namespace tess::common

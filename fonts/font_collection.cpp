@@ -1,8 +1,8 @@
 #include "fonts/font_collection.h"
 
-#include <strings.h>
-
 #include <cstring>
+
+#include "common/lower.h"
 
 namespace tess::engine {
 
@@ -162,8 +162,7 @@ bool FaceHasName(const std::vector<uint8_t>& collection, const std::vector<Table
                               : name.size() < units || name.size() > 3 * units)
                 continue;
             const std::string text = NameText(collection.data() + at, length, platform != 1);
-            if (text.size() == name.size() && strcasecmp(text.c_str(), name.c_str()) == 0)
-                return true;
+            if (tess::common::EqualsNoCase(text, name)) return true;
         }
     }
     return false;

@@ -1,10 +1,9 @@
 #include "jobs/watch_scan.h"
 
-#include <strings.h>
-
 #include <optional>
 
 #include "common/edition.h"
+#include "common/lower.h"
 #include "platform/file_identity.h"
 #include "platform/open_writers.h"
 #include "platform/paths.h"
@@ -14,8 +13,8 @@ namespace tess::jobs {
 namespace {
 
 bool IsResultFolder(const std::string& name) {
-    return strcasecmp(name.c_str(), std::string(kConvertedFolder).c_str()) == 0 ||
-           strcasecmp(name.c_str(), std::string(kFailedFolder).c_str()) == 0;
+    return common::EqualsNoCase(name, kConvertedFolder) ||
+           common::EqualsNoCase(name, kFailedFolder);
 }
 
 void ScanOne(const std::string& folder, bool subfolders, std::string_view extensions,

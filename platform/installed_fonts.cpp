@@ -6,9 +6,9 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <strings.h>
-
 #include <memory>
+
+#include "common/lower.h"
 
 namespace tess::platform {
 
@@ -28,7 +28,7 @@ struct FontSetFree {
 bool HasName(FcPattern* font, const std::string& name) {
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        if (value != nullptr && strcasecmp(reinterpret_cast<const char*>(value), name.c_str()) == 0)
+        if (value != nullptr && common::EqualsNoCase(reinterpret_cast<const char*>(value), name))
             return true;
     return false;
 }

@@ -1,4 +1,5 @@
 // ConvSetParam: the codes, their ranges and refusals, and what reaches the file.
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,26 @@ TEST(SetParam, RangesAndStoredValuesReadBack) {
     ConvGetInfo(doc.h(), CONV_INFO_IMAGE_PAGE_RANGE, Out(first), Out(count), nullptr, nullptr);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(count, 0);
+}
+
+// Compression names are taken in any letter case whatever the locale: under a
+// Turkish one, where "I" is no capital "i", "PACKBITS" and "G4" are still known.
+TEST(SetParam, CompressionNamesIgnoreCaseUnderATurkishLocale) {
+    const char* const old = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "tr_TR") && !std::setlocale(LC_CTYPE, "tr_TR.utf8"))
+        GTEST_SKIP() << "no Turkish locale installed";
+    Doc doc("api_param_turkish_locale");
+    ASSERT_GT(doc.h(), 0);
+    EXPECT_EQ(ConvSetParam(doc.h(), CONV_COMPRESSION, 1, 0, "G4", nullptr), 1);
+    EXPECT_EQ(ConvSetParam(doc.h(), CONV_COMPRESSION, 2, 0, "PACKBITS", nullptr), 1)
+        << ConvGetLastFailure();
+    char name[CONV_COMPRESSION_NAME_SIZE];
+    ConvGetInfo(doc.h(), CONV_INFO_COMPRESSION, 2, 0, name, nullptr);
+    EXPECT_STREQ(name, "packbits");
+    ASSERT_EQ(ConvSetParam(doc.h(), CONV_PAGE, 200, 200, nullptr, nullptr), 1);
+    EXPECT_EQ(doc.Close(), 1);
+    std::setlocale(LC_CTYPE, kept.c_str());
 }
 
 TEST(SetParam, PageRotationRoundsToQuarterTurns) {

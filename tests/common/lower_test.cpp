@@ -25,17 +25,36 @@ TEST(Lower, FoldsAsciiLettersAndKeepsEveryOtherByte) {
     std::setlocale(LC_CTYPE, kept.c_str());
 }
 
-TEST(Lower, EndsWithNoCaseComparesTheEndingAsLowerFoldsIt) {
+// Under a Turkish locale strcasecmp takes "I" for no "i"; these compare the ASCII
+// letters whatever the locale.
+TEST(Lower, ComparisonsWithoutCaseFoldAsLowerDoes) {
+    const char* const old = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "tr_TR")) std::setlocale(LC_CTYPE, "tr_TR.utf8");
     struct Row {
         const char* text;
-        const char* ending;
-        bool ends;
+        const char* other;
+        bool equal, starts, ends;
     };
-    const Row rows[] = {{"SCAN.PDF", ".pdf", true},       {"scan.Gif", ".GIF", true},
-                        {"/in/a.pdf.tif", ".pdf", false}, {"pdf", ".pdf", false},
-                        {".pdf", ".pdf", true},           {"a.pd", ".pdf", false},
-                        {"\xC9T\xC9", "t\xE9", false},    {"anything", "", true}};
-    for (const Row& row : rows)
-        EXPECT_EQ(tess::common::EndsWithNoCase(row.text, row.ending), row.ends)
-            << row.text << " / " << row.ending;
+    const Row rows[] = {
+        {"_FAILED", "_failed", true, true, true},
+        {"PackBits", "PACKBITS", true, true, true},
+        {"SCAN.PDF", ".pdf", false, false, true},
+        {"Per 2", "per ", false, true, false},
+        {"/in/a.pdf.tif", ".pdf", false, false, false},
+        {"pdf", ".pdf", false, false, false},
+        {".pdf", ".pdf", true, true, true},
+        {"scan.Gif", ".GIF", false, false, true},
+        {"a.pd", ".pdf", false, false, false},
+        {"\xC9T\xC9", "t\xE9", false, false, false},
+        {"\xC9T\xC9", "\xE9t\xE9", false, false, false},  // only ASCII letters fold
+        {"anything", "", false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " / " + row.other);
+        EXPECT_EQ(tess::common::EqualsNoCase(row.text, row.other), row.equal);
+        EXPECT_EQ(tess::common::StartsWithNoCase(row.text, row.other), row.starts);
+        EXPECT_EQ(tess::common::EndsWithNoCase(row.text, row.other), row.ends);
+    }
+    std::setlocale(LC_CTYPE, kept.c_str());
 }
