@@ -112,6 +112,11 @@ int AddFile(int handle, ConvDocument& doc, const std::string& file) {
         ConvRecordFailure("not a readable image file");
         return 0;
     }
+    // No format has an image of no bytes: the plug-in is not asked either.
+    if (head.size == 0) {
+        ConvRecordFailure(tess::platform::kFileIsEmpty);
+        return 0;
+    }
     const int format = DetectImageFormat(file, head);
     switch (format) {
         case CONV_FORMAT_JPEG:

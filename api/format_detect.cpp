@@ -181,6 +181,13 @@ int DetectImageFormat(const std::string& path, const FileHead& head) {
     return CONV_FORMAT_UNKNOWN;
 }
 
+std::string UnrecognisedFileReason(const std::string& path, const char* otherwise) {
+    std::string why = tess::platform::FileReadFailure(path);
+    if (why.empty())
+        why = tess::platform::RegularFileSize(path) == 0 ? tess::platform::kFileIsEmpty : otherwise;
+    return why;
+}
+
 }  // namespace tess::api
 
 int ConvDetectImageFormat(const char* path) try {
@@ -189,11 +196,10 @@ int ConvDetectImageFormat(const char* path) try {
     ConvRecordFailure("");
     if (!path || !*path) return ConvRefused("no file named", CONV_FORMAT_UNKNOWN);
     const int format = tess::api::DetectImageFormat(path);
-    if (format == CONV_FORMAT_UNKNOWN) {
-        const std::string unreadable = tess::platform::FileReadFailure(path);
-        ConvRecordFailure(unreadable.empty() ? "not a format this program recognises"
-                                             : unreadable.c_str());
-    }
+    if (format == CONV_FORMAT_UNKNOWN)
+        ConvRecordFailure(
+            tess::api::UnrecognisedFileReason(path, "not a format this program recognises")
+                .c_str());
     return format;
 } catch (...) {
     return ConvThrown(int{CONV_FORMAT_UNKNOWN});

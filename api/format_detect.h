@@ -27,6 +27,11 @@ bool ReadFileHead(const std::string& path, unsigned char* head, size_t size);
 // least 8 bytes, zero past the end of the file.
 int EngineImageKind(const unsigned char* head);
 
+// Why a file that no reader here recognises gives no image, in a few words: the
+// system's reason when it cannot be read, "the file is empty" for an empty one,
+// else `otherwise`.
+std::string UnrecognisedFileReason(const std::string& path, const char* otherwise);
+
 // ConvImageFormat of the file.
 int DetectImageFormat(const std::string& path);
 // The same from a head already read.

@@ -45,8 +45,7 @@ void RecordUnreadable(const char* path, int format) {
         ConvRecordFailure("a Photoshop file: only the outside converter reads it");
         return;
     }
-    const std::string why = tess::platform::FileReadFailure(path);
-    ConvRecordFailure(!why.empty() ? why.c_str() : "not an image file this program reads");
+    ConvRecordFailure(UnrecognisedFileReason(path, "not an image file this program reads").c_str());
 }
 
 // The image library's reason for a header it could not read, or `fallback`.

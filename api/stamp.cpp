@@ -7,11 +7,11 @@
 #include "api/conv.h"
 #include "api/conv_document.h"
 #include "api/entry_guard.h"
+#include "api/format_detect.h"
 #include "api/split_merge.h"
 #include "api/stamp_draw.h"
 #include "engine/pdf.h"
 #include "fonts/fonts.h"
-#include "platform/files.h"
 
 using namespace tess::api;
 
@@ -92,10 +92,9 @@ int ConvAddImageStamp(int handle, const char* path, int x, int y, int marginX, i
     if (width < 0 || height < 0) return ConvRefused("a size below 0");
     // A file that is no image the stamps can show would be missing from every page.
     if (ConvStampImageKind(path) == 0) {
-        const std::string unreadable = tess::platform::FileReadFailure(path);
         ConvRecordFailure(
             {.file = path,
-             .cause = unreadable.empty() ? "not a TIFF, JPEG, GIF or PNG file" : unreadable});
+             .cause = UnrecognisedFileReason(path, "not a TIFF, JPEG, GIF or PNG file")});
         return 0;
     }
     ConvStampItem item;

@@ -75,7 +75,7 @@ TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use) {
 std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page, std::string* why) {
     int64_t size = platform::RegularFileSize(path);
     if (size <= 0) {
-        if (why) *why = size == 0 ? "empty file" : platform::FileReadFailure(path);
+        if (why) *why = size == 0 ? platform::kFileIsEmpty : platform::FileReadFailure(path);
         return nullptr;
     }
     std::unique_ptr<TiffFile> file(new TiffFile());
@@ -88,7 +88,7 @@ std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page, std:
             else if (page > 0)
                 *why = "no page " + std::to_string(page + 1);
             else
-                *why = "not a TIFF file";
+                *why = TiffWithoutFirstPage(path);
         }
         return nullptr;
     }

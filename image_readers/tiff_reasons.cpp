@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/lower.h"
+#include "platform/c_file.h"
 
 namespace tess::image_readers {
 
@@ -116,7 +117,31 @@ std::string Cause(TIFF* tif, const std::string& module, const std::string& messa
     return "the TIFF data cannot be read";
 }
 
+// Whether `head` (the file's first `size` bytes) is a classic or BigTIFF header, in
+// either byte order, whose first-directory offset is 0.
+bool PointsToNoDirectory(const uint8_t* head, size_t size) {
+    const bool little = head[0] == 'I' && head[1] == 'I';
+    if (size < 8 || (!little && !(head[0] == 'M' && head[1] == 'M'))) return false;
+    auto number = [&](size_t at, size_t length) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < length; ++i)
+            value |= uint64_t{head[at + (little ? i : length - 1 - i)]} << (8 * i);
+        return value;
+    };
+    const uint64_t version = number(2, 2);
+    return (version == 42 && number(4, 4) == 0) ||
+           (version == 43 && size >= 16 && number(8, 8) == 0);
+}
+
 }  // namespace
+
+std::string TiffWithoutFirstPage(const std::string& path) {
+    uint8_t head[16] = {};
+    platform::CFile file(std::fopen(path.c_str(), "rb"));
+    const size_t size = file ? std::fread(head, 1, sizeof head, file.get()) : 0;
+    return PointsToNoDirectory(head, size) ? "a TIFF file whose header points to no page"
+                                           : "not a TIFF file";
+}
 
 std::string TiffReadFailure(TIFF* tif, const std::string& module, const std::string& message) {
     std::string words = message;

@@ -14,4 +14,9 @@ namespace tess::image_readers {
 // strip runs past its end.
 std::string TiffReadFailure(TIFF* tif, const std::string& module, const std::string& message);
 
+// Why libtiff opened no page of `path` without a word: "a TIFF file whose header
+// points to no page" when the header's first-directory offset is 0 (libtiff then
+// finds no directory to read and says nothing), else "not a TIFF file".
+std::string TiffWithoutFirstPage(const std::string& path);
+
 }  // namespace tess::image_readers

@@ -91,6 +91,8 @@ int64_t RegularFileSize(const std::string& path);
 // Why `path` cannot be read as a regular file, in a few words ("No such file or
 // directory", "is a folder", "Permission denied"); empty when it can.
 std::string FileReadFailure(const std::string& path);
+// What readers say of a file of no bytes, which no format takes.
+inline constexpr char kFileIsEmpty[] = "the file is empty";
 bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool PathExists(const std::string& path);  // lstat: a dangling link exists too

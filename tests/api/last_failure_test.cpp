@@ -102,6 +102,11 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
     WriteFile(dir / "words.pdf", "no PDF");
     // A TIFF header and nothing a reader can use: refused only once it is read.
     WriteFile(dir / "broken.tif", std::string("II*\0\xff\xff\xff\x7f", 8));
+    // A TIFF header whose first-directory offset is 0 (a page after it all the same),
+    // and a file of no bytes.
+    WriteFile(dir / "no-page.tif", ReadFile(tif).replace(4, 4, std::string(4, '\0')));
+    WriteFile(dir / "empty.tif", "");
+    std::string no_page = dir / "no-page.tif", empty = dir / "empty.tif";
     // Existing PDFs: one page of ours, one without pages.
     const std::string pdf = dir / "one.pdf";
     {
@@ -248,6 +253,12 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
         {"the size of what is no image",
          [&] { return ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, 0, 0, words.data(), nullptr); }, 0,
          "not an image file this program reads"},
+        {"the pages of a TIFF whose header points to no page",
+         [&] { return ConvGetInfo(0, CONV_INFO_PAGE_COUNT, 0, 0, no_page.data(), nullptr); }, 0,
+         "a TIFF file whose header points to no page"},
+        {"the size of an empty file",
+         [&] { return ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, 0, 0, empty.data(), nullptr); }, 0,
+         "the file is empty"},
         {"the size of a page beyond the file",
          [&] { return ConvGetInfo(0, CONV_INFO_IMAGE_SIZE, 0, 0, one.data(), "2"); }, 0,
          "no page 2"},
@@ -280,6 +291,8 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
          CONV_FORMAT_UNKNOWN, std::strerror(ENOENT)},
         {"the format of words", [&] { return ConvDetectImageFormat(words.c_str()); },
          CONV_FORMAT_UNKNOWN, "not a format this program recognises"},
+        {"the format of an empty file", [&] { return ConvDetectImageFormat(empty.c_str()); },
+         CONV_FORMAT_UNKNOWN, "the file is empty"},
         // Content.
         {"information of no document",
          [] { return ConvSetDocInfo(1022, "t", nullptr, nullptr, nullptr, nullptr); }, 0,
@@ -292,6 +305,11 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
          0, "a document opened for stamping, splitting or merging takes no images"},
         {"an image that is missing", [&] { return ConvAddImageFile(h, none.c_str()); }, 0,
          "not a readable image file"},
+        {"an image whose header points to no page",
+         [&] { return ConvAddImageFile(h, no_page.c_str()); }, 0,
+         "a TIFF file whose header points to no page"},
+        {"an empty image", [&] { return ConvAddImageFile(h, empty.c_str()); }, 0,
+         "the file is empty"},
         {"an image whose data cannot be read",
          [&] { return ConvAddImageFile(h, (dir / "broken.tif").c_str()); }, 0, "TIFF"},
         {"a page range beyond the image",
@@ -348,6 +366,9 @@ TEST(LastFailure, EveryRefusalOfEveryEntryPointSaysWhy) {
         {"an image stamp of words",
          [&] { return ConvAddImageStamp(stamp, words.c_str(), 0, 0, 0, 0, 0, 0, 0, 0); }, 0,
          words + ": not a TIFF, JPEG, GIF or PNG file"},
+        {"an image stamp of an empty file",
+         [&] { return ConvAddImageStamp(stamp, empty.c_str(), 0, 0, 0, 0, 0, 0, 0, 0); }, 0,
+         empty + ": the file is empty"},
         {"an image stamp at half an anchor",
          [&] {
              return ConvAddImageStamp(stamp, tif.c_str(), CONV_ANCHOR_TOP, 5, 0, 0, 0, 0, 0, 0);

@@ -102,6 +102,12 @@ def main(folder):
         f"{folder}/three.tif")
     last_strip_cut(f"{folder}/three.tif", f"{folder}/damaged.tif")
 
+    # A TIFF header whose first-directory offset is 0, with the page it no longer
+    # points to after it; and a file of no bytes under a TIFF name.
+    with open(f"{folder}/no-page.tif", "wb") as f:
+        f.write(lzw[:4] + bytes(4) + lzw[8:])
+    open(f"{folder}/empty.tif", "wb").close()
+
     # Three Group 4 pages whose chain of directories breaks off: the file cut
     # inside the third directory, the second linking past the end of the file,
     # the third linking back to the first.

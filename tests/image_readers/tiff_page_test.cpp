@@ -196,6 +196,14 @@ TEST_F(TiffFileTest, ARefusedOpenKeepsItsReason) {
     ASSERT_TRUE(test::WriteTiff(path, {TiffSpec{}}));
     test::WriteFile(dir / "text.tif", "II*\0 this is not a TIFF file");
     test::WriteFile(dir / "empty.tif", "");
+    // Headers whose first-directory offset is 0, in either byte order and in a
+    // BigTIFF file, the page they no longer point to after them.
+    const std::string page = test::ReadFile(path).substr(8);
+    test::WriteFile(dir / "ii.tif", std::string("II*\0\0\0\0\0", 8) + page);
+    test::WriteFile(dir / "mm.tif", std::string("MM\0*\0\0\0\0", 8) + page);
+    test::WriteFile(dir / "big.tif",
+                    std::string("II+\0\x08\0\0\0", 8) + std::string(8, '\0') + page);
+    const std::string no_page = "a TIFF file whose header points to no page";
     struct Row {
         std::string file;
         int page;
@@ -203,7 +211,10 @@ TEST_F(TiffFileTest, ARefusedOpenKeepsItsReason) {
     } rows[] = {
         {dir / "missing.tif", 0, std::strerror(ENOENT)},
         {dir.path(), 0, "is a folder"},
-        {dir / "empty.tif", 0, "empty file"},
+        {dir / "empty.tif", 0, "the file is empty"},
+        {dir / "ii.tif", 0, no_page},
+        {dir / "mm.tif", 0, no_page},
+        {dir / "big.tif", 0, no_page},
         {dir / "text.tif", 0, "TIFF..."},  // libtiff's words, without the file's name
         {path, 4, "no page 5"},
     };
