@@ -1,7 +1,5 @@
 // Copying pages of a source file into a new file: the number map keyed by each
 // source object's number and generation, and a worklist instead of recursion.
-#include <strings.h>
-
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/lower.h"
 #include "engine/copier.h"
 #include "engine/copier_session.h"
 #include "engine/copier_source.h"
@@ -222,7 +221,7 @@ int PdfCopyNextPage(PdfDocument* output) try {
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const std::string key =
             PdfNameChars(std::string_view(text).substr(entry->key, entry->keyEnd - entry->key));
-        if (strcasecmp(key.c_str(), "Parent") == 0)
+        if (tess::common::EqualsNoCase(key, "Parent"))
             text.erase(entry->key, entry->valueEnd - entry->key);
     }
     InlineAnnotsArray(s, &text, dict);

@@ -1,11 +1,10 @@
 // Literal and hexadecimal strings, names and text sizes.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "common/lower.h"
 #include "engine/document.h"
 
 using namespace tess::engine;
@@ -131,12 +130,14 @@ void PdfWriteEncryptedHex(PdfDocument* document, int32_t objectNumber, const cha
     PdfWriteEncryptedHexN(document, objectNumber, text ? text : "", TextLength(text));
 }
 
+// The ASCII letters folded whatever the locale (common::Lower).
 int PdfCompareNoCase(const char* a, const char* b) {
-    return strcasecmp(a, b);
+    return tess::common::Lower(a).compare(tess::common::Lower(b));
 }
 
 int PdfCompareNoCaseN(const char* a, const char* b, size_t count) {
-    return strncasecmp(a, b, count);
+    return tess::common::Lower(std::string_view(a, strnlen(a, count)))
+        .compare(tess::common::Lower(std::string_view(b, strnlen(b, count))));
 }
 
 const char* PdfGetEnv(const char* name) {
