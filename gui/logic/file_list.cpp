@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/lower.h"
 
@@ -37,9 +36,7 @@ std::string FileTypeText(std::string_view path) {
     std::string_view name = NameOf(path);
     size_t dot = ExtensionDot(name);
     if (dot == std::string_view::npos) return {};
-    std::string type(name.substr(dot + 1));
-    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return type;
+    return common::Upper(name.substr(dot + 1));
 }
 
 std::string FolderOf(std::string_view path) {

@@ -21,7 +21,11 @@ TEST(Lower, FoldsAsciiLettersAndKeepsEveryOtherByte) {
                         {"\xC3\x89T\xC3\x89.PDF", "\xC3\x89t\xC3\x89.pdf"},  // ÉTÉ.PDF in UTF-8
                         {"\xC9T\xC9", "\xC9t\xC9"},
                         {"", ""}};
-    for (const Row& row : rows) EXPECT_EQ(tess::common::Lower(row.text), row.lower) << row.text;
+    for (const Row& row : rows) {
+        EXPECT_EQ(tess::common::Lower(row.text), row.lower) << row.text;
+        EXPECT_EQ(tess::common::Upper(row.lower), tess::common::Upper(row.text)) << row.text;
+    }
+    EXPECT_EQ(tess::common::Upper("scan.tif \xC3\xa9"), "SCAN.TIF \xC3\xa9");
     std::setlocale(LC_CTYPE, kept.c_str());
 }
 

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <string>
+
 #include "gui/logic/file_list.h"
 #include "gui/logic/file_list_scan.h"
 #include "gui/logic/file_list_settings.h"
@@ -55,6 +58,17 @@ TEST(FileListRows, SizesTypesAndHeading) {
     EXPECT_EQ(FileTypeText("/a.b/scan"), "");
     EXPECT_EQ(FileTypeText("/a/x.tar.tiff"), "TIFF");
     EXPECT_EQ(CountHeading(3), "Image Files (3)");
+}
+
+// A file's type is its extension in capitals whatever the locale: under a
+// Turkish one toupper makes "i" a dotted capital I.
+TEST(FileListRows, TypeIsTheExtensionInCapitalsUnderATurkishLocale) {
+    const char* const old = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "tr_TR")) GTEST_SKIP() << "no Turkish locale installed";
+    EXPECT_EQ(FileTypeText("/a/scan.tif"), "TIF");
+    EXPECT_EQ(FileTypeText("/a/x.gif"), "GIF");
+    std::setlocale(LC_CTYPE, kept.c_str());
 }
 
 TEST(FileListRows, OutputNamesOfEachMode) {
