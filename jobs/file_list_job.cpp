@@ -167,8 +167,10 @@ class FileListRun {
     bool ConvertRow(size_t row, std::string& why, bool& stopped);
     // Ends the open document; true when it was written whole with a page in it,
     // else false with `why` set when the file itself failed. `kept` is told its
-    // name as it takes it (see JobOutputDocument::Finish).
-    bool FinishDocument(common::Failure& why, const JobKept& kept = {});
+    // name as it takes it (see JobOutputDocument::Finish). A file it replaces
+    // that another run writes is waited for until it is done or the job is
+    // stopped: false then, with `stopped` set to why (the new file discarded).
+    bool FinishDocument(common::Failure& why, std::string& stopped, const JobKept& kept = {});
     // Ends the open document and gives the rows converted into it their status
     // and their records: "[Output]" with the name of the file they went into,
     // then "[Input]" (unless `inputs_logged`) and "[State]" for each, "Succeed"
@@ -246,18 +248,23 @@ bool FileListRun::ConvertRow(size_t row, std::string& why, bool& stopped) {
     return r.complete;
 }
 
-bool FileListRun::FinishDocument(common::Failure& why, const JobKept& kept) {
+bool FileListRun::FinishDocument(common::Failure& why, std::string& stopped, const JobKept& kept) {
     if (!doc_) return false;
     // A page with empty cells is finished like a full one before the close.
     builder_.FinishPage();
+    const std::string replaced = doc_->final_path();
+    // Stop is pressed to end a wait for the turn on the file replaced, too.
+    platform::FileTurnStop wait_stop([this] { return Stopped(); });
     std::string written = doc_->Finish(kept);
+    if (wait_stop.ended_a_wait()) stopped = JobStoppedReplacingReason(replaced);
     if (!written.empty()) {
         written_.Add(written);
         result_.final_output = written;  // a numbered name is settled only now
         if (doc_->appended() && job_.settings.security == 1)
             result_.notices.push_back(JobSecurityNotAppliedNotice(written));
     }
-    why = doc_->failure();
+    // The user's own stop is no failure to tell.
+    why = stopped.empty() ? doc_->failure() : common::Failure();
     OutputFailed(why);
     result_.final_output_written = !written.empty();
     doc_.reset();
@@ -267,26 +274,33 @@ bool FileListRun::FinishDocument(common::Failure& why, const JobKept& kept) {
 void FileListRun::CloseDocument(bool inputs_logged) {
     if (!doc_) return;
     bool recorded = false;
+    std::string stopped;  // why the document was discarded at a stop
     auto records = [&](const std::string& output, bool written) {
         Keep("[Output]", output);
         for (const auto& p : pending_) {
             if (!inputs_logged) Keep("[Input]", job_.rows[p.row].path);
             Keep("[State]", p.ok && written ? kJobStatusSucceed : kJobStatusFailed);
-            // A row stopped before one of its pages says so after its "Failed".
-            if (p.stopped) Keep("[State]", p.why);
+            // A row stopped before one of its pages, or before its document
+            // replaced a file, says so after its "Failed".
+            if (p.stopped)
+                Keep("[State]", p.why);
+            else if (p.ok && !stopped.empty())
+                Keep("[State]", stopped);
         }
         log_.Commit();
         recorded = true;
     };
     const std::string requested = doc_->path();
     common::Failure file_failure;
-    const bool written =
-        FinishDocument(file_failure, [&](const std::string& name) { records(name, true); });
+    const bool written = FinishDocument(file_failure, stopped,
+                                        [&](const std::string& name) { records(name, true); });
     if (!recorded) records(requested, written);  // the document is lost for good
     TellKept();
     for (const auto& p : pending_) {
         if (p.stopped)
             RowStopped(p.row, p.why);
+        else if (p.ok && !stopped.empty())
+            RowStopped(p.row, stopped);
         else
             SetStatus(p.row, p.ok && written, p.ok ? file_failure.cause : p.why);
     }

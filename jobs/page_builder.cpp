@@ -35,6 +35,11 @@ std::string JobStoppedWaitingReason(const std::string& output) {
     return JobStoppedReason(1, 0) + ", while another run was writing " + output;
 }
 
+std::string JobStoppedReplacingReason(const std::string& output) {
+    return "Stopped before replacing " + output +
+           ", while another run was writing it; none of its pages was kept";
+}
+
 std::string JobFileMessage(const JobFileResult& r, const std::string& path) {
     const std::string told = common::FailureLine(r.reason);
     if (told.empty() || told == r.error) return r.error + ":\n" + path;

@@ -50,6 +50,11 @@ std::string JobStoppedReason(int next_page, int pages);
 // on it, another run writing it ("Stopped before its first page, while another
 // run was writing /out/a.pdf").
 std::string JobStoppedWaitingReason(const std::string& output);
+// Why a document is not in `output`, which it was to replace: the stop came while
+// the job waited for its turn on that file, another run writing it; the new file
+// was discarded ("Stopped before replacing /out/a.pdf, while another run was
+// writing it; none of its pages was kept").
+std::string JobStoppedReplacingReason(const std::string& output);
 
 // The programs' message about a file that did not go in whole: what happened, then
 // the file and, where it says more, why ("The image could not be read:\n/in/a.tif: ...").

@@ -66,7 +66,10 @@ class Pass {
     // written (`output` when none was) and gives every source that went into it
     // its "[State]" record (after its "[Input]" record unless `inputs_logged`):
     // "Succeed" only once the document was written. The records are final as the
-    // file takes its name; then each source is dealt with.
+    // file takes its name; then each source is dealt with. A file it replaces
+    // that another run writes is waited for until it is done or the monitor is
+    // stopped: then the document is discarded, the records say so and the
+    // sources are left as they are for the next start.
     void CloseDocument(int document, const std::string& output, const std::vector<Entry>& entries,
                        bool inputs_logged = false);
     void Dispose(const std::string& path, bool succeeded, const WatchFileState* before = nullptr);
@@ -243,15 +246,22 @@ void Pass::CloseDocument(int document, const std::string& output, const std::vec
         return;
     }
     bool recorded = false;
+    platform::FileTurnStop wait_stop([this] { return stop_.requested(); });
     const bool written = docs_.Close(document, [&](const std::string& name) {
         records(name, true);
         RecordsFinal();
         recorded = true;
     });
+    const bool stopped = !written && wait_stop.ended_a_wait();
     if (!recorded) {
         records(output, written);
+        // The file that was to be replaced, which the failure names.
+        if (stopped)
+            Log("[State]", JobStoppedReplacingReason(
+                               docs_.failure().file.empty() ? output : docs_.failure().file));
         RecordsFinal();
     }
+    if (stopped) return;
     const common::Failure output_failure = written ? common::Failure() : docs_.failure();
     const std::string output_message = written ? std::string() : docs_.failure_message();
     if (hooks_.notice)

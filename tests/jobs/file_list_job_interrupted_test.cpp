@@ -1,7 +1,7 @@
 // The file-list job leaves a row off midway: a file renamed over an input while
 // its pages are read, and Stop, also while the job waits for its turn on the PDF
-// it appends to. Nothing of the row stays in any PDF, and the rows and the log
-// say what happened.
+// it appends to or replaces. Nothing of the row stays in any PDF, and the rows
+// and the log say what happened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -179,19 +179,30 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoImageOnAPageItShared) {
     }
 }
 
-// Stop also ends a job that waits for its turn on the PDF it appends to, while
-// another run writes it: the job ends at once, the file is as it was, a row of
-// its own PDF says it was stopped and why, and rows not begun stay as they were.
+// Stop also ends a job that waits for its turn on the PDF it appends to, or that
+// its new PDF replaces (the rule "Overwrite", or "Ask" answered with that file),
+// while another run writes it: the job ends at once, the file is as it was and
+// nothing of a new one is left, a row of its own PDF, or whose pages went into
+// the one discarded, says it was stopped and why, in its status and in the log,
+// and rows not begun stay as they were.
 TEST_F(FileListJobTest, StopEndsAWaitForAnotherRunWritingThePdf) {
     struct Case {
         const char* name;
         int mode;
+        int exists;
         std::vector<std::string> statuses;
     };
     const Case cases[] = {
-        {"one PDF", kJobOnePdf, {"-", "-"}},
-        {"one PDF per image", kJobPdfPerImage, {"Stopped", "-"}},
-        {"one PDF per folder", kJobPdfPerFolder, {"-", "-"}},
+        {"append, one PDF", kJobOnePdf, kJobExistsAppend, {"-", "-"}},
+        {"append, one PDF per image", kJobPdfPerImage, kJobExistsAppend, {"Stopped", "-"}},
+        {"append, one PDF per folder", kJobPdfPerFolder, kJobExistsAppend, {"-", "-"}},
+        {"overwrite, one PDF", kJobOnePdf, kJobExistsOverwrite, {"Stopped", "Stopped"}},
+        {"overwrite, one PDF per image", kJobPdfPerImage, kJobExistsOverwrite, {"Stopped", "-"}},
+        {"overwrite, one PDF per folder",
+         kJobPdfPerFolder,
+         kJobExistsOverwrite,
+         {"Stopped", "Stopped"}},
+        {"the file chosen to replace, one PDF", kJobOnePdf, kJobExistsAsk, {"Stopped", "Stopped"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -200,19 +211,24 @@ TEST_F(FileListJobTest, StopEndsAWaitForAnotherRunWritingThePdf) {
         const std::string first = Tiff(case_dir + "in/x/first.tif", 100, 100);
         const std::string second = Tiff(case_dir + "in/x/second.tif", 100, 100);
         FileListJob job = Job(c.mode, {first, second});
-        job.out_path0 = dir_ / (case_dir + "out/out.pdf");
-        job.out_path1 = dir_ / (case_dir + "out/");
-        job.out_path2 = dir_ / (case_dir + "out/");
-        job.exists = kJobExistsAppend;
+        const std::string out = dir_ / (case_dir + "out/");
+        job.out_path0 = out + "out.pdf";
+        job.out_path1 = job.out_path2 = out;
+        job.exists = c.exists;
         job.log = 1;
         job.log_path = dir_ / (case_dir + "logs");
-        const std::string target = c.mode == kJobOnePdf        ? job.out_path0
-                                   : c.mode == kJobPdfPerImage ? job.out_path1 + "first.pdf"
-                                                               : job.out_path2 + "x.pdf";
+        const std::string name = c.mode == kJobOnePdf        ? "out.pdf"
+                                 : c.mode == kJobPdfPerImage ? "first.pdf"
+                                                             : "x.pdf";
+        const std::string target = out + name;
         FileListJob earlier = Job(kJobOnePdf, {Tiff(case_dir + "old/old.tif", 40, 30)});
         earlier.out_path0 = target;
         ASSERT_EQ(Run(earlier).succeeded, 1);
         const std::string before = test::Sha256(target);
+        ask_ = [](const std::string& existing, std::string& chosen) {
+            chosen = existing;
+            return true;
+        };
         statuses_.clear();
         reasons_.clear();
         stop_ = false;
@@ -224,12 +240,18 @@ TEST_F(FileListJobTest, StopEndsAWaitForAnotherRunWritingThePdf) {
         EXPECT_TRUE(wait.waited) << "the job did not wait for the run writing the PDF";
         EXPECT_TRUE(wait.ended) << "Stop did not end the wait";
         stop_ = false;
+        ask_ = nullptr;
 
         EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.final_output_written);
         EXPECT_EQ(Statuses(job), c.statuses);
+        // An append had not begun; a replacement was converted, and discarded.
+        const bool append = c.exists == kJobExistsAppend;
         const std::string why =
-            "Stopped before its first page, while another run was writing " + target;
-        if (c.mode == kJobPdfPerImage) {
+            append ? "Stopped before its first page, while another run was writing " + target
+                   : "Stopped before replacing " + target +
+                         ", while another run was writing it; none of its pages was kept";
+        if (c.statuses[0] == "Stopped") {
             EXPECT_EQ(reasons_[0], why);
             EXPECT_FALSE(job.rows[0].done) << "a resumed job converts it again";
         }
@@ -237,9 +259,15 @@ TEST_F(FileListJobTest, StopEndsAWaitForAnotherRunWritingThePdf) {
             << tess::common::FailureLine(r.output_failure);
         EXPECT_TRUE(r.message.empty()) << r.message;
         EXPECT_NE(r.log_text.find("[Output]: " + target + "\r\n"), std::string::npos) << r.log_text;
-        EXPECT_NE(r.log_text.find("[State]: " + why + "\r\n"), std::string::npos) << r.log_text;
-        EXPECT_EQ(r.log_text.find(second), std::string::npos) << r.log_text;
+        EXPECT_NE(r.log_text.find((append ? "" : "[State]: Failed\r\n") + std::string("[State]: ") +
+                                  why + "\r\n"),
+                  std::string::npos)
+            << r.log_text;
+        if (append) {
+            EXPECT_EQ(r.log_text.find(second), std::string::npos) << r.log_text;
+        }
         EXPECT_EQ(test::Sha256(target), before);
+        EXPECT_EQ(test::FolderNames(out), std::vector<std::string>{name});
         EXPECT_TRUE(PdfIsClean(target));
     }
 }

@@ -789,20 +789,27 @@ TEST_F(WatchFixture, AnAppendWaitsItsTurnAndGoesIntoTheFileUnderTheName) {
     EXPECT_FALSE(PathExists(in + "a.tif"));
 }
 
-// Stop ends a pass that waits for its turn on the PDF it appends to while another
-// run writes it, in each output mode: the pass ends at once, the PDF is as it
-// was, no failure is told, the source stays where it was (not in "_failed") for
-// the next start, and the log says why nothing went into the PDF.
+// Stop ends a pass that waits for its turn on the PDF it appends to, or that its
+// new PDF replaces (the rule "Overwrite", or "Ask" answered with that file),
+// while another run writes it, in each output mode: the pass ends at once, the
+// PDF is as it was and a new one is discarded, no failure is told, the source
+// stays where it was (not in "_failed") for the next start, and the log says why
+// nothing went into the PDF.
 TEST_F(WatchFixture, StopEndsAWaitForAnotherRunWritingThePdf) {
     struct Case {
         const char* name;
         int mode;
+        int exists;  // 3 append, 1 overwrite, 0 ask
         const char* pdf;
     };
     const Case cases[] = {
-        {"one PDF", 0, "all.pdf"},
-        {"one PDF per image", 1, "a.pdf"},
-        {"one PDF per folder", 2, "in.pdf"},
+        {"append, one PDF", 0, 3, "all.pdf"},
+        {"append, one PDF per image", 1, 3, "a.pdf"},
+        {"append, one PDF per folder", 2, 3, "in.pdf"},
+        {"overwrite, one PDF", 0, 1, "all.pdf"},
+        {"overwrite, one PDF per image", 1, 1, "a.pdf"},
+        {"overwrite, one PDF per folder", 2, 1, "in.pdf"},
+        {"the file chosen to replace, one PDF", 0, 0, "all.pdf"},
     };
     std::mutex api;
     int n = 0;
@@ -815,7 +822,8 @@ TEST_F(WatchFixture, StopEndsAWaitForAnotherRunWritingThePdf) {
         s.out_mode = c.mode;
         s.interval_mode = true;
         const std::string pdf = case_dir + "out/" + c.pdf;
-        Put(s.folder + "a.tif", ReadFile(kScan));
+        const std::string source = s.folder + "a.tif";
+        Put(source, ReadFile(kScan));
         Put(pdf, tess::test::OnePagePdf().Build());
         const std::string before = tess::test::Sha256(pdf);
         std::vector<std::string> failures;
@@ -825,11 +833,17 @@ TEST_F(WatchFixture, StopEndsAWaitForAnotherRunWritingThePdf) {
         log.clear();
         stop.Reset();
         WatchFileTracker fresh;
-        WatchJobDocuments appending(ConvertSettings{}, 3, {}, &api);
+        WatchJobDocuments documents(
+            ConvertSettings{}, c.exists,
+            [](const std::string& existing, std::string& chosen) {
+                chosen = existing;
+                return true;
+            },
+            &api);
 
         std::string while_held;
         const tess::test::StoppedWait wait = tess::test::StoppedWhileHeld(
-            pdf, [&] { RunWatchPass(s, appending, fresh, stop, hooks); }, [&] { stop.Request(); },
+            pdf, [&] { RunWatchPass(s, documents, fresh, stop, hooks); }, [&] { stop.Request(); },
             [&] { while_held = tess::test::Sha256(pdf); });
         EXPECT_TRUE(wait.waited) << "the pass did not wait for the run writing the PDF";
         EXPECT_TRUE(wait.ended) << "Stop did not end the wait";
@@ -838,14 +852,23 @@ TEST_F(WatchFixture, StopEndsAWaitForAnotherRunWritingThePdf) {
         EXPECT_EQ(tess::test::Sha256(pdf), before);
         EXPECT_TRUE(tess::test::PdfIsClean(pdf));
         EXPECT_EQ(tess::test::FolderNames(case_dir + "out"), std::vector<std::string>{c.pdf});
-        EXPECT_EQ(tess::test::Sha256(s.folder + "a.tif"), tess::test::Sha256(kScan));
+        EXPECT_EQ(tess::test::Sha256(source), tess::test::Sha256(kScan));
         EXPECT_FALSE(PathExists(s.folder + "_failed/a.tif"));
         EXPECT_TRUE(failures.empty()) << failures.front();
-        EXPECT_NE(log.find("[Output]: " + pdf + "\n[State]: Stopped before its first page, while " +
-                           "another run was writing " + pdf + "\n"),
-                  std::string::npos)
-            << log;
-        EXPECT_EQ(log.find("Failed"), std::string::npos) << log;
+        // An append had not begun; a replacement was converted, and discarded.
+        const std::string records =
+            c.exists == 3
+                ? "[Output]: " + pdf +
+                      "\n[State]: Stopped before its first page, while another run was "
+                      "writing " +
+                      pdf + "\n"
+                : "[Output]: " + pdf + "\n" + (c.mode == 1 ? "" : "[Input]: " + source + "\n") +
+                      "[State]: Failed\n[State]: Stopped before replacing " + pdf +
+                      ", while another run was writing it; none of its pages was kept\n";
+        EXPECT_NE(log.find(records), std::string::npos) << log;
+        if (c.exists == 3) {
+            EXPECT_EQ(log.find("Failed"), std::string::npos) << log;
+        }
     }
 }
 

@@ -80,6 +80,28 @@ int DescriptorsOn(const std::string& path) {
     return count;
 }
 
+// Waits until a thread of this process that has not set `done` waits for the
+// lock on the file at `path`, which another holds, and tells whether it does:
+// this process is listed as the file's one waiter, or, as a wait that can be
+// stopped tries for the lock in steps that /proc/locks never lists, a descriptor
+// on the file that this process did not have (`held_before` of them) is still
+// open a tenth of a second later. A turn is taken through such a descriptor.
+bool WaitsForLock(const std::string& path, int held_before, const std::atomic<bool>& done) {
+    auto holds = [&] { return DescriptorsOn(path) > held_before; };
+    bool waits = false;
+    for (int i = 0; i < 12000 && !done && !waits; ++i) {
+        if (LockWaiters(path) == 1) {
+            waits = true;
+        } else if (holds()) {
+            usleep(100000);
+            waits = holds();
+        } else {
+            usleep(10000);
+        }
+    }
+    return waits && !done;
+}
+
 }  // namespace
 
 bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
@@ -90,22 +112,7 @@ bool WaitedForLock(const std::string& path, const std::function<void()>& wait,
         wait();
         done = true;
     });
-    // A descriptor on the file whose lock another holds is what a turn is taken
-    // through; one still open a tenth of a second later, the call not returned,
-    // is a wait in steps.
-    auto holds = [&] { return DescriptorsOn(path) > held_before; };
-    bool waited = false;
-    for (int i = 0; i < 12000 && !done && !waited; ++i) {
-        if (LockWaiters(path) == 1) {
-            waited = true;
-        } else if (holds()) {
-            usleep(100000);
-            waited = holds();
-        } else {
-            usleep(10000);
-        }
-    }
-    waited = waited && !done;
+    const bool waited = WaitsForLock(path, held_before, done);
     release();
     waiting.join();
     return waited;
@@ -127,13 +134,13 @@ StoppedWait StoppedWhileHeld(const std::string& path, const std::function<void()
     StoppedWait result;
     HeldFileLock busy(path);
     if (!busy.held()) return result;
+    const int held_before = DescriptorsOn(path);
     std::atomic<bool> done{false};
     std::thread waiting([&] {
         wait();
         done = true;
     });
-    usleep(300000);  // time to reach the wait
-    result.waited = !done;
+    result.waited = WaitsForLock(path, held_before, done);
     stop();
     for (int i = 0; i < 1000 && !done; ++i) usleep(10000);
     result.ended = done;

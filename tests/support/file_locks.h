@@ -46,11 +46,12 @@ bool WaitedWhileHeld(const std::string& path, const std::function<void()>& wait,
 
 // For a wait that can be stopped (platform::FileTurnStop), which tries for the
 // lock in steps that /proc/locks does not list: with the lock held by the test,
-// `wait` runs in a thread of its own and, still running a moment later, is taken
-// to wait; then `stop` runs, which must end that wait, and once `wait` has
-// returned (or ten seconds have passed) `meanwhile` runs and the lock is let go.
+// `wait` runs in a thread of its own until it waits for the lock (as
+// WaitedForLock sees it), however long it works before; then `stop` runs, which
+// must end that wait, and once `wait` has returned (or ten seconds have passed)
+// `meanwhile` runs and the lock is let go.
 struct StoppedWait {
-    bool waited = false;  // `wait` had not returned before `stop`
+    bool waited = false;  // `wait` waited for the lock before `stop`
     bool ended = false;   // it returned after `stop`, the lock still held
 };
 StoppedWait StoppedWhileHeld(const std::string& path, const std::function<void()>& wait,
