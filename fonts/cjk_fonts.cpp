@@ -1,9 +1,9 @@
 // CJK fonts used on the predefined CMaps: no font program, only the metrics of a
 // font descriptor and the CID ordering that the CMap selects.
-#include <strings.h>
 
 #include <cstring>
 
+#include "common/lower.h"
 #include "engine/document.h"
 #include "fonts/font_layer.h"
 
@@ -155,7 +155,7 @@ int PdfLoadCjkFont(PdfDocument* document, PdfFontRecord* row, const char* fontNa
     if (cmap == nullptr || document->compatibility < cmap->minCompatibility) return 0;
     const CjkFont* font = &kDefaultCjkFont;
     for (const CjkFont& f : kCjkFonts) {
-        if (strcasecmp(f.name, fontName) == 0) {
+        if (tess::common::EqualsNoCase(f.name, fontName)) {
             font = &f;
             if (cmap->ordering != kIdentity && cmap->ordering != f.ordering)
                 PdfErrorHook(document, kPdfErrArgument, "%s %s", cmapName, fontName);
