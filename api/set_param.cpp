@@ -13,6 +13,7 @@
 #include "api/split_merge.h"
 #include "api/utf8.h"
 #include "common/lower.h"
+#include "common/read_decimal.h"
 #include "engine/pdf.h"
 
 namespace tess::api {
@@ -33,7 +34,7 @@ bool Empty(const char* s) {
 double DecimalText(const char* s) {
     if (!s) return 0;
     char* end = nullptr;
-    double v = std::strtod(s, &end);
+    double v = tess::common::ReadDecimal(s, &end);
     // Infinity or NaN would make a degenerate scale: such a text means "natural size".
     return (end == s || !std::isfinite(v)) ? 0 : v;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/read_decimal.h"
+
 using namespace tess::engine;
 
 namespace {
@@ -71,7 +73,7 @@ class AfmReader {
         Next(t);
         char* end = nullptr;
         errno = 0;
-        const double v = std::strtod(t.c_str(), &end);
+        const double v = tess::common::ReadDecimal(t.c_str(), &end);
         if (t.empty() || end != t.c_str() + t.size()) {
             Fail("not a number: " + t);
             return 0;

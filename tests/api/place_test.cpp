@@ -1,6 +1,7 @@
 // Placing images into the box, pages that images open for themselves, and lines.
 #include <tiffio.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,28 @@ TEST(Placement, BoxTextsThatAreNoFiniteNumbersMeanTheNaturalSize) {
         ASSERT_TRUE(RenderPage(pdf, 1, 100, 80, r));
         EXPECT_EQ(PixelsOutsideRect(r, 10, 20, 50, 50), 0);
     }
+}
+
+// A caller that runs under a locale with a decimal comma (the dialog program takes
+// the desktop's) still has "50.5" read as fifty and a half.
+TEST(Placement, BoxTextsReadTheSameUnderALocaleWithADecimalComma) {
+    ScratchDir dir;
+    std::string tif = BlackTiff(dir, "small.tif", 40, 30);
+    std::string pdf = TestPdfPath("api_place_box_locale");
+    const char* const old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string kept = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "locales-all is missing";
+    int h = ConvCreateDocument(pdf.c_str());
+    ASSERT_EQ(ConvSetParam(h, CONV_PAGE, 100, 80, nullptr, nullptr), 1);
+    ASSERT_EQ(ConvSetParam(h, CONV_IMAGE_BOX, 10, 20, "50.5", "40.5"), 1);
+    EXPECT_EQ(ConvAddImageFile(h, tif.c_str()), 1);
+    const int closed = ConvCloseDocument(h);
+    std::setlocale(LC_NUMERIC, kept.c_str());
+    ASSERT_EQ(closed, 1);
+    ASSERT_TRUE(PdfIsClean(pdf));
+    // The 40 x 30 image is scaled to 50.5 x 40.5, not to 50 x 40.
+    const std::string text = QdfText(pdf);
+    EXPECT_NE(text.find(" 1.2625 0 0 1.35 0 0 cm "), std::string::npos) << text;
 }
 
 TEST(Placement, NaturalSizeAtTheTopLeftOfAnOpenPage) {

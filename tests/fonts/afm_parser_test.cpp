@@ -1,6 +1,7 @@
 // The AFM reader on small files that show each rule, and the loader's width rule.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -196,6 +197,19 @@ TEST(AfmParser, NumbersNoFontHasSpoilTheFile) {
                           Metrics(2, kTwo) + "EndFontMetrics\n");
     ASSERT_EQ(r.ok, 1);
     EXPECT_FLOAT_EQ(r.row.fontBBox[3], 2e9f);
+}
+
+// A program that takes its locale from the desktop (the dialog program does) may
+// write decimals with a comma; the metrics file's "-11.5" still reads as itself.
+TEST(AfmParser, DecimalsReadTheSameUnderALocaleWithADecimalComma) {
+    const char* const old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string kept = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "locales-all is missing";
+    ParseResult r = Parse(kHeader + Metrics(2, kTwo) + "EndFontMetrics\n");
+    std::setlocale(LC_NUMERIC, kept.c_str());
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_FLOAT_EQ(r.row.italicAngle, -11.5f);
+    EXPECT_EQ(r.row.afmMetrics.size(), 2u);
 }
 
 TEST(AfmParser, AFaultSaysItsLineAndItsCause) {
