@@ -26,8 +26,10 @@ bool JobDrawText(int handle, const std::string& text, int size, int colour,
     const int h = ConvGetInfo(handle, CONV_INFO_TEXT_HEIGHT, 0, 0, copy.data(), nullptr);
     if (w < 1 || h < 1) return false;
     // The text's height is its size above the baseline; its box also takes in the
-    // descenders below, so that a text placed at the bottom edge stays whole.
-    const JobPoint at = place(w, h + JobTextDepth(size));
+    // descenders below, so that a text placed at the bottom edge stays whole. The
+    // width is whole points cut down: the line reaches up to a point past it, which
+    // a text at the right edge would lose, so the box is a point wider.
+    const JobPoint at = place(w + 1, h + JobTextDepth(size));
     return ConvAddText(handle, at.x, at.y, text.c_str(), colour) == 1;
 }
 

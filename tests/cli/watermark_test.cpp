@@ -102,8 +102,9 @@ TEST_F(CliTextWatermark, AtEachOfTheNinePlacesInOneStandardFont) {
     const int W = 595, H = 842, size = 20;
     const double width = AfmWidth(kText, size);
     // The text's box is its size high with the depth of Times-Roman's descenders
-    // (218/1000 of the size, rounded up) below: the grid places that box.
-    const int w = static_cast<int>(width), h = size + 5;
+    // (218/1000 of the size, rounded up) below, and its width in whole points cut
+    // down with one more for the fraction: the grid places that box.
+    const int w = static_cast<int>(width) + 1, h = size + 5;
     const int xs[3] = {3, W / 2 - w / 2, W - w};
     const int ys[3] = {3, H / 2 - h / 2, H - h};
     for (int q = 0; q < 9; ++q) {
@@ -195,6 +196,30 @@ TEST_F(CliTextWatermark, TwentyPagesShareOneFontObjectAlsoEncrypted) {
         if (!password.empty()) argv.insert(argv.end(), {"-upw", password});
         argv.insert(argv.end(), {pdf, "-"});
         EXPECT_EQ(Output(argv), kText + "\n\n\f") << password;
+    }
+}
+
+// A text's width is measured in whole points cut down: a line in the right column
+// still ends on the page, where it reached up to a point past the edge and the
+// ink of its last "W" was cut off.
+TEST_F(CliTextWatermark, ALineInTheRightColumnEndsOnThePage) {
+    const int W = 300;
+    for (int size : {12, 24, 37}) {
+        // 40.32, 80.64 and 124.32 points: each with a fraction the measure drops.
+        const double width = AfmWidth("Qy WW", size);
+        ASSERT_GT(width - std::floor(width), 0.3) << size;
+        for (int q : {2, 5, 8}) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", place " + std::to_string(q));
+            const std::string pdf = Convert(
+                "cli-watermark-right-" + std::to_string(size) + "-" + std::to_string(q), "x.tif",
+                {"-s", "300x200", "-w", "Qy WW", "-q", std::to_string(q), "-z",
+                 std::to_string(size)});
+            const std::vector<Box> words = Words(pdf);
+            ASSERT_EQ(words.size(), 2u);
+            EXPECT_NEAR(words.back().xMax - words.front().xMin, width, 0.5);
+            EXPECT_LE(words.back().xMax, W + 0.01);
+            EXPECT_GE(words.back().xMax, W - 1.5);  // still at the edge
+        }
     }
 }
 
