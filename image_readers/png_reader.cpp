@@ -53,6 +53,14 @@ class PngReader {
     png_infop info_ = nullptr;
 };
 
+// Reads for libpng from `file`: a file that ends before the data it must hold
+// says so, where libpng's own reader says only "Read Error".
+void ReadFromFile(png_structp png, png_bytep data, size_t length) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, file) != length)
+        png_error(png, std::ferror(file) ? "the file cannot be read" : "the file ends early");
+}
+
 bool HasSignature(std::FILE* file) {
     uint8_t signature[8];
     return std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
@@ -170,7 +178,7 @@ bool ReadPngInfo(const std::string& path, PngInfo& info, std::string& error) {
         error = errors.message;
         return false;
     }
-    png_init_io(reader.png(), file.get());
+    png_set_read_fn(reader.png(), file.get(), ReadFromFile);
     png_set_sig_bytes(reader.png(), 8);
     ReadHeader(reader.png(), reader.info(), info);
     return true;
@@ -275,7 +283,7 @@ bool DecodePng(const std::string& path, std::vector<uint8_t>& pixels, size_t& ro
         pixels.clear();
         return false;
     }
-    png_init_io(reader.png(), file.get());
+    png_set_read_fn(reader.png(), file.get(), ReadFromFile);
     png_set_sig_bytes(reader.png(), 8);
     ReadHeader(reader.png(), reader.info(), info);
     const uint64_t stride = png_get_rowbytes(reader.png(), reader.info());

@@ -365,6 +365,33 @@ TEST_F(Stamping, ImagesThatCannotBeShownAreNotTakenForDrawn) {
     for (int page = 1; page <= 4; ++page) EXPECT_NE(Find(Words(path, page), "Kept"), nullptr);
 }
 
+// A PNG stamp that must be decoded (interlaced, 16 bits) and is cut short says so
+// when the stamps are drawn, and the file stays as it was.
+TEST_F(Stamping, APngCutShortSaysItEndsEarly) {
+    const std::string picture = dir_ / "picture.png";
+    CommandResult r = RunCommand({"gm", "convert", "-size", "60x40", "plasma:", picture});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* const form : {"interlaced", "16 bits"}) {
+        SCOPED_TRACE(form);
+        const std::string whole = dir_ / "whole.png";
+        const bool interlaced = std::string(form) == "interlaced";
+        r = RunCommand({"gm", "convert", picture, interlaced ? "-interlace" : "-depth",
+                        interlaced ? "Line" : "16", whole});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bytes = ReadFile(whole);
+        const std::string cut = dir_ / "cut.png";
+        WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+        const std::string path = Copy("rotated.pdf");
+        const std::string before = tess::test::Sha256(path);
+        const int h = ConvOpenDocumentForStamp(path.c_str());
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(ConvAddImageStamp(h, cut.c_str(), 0, 0, 0, 0, 0, 0, 0, 0), 1);
+        EXPECT_EQ(ConvCloseDocument(h), 0);
+        EXPECT_EQ(std::string(ConvGetLastFailure()), cut + ": the file ends early");
+        EXPECT_EQ(tess::test::Sha256(path), before);
+    }
+}
+
 // An image stamp's picture is told by the signatures the format detection reads: a
 // file that only begins like a TIFF, JPEG, GIF or PNG file (a byte order mark of
 // "MM", the first two bytes of a JPEG) is refused when added, as no stamp of it
