@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "common/lower.h"
 #include "image_readers/tiff_reasons.h"
 #include "platform/files.h"
 
@@ -56,18 +57,37 @@ int OnWriteError(TIFF* tif, void* sink, const char* module, const char* fmt, va_
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+// Keeps, in `sink` when there is one, the first warning of libtiff's JPEG decoder
+// that says the rows it hands back are made up: libjpeg's end of data before the
+// picture's end, or coded data it cannot follow. Other warnings are dropped.
+int OnWarning(TIFF* tif, void* sink, const char* module, const char* fmt, va_list ap) {
+    auto* damage = static_cast<std::string*>(sink);
+    if (!damage || !damage->empty() || !module || std::strcmp(module, "JPEGLib") != 0) return 1;
+    try {
+        std::string kept_module;
+        const std::string text = Words(tif, module, fmt, ap, &kept_module);
+        const std::string lower = common::Lower(text);
+        for (const char* words : {"premature end of jpeg file", "premature end of data segment",
+                                  "bad huffman code", "bad arithmetic code", "instead of rst"}) {
+            if (lower.find(words) != std::string::npos) {
+                *damage = TiffReadFailure(tif, kept_module, text);
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        damage->clear();
+    }
     return 1;
 }
 
 }  // namespace
 
-TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use) {
+TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use, std::string* damage) {
     TiffOptionsPtr options(TIFFOpenOptionsAlloc());
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(
         options.get(), use == TiffUse::kRead ? &OnReadError : &OnWriteError, errors);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &OnWarning, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &OnWarning, damage);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffMaxSingleAlloc);
     return options;
 }
@@ -96,7 +116,7 @@ std::unique_ptr<TiffFile> TiffFile::Open(const std::string& path, int page, std:
 }
 
 bool TiffFile::OpenAt(int page) {
-    TiffOptionsPtr options = MakeTiffOpenOptions(&last_error_);
+    TiffOptionsPtr options = MakeTiffOpenOptions(&last_error_, TiffUse::kRead, &damage_);
     if (!options) return false;
     OpenedTiff opened = OpenTiffDirectory(path_, page, options.get());
     if (!opened.tif) return false;

@@ -28,9 +28,13 @@ enum class TiffUse {
 };
 
 // Open options with the memory ceiling; libtiff's error messages go to `*errors`
-// (the last one kept), warnings are dropped. `errors` must outlive every handle
-// opened with the options. nullptr when libtiff cannot allocate them.
-TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use = TiffUse::kRead);
+// (the last one kept), warnings are dropped but for those of JPEG data that ends
+// early or is damaged, which libtiff's JPEG decoder only warns of while it makes up
+// the rest of the picture: the first of them goes to `*damage`, when given, as a
+// read failure. `errors` and `damage` must outlive every handle opened with the
+// options. nullptr when libtiff cannot allocate them.
+TiffOptionsPtr MakeTiffOpenOptions(std::string* errors, TiffUse use = TiffUse::kRead,
+                                   std::string* damage = nullptr);
 
 class TiffFile {
   public:
@@ -47,6 +51,10 @@ class TiffFile {
     int64_t file_size() const { return file_size_; }
     // The last message libtiff reported on this handle (errors only).
     const std::string& last_error() const { return last_error_; }
+    // Why the pixels decoded since ForgetDamage are not the file's picture (JPEG
+    // data that ends early or is damaged, see MakeTiffOpenOptions); empty when they are.
+    const std::string& damage() const { return damage_; }
+    void ForgetDamage() { damage_.clear(); }
 
     // Makes directory `index` (0-based) current; false when there is no such page.
     // Indexed pages cost one directory read, wherever they are in the file (a jump
@@ -69,6 +77,7 @@ class TiffFile {
     std::shared_ptr<const TiffDirectoryIndex> index_;
     int base_ = 0;  // the page opened as the handle's first directory
     std::string last_error_;
+    std::string damage_;
 };
 
 }  // namespace tess::image_readers

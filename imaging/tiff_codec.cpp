@@ -471,6 +471,7 @@ bool TiffReadHeader(const std::string& path, ImageHeader* header) {
 bool TiffLoadCurrent(TiffFile& file, Image* image) {
     TIFF* t = file.get();
     image->Clear();
+    file.ForgetDamage();
     TiffPageTags p = ReadLayout(t);
     if (!SizeAcceptable(p)) return Failed(SizeOutOfRange(p.width, p.height));
     // A believable size backed by a few bytes would otherwise cost the whole raster
@@ -488,6 +489,12 @@ bool TiffLoadCurrent(TiffFile& file, Image* image) {
                                                      : LoadRgba(t, p, image);
     // Every reader gives the rows as stored; the page stands as its tag says.
     ok = ok && TurnUpright(image, p);
+    // Rows libtiff's JPEG decoder made up for data that ends early or is damaged
+    // are not the page's: it is refused as a decoder's failure is.
+    if (ok && !file.damage().empty()) {
+        image->Clear();
+        return Failed(file.damage());
+    }
     if (!ok) {
         image->Clear();
         // libtiff's own words where it gave any.

@@ -102,6 +102,17 @@ def main(folder):
         f"{folder}/three.tif")
     last_strip_cut(f"{folder}/three.tif", f"{folder}/damaged.tif")
 
+    # A page of JPEG data whose strip ends halfway through its coded picture: the
+    # byte count says so, the file holds it whole.
+    run(*gm[:-2], "-type", "TrueColor", "-depth", "8", "-compress", "None",
+        f"{folder}/colour.tif")
+    run("tiffcp", "-c", "jpeg", "-r", "120", f"{folder}/colour.tif", f"{folder}/jpeg-strip.tif")
+    with open(f"{folder}/jpeg-strip.tif", "rb") as f:
+        jpeg_strip = f.read()
+    _, jpeg_count = strip_of(jpeg_strip, False)
+    with open(f"{folder}/jpeg-strip-short.tif", "wb") as f:
+        f.write(patch_strip(jpeg_strip, False, count=jpeg_count // 2))
+
     # A TIFF header whose first-directory offset is 0, with the page it no longer
     # points to after it; and a file of no bytes under a TIFF name.
     with open(f"{folder}/no-page.tif", "wb") as f:

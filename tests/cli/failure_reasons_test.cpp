@@ -109,6 +109,16 @@ TEST_F(CliFailureReasons, OneLineNamesTheFileAndTheCauseAndTheLogIsUnchanged) {
          "",
          "",
          "page 3: damaged LZW data (libtiff: LZWDecode: "},
+        // Re-encoded as it is by default: the grey libjpeg makes up for the rest of
+        // the picture never becomes a page.
+        {"JPEG strip that ends halfway",
+         "jpeg-strip-short.tif",
+         {},
+         "",
+         "",
+         "damaged JPEG data (libtiff: JPEGLib: ",
+         true,
+         2},
         // The pages that can be read are converted, and the PDF is written.
         {"pages cut off inside a directory",
          "chain-cut.tif",
