@@ -2,10 +2,10 @@
 #include "engine/reader/scanner.h"
 
 #include <bitset>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
+#include "common/lower.h"
 #include "engine/reader/pdf_string.h"
 
 using namespace tess::engine;
@@ -138,11 +138,7 @@ namespace tess::engine {
 
 bool PdfStartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
     if (pos > text.size() || text.size() - pos < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    return true;
+    return tess::common::EqualsNoCase(text.substr(pos, word.size()), word);
 }
 
 bool PdfIsSpaceByte(unsigned char c) {

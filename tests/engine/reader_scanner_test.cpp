@@ -3,6 +3,7 @@
 // PDF syntax it claims to read.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -225,3 +226,19 @@ TEST(ReaderTokenTests, ParentKeyEndobjAndReferences) {
 }
 
 }  // namespace
+
+// Words are matched without regard to case whatever the locale: under a Turkish
+// one, which the dialog program takes from the desktop, "I" is no capital "i".
+TEST(ReaderScanner, WordsMatchInAnyCaseUnderATurkishLocale) {
+    const char* const old = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "tr_TR.UTF-8") && !std::setlocale(LC_CTYPE, "tr_TR"))
+        GTEST_SKIP() << "no Turkish locale installed";
+    const bool upper = PdfStartsWithNoCase("x TRAILER", 2, "trailer");
+    const bool lower = PdfStartsWithNoCase("x trailer", 2, "TRAILER");
+    const bool other = PdfStartsWithNoCase("x trailer", 2, "trailed");
+    std::setlocale(LC_CTYPE, kept.c_str());
+    EXPECT_TRUE(upper);
+    EXPECT_TRUE(lower);
+    EXPECT_FALSE(other);
+}
