@@ -159,7 +159,7 @@ class FileListRun {
     // Opens the output at `path`, or returns false. A name this job has already
     // written takes a numbered name, whatever the rule. Another run writing the
     // file (the PDF appended to) is waited for, until it is done or the job is
-    // stopped: false then, with Stopped() true.
+    // stopped: false then, with open_stopped_ true.
     bool OpenDocument(const std::string& path);
     // Every frame of the row into the open document; true when it had frames and
     // every one was placed, else false with `why` set (and `stopped` when a stop
@@ -197,6 +197,7 @@ class FileListRun {
     };
     std::vector<Pending> pending_;  // rows in the open document
     common::Failure open_failure_;  // why the last OpenDocument failed
+    bool open_stopped_ = false;     // whether a stop ended it, waiting for the file
     JobLog log_;
     std::vector<std::string> untold_;  // records kept and not yet told
     size_t handled_ = 0;
@@ -224,10 +225,14 @@ bool FileListRun::OpenDocument(const std::string& path) {
     }
     // Stop is pressed to end a job that waits for its turn on the file, too.
     platform::FileTurnStop wait_stop([this] { return Stopped(); });
-    if (!doc_->Open()) {
+    const bool opened = doc_->Open();
+    // Only a wait the stop ended: a file that failed for a reason of its own
+    // while Stop was pressed says why.
+    open_stopped_ = !opened && wait_stop.ended_a_wait();
+    if (!opened) {
         open_failure_ = doc_->failure();
         // The user's own stop is no failure to tell.
-        if (!Stopped()) OutputFailed(open_failure_);
+        if (!open_stopped_) OutputFailed(open_failure_);
         doc_.reset();
         return false;
     }
@@ -311,7 +316,7 @@ void FileListRun::RunOnePdf() {
     Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
     if (!OpenDocument(job_.out_path0)) {
         Log("[Output]", job_.out_path0);
-        if (Stopped()) {
+        if (open_stopped_) {
             // No row was begun: each stays as it was.
             Log("[State]", JobStoppedWaitingReason(job_.out_path0));
             return;
@@ -360,7 +365,7 @@ void FileListRun::RunPerImage() {
         } else {
             Log("[Output]", output);
             Log("[State]", kJobStatusFailed);
-            const bool stopped = Stopped();
+            const bool stopped = open_stopped_;
             if (stopped) Log("[State]", JobStoppedWaitingReason(output));
             log_.Commit();  // no document of this row was made
             if (stopped)
@@ -397,7 +402,7 @@ void FileListRun::RunPerFolder() {
                                                         job_.out_path1, job_.out_path2);
             Log("[Time]", JobFormatTimestamp(JobNow(job_.clock)));
             opened = OpenDocument(output);
-            if (!opened && Stopped()) {
+            if (!opened && open_stopped_) {
                 // The folder's rows were not begun: each stays as it was.
                 Log("[Output]", output);
                 Log("[State]", JobStoppedWaitingReason(output));
