@@ -434,7 +434,9 @@ void CWatchPage::RunPass() {
     }
     jobs::WatchPassHooks hooks;
     hooks.status = [this](const std::string& text) {
-        const std::string file = text == jobs::kWatchNothingFound ? std::string() : text;
+        std::string file = text == jobs::kWatchNothingFound ? std::string() : text;
+        if (file.starts_with(jobs::kWatchWaitingPrefix))
+            file.erase(0, std::string_view(jobs::kWatchWaitingPrefix).size());
         QMetaObject::invokeMethod(
             this, [this, text, file] { SetStatus(text, file); }, Qt::QueuedConnection);
     };

@@ -129,6 +129,9 @@ std::vector<std::string> Pass::TakeCompleteFiles(const std::set<std::string>& on
                 taken.push_back(std::move(path));
         }
         if (s_.interval_mode) break;
+        // Changed again a second after it was first seen: say what the pass
+        // waits for, or a long copy looks like a pass that hangs.
+        if (tracker_.has_unsettled()) Status(WatchWaitingStatus(tracker_.unsettled().front()));
     }
     return taken;
 }
@@ -150,7 +153,12 @@ void Pass::ScanAndConvert() {
         if (files.empty()) {
             // Nothing found is no reason to ask for more files where a folder
             // could not even be read.
-            if (only.empty() && unlisted_.empty()) Status(kWatchNothingFound);
+            // A file still being copied in is not "nothing": the next pass
+            // takes it once it is complete.
+            if (tracker_.has_unsettled())
+                Status(WatchWaitingStatus(tracker_.unsettled().front()));
+            else if (only.empty() && unlisted_.empty())
+                Status(kWatchNothingFound);
             return;
         }
         Convert(std::move(files));

@@ -84,6 +84,11 @@ struct WatchPassHooks {
 };
 
 inline constexpr const char kWatchNothingFound[] = "Please add more supported files to the folder!";
+// The status while a file found in the folder is still being written into it.
+inline constexpr const char kWatchWaitingPrefix[] = "Waiting for a file still being written: ";
+inline std::string WatchWaitingStatus(const std::string& path) {
+    return kWatchWaitingPrefix + path;
+}
 // Logged when a PDF is discarded because a source in it changed while it was read.
 inline constexpr const char kWatchSourceChanged[] =
     "Discarded: a source changed while it was converted; it is converted again once complete";

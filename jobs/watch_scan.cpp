@@ -59,7 +59,7 @@ std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::st
     std::map<std::string, WatchFileState> now;
     std::map<std::string, WatchFileState> still_held;
     std::vector<std::string> settled;
-    unsettled_ = 0;
+    unsettled_.clear();
     for (const std::string& path : found) {
         WatchFileState state = StatWatchedFile(path);
         if (state.size < 0) continue;
@@ -74,7 +74,7 @@ std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::st
             platform::FileWriterState(path) != platform::WriterState::kWriting) {
             settled.push_back(path);
         } else {
-            ++unsettled_;
+            unsettled_.push_back(path);
         }
     }
     seen_ = std::move(now);

@@ -48,7 +48,9 @@ class WatchFileTracker {
     // (below), in the order found. Files not found are forgotten.
     std::vector<std::string> TakeSettled(const std::vector<std::string>& found);
     // True when the last TakeSettled left out a file that may still be growing.
-    bool has_unsettled() const { return unsettled_ > 0; }
+    bool has_unsettled() const { return !unsettled_.empty(); }
+    // The files the last TakeSettled left out, in the order found.
+    const std::vector<std::string>& unsettled() const { return unsettled_; }
 
     // A file that was converted but could not be deleted or moved away: it is
     // not taken again while it stays as it is now.
@@ -57,7 +59,7 @@ class WatchFileTracker {
   private:
     std::map<std::string, WatchFileState> seen_;
     std::map<std::string, WatchFileState> held_;
-    int unsettled_ = 0;
+    std::vector<std::string> unsettled_;
 };
 
 }  // namespace tess::jobs

@@ -351,6 +351,38 @@ TEST_F(WatchFixture, FileWrittenInTwoHalvesIsTakenOnlyWhenComplete) {
     EXPECT_EQ(ReadFile(in + "_converted/b.tif"), "first half+");
 }
 
+TEST_F(WatchFixture, FileStillBeingWrittenIsToldInTheStatus) {
+    // The copy goes on at every look; the status must name the file the pass
+    // waits for, never ask for more files while one is arriving.
+    std::vector<std::string> seen;
+    for (bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "interval" : "single pass");
+        s.interval_mode = interval;
+        tracker = WatchFileTracker();
+        docs.added.clear();
+        WriteFile(in + "c.tif", "first part");
+        int pauses = 0;
+        hooks.pause = [&] {
+            seen.push_back(status);
+            // A single pass waits on; it stops once the copy ends.
+            if (++pauses < 4) tess::platform::AppendToFile(in + "c.tif", "+");
+            return false;
+        };
+        Pass();
+        const std::string waiting = WatchWaitingStatus(in + "c.tif");
+        if (interval) {
+            EXPECT_TRUE(docs.added.empty());
+            EXPECT_EQ(status, waiting);
+        } else {
+            ASSERT_EQ(docs.added.size(), 1u);
+            EXPECT_NE(std::find(seen.begin(), seen.end(), waiting), seen.end());
+        }
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), kWatchNothingFound), seen.end());
+        tess::platform::RemoveFile(in + "c.tif");
+        seen.clear();
+    }
+}
+
 TEST_F(WatchFixture, PerFolderModeMakesOnePdfPerFolder) {
     s.subdir = true;
     s.out_mode = 2;
