@@ -6,10 +6,11 @@ RELEASE_DIR := build
 TEST_DIR := build/asan
 
 FUZZ_DIR := build/fuzz
+CLANG_DIR := build/clang
 # Seconds each fuzz target runs in the smoke run of `make test`.
 FUZZ_SECONDS ?= 5
 
-.PHONY: all deps build build-test demo test bench format clean fuzz fuzz-smoke
+.PHONY: all deps build build-test build-clang demo test bench format clean fuzz fuzz-smoke
 
 all: build
 
@@ -25,6 +26,14 @@ build-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALINE_SANITIZE=ON \
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+# Every target (programs, tests, benchmarks) built once more with clang, warnings
+# as errors: clang warns where gcc does not (a shadowed enumerator, for one), and
+# CI runs this so that no such warning lands.
+build-clang: deps
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build $(CLANG_DIR) -j $(JOBS)
 
 demo: build
 	@tools/demo $(RELEASE_DIR)/bin

@@ -13,7 +13,7 @@ enum MainControlId {
     kIdCaptionBand = 1000,
     kIdRightEdge = 1001,
     kIdBottomEdge = 1002,
-    kIdTitle = 1003,
+    kIdWindowTitle = 1003,
     kIdDragArea = 1004,
     kIdMinimiseHover = 1005,
     kIdMinimise = 1006,
