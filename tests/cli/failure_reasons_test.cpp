@@ -726,8 +726,13 @@ TEST(CliUnreadableFolder, IsNamedWithItsReasonAndCountsAsAnInputLeftOut) {
         ASSERT_TRUE(tess::platform::CreateParentFolders(file));
         ASSERT_TRUE(tess::test::WriteTiff(file, tess::test::TiffSpec{}));
     }
-    // The other user reads the inputs and writes the PDF in the scratch folder.
+    // The other user reads the inputs and writes the PDF in the scratch folder, and
+    // runs the program from there, wherever the build lies.
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    std::string unreachable;
+    const std::string program =
+        tess::test::ProgramForAnotherUser(kProgram, dir / "bin", &unreachable);
+    if (program.empty()) GTEST_SKIP() << unreachable;
     tess::test::LockedFolder locked(tree + "/locked"), only_locked(only + "/locked"),
         halfway(half, 0444);
     const std::string why = std::strerror(EACCES);
@@ -765,9 +770,9 @@ TEST(CliUnreadableFolder, IsNamedWithItsReasonAndCountsAsAnInputLeftOut) {
             tess::test::TestPdfPath("cli-unreadable-folder-" + std::to_string(++run));
         const std::string out = dir / "out.pdf";
         std::remove(out.c_str());
-        std::vector<std::string> command = {"env",    "-u", "DISPLAY", "-u",  "WAYLAND_DISPLAY",
-                                            kProgram, "-M", "-L",      "off", "-#",
-                                            "1",      "-o", out};
+        std::vector<std::string> command = {"env",   "-u", "DISPLAY", "-u",  "WAYLAND_DISPLAY",
+                                            program, "-M", "-L",      "off", "-#",
+                                            "1",     "-o", out};
         command.insert(command.end(), row.args.begin(), row.args.end());
         CommandResult r = RunCommand(tess::test::AsAnotherUser(command));
         EXPECT_EQ(r.status, row.status) << r.err;

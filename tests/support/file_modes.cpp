@@ -6,8 +6,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
+
+#include "support/run_command.h"
 
 namespace tess::test {
 
@@ -38,6 +42,47 @@ std::vector<std::string> AsAnotherUser(const std::vector<std::string>& argv) {
                                    "--clear-groups"};
     as.insert(as.end(), argv.begin(), argv.end());
     return as;
+}
+
+std::string ProgramForAnotherUser(const std::string& program, const std::string& folder,
+                                  std::string* why) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) return program;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        *why = folder + ": " + ec.message();
+        return {};
+    }
+    fs::permissions(folder, fs::perms(0755), ec);
+    // What the program looks for in its own folder; the rest of the build's
+    // folder (the test programs, the benchmarks) it never opens.
+    const fs::path from = fs::path(program).parent_path();
+    std::vector<fs::path> files = {program};
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        const fs::path& name = entry.path();
+        if (entry.is_regular_file() &&
+            (name.extension() == ".so" || name.filename() == "help.html"))
+            files.push_back(name);
+    }
+    for (const fs::path& file : files) {
+        const fs::path to = fs::path(folder) / file.filename();
+        // A link costs nothing where both lie on one file system.
+        fs::create_hard_link(file, to, ec);
+        if (ec) fs::copy_file(file, to, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *why = to.string() + ": " + ec.message();
+            return {};
+        }
+    }
+    const std::string copy = (fs::path(folder) / fs::path(program).filename()).string();
+    if (RunCommand(AsAnotherUser({"test", "-x", copy})).status != 0) {
+        *why = "the user nobody cannot run " + copy +
+               ": a folder above it is closed to other users (set TMPDIR to a folder they "
+               "may enter, such as /tmp)";
+        return {};
+    }
+    return copy;
 }
 
 ModesEnforced::ModesEnforced() {

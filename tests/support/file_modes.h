@@ -11,6 +11,16 @@ namespace tess::test {
 // writes must then be open to others.
 std::vector<std::string> AsAnotherUser(const std::vector<std::string>& argv);
 
+// The program at `program` as AsAnotherUser may run it. The build's folder may lie
+// where that user cannot go (a checkout under a home of mode 700), so when this
+// process is root this is a copy of it, with the modules and the help page it
+// opens beside itself, in the new folder `folder` (which the caller has opened to
+// others); for any other user it is `program` itself. Empty, with `why` telling
+// the person running the tests, when that user cannot reach the copy either
+// (`folder` lies in such a place too): the caller skips then.
+std::string ProgramForAnotherUser(const std::string& program, const std::string& folder,
+                                  std::string* why);
+
 // While it lives, the calling thread and the threads it starts go by the modes:
 // a root thread gives up the capabilities that pass over them
 // (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) from its effective set and takes them
