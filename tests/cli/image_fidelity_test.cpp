@@ -231,6 +231,53 @@ TEST(ImageFidelity, LabPagesBecomeTheirSrgbPicture) {
     }
 }
 
+// A JPEG-compressed TIFF page cannot go into the PDF as it is stored. With no
+// compression named it keeps its own codec, so it is encoded as JPEG again at the
+// -Q quality (75 for -Q 0), a second loss; -C zip keeps the decoded page as it is.
+TEST(ImageFidelity, AJpegTiffPageIsEncodedAgainUnlessALosslessCompressionIsNamed) {
+    ScratchDir dir;
+    const int w = 96, h = 64;
+    ASSERT_TRUE(ToolWrites({kImageMagick, "-size", "96x64", "gradient:#f0c020-#106040", "-fill",
+                            "#c03090", "-draw", "rectangle 48,32 79,63", "-depth", "8", "-type",
+                            "truecolor", "-compress", "none", dir / "rgb.tif"}));
+    ASSERT_TRUE(
+        ToolWrites({"tiffcp", "-r", "16", "-c", "jpeg:90", dir / "rgb.tif", dir / "jpeg.tif"}));
+    // The page as libtiff decodes it, which is what the PDF can at best hold.
+    ASSERT_TRUE(ToolWrites({"gm", "convert", dir / "jpeg.tif", dir / "decoded.ppm"}));
+    Raster decoded;
+    ASSERT_TRUE(ReadPnm(dir / "decoded.ppm", decoded));
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* filter;
+    } rows[] = {
+        {"none", {"-C", "none"}, "DCTDecode"},
+        {"none-q0", {"-C", "none", "-Q", "0"}, "DCTDecode"},
+        {"zip", {"-C", "zip"}, "FlateDecode"},
+    };
+    double jpeg_psnr = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::string("jpeg-tiff-") + row.name;
+        const Raster page =
+            ConvertAndRender("tessaline-cli", dir / "jpeg.tif", name, row.options, w, h);
+        EXPECT_EQ(ImageFilters(TestPdfPath(name)), std::vector<std::string>{row.filter});
+        const double psnr = Psnr(page, decoded);
+        if (row.filter == std::string("DCTDecode")) {
+            EXPECT_GE(psnr, 25);
+            EXPECT_GT(DifferentPixels(page, decoded), 0);  // encoded again: a second loss
+            // Quality 75 both times: -Q 0 copies only a JPEG file's own data.
+            if (jpeg_psnr != 0) {
+                EXPECT_DOUBLE_EQ(psnr, jpeg_psnr);
+            }
+            jpeg_psnr = psnr;
+        } else {
+            // Without further loss: the page libtiff decodes, pixel for pixel.
+            EXPECT_EQ(DifferentPixels(page, decoded), 0) << "JPEG again: " << jpeg_psnr << " dB";
+        }
+    }
+}
+
 // An image wider than a page may be keeps its proportions: the page is scaled by
 // one factor (circles stay circles), and the image fills it.
 TEST(ImageFidelity, PageSidesKeepTheImagesProportions) {
