@@ -17,9 +17,11 @@ JobInputIdentity::JobInputIdentity(const std::string& path, int handle)
 
 bool JobInputIdentity::Unchanged() const {
     const std::optional<platform::FileIdentity> now = platform::IdentityOfPath(path_);
-    // Not the change time: a new link or mode says nothing about the bytes.
-    return identity_ && now && now->device == identity_->device && now->inode == identity_->inode &&
-           now->size == identity_->size && now->modifiedNs == identity_->modifiedNs;
+    // The change time too: a rewrite in place of the same size whose modification
+    // time was put back (cp -p, rsync --inplace -t, touch -r) shows only there, as
+    // no one can set it back. A new link or mode moves it as well, and fails an
+    // input whose bytes stayed as they were, which is the lesser harm.
+    return identity_ && now && *now == *identity_;
 }
 
 bool JobInputIdentity::RemoveNewPages(int handle, bool page_then_open) const {

@@ -1,9 +1,10 @@
 #pragma once
 // An input read page by page must be one file from its first page to its last: a
 // file renamed over or rewritten in the meantime would mix pages of two files into
-// one PDF. The input's identity (device, inode, size, modification time) is taken
-// before it is opened and checked once its last page is written; an input that
-// changed fails, and the pages it gave are taken back out of the document.
+// one PDF. The input's identity (device, inode, size, modification and change
+// times) is taken before it is opened and checked once its last page is written; an
+// input that changed fails, and the pages it gave are taken back out of the
+// document.
 #include <optional>
 #include <string>
 

@@ -52,7 +52,7 @@ std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfo
 WatchFileState StatWatchedFile(const std::string& path) {
     const std::optional<platform::FileIdentity> id = platform::IdentityOfPath(path);
     if (!id) return {};
-    return {id->size, id->modifiedNs, id->device, id->inode};
+    return {id->size, id->modifiedNs, id->changedNs, id->device, id->inode};
 }
 
 std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::string>& found) {

@@ -1,9 +1,9 @@
 #pragma once
 // Finding what lies in the watched folder, and telling which of those files are
 // complete: a file is taken only when nobody has it open for writing (a scanner
-// that pauses between pages keeps it open) and its size, modification time and
-// identity (device and inode) did not change between two scans (a writer that
-// closes and reopens it).
+// that pauses between pages keeps it open) and its size, modification and change
+// times and identity (device and inode) did not change between two scans (a writer
+// that closes and reopens it, or one that puts the modification time back).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -33,6 +33,8 @@ std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfo
 struct WatchFileState {
     int64_t size = -1;
     int64_t mtime_ns = 0;
+    // A rewrite in place whose modification time was put back moves this alone.
+    int64_t ctime_ns = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
     bool operator==(const WatchFileState& other) const = default;

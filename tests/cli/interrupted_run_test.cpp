@@ -322,73 +322,125 @@ TEST_F(CliInterruptedRun, AKillAtAnyMomentLeavesTheOldPdfOrAWholeNewOne) {
     EXPECT_GT(old_seen, 0);
 }
 
-// An input that another file is renamed over while its pages are read: none of
-// its pages stays in the PDF (they may belong to two files), it is reported as
-// failed, and the other inputs go in as usual.
-TEST_F(CliInterruptedRun, AnInputReplacedWhileReadFailsAndLeavesNoPage) {
-    ScratchDir dir;
+namespace {
+
+// How an input changes while its pages are read: another file renamed over it,
+// or the file rewritten where it lies with another of its size and its times put
+// back (dd conv=notrunc and touch -r, cp -p, rsync --inplace -t), where only its
+// change time moves.
+enum class Change { kRenamedOver, kRewrittenInPlace };
+
+struct ChangeRow {
+    const char* name;
+    Change how;
+};
+
+constexpr ChangeRow kChanges[] = {
+    {"another file renamed over it", Change::kRenamedOver},
+    {"rewritten in place, its times put back", Change::kRewrittenInPlace},
+};
+
+// in/a.tif (the medium fixture) and in/next.tif (the fax fixture), which takes its
+// place while it is read; for a rewrite in place both end in zero bytes, which no
+// reader looks at, to be of one size.
+void PrepareChangingInput(const ScratchDir& dir, const std::string& medium, const std::string& fax,
+                          Change how) {
     fs::create_directories(dir / "in");
-    fs::create_directories(dir / "out");
-    fs::create_directories(dir / "tmp");
-    fs::copy_file(Fixture("medium.tif"), dir / "in/a.tif");
-    fs::copy_file(Fixture("fax.tif"), dir / "in/next.tif");
-    const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
-    pid_t pid =
-        StartProcess(CliArgv(dir / "tmp", {"-G", "jpeg", "-i", dir / "in/a.tif", "-i", scan, "-o",
-                                           dir / "out/all.pdf", "-L", dir / "run.log"}),
-                     nullptr, dir / "err.txt");
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_TRUE(WaitWhileRunning(
-        pid, [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out"); }, status))
-        << "the run ended before the input could be replaced";
-    fs::rename(dir / "in/next.tif", dir / "in/a.tif");
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);  // a PDF was written, an input left out
-    const std::string log = tess::test::ReadFile(dir / "run.log");
-    EXPECT_NE(log.find("Input=" + dir / "in/a.tif\r\nStatus=False\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Input=" + scan + "\r\nStatus=Completed.\r\n"), std::string::npos) << log;
-    // The reason is on standard error, with the file's name.
-    const std::string err = tess::test::ReadFile(dir / "err.txt");
-    EXPECT_NE(err.find(dir / "in/a.tif" + ": The file changed while it was read\n"),
-              std::string::npos)
-        << err;
-    const std::string kept = tess::test::TestPdfPath("cli-input-replaced");
-    fs::copy_file(dir / "out/all.pdf", kept, fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(PdfIsClean(kept));
-    EXPECT_EQ(PdfPageCount(kept), 3);  // the scan's pages only
-    // Nor any byte of them: no object is left that nothing names.
-    EXPECT_EQ(tess::test::UnreferencedObjects(kept), std::vector<std::string>{});
+    fs::copy_file(medium, dir / "in/a.tif");
+    fs::copy_file(fax, dir / "in/next.tif");
+    if (how != Change::kRewrittenInPlace) return;
+    std::string a = tess::test::ReadFile(dir / "in/a.tif");
+    std::string next = tess::test::ReadFile(dir / "in/next.tif");
+    const size_t size = std::max(a.size(), next.size());
+    a.resize(size, '\0');
+    next.resize(size, '\0');
+    WriteFile(dir / "in/a.tif", a);
+    WriteFile(dir / "in/next.tif", next);
+}
+
+void ChangeInput(const ScratchDir& dir, Change how) {
+    if (how == Change::kRenamedOver) {
+        fs::rename(dir / "in/next.tif", dir / "in/a.tif");
+    } else {
+        ASSERT_TRUE(tess::test::RewriteInPlaceKeepingTimes(
+            dir / "in/a.tif", tess::test::ReadFile(dir / "in/next.tif")));
+    }
+}
+
+}  // namespace
+
+// An input that changes while its pages are read: none of its pages stays in the
+// PDF (they may belong to two files), it is reported as failed, and the other
+// inputs go in as usual.
+TEST_F(CliInterruptedRun, AnInputReplacedWhileReadFailsAndLeavesNoPage) {
+    for (const ChangeRow& row : kChanges) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        fs::create_directories(dir / "out");
+        fs::create_directories(dir / "tmp");
+        PrepareChangingInput(dir, Fixture("medium.tif"), Fixture("fax.tif"), row.how);
+        const std::string scan = std::string(TESSALINE_SOURCE_DIR) + "/samples/scan.tif";
+        pid_t pid =
+            StartProcess(CliArgv(dir / "tmp", {"-G", "jpeg", "-i", dir / "in/a.tif", "-i", scan,
+                                               "-o", dir / "out/all.pdf", "-L", dir / "run.log"}),
+                         nullptr, dir / "err.txt");
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_TRUE(WaitWhileRunning(
+            pid, [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out"); }, status))
+            << "the run ended before the input could be replaced";
+        ChangeInput(dir, row.how);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);  // a PDF was written, an input left out
+        const std::string log = tess::test::ReadFile(dir / "run.log");
+        EXPECT_NE(log.find("Input=" + dir / "in/a.tif\r\nStatus=False\r\n"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Input=" + scan + "\r\nStatus=Completed.\r\n"), std::string::npos)
+            << log;
+        // The reason is on standard error, with the file's name, before the summary.
+        EXPECT_EQ(tess::test::ReadFile(dir / "err.txt"),
+                  dir / "in/a.tif" +
+                      ": The file changed while it was read\n"
+                      "Tessaline Command Line: One or more file false\n");
+        const std::string kept = tess::test::TestPdfPath("cli-input-replaced");
+        fs::copy_file(dir / "out/all.pdf", kept, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(PdfIsClean(kept));
+        EXPECT_EQ(PdfPageCount(kept), 3);  // the scan's pages only
+        // Nor any byte of them: no object is left that nothing names.
+        EXPECT_EQ(tess::test::UnreferencedObjects(kept), std::vector<std::string>{});
+    }
 }
 
 // The same input appended alone (-# 2): none of its pages stays, so nothing is
 // appended; the old PDF is byte for byte as it was, and the run wrote no PDF.
 TEST_F(CliInterruptedRun, AnAppendOfAnInputReplacedWhileReadLeavesTheOldPdf) {
-    ScratchDir dir;
-    const std::string old = PrepareRun(dir, true);
-    const auto old_size = fs::file_size(dir / "out/all.pdf");
-    fs::create_directories(dir / "in");
-    fs::copy_file(Fixture("medium.tif"), dir / "in/a.tif");
-    fs::copy_file(Fixture("fax.tif"), dir / "in/next.tif");
-    pid_t pid = StartProcess(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", dir / "in/a.tif",
-                                                   "-o", dir / "out/all.pdf", "-L", "off"}),
-                             nullptr, dir / "err.txt");
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_TRUE(WaitWhileRunning(
-        pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
-        << "the run ended before the input could be replaced";
-    fs::rename(dir / "in/next.tif", dir / "in/a.tif");
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);  // no PDF was written
-    EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
-    const std::string err = tess::test::ReadFile(dir / "err.txt");
-    EXPECT_NE(err.find(dir / "in/a.tif" + ": The file changed while it was read\n"),
-              std::string::npos)
-        << err;
-    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    for (const ChangeRow& row : kChanges) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        const std::string old = PrepareRun(dir, true);
+        const auto old_size = fs::file_size(dir / "out/all.pdf");
+        PrepareChangingInput(dir, Fixture("medium.tif"), Fixture("fax.tif"), row.how);
+        pid_t pid =
+            StartProcess(CliArgv(dir / "tmp", {"-#", "2", "-G", "jpeg", "-i", dir / "in/a.tif",
+                                               "-o", dir / "out/all.pdf", "-L", "off"}),
+                         nullptr, dir / "err.txt");
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_TRUE(WaitWhileRunning(
+            pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
+            << "the run ended before the input could be replaced";
+        ChangeInput(dir, row.how);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);  // no PDF was written
+        EXPECT_EQ(Sha256(dir / "out/all.pdf"), old);
+        EXPECT_EQ(tess::test::ReadFile(dir / "err.txt"),
+                  dir / "in/a.tif" +
+                      ": The file changed while it was read\n"
+                      "Tessaline Command Line: False\n");
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
 }
 
 // SIGKILL in the middle of an append leaves the old file with bytes after its old

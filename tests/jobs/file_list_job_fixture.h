@@ -3,6 +3,7 @@
 // through the real Conversion API with what its callbacks say remembered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -79,19 +80,37 @@ class FileListJobTest : public ::testing::Test {
         return job;
     }
 
-    // Renames `other` over `path` when row `row` ends its `page_end`-th page (from
+    // How a file changes while it is read: `other` renamed over it, or written
+    // over it where it lies with its times put back (both then end in zero bytes,
+    // which no reader looks at, to be of one size), where only its change time moves.
+    enum class Change { kRenamedOver, kRewrittenInPlace };
+
+    // Changes `path` into `other` when row `row` ends its `page_end`-th page (from
     // 1), a file replaced while it is read: the page-number bookmarks and the
     // header set here read the page clock once per page end.
     void ReplaceAtPageEnd(FileListJob& job, size_t row, int page_end, const std::string& other,
-                          const std::string& path) {
+                          const std::string& path, Change how = Change::kRenamedOver) {
         job.settings.bookmark = 1;
         job.settings.header = 1;
         job.settings.hWatermark = "page";
+        if (how == Change::kRewrittenInPlace) {
+            std::string bytes = test::ReadFile(path), replacing = test::ReadFile(other);
+            const size_t size = std::max(bytes.size(), replacing.size());
+            bytes.resize(size, '\0');
+            replacing.resize(size, '\0');
+            test::WriteFile(path, bytes);
+            test::WriteFile(other, replacing);
+        }
         auto ended_in_row = std::make_shared<int>(0);
         auto in_row = std::make_shared<bool>(false);
         on_row_started_ = [=](size_t started) { *in_row = started == row; };
         job.clock = [=] {
-            if (*in_row && ++*ended_in_row == page_end) std::filesystem::rename(other, path);
+            if (*in_row && ++*ended_in_row == page_end) {
+                if (how == Change::kRenamedOver)
+                    std::filesystem::rename(other, path);
+                else
+                    EXPECT_TRUE(test::RewriteInPlaceKeepingTimes(path, test::ReadFile(other)));
+            }
             return FixedClock();
         };
     }

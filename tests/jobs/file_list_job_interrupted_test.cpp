@@ -1,7 +1,7 @@
-// The file-list job leaves a row off midway: a file renamed over an input while
-// its pages are read, and Stop, also while the job waits for its turn on the PDF
-// it appends to or replaces. Nothing of the row stays in any PDF, and the rows
-// and the log say what happened.
+// The file-list job leaves a row off midway: a file renamed over an input or
+// rewritten in place while its pages are read, and Stop, also while the job waits for its turn on
+// the PDF it appends to or replaces. Nothing of the row stays in any PDF, and the rows and the log
+// say what happened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,24 +24,32 @@ using test::PdfIsClean;
 using test::PdfPageCount;
 
 // A file renamed over an input while its pages are read (a scanner writing the
-// next batch under the same name): the pages already taken from it may belong to
-// two files, so the row fails with that reason and none of its pages stays; the
-// other rows' pages and page numbers are as if it had never been there.
+// next batch under the same name), or written over where it lies with its times
+// put back (cp -p): the pages already taken from it may belong to two files, so
+// the row fails with that reason and none of its pages stays; the other rows'
+// pages and page numbers are as if it had never been there.
 TEST_F(FileListJobTest, AFileReplacedWhileReadFailsAndLeavesNoPage) {
     struct Case {
         int mode;
         int pages;  // of out/out.pdf in mode 0
+        Change how;
     };
-    const Case cases[] = {{kJobOnePdf, 3}, {kJobPdfPerImage, 0}};
+    const Case cases[] = {{kJobOnePdf, 3, Change::kRenamedOver},
+                          {kJobPdfPerImage, 0, Change::kRenamedOver},
+                          {kJobOnePdf, 3, Change::kRewrittenInPlace},
+                          {kJobPdfPerImage, 0, Change::kRewrittenInPlace}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << c.mode
+                     << (c.how == Change::kRenamedOver ? ", renamed over"
+                                                       : ", rewritten in place"));
         std::string one = Tiff("in/one.tif", 64, 48, 2);
         std::string changing = Tiff("in/changing.tif", 64, 48, 12);
         std::string other = Tiff("next/changing.tif", 80, 60, 12);
         std::string three = Tiff("in/three.tif", 64, 48);
         FileListJob job = Job(c.mode, {one, changing, three});
         // The third page of the second row ends when the file is replaced.
-        ReplaceAtPageEnd(job, 1, 3, other, changing);
+        ReplaceAtPageEnd(job, 1, 3, other, changing, c.how);
         FileListJobResult result = Run(job);
         EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Failed", "Succeed"}));
         EXPECT_EQ(result.message, "The file changed while it was read:\n" + changing);
@@ -73,11 +81,17 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoByteBehind) {
         const char* name;
         int exists;
         bool others;  // rows before and after the one replaced
+        Change how;
     };
     const Case cases[] = {
-        {"a new PDF", kJobExistsNumbered, true},
-        {"an append, with other rows", kJobExistsAppend, true},
-        {"an append of that row alone", kJobExistsAppend, false},
+        {"a new PDF", kJobExistsNumbered, true, Change::kRenamedOver},
+        {"an append, with other rows", kJobExistsAppend, true, Change::kRenamedOver},
+        {"an append of that row alone", kJobExistsAppend, false, Change::kRenamedOver},
+        {"a new PDF, rewritten in place", kJobExistsNumbered, true, Change::kRewrittenInPlace},
+        {"an append, with other rows, rewritten in place", kJobExistsAppend, true,
+         Change::kRewrittenInPlace},
+        {"an append of that row alone, rewritten in place", kJobExistsAppend, false,
+         Change::kRewrittenInPlace},
     };
     const std::string old_images = Tiff("old/old.tif", 40, 30, 2);
     int n = 0;
@@ -108,7 +122,7 @@ TEST_F(FileListJobTest, AFileReplacedWhileReadLeavesNoByteBehind) {
         job.exists = c.exists;
         const size_t changing_row = c.others ? 1 : 0;
         // The third page of the row ends when the file is replaced.
-        ReplaceAtPageEnd(job, changing_row, 3, other, changing);
+        ReplaceAtPageEnd(job, changing_row, 3, other, changing, c.how);
         FileListJobResult result = Run(job);
         on_row_started_ = nullptr;
         EXPECT_EQ(job.rows[changing_row].status, "Failed");

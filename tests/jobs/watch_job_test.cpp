@@ -610,62 +610,80 @@ TEST_F(WatchFixture, TheQuestionOnAnExistingOutputIsAskedWithoutTheApiLock) {
 }
 
 // A source that a writer changes while it is converted (it reopened the file by
-// name and went on) has its PDF discarded and is not touched; it is converted
-// again once complete, whole, and only then moved or deleted.
+// name and went on, or wrote it over where it lies and put its times back, as
+// cp -p does) has its PDF discarded and is not touched; it is converted again once
+// complete, whole, and only then moved or deleted.
 TEST_F(WatchFixture, SourceChangedWhileConvertedIsConvertedAgainWhole) {
     struct Case {
         int out_mode;
         bool interval_mode;
         bool del_success;
     } cases[] = {{0, false, true}, {1, false, false}, {0, true, false}, {2, true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "mode " << c.out_mode << " interval "
-                                          << c.interval_mode << " delete " << c.del_success);
-        std::error_code ec;
-        std::filesystem::remove_all(in, ec);
-        std::filesystem::remove_all(out, ec);
-        tess::platform::CreateParentFolders(in);
-        tess::platform::CreateParentFolders(out);
-        docs = FakeDocuments();
-        tracker = WatchFileTracker();
-        log.clear();
-        s.out_mode = c.out_mode;
-        s.interval_mode = c.interval_mode;
-        s.del_success = c.del_success;
-        WriteFile(in + "a.tif", "page 1");
-        WriteFile(in + "b.tif", "whole");
-        docs.while_reading = [&](const std::string& path) {
-            if (path == in + "a.tif" && docs.read.size() == 1)
-                tess::platform::AppendToFile(path, ", pages 2 and 3");
-        };
-        Pass();
-        if (c.interval_mode) {
-            // Nothing of the first attempt is kept, and a.tif waits for the next pass.
-            EXPECT_TRUE(PathExists(in + "a.tif"));
-            EXPECT_FALSE(PathExists(in + "_failed/a.tif"));
-            EXPECT_FALSE(PathExists(in + "_converted/a.tif"));
+    struct Change {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        const char* then;  // what the file holds once changed
+    } changes[] = {
+        {"grown",
+         [](const std::string& path) { tess::platform::AppendToFile(path, ", pages 2 and 3"); },
+         "page 1, pages 2 and 3"},
+        // Of the same size and times: only its change time tells.
+        {"rewritten in place",
+         [](const std::string& path) {
+             EXPECT_TRUE(tess::test::RewriteInPlaceKeepingTimes(path, "page 9"));
+         },
+         "page 9"},
+    };
+    for (const Change& change : changes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << change.name << ", mode " << c.out_mode << " interval "
+                         << c.interval_mode << " delete " << c.del_success);
+            std::error_code ec;
+            std::filesystem::remove_all(in, ec);
+            std::filesystem::remove_all(out, ec);
+            tess::platform::CreateParentFolders(in);
+            tess::platform::CreateParentFolders(out);
+            docs = FakeDocuments();
+            tracker = WatchFileTracker();
+            log.clear();
+            s.out_mode = c.out_mode;
+            s.interval_mode = c.interval_mode;
+            s.del_success = c.del_success;
+            WriteFile(in + "a.tif", "page 1");
+            WriteFile(in + "b.tif", "whole");
+            docs.while_reading = [&](const std::string& path) {
+                if (path == in + "a.tif" && docs.read.size() == 1) change.change(path);
+            };
             Pass();
-        }
-        ASSERT_EQ(docs.discarded.size(), 1u);
-        EXPECT_NE(log.find(std::string("[State]: ") + kWatchSourceChanged), std::string::npos)
-            << log;
-        // The second attempt read the whole file; each source went into one kept PDF.
-        std::vector<std::string> reads_of_a;
-        for (size_t i = 0; i < docs.added.size(); ++i)
-            if (docs.added[i] == in + "a.tif") reads_of_a.push_back(docs.read[i]);
-        ASSERT_EQ(reads_of_a.size(), 2u);
-        EXPECT_EQ(reads_of_a[1], "page 1, pages 2 and 3");
-        std::string written;
-        for (const auto& e : tess::platform::ListFolder(out)) written += ReadFile(out + e.name);
-        EXPECT_EQ(written.find(in + "a.tif"), written.rfind(in + "a.tif")) << written;
-        EXPECT_NE(written.find(in + "a.tif"), std::string::npos) << written;
-        EXPECT_NE(written.find(in + "b.tif"), std::string::npos) << written;
-        if (c.del_success) {
-            EXPECT_FALSE(PathExists(in + "a.tif"));
-        } else if (c.interval_mode) {
-            EXPECT_EQ(ReadFile(in + "_converted/a.tif"), "page 1, pages 2 and 3");
-        } else {
-            EXPECT_EQ(ReadFile(in + "a.tif"), "page 1, pages 2 and 3");
+            if (c.interval_mode) {
+                // Nothing of the first attempt is kept, and a.tif waits for the next pass.
+                EXPECT_TRUE(PathExists(in + "a.tif"));
+                EXPECT_FALSE(PathExists(in + "_failed/a.tif"));
+                EXPECT_FALSE(PathExists(in + "_converted/a.tif"));
+                Pass();
+            }
+            ASSERT_EQ(docs.discarded.size(), 1u);
+            EXPECT_NE(log.find(std::string("[State]: ") + kWatchSourceChanged), std::string::npos)
+                << log;
+            // The second attempt read the whole file; each source went into one kept PDF.
+            std::vector<std::string> reads_of_a;
+            for (size_t i = 0; i < docs.added.size(); ++i)
+                if (docs.added[i] == in + "a.tif") reads_of_a.push_back(docs.read[i]);
+            ASSERT_EQ(reads_of_a.size(), 2u);
+            EXPECT_EQ(reads_of_a[1], change.then);
+            std::string written;
+            for (const auto& e : tess::platform::ListFolder(out)) written += ReadFile(out + e.name);
+            EXPECT_EQ(written.find(in + "a.tif"), written.rfind(in + "a.tif")) << written;
+            EXPECT_NE(written.find(in + "a.tif"), std::string::npos) << written;
+            EXPECT_NE(written.find(in + "b.tif"), std::string::npos) << written;
+            if (c.del_success) {
+                EXPECT_FALSE(PathExists(in + "a.tif"));
+            } else if (c.interval_mode) {
+                EXPECT_EQ(ReadFile(in + "_converted/a.tif"), change.then);
+            } else {
+                EXPECT_EQ(ReadFile(in + "a.tif"), change.then);
+            }
         }
     }
 }

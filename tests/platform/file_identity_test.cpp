@@ -46,6 +46,14 @@ TEST(FileIdentity, EachChangeOfTheFileShows) {
              ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
          },
          [](const FileIdentity& a, const FileIdentity& b) { return a.inode != b.inode; }},
+        // cp -p, rsync --inplace -t, dd conv=notrunc then touch -r: the change time
+        // alone cannot be set back.
+        {"rewritten in place, of the same size, its times put back",
+         [&] { ASSERT_TRUE(test::RewriteInPlaceKeepingTimes(path, "xyz")); },
+         [&](const FileIdentity& a, const FileIdentity& b) {
+             return a.changedNs != b.changedNs && a.modifiedNs == b.modifiedNs &&
+                    a.size == b.size && a.inode == b.inode && test::ReadFile(path) == "xyz";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

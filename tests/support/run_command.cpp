@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,6 +206,35 @@ std::string Sha256(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool RewriteInPlaceKeepingTimes(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || bytes.size() > static_cast<size_t>(before.st_size))
+        return false;
+    // File times come from the coarse clock: a rewrite within the same tick as the
+    // last change would leave the change time as it was.
+    auto passed = [&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > before.st_ctim.tv_sec ||
+               (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec);
+    };
+    while (!passed()) ::usleep(1000);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after {};
+    return done == bytes.size() && closed && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 &&
+           ::stat(path.c_str(), &after) == 0 && after.st_size == before.st_size &&
+           after.st_ino == before.st_ino;
 }
 
 std::string WaitForLines(const std::string& path, size_t lines, int limit_ms) {

@@ -57,6 +57,13 @@ std::string Sha256(const std::string& path);
 // when it can (the file made to find out is removed again).
 std::string CreateFailure(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// Writes `bytes`, no longer than the file, over the start of the file at `path`
+// where it lies (dd conv=notrunc: neither cut nor replaced) and puts its access and
+// modification times back (touch -r with its own old times), as cp -p or rsync
+// --inplace -t do: only the change time, which nothing can set back, tells of the
+// rewrite. It begins once the clock has passed the file's change time, so that the
+// rewrite moves it. False when any step failed or the size changed.
+bool RewriteInPlaceKeepingTimes(const std::string& path, const std::string& bytes);
 // The text of `path` once it holds `lines` whole lines, written by a process that
 // runs on its own (a detached opener); what it holds when a generous limit passes.
 std::string WaitForLines(const std::string& path, size_t lines, int limit_ms = 20000);
