@@ -6,9 +6,10 @@
 // gives (an 8-bit palette of greys becoming grey values), indices beyond the palette
 // and pixels a run-length bitmap skips taking entry 0; 24-bit ones stay 24 bits. One
 // whose pixel offset points back into its headers or palette is refused, and so is
-// one whose pixels are a JPEG or PNG picture, or a short OS/2 header of what OS/2
-// bitmaps do not hold, with what it is. Bit-field, 16- and 32-bit bitmaps and OS/2
-// bitmaps of 12 or 64 header bytes are left to the codec module's reader.
+// one whose runs leave their row or the picture, one whose pixels are a JPEG or PNG
+// picture, or a short OS/2 header of what OS/2 bitmaps do not hold, with what it
+// is. Bit-field, 16- and 32-bit bitmaps and OS/2 bitmaps of 12 or 64 header bytes
+// are left to the codec module's reader.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -157,24 +158,34 @@ DirectRead Classify(const std::string& d, Layout* layout) {
     return DirectRead::kDone;
 }
 
+// What stops run-length data short of a whole picture.
+enum class RunFault { kNone, kEndsEarly, kPastRow, kPastImage };
+
 // Expands run-length coded indices into one byte a pixel, bottom row first, as an
-// uncompressed 8-bit bitmap would store them; false when the data ends early.
-bool ExpandRunLengths(const std::string& d, const Layout& l, std::vector<uint8_t>* indices) {
+// uncompressed 8-bit bitmap would store them. Pixels a delta skips keep entry 0;
+// a run or a delta that leaves its row, or a delta that leaves the picture, is
+// damage: what it meant cannot be told, and the pixels it would place are lost.
+RunFault ExpandRunLengths(const std::string& d, const Layout& l, std::vector<uint8_t>* indices) {
     indices->assign(size_t{l.width} * l.height, 0);
     size_t at = static_cast<size_t>(l.pixelsAt);
     uint64_t x = 0, y = 0;
+    const bool four = l.compression == kRle4;
+    // Encoders may fill a row up to its stored size, a whole number of 32-bit words
+    // as an uncompressed row would take: those pixels are padding and dropped.
+    const uint64_t perWord = four ? 8 : 4;
+    const uint64_t rowEnd = (uint64_t{l.width} + perWord - 1) / perWord * perWord;
     auto put = [&](unsigned index) {
         if (x < l.width && y < l.height)
             (*indices)[static_cast<size_t>(y * l.width + x)] = static_cast<uint8_t>(index);
         ++x;
     };
-    const bool four = l.compression == kRle4;
     while (y < l.height) {
-        if (at + 2 > d.size()) return false;
+        if (at + 2 > d.size()) return RunFault::kEndsEarly;
         const unsigned count = static_cast<uint8_t>(d[at]);
         const unsigned value = static_cast<uint8_t>(d[at + 1]);
         at += 2;
         if (count > 0) {
+            if (x + count > rowEnd) return RunFault::kPastRow;
             for (unsigned i = 0; i < count; ++i)
                 put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
         } else if (value == 0) {  // end of line
@@ -183,13 +194,17 @@ bool ExpandRunLengths(const std::string& d, const Layout& l, std::vector<uint8_t
         } else if (value == 1) {  // end of bitmap
             break;
         } else if (value == 2) {  // move right and up
-            if (at + 2 > d.size()) return false;
+            if (at + 2 > d.size()) return RunFault::kEndsEarly;
             x += static_cast<uint8_t>(d[at]);
             y += static_cast<uint8_t>(d[at + 1]);
             at += 2;
+            if (x > rowEnd) return RunFault::kPastRow;
+            // The end of the picture, where nothing more is placed, is as far as it goes.
+            if (y > l.height || (y == l.height && x > 0)) return RunFault::kPastImage;
         } else {  // `value` indices as they are, padded to a 16-bit boundary
+            if (x + value > rowEnd) return RunFault::kPastRow;
             const size_t bytes = four ? (value + 1) / 2 : value;
-            if (at + bytes > d.size()) return false;
+            if (at + bytes > d.size()) return RunFault::kEndsEarly;
             for (unsigned i = 0; i < value; ++i) {
                 const auto b = static_cast<uint8_t>(d[at + (four ? i / 2 : i)]);
                 put(four ? (i % 2 ? b & 0x0F : b >> 4) : b);
@@ -197,7 +212,7 @@ bool ExpandRunLengths(const std::string& d, const Layout& l, std::vector<uint8_t
             at += bytes + bytes % 2;
         }
     }
-    return true;
+    return RunFault::kNone;
 }
 
 unsigned Index(const uint8_t* row, uint32_t x, int bits) {
@@ -229,8 +244,13 @@ DirectRead BmpLoad(const std::string& data, Image* image) {
     if (HeaderFromFacts(l, &checked) != DirectRead::kDone) return DirectRead::kFailed;
     std::vector<uint8_t> expanded;
     if (l.compression != 0) {
-        if (l.pixelsAt > data.size() || !ExpandRunLengths(data, l, &expanded)) {
-            Failed("the bitmap's pixels end early");
+        const RunFault fault =
+            l.pixelsAt > data.size() ? RunFault::kEndsEarly : ExpandRunLengths(data, l, &expanded);
+        if (fault != RunFault::kNone) {
+            Failed(fault == RunFault::kEndsEarly ? "the bitmap's pixels end early"
+                   : fault == RunFault::kPastRow
+                       ? "the bitmap's run-length data runs past the end of a row"
+                       : "the bitmap's run-length data moves past its last row");
             return DirectRead::kFailed;
         }
         l.bits = 8;

@@ -218,6 +218,17 @@ def bmp(path, bits, palette, pixels_at, width, height, cut=0):
         f.write(data[: len(data) - cut])
 
 
+def rle8_bmp(path, width, height, runs):
+    """An 8-bit run-length bitmap of 16 colours whose coded data is `runs`."""
+    first = 14 + 40 + 4 * 16
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(runs), 2835, 2835,
+                         16, 0)
+    colours = b"".join(struct.pack("<BBBB", 16 * i, 255 - 16 * i, 8 * i, 0) for i in range(16))
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", first + len(runs), 0, 0, first) + header +
+                colours + runs)
+
+
 def causes(folder):
     """Files whose failures point at a cause other than the obvious one."""
     # 100000 x 100000 white Group 4 rows (one vertical-mode code each): a real
@@ -275,6 +286,11 @@ def causes(folder):
     bmp(f"{folder}/header-offset.bmp", 24, 0, 30, 16, 8)
     # A sound 24-bit bitmap, cut short half-way through its rows.
     bmp(f"{folder}/cut.bmp", 24, 0, 54, 16, 8, cut=200)
+    # Run-length bitmaps whose runs go on past their row of 16 pixels (no end of
+    # line between rows), or whose delta moves beyond the last of 8 rows.
+    rle8_bmp(f"{folder}/runs-past-row.bmp", 16, 8, bytes([16, 3, 16, 5] * 4) + b"\0\1")
+    rle8_bmp(f"{folder}/delta-past-image.bmp", 16, 8,
+             bytes([16, 3, 0, 0, 0, 2, 0, 9, 16, 5]) + b"\0\1")
     # Pictures cut short in their coded data, which the general edition decodes: a
     # colour JPEG (libjpeg's), a CMYK one (GraphicsMagick's) and a PNG.
     run("gm", "convert", "-size", "120x90", "plasma:fractal", f"{folder}/whole.jpg")

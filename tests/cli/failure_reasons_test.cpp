@@ -524,6 +524,17 @@ TEST_F(CliFailureReasons, EachLineNamesTheFileAtFaultAndAPlainCause) {
          {},
          {{"{in}: the bitmap's pixels end early"}},
          2},
+        // Its pixels would otherwise go nowhere, and the page come out nearly blank.
+        {"a run-length bitmap whose runs go on past their row",
+         "runs-past-row.bmp",
+         {},
+         {{"{in}: the bitmap's run-length data runs past the end of a row"}},
+         2},
+        {"a run-length bitmap whose delta moves beyond its last row",
+         "delta-past-image.bmp",
+         {},
+         {{"{in}: the bitmap's run-length data moves past its last row"}},
+         2},
         // Decoded to be re-encoded, the rest of the page would be made up in grey.
         {.name = "a JPEG cut short",
          .input = "cut.jpg",

@@ -337,6 +337,221 @@ TEST(BmpShortOs2Header, ReadsAsTheBitmapItWasCutFrom) {
     }
 }
 
+// A run-length bitmap of `bits` (8 or 4) and `width` x `height` pixels, stored
+// bottom-up, with 16 colours that are not greys and the run-length `data`.
+std::string RunLengthBmp(int bits, int width, int height, const std::string& data) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 4 ? v >> (8 * i) : 0);
+        return out;
+    };
+    std::string palette;
+    for (uint32_t i = 0; i < 16; ++i) palette += le(0x102030u * i + 0x000040u, 4);
+    const auto at = static_cast<uint32_t>(14 + 40 + palette.size());
+    const std::string header =
+        le(40, 4) + le(static_cast<uint32_t>(width), 4) + le(static_cast<uint32_t>(height), 4) +
+        le(1, 2) + le(static_cast<uint32_t>(bits), 2) + le(bits == 8 ? 1 : 2, 4) +
+        le(static_cast<uint32_t>(data.size()), 4) + le(0, 8) + le(16, 4) + le(0, 4);
+    return "BM" + le(at + static_cast<uint32_t>(data.size()), 4) + le(0, 4) + le(at, 4) + header +
+           palette + data;
+}
+
+// Run-length data that leaves its row or the picture is refused with what it did:
+// the pixels it would place cannot be told (they used to go nowhere, and the page
+// came out nearly blank). Data that keeps within them reads as before: pixels a
+// delta skips, the rest after an early end of bitmap and indices beyond the
+// palette take entry 0, and a row may be filled up to its stored size.
+TEST(BmpRunLengths, RunsThatLeaveTheirRowOrThePictureAreRefused) {
+    const std::string eol("\0\0", 2), eob("\0\1", 2);
+    auto run = [](int count, int value) { return std::string{char(count), char(value)}; };
+    auto delta = [](int right, int up) { return std::string{0, 2, char(right), char(up)}; };
+    auto absolute = [](std::string indices) {  // 8-bit, padded to 16 bits
+        std::string out{0, char(indices.size())};
+        out += indices;
+        if (indices.size() % 2) out += '\0';
+        return out;
+    };
+    const std::string full8 = run(8, 1) + eol + run(8, 1) + eol + run(8, 1) + eol;
+    const struct {
+        const char* name;
+        int bits, width, height;
+        std::string data;
+        std::vector<std::string> rows;  // indices, bottom row first; empty when refused
+        std::string why;
+    } cases[] = {
+        {"8-bit rows",
+         8,
+         8,
+         4,
+         run(8, 2) + eol + run(4, 3) + run(4, 4) + eol + full8 + eob,
+         {"22222222", "33334444", "11111111", "11111111"},
+         ""},
+        {"a delta inside the picture",
+         8,
+         8,
+         4,
+         run(2, 2) + delta(3, 1) + run(3, 5) + eol + full8 + eob,
+         {"22000000", "00000555", "11111111", "11111111"},
+         ""},
+        {"a delta to the row's end",
+         8,
+         8,
+         4,
+         run(4, 2) + delta(4, 0) + eol + full8 + eob,
+         {"22220000", "11111111", "11111111", "11111111"},
+         ""},
+        {"a delta to the picture's end",
+         8,
+         8,
+         4,
+         full8 + delta(0, 1) + eob,
+         {"11111111", "11111111", "11111111", "00000000"},
+         ""},
+        {"an early end of bitmap",
+         8,
+         8,
+         4,
+         run(8, 2) + eob,
+         {"22222222", "00000000", "00000000", "00000000"},
+         ""},
+        {"no end of bitmap",
+         8,
+         8,
+         4,
+         full8 + run(8, 6) + eol,
+         {"11111111", "11111111", "11111111", "66666666"},
+         ""},
+        {"an index beyond the palette",
+         8,
+         8,
+         4,
+         run(8, 200) + eol + full8 + eob,
+         {"00000000", "11111111", "11111111", "11111111"},
+         ""},
+        {"absolute 8-bit indices",
+         8,
+         8,
+         4,
+         absolute({1, 2, 3}) + run(5, 4) + eol + full8 + eob,
+         {"12344444", "11111111", "11111111", "11111111"},
+         ""},
+        {"a 4-bit row of odd width",
+         4,
+         5,
+         2,
+         run(5, 0x12) + eol + run(5, 0x34) + eob,
+         {"12121", "34343"},
+         ""},
+        {"4-bit absolute indices of odd width",
+         4,
+         5,
+         2,
+         std::string{0, 5, 0x12, 0x34, 0x50, 0} + eol + run(5, 0x34) + eob,
+         {"12345", "34343"},
+         ""},
+        // As ImageMagick writes them: runs up to the row's stored size, a whole
+        // number of 32-bit words.
+        {"a 4-bit row of odd width filled to its stored size",
+         4,
+         5,
+         2,
+         run(8, 0x12) + eol + std::string{0, 8, 0x34, 0x56, 0x78, 0x12} + eob,
+         {"12121", "34567"},
+         ""},
+        {"an 8-bit row filled to its stored size",
+         8,
+         6,
+         2,
+         run(6, 1) + run(2, 9) + eol + absolute({1, 2, 3, 4, 5, 6, 7, 8}) + eob,
+         {"111111", "123456"},
+         ""},
+
+        {"an 8-bit absolute run longer than the row",
+         8,
+         8,
+         4,
+         absolute({1, 2, 3, 1, 2, 3, 1, 2, 3, 1}) + eol + full8 + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"an 8-bit run past the row's end",
+         8,
+         8,
+         4,
+         run(4, 2) + run(5, 2) + eol + full8 + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"rows without their end of line",
+         8,
+         8,
+         4,
+         run(8, 1) + run(8, 2) + run(8, 3) + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"a delta past the row's end",
+         8,
+         8,
+         4,
+         run(4, 2) + delta(6, 0) + eol + full8 + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"an 8-bit run past the row's stored size",
+         8,
+         6,
+         2,
+         run(9, 1) + eol + run(6, 1) + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"a delta beyond the last row",
+         8,
+         8,
+         4,
+         run(8, 2) + eol + delta(0, 10) + run(8, 1) + eob,
+         {},
+         "the bitmap's run-length data moves past its last row"},
+        {"a 4-bit absolute run longer than the row's stored size",
+         4,
+         5,
+         2,
+         std::string{0, 9, 0x12, 0x31, 0x23, 0x12, 0x30, 0} + eol + run(5, 0x34) + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"a 4-bit run past the row's stored size",
+         4,
+         5,
+         2,
+         run(9, 0x12) + eol + run(5, 0x34) + eob,
+         {},
+         "the bitmap's run-length data runs past the end of a row"},
+        {"a 4-bit delta beyond the last row",
+         4,
+         5,
+         2,
+         run(5, 0x12) + eol + delta(0, 9) + eob,
+         {},
+         "the bitmap's run-length data moves past its last row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bmp = RunLengthBmp(c.bits, c.width, c.height, c.data);
+        Image image;
+        const detail::DirectRead read = detail::BmpLoad(bmp, &image);
+        if (c.rows.empty()) {
+            EXPECT_EQ(read, detail::DirectRead::kFailed);
+            EXPECT_EQ(tess::imaging::LastImageFailure(), c.why);
+            continue;
+        }
+        ASSERT_EQ(read, detail::DirectRead::kDone) << tess::imaging::LastImageFailure();
+        ASSERT_EQ(image.bits_per_pixel(), 4);  // 16 colours
+        for (int y = 0; y < c.height; ++y) {
+            std::string indices;
+            const uint8_t* row = image.row(c.height - 1 - y);
+            for (int x = 0; x < c.width; ++x)
+                indices += "0123456789abcdef"[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F];
+            EXPECT_EQ(indices, c.rows[static_cast<size_t>(y)]) << "row " << y << " from the bottom";
+        }
+    }
+}
+
 TEST(JpegDecode, CmykIsLeftToTheImageLibrary) {
     ScratchDir dir;
     const std::string src = MakeSource(dir);
