@@ -413,7 +413,10 @@ void CFileListPage::OnOpenSourceFile() {
 
 void CFileListPage::OnOpenOutput() {
     std::vector<int> selected = SelectedRows();
-    if (!selected.empty()) opener_.Open(FromUtf8(FolderOf(files_.row(selected.front()).output)));
+    if (selected.empty()) return;
+    // A row that was converted into no PDF names no folder to open.
+    const std::string folder = FolderOf(files_.row(selected.front()).output);
+    if (!folder.empty()) opener_.Open(FromUtf8(folder));
 }
 
 void CFileListPage::OnModeChosen(int mode) {

@@ -82,9 +82,10 @@ void CFileListPage::OnConvert() {
         rows = std::move(sorted);
     }
     files_.TakeJobRows(rows);
-    // Until the job says otherwise, each row names the PDF planned for it, not
-    // the one an earlier job wrote (rows a resumed job passes over keep theirs).
-    if (!job->resume) files_.RefreshOutputs(out_);
+    // Until the job says otherwise, each row it converts names the PDF planned
+    // for it, not the one an earlier job wrote (rows a resumed job passes over,
+    // and those it stopped, keep what they name until it gets to them).
+    files_.RefreshOutputs(out_);
     ShowAllRows();
 
     job->settings = settings_;
@@ -109,9 +110,13 @@ void CFileListPage::RunJob() {
         });
     };
     events.row_status = [this](size_t row, const std::string& status, const std::string& reason) {
-        OnPageThread(this, [this, row, status, reason] {
+        // The job has set the PDF that holds the row's pages by now, on this
+        // thread; the page's thread reads the job's rows only once it has ended.
+        const std::string written = job_->rows[row].written.value_or(std::string());
+        OnPageThread(this, [this, row, status, reason, written] {
             if (closing_ || row >= files_.size()) return;
             files_.SetStatus(row, status, reason);
+            files_.SetWritten(row, written);
             ShowRow(row);
         });
     };

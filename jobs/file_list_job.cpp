@@ -65,6 +65,7 @@ void JobResetRows(std::vector<JobRow>& rows) {
         r.status = kJobStatusNone;
         r.reason.clear();
         r.done = false;
+        r.written.reset();
     }
 }
 
@@ -129,18 +130,21 @@ class FileListRun {
         ++handled_;
         Tell(cb_.progress, handled_, job_.rows.size());
     }
-    void SetStatus(size_t row, bool ok, const std::string& reason) {
+    // `written`: the PDF that holds the row's pages, empty when none does.
+    void SetStatus(size_t row, bool ok, const std::string& reason,
+                   const std::string& written = {}) {
         GiveStatus(row, ok ? kJobStatusSucceed : kJobStatusFailed,
                    ok               ? std::string()
                    : reason.empty() ? "not converted"
-                                    : reason);
+                                    : reason,
+                   written);
     }
-    void GiveStatus(size_t row, const std::string& status, const std::string& why) {
+    void GiveStatus(size_t row, const std::string& status, const std::string& why,
+                    const std::string& written = {}) {
         const bool ok = status == kJobStatusSucceed;
         job_.rows[row].status = status;
         job_.rows[row].reason = why;
-        // A row succeeds only once its document was written, under this name.
-        job_.rows[row].written = ok ? result_.final_output : std::string();
+        job_.rows[row].written = written;
         if (ok) ++result_.succeeded;
         if (status == kJobStatusFailed) ++result_.failed;
         Tell(cb_.row_status, row, status, why);
@@ -164,7 +168,9 @@ class FileListRun {
     // Every frame of the row into the open document; true when it had frames and
     // every one was placed, else false with `why` set (and `stopped` when a stop
     // ended it before one of its pages, none of which stays in the document).
-    bool ConvertRow(size_t row, std::string& why, bool& stopped);
+    // `kept` tells whether any of its pages stays in the document: a file whose
+    // later pages cannot be read keeps those before them.
+    bool ConvertRow(size_t row, std::string& why, bool& stopped, bool& kept);
     // Ends the open document; true when it was written whole with a page in it,
     // else false with `why` set when the file itself failed. `kept` is told its
     // name as it takes it (see JobOutputDocument::Finish). A file it replaces
@@ -175,7 +181,8 @@ class FileListRun {
     // and their records: "[Output]" with the name of the file they went into,
     // then "[Input]" (unless `inputs_logged`) and "[State]" for each, "Succeed"
     // only once it was written. The records are final as the file takes its
-    // name.
+    // name. Each row whose pages stay in the file written names it, failed or
+    // not.
     void CloseDocument(bool inputs_logged = false);
 
     void RunOnePdf();
@@ -194,6 +201,7 @@ class FileListRun {
         bool ok;
         std::string why;
         bool stopped;
+        bool kept;  // some of its pages are in the document
     };
     std::vector<Pending> pending_;  // rows in the open document
     common::Failure open_failure_;  // why the last OpenDocument failed
@@ -242,9 +250,13 @@ bool FileListRun::OpenDocument(const std::string& path) {
     return true;
 }
 
-bool FileListRun::ConvertRow(size_t row, std::string& why, bool& stopped) {
+bool FileListRun::ConvertRow(size_t row, std::string& why, bool& stopped, bool& kept) {
     const std::string& path = job_.rows[row].path;
+    // The document counts the pages placed in it, less those taken back out
+    // (a stop, a file that changed while it was read).
+    const int placed_before = doc_->placed_pages();
     const JobFileResult r = builder_.BuildFile(path, *doc_);
+    kept = doc_->placed_pages() > placed_before;
     why = common::FailureLine(r.reason);
     stopped = r.stopped;
     // The user's own stop is no failure to explain.
@@ -301,13 +313,16 @@ void FileListRun::CloseDocument(bool inputs_logged) {
                                         [&](const std::string& name) { records(name, true); });
     if (!recorded) records(requested, written);  // the document is lost for good
     TellKept();
+    // The name the file took; a numbered name is settled only as it takes it.
+    const std::string written_to = written ? result_.final_output : std::string();
     for (const auto& p : pending_) {
         if (p.stopped)
             RowStopped(p.row, p.why);
         else if (p.ok && !stopped.empty())
             RowStopped(p.row, stopped);
         else
-            SetStatus(p.row, p.ok && written, p.ok ? file_failure.cause : p.why);
+            SetStatus(p.row, p.ok && written, p.ok ? file_failure.cause : p.why,
+                      p.ok || p.kept ? written_to : std::string());
     }
     pending_.clear();
 }
@@ -329,9 +344,9 @@ void FileListRun::RunOnePdf() {
     for (size_t i = 0; i < job_.rows.size() && !Stopped(); ++i) {
         Started(i);
         std::string why;
-        bool stopped = false;
-        const bool ok = ConvertRow(i, why, stopped);
-        pending_.push_back({i, ok, why, stopped});
+        bool stopped = false, kept = false;
+        const bool ok = ConvertRow(i, why, stopped, kept);
+        pending_.push_back({i, ok, why, stopped, kept});
         Handled();
     }
     CloseDocument();
@@ -352,9 +367,9 @@ void FileListRun::RunPerImage() {
         Log("[Input]", row.path);
         if (OpenDocument(output)) {
             std::string why;
-            bool stopped = false;
-            const bool ok = ConvertRow(i, why, stopped);
-            pending_.push_back({i, ok, why, stopped});
+            bool stopped = false, kept = false;
+            const bool ok = ConvertRow(i, why, stopped, kept);
+            pending_.push_back({i, ok, why, stopped, kept});
             // A stopped row's own PDF is discarded as a failed one is: no file
             // is left, an append is cut back.
             if (stopped) {
@@ -417,9 +432,9 @@ void FileListRun::RunPerFolder() {
         }
         if (opened) {
             std::string why;
-            bool stopped = false;
-            const bool ok = ConvertRow(i, why, stopped);
-            pending_.push_back({i, ok, why, stopped});
+            bool stopped = false, kept = false;
+            const bool ok = ConvertRow(i, why, stopped, kept);
+            pending_.push_back({i, ok, why, stopped, kept});
         } else {
             SetStatus(i, false, open_failure_.cause);
         }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,13 @@ struct JobRow {
     // (libtiff: ...)", "cannot create: Permission denied") or where it was
     // stopped; empty unless its status is "Failed" or "Stopped".
     std::string reason = {};
-    // The PDF the row's pages were written into, when "Succeed": the name the
-    // existing-output rule gave (a numbered name, or the file chosen to replace).
-    std::string written = {};
+    // Once the job has given the row its status: the PDF its pages went into,
+    // by the name the existing-output rule gave (a numbered name, the file chosen
+    // to replace, the PDF appended to), for a row that failed with some of its
+    // pages kept too; empty when none of its pages is in a PDF (nothing could be
+    // read, its document was not written, or it was stopped). Without a value
+    // while no job has dealt with the row: it goes to the PDF planned for it.
+    std::optional<std::string> written = {};
 };
 
 // Column 3 of a row: the output the row goes to in `mode` (a folder ends in '/').
@@ -68,7 +73,7 @@ std::string JobOutputNameFor(const std::string& path, int mode, const std::strin
 // - mode 1 asks kJobResumeQuestion when this is true (some but not all rows done);
 bool JobNeedsResumeQuestion(const std::vector<JobRow>& rows, int mode);
 // - unless the answer was Yes, and always in modes 0 and 2, every row is reset
-//   (status "-", done false);
+//   (status "-", done false, no PDF written);
 void JobResetRows(std::vector<JobRow>& rows);
 // - mode 2 puts the rows in folder order: by folder, then by name, byte by byte
 //   with case. The result lists the old row indices in their new order; the page
@@ -84,7 +89,8 @@ struct FileListJobCallbacks {
     std::function<void(size_t row)> row_started;
     // A row's status: "Succeed" once its document was closed and written,
     // "Stopped" when the stop came before one of its pages, "Failed" otherwise,
-    // with the reason the row keeps (empty for "Succeed").
+    // with the reason the row keeps (empty for "Succeed"). The row's `written`
+    // in job.rows is set by then.
     std::function<void(size_t row, const std::string& status, const std::string& reason)>
         row_status;
     // Rows handled so far, of `total`.
@@ -148,8 +154,8 @@ struct FileListJobResult {
     std::vector<common::Failure> notices;
 };
 
-// Runs the job to its end (or to the stop flag). Rows' `status` and `done` are
-// updated in job.rows as the callbacks tell them.
+// Runs the job to its end (or to the stop flag). Rows' `status`, `done` and
+// `written` are updated in job.rows as the callbacks tell them.
 FileListJobResult JobRunFileList(FileListJob& job, const FileListJobCallbacks& callbacks);
 
 }  // namespace tess::jobs

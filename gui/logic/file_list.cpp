@@ -115,7 +115,10 @@ std::vector<int> FileList::MoveDown(std::vector<int> selected) {
 }
 
 void FileList::RefreshOutputs(const OutputPaths& out) {
-    for (FileListRow& row : rows_) row.output = MakeOutputName(row.path, out);
+    // What a converted row names was written under the settings of its job; the
+    // file is where it is whatever the settings say now.
+    for (FileListRow& row : rows_)
+        if (!row.converted) row.output = MakeOutputName(row.path, out);
 }
 
 void FileList::SetStatus(size_t row, std::string status, std::string reason) {
@@ -124,11 +127,19 @@ void FileList::SetStatus(size_t row, std::string status, std::string reason) {
     rows_[row].reason = std::move(reason);
 }
 
+void FileList::SetWritten(size_t row, std::string pdf) {
+    if (row >= rows_.size()) return;
+    rows_[row].output = std::move(pdf);
+    rows_[row].converted = true;
+}
+
 std::vector<jobs::JobRow> FileList::JobRows() const {
     std::vector<jobs::JobRow> out;
     out.reserve(rows_.size());
-    for (const FileListRow& row : rows_)
+    for (const FileListRow& row : rows_) {
         out.push_back({row.path, row.done != 0, row.status, row.reason});
+        if (row.converted) out.back().written = row.output;
+    }
     return out;
 }
 
@@ -138,8 +149,11 @@ void FileList::TakeJobRows(const std::vector<jobs::JobRow>& rows) {
         rows_[i].status = rows[i].status;
         rows_[i].reason = rows[i].reason;
         // A converted row names the file its pages went into, which the
-        // existing-output rule may have numbered.
-        if (!rows[i].written.empty()) rows_[i].output = rows[i].written;
+        // existing-output rule may have numbered, or none.
+        if (rows[i].written)
+            SetWritten(i, *rows[i].written);
+        else
+            rows_[i].converted = false;
     }
 }
 

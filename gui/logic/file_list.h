@@ -27,10 +27,16 @@ struct FileListRow {
     std::string path;
     std::string size_text;
     std::string type;
+    // The PDF column: the PDF planned for the row under the output settings,
+    // until a job has dealt with it; then the PDF its pages went into, or empty
+    // when none of them is in one.
     std::string output;
     std::string status = "-";
     std::string reason;  // why the row "Failed", shown as the status's tooltip
     int done = 0;
+    // A job has dealt with the row: `output` is what it wrote, which no change
+    // of the output settings alters.
+    bool converted = false;
 };
 
 // "%d KB" of the size rounded down, except that 1 to 1023 bytes show 1 KB.
@@ -73,11 +79,18 @@ class FileList {
     std::vector<int> MoveDown(std::vector<int> selected);
     void Clear() { rows_.clear(); }
 
+    // The rows no job has dealt with name the PDF planned for them under `out`;
+    // a converted row keeps naming the PDF it was written to.
     void RefreshOutputs(const OutputPaths& out);
     void SetStatus(size_t row, std::string status, std::string reason = {});
+    // A job has dealt with the row: its pages went into `pdf` (empty: into none).
+    void SetWritten(size_t row, std::string pdf);
 
-    // The rows as the conversion job takes them (path, done flag, status), and
-    // their done flags, statuses and written PDFs taken back from the job's copy.
+    // The rows as the conversion job takes them (path, done flag, status, the PDF
+    // a converted row went into), and their done flags, statuses and written
+    // PDFs taken back from the job's copy. A row whose copy names no PDF at all
+    // (reset for a new job, or never converted) counts as not converted again:
+    // RefreshOutputs plans its name.
     std::vector<jobs::JobRow> JobRows() const;
     void TakeJobRows(const std::vector<jobs::JobRow>& rows);
     // Puts the rows in the order `order` lists their present places (a

@@ -23,6 +23,7 @@
 #include "file_list_fixture.h"
 #include "gui/main_dialog.h"
 #include "gui/message_box.h"
+#include "gui/watch_page.h"
 #include "gui_test_util.h"
 #include "support/pdf_check.h"
 
@@ -286,6 +287,10 @@ TEST_F(ConvertFixture, StopEndsALongFileBeforeItsNextPage) {
         const std::string why = "Stopped before page 3 of 20; none of its pages was kept";
         EXPECT_EQ(page->files().row(1).reason, why);
         EXPECT_EQ(Cell(1, 4), "Stopped");
+        // The stopped row is in no PDF; the row not begun still names the one
+        // planned for it.
+        EXPECT_EQ(Cell(1, 3).toStdString(), "");
+        EXPECT_EQ(Cell(2, 3).toStdString(), dir / (c.mode == 1 ? "out/photo.pdf" : "out/all.pdf"));
         EXPECT_EQ(List()->topLevelItem(1)->toolTip(4).toStdString(), why);
         EXPECT_EQ(Button(1040)->text(), "Convert");
         EXPECT_TRUE(Button(1040)->isEnabled());
@@ -462,25 +467,21 @@ TEST_F(ConvertFixture, AFailedRowTellsWhyAndAnUnwrittenNameIsNotShown) {
 
 // A converted row names the PDF its pages went into: an output that existed
 // gives a numbered name, and the row shows that one, not the older file it would
-// otherwise point at. A failed row keeps the name planned for it, and another
-// mode plans the names anew.
+// otherwise point at. A row none of whose pages went into a PDF names none, and
+// another mode plans the names of the rows not converted yet.
 TEST_F(ConvertFixture, ARowNamesThePdfItWasWrittenTo) {
     struct Case {
         const char* keys;
-        std::map<std::string, std::string> outputs;  // image -> column 3
+        std::map<std::string, std::string> outputs;  // image -> column 3 ("": none)
     } cases[] = {
         {"outMode=0\r\nexists=2\r\n",
-         {{"one.tif", "out/all001.pdf"},
-          {"bad.tif", "out/all.pdf"},
-          {"photo.bmp", "out/all001.pdf"}}},
+         {{"one.tif", "out/all001.pdf"}, {"bad.tif", ""}, {"photo.bmp", "out/all001.pdf"}}},
         {"outMode=1\r\nexists=2\r\n",
-         {{"one.tif", "out/one001.pdf"},
-          {"bad.tif", "out/bad.pdf"},
-          {"photo.bmp", "out/photo.pdf"}}},
+         {{"one.tif", "out/one001.pdf"}, {"bad.tif", ""}, {"photo.bmp", "out/photo.pdf"}}},
         {"outMode=2\r\nexists=2\r\n",
-         {{"one.tif", "out/in001.pdf"}, {"bad.tif", "out/in.pdf"}, {"photo.bmp", "out/in001.pdf"}}},
+         {{"one.tif", "out/in001.pdf"}, {"bad.tif", ""}, {"photo.bmp", "out/in001.pdf"}}},
         {"outMode=1\r\nexists=1\r\n",
-         {{"one.tif", "out/one.pdf"}, {"bad.tif", "out/bad.pdf"}, {"photo.bmp", "out/photo.pdf"}}},
+         {{"one.tif", "out/one.pdf"}, {"bad.tif", ""}, {"photo.bmp", "out/photo.pdf"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -500,14 +501,123 @@ TEST_F(ConvertFixture, ARowNamesThePdfItWasWrittenTo) {
             SCOPED_TRACE(image);
             EXPECT_EQ(row.status, image == "bad.tif" ? "Failed" : "Succeed");
             const std::string shown = Cell(static_cast<int>(i), 3).toStdString();
-            EXPECT_EQ(shown, dir / c.outputs.at(image));
+            const std::string& expected = c.outputs.at(image);
+            EXPECT_EQ(shown, expected.empty() ? expected : dir / expected);
             if (row.status == "Succeed") {
                 EXPECT_TRUE(tess::test::PdfIsClean(shown));
             }
         }
     }
+    // The rows converted keep naming their files; the one added since follows.
+    Add({"two.tif"});
     qobject_cast<QRadioButton*>(page->Control(1055))->click();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Cell(i, 3).toStdString(), dir / "out/all.pdf");
+    EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/one.pdf");
+    EXPECT_EQ(Cell(1, 3).toStdString(), "");
+    EXPECT_EQ(Cell(2, 3).toStdString(), dir / "out/photo.pdf");
+    EXPECT_EQ(Cell(3, 3).toStdString(), dir / "out/all.pdf");
+}
+
+namespace {
+
+// A TIFF of four pages cut short inside the third one's link to the next page
+// directory: three whole pages, then the file ends.
+void WriteCutTiff(const std::string& path) {
+    std::vector<tess::test::TiffPage> pages(4);
+    for (int i = 0; i < 4; ++i) {
+        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
+        pages[static_cast<size_t>(i)].seed = i;
+    }
+    ASSERT_TRUE(tess::test::WriteTiffCutInLink(path, pages, 2));
+}
+
+}  // namespace
+
+// One PDF per image under the rule "Create new file" (and "Ask", answered with
+// Cancel) beside an older PDF of the planned name: a TIFF whose later pages
+// cannot be read fails, and its row names the numbered PDF that holds the pages
+// it has, as soon as its status shows, not the older file left as it was.
+TEST_F(ConvertFixture, AFailedRowNamesThePdfThatKeptItsPages) {
+    WriteCutTiff(dir / "in/cut.tif");
+    for (const char* rule : {"2", "0"}) {
+        SCOPED_TRACE(std::string("exists=") + rule);
+        WriteFile(dir / "out/cut.pdf", "old");
+        WriteFile(dir / "out/two.pdf", "old");
+        for (const char* name : {"cut001.pdf", "two001.pdf"})
+            ::unlink((dir / "out/" + name).c_str());
+        page->OnClearAll();
+        UseSettings(std::string("outMode=1\r\nexists=") + rule + "\r\n");
+        Add({"cut.tif", "two.tif"});
+        std::string named_while_running;
+        existing_answer = [&](const QString& existing) {
+            if (existing.toStdString() == dir / "out/two.pdf") {
+                WaitFor([&] { return page->files().row(0).status != "-"; });
+                QCoreApplication::processEvents();
+                named_while_running = Cell(0, 3).toStdString();
+            }
+            return QString();  // Cancel: the numbered name
+        };
+        ASSERT_TRUE(ConvertAndWait());
+        EXPECT_EQ(Statuses(), "Failed Succeed");
+        EXPECT_EQ(page->files().row(0).reason,
+                  "page 3: the file ends inside its link to the next page directory");
+        EXPECT_EQ(Cell(0, 3).toStdString(), dir / "out/cut001.pdf");
+        EXPECT_EQ(Cell(1, 3).toStdString(), dir / "out/two001.pdf");
+        if (std::string(rule) == "0") {
+            EXPECT_EQ(named_while_running, dir / "out/cut001.pdf");
+        }
+        EXPECT_EQ(ReadFile(dir / "out/cut.pdf"), "old");
+        ASSERT_TRUE(tess::test::PdfIsClean(dir / "out/cut001.pdf"));
+        EXPECT_EQ(tess::test::PdfPageCount(dir / "out/cut001.pdf"), 3);
+        ASSERT_TRUE(tess::test::PdfIsClean(dir / "out/two001.pdf"));
+    }
+}
+
+// A converted row keeps naming the file it was written to after a visit to
+// Preferences and after the Hot Folder page has chosen another output folder,
+// which the two pages share; a row not converted yet follows the new folder.
+TEST_F(ConvertFixture, AConvertedRowKeepsItsPdfWhenTheOutputSettingsChange) {
+    WriteFile(dir / "in/good.tif", ReadFile(Sample("scan.tif")));
+    WriteFile(dir / "out/good.pdf", "old");
+    WriteFile(dir / "Settings.ini",
+              "[Settings]\r\noutMode=1\r\noutPath1=" + dir / "out/" + "\r\nexists=2\r\n");
+    DesktopLinkOpener desktop;
+    CMainDialog window(desktop, "birch");
+    auto* list_page = static_cast<CFileListPage*>(window.page(1));
+    list_page->prompts().error = [](QWidget*, const QString&) {};
+    list_page->AddFiles({dir / "in/good.tif", dir / "in/bad.tif"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list_page->OnConvert();
+    ASSERT_TRUE(WaitFor([&] { return !list_page->running(); }, 120000));
+    list_page->AddFiles({dir / "in/two.tif"});
+    auto pdf_column = [&] {
+        std::vector<std::string> names;
+        for (int r = 0; r < 3; ++r)
+            names.push_back(list_page->list()->topLevelItem(r)->text(3).toStdString());
+        return names;
+    };
+    EXPECT_EQ(pdf_column(),
+              (std::vector<std::string>{dir / "out/good001.pdf", "", dir / "out/two.pdf"}));
+    auto visit = [&](int tab) {
+        const PxRect t = MainLayout::Tab(tab);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(t.x + t.w / 2, t.y + t.h / 2));
+        ASSERT_EQ(window.current_tab(), tab);
+    };
+    visit(3);  // Preferences
+    visit(1);
+    EXPECT_EQ(pdf_column(),
+              (std::vector<std::string>{dir / "out/good001.pdf", "", dir / "out/two.pdf"}));
+    visit(2);  // Hot Folder: another output folder for one PDF per image
+    auto* watch = static_cast<CWatchPage*>(window.page(2));
+    watch->prompts().choose_folder = [&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(dir / "elsewhere/");
+    };
+    watch->OnBrowseOutput();
+    visit(1);
+    EXPECT_EQ(pdf_column(),
+              (std::vector<std::string>{dir / "out/good001.pdf", "", dir / "elsewhere/two.pdf"}));
+    tess::test::SaveScreenshot(&window, "file-list-converted-rows-after-visits.png");
+    ASSERT_TRUE(tess::test::PdfIsClean(dir / "out/good001.pdf"));
 }
 
 // A multi-page TIFF whose last page cannot be reached (a copy broken off inside

@@ -184,6 +184,33 @@ TEST(FileListRows, JobRowsGoOutAndComeBackAndReorderKeepsEachRowWhole) {
     EXPECT_EQ(rows.list.row(2).output, "/d/" + folder + ".pdf");
 }
 
+// What a job wrote stays in the PDF column whatever the output settings become:
+// the file a row went into, or nothing; a row no job has dealt with (never
+// converted, or left for a job to come) follows the settings. The PDF of a
+// converted row goes out with it to the next job, which keeps it for a row it
+// passes over.
+TEST(FileListRows, AConvertedRowKeepsItsPdfWhileTheOthersFollowTheSettings) {
+    Rows rows(4);
+    std::vector<tess::jobs::JobRow> job = rows.list.JobRows();
+    job[0].written = "/out/0001.pdf";  // went in under a numbered name
+    job[1].written = "";               // no page of it went anywhere
+    job[3].written = "/out/3.pdf";
+    rows.list.TakeJobRows(job);
+    job = rows.list.JobRows();
+    job[3].written.reset();  // a new job resets it before converting it again
+    rows.list.TakeJobRows(job);
+    rows.list.RefreshOutputs({1, "", "/elsewhere/", ""});
+    EXPECT_EQ(rows.list.row(0).output, "/out/0001.pdf");
+    EXPECT_EQ(rows.list.row(1).output, "");
+    EXPECT_EQ(rows.list.row(2).output, "/elsewhere/2.pdf");
+    EXPECT_EQ(rows.list.row(3).output, "/elsewhere/3.pdf");
+    job = rows.list.JobRows();
+    EXPECT_EQ(job[0].written, "/out/0001.pdf");
+    EXPECT_EQ(job[1].written, "");
+    EXPECT_FALSE(job[2].written.has_value());
+    EXPECT_FALSE(job[3].written.has_value());
+}
+
 // Filters match whole extensions: neither ".ti" nor a name without an
 // extension passes, whatever the filter.
 TEST(FileListScan, FiltersMatchTheWholeExtension) {

@@ -1074,6 +1074,122 @@ TEST_F(FileListJobTest, ATiffCutInsideItsLastLinkFailsWithEveryPagePlaced) {
     EXPECT_EQ(PdfPageCount(job.out_path0), 3 + 1);
 }
 
+// Each row names the PDF its pages went into, in every mode and under every rule
+// for an output that exists: a TIFF whose chain of pages breaks off after its
+// third page fails with those pages kept, and names the file that holds them as
+// a row that succeeds does (the numbered name, the file replaced or appended
+// to); a row none of whose pages went anywhere names none.
+TEST_F(FileListJobTest, EachRowNamesThePdfItsPagesWentInto) {
+    std::vector<test::TiffPage> pages(4);
+    for (int i = 0; i < 4; ++i) {
+        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
+        pages[static_cast<size_t>(i)].seed = i;
+    }
+    std::filesystem::create_directories(dir_ / "in");
+    const std::string cut = dir_ / "in/cut.tif";
+    ASSERT_TRUE(test::WriteTiffCutInLink(cut, pages, 2));
+    const std::string bad = Corrupt("in/bad.tif"), good = Tiff("in/good.tif", 64, 48);
+    const std::string old = Tiff("old/old.tif", 64, 48);
+    struct Case {
+        const char* name;
+        int mode;
+        int rule;
+        int ask;               // 1: the file is chosen to replace, 2: Cancel
+        const char* existing;  // the output there before, of one page
+        const char* cut_pdf;   // what the cut row names
+        int cut_pages;         // the pages of that file
+        const char* good_pdf;  // what the good row names
+    };
+    const Case cases[] = {
+        {"one PDF, numbered", kJobOnePdf, kJobExistsNumbered, 0, "out.pdf", "out001.pdf", 4,
+         "out001.pdf"},
+        {"one PDF, overwrite", kJobOnePdf, kJobExistsOverwrite, 0, "out.pdf", "out.pdf", 4,
+         "out.pdf"},
+        {"one PDF, append", kJobOnePdf, kJobExistsAppend, 0, "out.pdf", "out.pdf", 5, "out.pdf"},
+        {"one PDF, ask, chosen", kJobOnePdf, kJobExistsAsk, 1, "out.pdf", "out.pdf", 4, "out.pdf"},
+        {"one PDF, ask, Cancel", kJobOnePdf, kJobExistsAsk, 2, "out.pdf", "out001.pdf", 4,
+         "out001.pdf"},
+        {"per image, numbered", kJobPdfPerImage, kJobExistsNumbered, 0, "cut.pdf", "cut001.pdf", 3,
+         "good.pdf"},
+        {"per image, overwrite", kJobPdfPerImage, kJobExistsOverwrite, 0, "cut.pdf", "cut.pdf", 3,
+         "good.pdf"},
+        {"per image, append", kJobPdfPerImage, kJobExistsAppend, 0, "cut.pdf", "cut.pdf", 4,
+         "good.pdf"},
+        {"per image, ask, Cancel", kJobPdfPerImage, kJobExistsAsk, 2, "cut.pdf", "cut001.pdf", 3,
+         "good.pdf"},
+        {"per folder, numbered", kJobPdfPerFolder, kJobExistsNumbered, 0, "in.pdf", "in001.pdf", 4,
+         "in001.pdf"},
+        {"per folder, append", kJobPdfPerFolder, kJobExistsAppend, 0, "in.pdf", "in.pdf", 5,
+         "in.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir_ / (std::string("names-") + c.name) + "/";
+        FileListJob first = Job(kJobOnePdf, {old});
+        first.out_path0 = folder + c.existing;
+        ASSERT_EQ(Run(first).succeeded, 1);
+        ask_ = nullptr;
+        if (c.ask == 1)
+            ask_ = [](const std::string& existing, std::string& chosen) {
+                chosen = existing;
+                return true;
+            };
+        if (c.ask == 2) ask_ = [](const std::string&, std::string&) { return false; };
+
+        FileListJob job = Job(c.mode, {cut, bad, good});
+        job.out_path0 = folder + "out.pdf";
+        job.out_path1 = job.out_path2 = folder;
+        job.exists = c.rule;
+        Run(job);
+        // Mode 2 puts the rows in folder order: each is found by its image.
+        std::map<std::string, JobRow> rows;
+        for (const JobRow& row : job.rows) rows[row.path] = row;
+        EXPECT_EQ(rows[cut].status, "Failed");
+        EXPECT_EQ(rows[bad].status, "Failed");
+        EXPECT_EQ(rows[good].status, "Succeed");
+        EXPECT_EQ(rows[cut].written, folder + c.cut_pdf);
+        EXPECT_EQ(rows[bad].written, std::string());
+        EXPECT_EQ(rows[good].written, folder + c.good_pdf);
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            ASSERT_TRUE(PdfIsClean(e.path().string()));
+        EXPECT_EQ(PdfPageCount(folder + c.cut_pdf), c.cut_pages);
+    }
+}
+
+// A row stopped before one of its pages names no PDF, and one the job never got
+// to is left as no job had dealt with it (it goes to the PDF planned for it); a
+// row a resumed job passes over keeps naming the PDF an earlier job wrote.
+TEST_F(FileListJobTest, StoppedAndUnreachedRowsNameNoPdf) {
+    const std::string a = Tiff("in/a.tif", 64, 48), b = Tiff("in/b.tif", 64, 48),
+                      c = Tiff("in/c.tif", 64, 48);
+    FileListJob job = Job(kJobOnePdf, {a, b, c});
+    on_row_started_ = [this](size_t row) {
+        if (row == 1) stop_ = true;
+    };
+    Run(job);
+    EXPECT_EQ(Statuses(job), (std::vector<std::string>{"Succeed", "Stopped", "-"}));
+    EXPECT_EQ(job.rows[0].written, job.out_path0);
+    ASSERT_TRUE(PdfIsClean(job.out_path0));
+    EXPECT_EQ(job.rows[1].written, std::string());
+    EXPECT_FALSE(job.rows[2].written.has_value());
+
+    stop_ = false;
+    on_row_started_ = nullptr;
+    FileListJob resumed = Job(kJobPdfPerImage, {a, b, c});
+    resumed.rows[0].done = true;
+    resumed.rows[0].status = "Succeed";
+    resumed.rows[0].written = dir_ / "earlier/a001.pdf";
+    resumed.resume = true;
+    Run(resumed);
+    EXPECT_EQ(resumed.rows[0].written, dir_ / "earlier/a001.pdf");
+    EXPECT_EQ(resumed.rows[1].written, dir_ / "out1/b.pdf");
+    EXPECT_EQ(resumed.rows[2].written, dir_ / "out1/c.pdf");
+    for (const char* pdf : {"out1/b.pdf", "out1/c.pdf"}) ASSERT_TRUE(PdfIsClean(dir_ / pdf));
+
+    JobResetRows(resumed.rows);
+    EXPECT_FALSE(resumed.rows[1].written.has_value());
+}
+
 // A document that cannot be written whole (the file-size limit, like a full
 // disk): the old file is kept as it was, and its rows and their records say
 // "Failed". A FIFO in the list fails its row without blocking the job.
