@@ -323,7 +323,23 @@ bool CWatchPage::CheckInputFolder() {
     return false;
 }
 
+void CWatchPage::ShowPassStatus(const std::string& text) {
+    if (text.empty()) {
+        // The pass has dealt with its files: the one it named is in
+        // "_converted", deleted or left where it was. What else the line shows
+        // (a notice, nothing found, a file still being written) stays.
+        if (status_converting_) SetStatus({});
+        return;
+    }
+    const bool waiting = text.starts_with(jobs::kWatchWaitingPrefix);
+    std::string file = text == jobs::kWatchNothingFound ? std::string() : text;
+    if (waiting) file.erase(0, std::string_view(jobs::kWatchWaitingPrefix).size());
+    SetStatus(text, file);
+    status_converting_ = !waiting && text != jobs::kWatchNothingFound;
+}
+
 void CWatchPage::SetStatus(const std::string& text, const std::string& file) {
+    status_converting_ = false;
     status_now_ = text;
     // One line: a notice of several lines is told in one.
     std::replace(status_now_.begin(), status_now_.end(), '\n', ' ');
@@ -434,11 +450,8 @@ void CWatchPage::RunPass() {
     }
     jobs::WatchPassHooks hooks;
     hooks.status = [this](const std::string& text) {
-        std::string file = text == jobs::kWatchNothingFound ? std::string() : text;
-        if (file.starts_with(jobs::kWatchWaitingPrefix))
-            file.erase(0, std::string_view(jobs::kWatchWaitingPrefix).size());
         QMetaObject::invokeMethod(
-            this, [this, text, file] { SetStatus(text, file); }, Qt::QueuedConnection);
+            this, [this, text] { ShowPassStatus(text); }, Qt::QueuedConnection);
     };
     hooks.files = [this](const std::vector<std::string>& files) {
         QStringList rows;

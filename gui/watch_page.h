@@ -122,6 +122,9 @@ class CWatchPage : public CPage {
     void EnableControls(bool enable);
     // What the monitor does now, after "Current: " (`file`: the path inside it).
     void SetStatus(const std::string& text, const std::string& file = {});
+    // What the pass tells (see WatchPassHooks::status): a file named as current
+    // stays so only while it is converted.
+    void ShowPassStatus(const std::string& text);
     void ShowStatus();
     void WriteLogFile();
     void MonitorThread();
@@ -157,6 +160,7 @@ class CWatchPage : public CPage {
     // They stay in sight until a later pass fails, or the monitor starts again.
     std::string status_now_;
     std::string status_file_;
+    bool status_converting_ = false;  // status_now_ names the file being converted
     std::vector<common::Failure> kept_failures_;
     int kept_pass_ = 0;
     std::atomic<int> passes_{0};  // counted by the worker

@@ -162,6 +162,9 @@ void Pass::ScanAndConvert() {
             return;
         }
         Convert(std::move(files));
+        // Its files are converted and moved or deleted: none is current now,
+        // through the pause of interval mode and after a single pass.
+        Status({});
         // Interval mode converts what changed on a later pass; a single pass has
         // none, so it waits for those files and converts them again now.
         if (s_.interval_mode || retry_.empty() || stop_.requested()) return;

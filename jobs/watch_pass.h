@@ -60,8 +60,10 @@ struct WatchPassSettings {
 
 // How a pass reports what it does; every hook may be left empty.
 struct WatchPassHooks {
-    // The "Current: ..." text: the path of the file being converted, or
-    // kWatchNothingFound.
+    // The "Current: ..." text: the path of the file being converted, what the
+    // pass waits for (WatchWaitingStatus) or kWatchNothingFound; empty once the
+    // files it converted are dealt with, when no file is being converted any
+    // more.
     std::function<void(const std::string&)> status;
     std::function<void(const std::vector<std::string>&)> files;       // the pass's list
     std::function<void(const std::string&, const std::string&)> log;  // tag, value

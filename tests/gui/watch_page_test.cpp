@@ -313,7 +313,8 @@ TEST_F(WatchPageFixture, APassTellsAWatermarkLeftOutAndSecurityNotApplied) {
         if (c.interval || c.notice.empty()) {
             EXPECT_TRUE(errors.empty()) << errors[0].toStdString();
             if (!c.interval) {
-                EXPECT_EQ(page->status_text().toStdString(), "Current: " + input + "a.tif");
+                // Nothing to tell: the source converted is no longer current.
+                EXPECT_EQ(page->status_text().toStdString(), "");
             }
             continue;
         }
@@ -433,6 +434,60 @@ TEST_F(WatchPageFixture, AnIntervalPassKeepsItsFailuresInSightUntilAnotherFails)
     const size_t input = log.find("[Input]: " + deep + "a-cut.tif\r\n");
     ASSERT_NE(input, std::string::npos) << log;
     EXPECT_EQ(log.compare(log.find("[State]: ", input), 17, "[State]: Failed\r\n"), 0) << log;
+}
+
+// The status line names a file as current only while it is converted: not once
+// a single pass has ended, nor in interval mode's pause while the file lies in
+// "_converted"; the failure kept stays in sight.
+TEST_F(WatchPageFixture, TheStatusNamesAFileOnlyWhileItIsConverted) {
+    SettingsWriteInt("exists", 0);  // ask: the question comes while a.tif is converted
+    for (const bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "interval" : "single pass");
+        const std::string input = dir / (interval ? "every/" : "once/");
+        CopyScan(input + "a.tif");
+        tess::test::WriteFile(input + "b-bad.tif", "II*\0 damaged");
+        tess::test::WriteFile(out + "a.pdf", "old");
+        SettingsWritePath("input", input);
+        SettingsWriteInt("runsec", interval ? 1 : 0);
+        SettingsWriteText("second", "600");
+        auto page = MakePage();
+        auto* label = qobject_cast<QLabel*>(page->Control(CWatchPage::kIdStatus));
+        ASSERT_NE(label, nullptr);
+        QString while_converting;
+        page->prompts().choose_existing = [&](QWidget*, const QString&) {
+            while_converting = page->status_text();
+            return QString();  // Cancel: the numbered name
+        };
+        page->ShowPage();
+        page->OnStartStop();
+        if (interval) {
+            // The pass has moved its sources; the monitor pauses for ten minutes.
+            ASSERT_TRUE(WaitFor([&] { return PathExists(input + "_converted/a.tif"); }));
+            ASSERT_TRUE(WaitFor([&] { return PathExists(input + "_failed/b-bad.tif"); }));
+            ASSERT_TRUE(WaitFor([&] { return !page->status_text().startsWith("Current:"); }))
+                << page->status_text().toStdString();
+            EXPECT_TRUE(page->running());
+            tess::test::SaveScreenshot(page.get(), "watch-interval-pause.png");
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return !page->running(); }));
+            tess::test::SaveScreenshot(page.get(), "watch-single-pass-ended.png");
+        }
+        EXPECT_EQ(while_converting.toStdString(), "Current: " + input + "a.tif");
+        // What stays is the failure, and why.
+        EXPECT_TRUE(page->status_text().startsWith(
+            QString::fromStdString("1 failed:\n" + input + "b-bad.tif: ")))
+            << page->status_text().toStdString();
+        EXPECT_FALSE(label->text().contains("Current:")) << label->text().toStdString();
+        if (interval) {
+            page->OnStartStop();
+            ASSERT_TRUE(WaitFor([&] { return !page->running(); }, 10000));
+        }
+    }
+    for (const auto& e : tess::platform::ListFolder(out)) {
+        if (e.name != "a.pdf") {
+            EXPECT_TRUE(tess::test::PdfIsClean(out + e.name)) << e.name;
+        }
+    }
 }
 
 TEST_F(WatchPageFixture, AutorunStartsAtTheFirstShowOnly) {

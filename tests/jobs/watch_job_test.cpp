@@ -164,6 +164,8 @@ TEST_F(WatchFixture, IntervalPassMovesSourcesAndNextPassFindsNothing) {
     WriteFile(in + "a.tif", "good");
     WriteFile(in + "b.tif", "bad");
     Pass();
+    // Its files moved away, the pass names none as the one being converted.
+    EXPECT_EQ(status, "");
     EXPECT_EQ(ReadFile(out + "a.pdf"), in + "a.tif\n");
     EXPECT_EQ(ReadFile(in + "_converted/a.tif"), "good");
     EXPECT_EQ(ReadFile(in + "_failed/b.tif"), "bad");
