@@ -367,6 +367,15 @@ std::vector<TiffPage> GreyLzwPages(int count) {
     return pages;
 }
 
+std::vector<TiffPage> Group4Pages(int count) {
+    std::vector<TiffPage> pages(static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i].compression = COMPRESSION_CCITTFAX4;
+        pages[i].seed = static_cast<int>(i);
+    }
+    return pages;
+}
+
 Raster Upright(const Raster& stored, int orientation) {
     const bool byColumns = orientation >= 5 && orientation <= 8;
     const int w = byColumns ? stored.height : stored.width;

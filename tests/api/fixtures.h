@@ -108,6 +108,8 @@ bool WriteCmykJpeg(const std::string& path, int width, int height, bool adobe_ma
 // `count` small 8-bit grey LZW pages, each different: a long input that every
 // page of is re-encoded (through the temporary folder) for JPEG grey pages.
 std::vector<TiffPage> GreyLzwPages(int count);
+// `count` small 1-bit Group 4 pages, each different.
+std::vector<TiffPage> Group4Pages(int count);
 
 // An RGB test picture written by `gm convert` in the format of the file's extension
 // (with extra options); the picture is `source`, written first as a PPM.

@@ -522,11 +522,7 @@ namespace {
 // A TIFF of four pages cut short inside the third one's link to the next page
 // directory: three whole pages, then the file ends.
 void WriteCutTiff(const std::string& path) {
-    std::vector<tess::test::TiffPage> pages(4);
-    for (int i = 0; i < 4; ++i) {
-        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
-        pages[static_cast<size_t>(i)].seed = i;
-    }
+    const std::vector<tess::test::TiffPage> pages = tess::test::Group4Pages(4);
     ASSERT_TRUE(tess::test::WriteTiffCutInLink(path, pages, 2));
 }
 
@@ -624,11 +620,7 @@ TEST_F(ConvertFixture, AConvertedRowKeepsItsPdfWhenTheOutputSettingsChange) {
 // its page directory) fails its row with the place it breaks off as the tooltip,
 // while the pages it has still go into the PDF.
 TEST_F(ConvertFixture, ARowWhosePagesBreakOffFailsAndSaysWhere) {
-    std::vector<tess::test::TiffPage> pages(3);
-    for (int i = 0; i < 3; ++i) {
-        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
-        pages[static_cast<size_t>(i)].seed = i;
-    }
+    const std::vector<tess::test::TiffPage> pages = tess::test::Group4Pages(3);
     ASSERT_TRUE(tess::test::WriteTiffCutInLastDirectory(dir / "in/cut.tif", pages));
     UseSettings("outMode=0\r\nexists=2\r\nlog=1\r\n");
     Add({"cut.tif", "one.tif"});

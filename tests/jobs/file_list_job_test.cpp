@@ -1050,11 +1050,7 @@ TEST_F(FileListJobTest, AFailedImageLeavesNoBlankPage) {
 // the PDF, and its row and record fail with the page whose link is cut, while a
 // sound file beside it succeeds.
 TEST_F(FileListJobTest, ATiffCutInsideItsLastLinkFailsWithEveryPagePlaced) {
-    std::vector<test::TiffPage> pages(3);
-    for (int i = 0; i < 3; ++i) {
-        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
-        pages[static_cast<size_t>(i)].seed = i;
-    }
+    const std::vector<test::TiffPage> pages = test::Group4Pages(3);
     std::filesystem::create_directories(dir_ / "in");
     const std::string cut = dir_ / "in/cut.tif";
     ASSERT_TRUE(test::WriteTiffCutInLink(cut, pages, 2));
@@ -1080,11 +1076,7 @@ TEST_F(FileListJobTest, ATiffCutInsideItsLastLinkFailsWithEveryPagePlaced) {
 // a row that succeeds does (the numbered name, the file replaced or appended
 // to); a row none of whose pages went anywhere names none.
 TEST_F(FileListJobTest, EachRowNamesThePdfItsPagesWentInto) {
-    std::vector<test::TiffPage> pages(4);
-    for (int i = 0; i < 4; ++i) {
-        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
-        pages[static_cast<size_t>(i)].seed = i;
-    }
+    const std::vector<test::TiffPage> pages = test::Group4Pages(4);
     std::filesystem::create_directories(dir_ / "in");
     const std::string cut = dir_ / "in/cut.tif";
     ASSERT_TRUE(test::WriteTiffCutInLink(cut, pages, 2));

@@ -518,11 +518,7 @@ TEST_F(WatchFixture, ATiffCutShortIsNeverTakenAsConverted) {
         {"one pass, deleting converted sources", false, true},
         {"one pass, deleting converted sources, cut inside the last link", false, true, true},
     };
-    std::vector<tess::test::TiffPage> pages(3);
-    for (int i = 0; i < 3; ++i) {
-        pages[static_cast<size_t>(i)].compression = 4;  // Group 4
-        pages[static_cast<size_t>(i)].seed = i;
-    }
+    const std::vector<tess::test::TiffPage> pages = tess::test::Group4Pages(3);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
