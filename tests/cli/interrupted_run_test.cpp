@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -367,6 +368,19 @@ void ChangeInput(const ScratchDir& dir, Change how) {
     }
 }
 
+// Waits while run `pid` goes on until `moment` holds, and holds the run still there
+// (SIGSTOP) until ResumeRun: a change made meanwhile falls inside its read of the
+// input however busy the machine is, where a run left going could finish the input
+// before a slow change of it was over. False when the run ended first.
+bool HoldRunWhen(pid_t pid, const std::function<bool()>& moment, int& status) {
+    return WaitWhileRunning(
+        pid, [&] { return moment() && kill(pid, SIGSTOP) == 0; }, status);
+}
+
+void ResumeRun(pid_t pid) {
+    kill(pid, SIGCONT);
+}
+
 }  // namespace
 
 // An input that changes while its pages are read: none of its pages stays in the
@@ -386,10 +400,11 @@ TEST_F(CliInterruptedRun, AnInputReplacedWhileReadFailsAndLeavesNoPage) {
                          nullptr, dir / "err.txt");
         ASSERT_GT(pid, 0);
         int status = 0;
-        ASSERT_TRUE(WaitWhileRunning(
+        ASSERT_TRUE(HoldRunWhen(
             pid, [&] { return tess::test::ProcessHasFileOpenIn(pid, dir / "out"); }, status))
             << "the run ended before the input could be replaced";
         ChangeInput(dir, row.how);
+        ResumeRun(pid);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);  // a PDF was written, an input left out
@@ -427,10 +442,11 @@ TEST_F(CliInterruptedRun, AnAppendOfAnInputReplacedWhileReadLeavesTheOldPdf) {
                          nullptr, dir / "err.txt");
         ASSERT_GT(pid, 0);
         int status = 0;
-        ASSERT_TRUE(WaitWhileRunning(
+        ASSERT_TRUE(HoldRunWhen(
             pid, [&] { return fs::file_size(dir / "out/all.pdf") != old_size; }, status))
             << "the run ended before the input could be replaced";
         ChangeInput(dir, row.how);
+        ResumeRun(pid);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 2);  // no PDF was written
