@@ -1,6 +1,7 @@
 #include "jobs/watch_pass.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "jobs/clock.h"
@@ -8,6 +9,7 @@
 #include "jobs/log.h"
 #include "jobs/page_builder.h"
 #include "jobs/watch_sources.h"
+#include "platform/file_identity.h"
 #include "platform/file_turn.h"
 #include "platform/open_writers.h"
 #include "platform/paths.h"
@@ -46,7 +48,7 @@ class Pass {
     struct Entry {
         std::string path;
         int result;
-        WatchFileState before;
+        std::optional<platform::FileIdentity> before;
         // The documents' reason when the image did not go in whole, and its message.
         common::Failure why;
         std::string message;
@@ -72,10 +74,18 @@ class Pass {
     // sources are left as they are for the next start.
     void CloseDocument(int document, const std::string& output, const std::vector<Entry>& entries,
                        bool inputs_logged = false);
-    void Dispose(const std::string& path, bool succeeded, const WatchFileState* before = nullptr);
+    void Dispose(const std::string& path, bool succeeded,
+                 const std::optional<platform::FileIdentity>* before = nullptr);
 
     void Status(const std::string& text) {
         if (hooks_.status) hooks_.status(text);
+    }
+    // Names the first file the last scan found still being written; false when
+    // there is none.
+    bool TellWaiting() {
+        if (!tracker_.has_unsettled()) return false;
+        Status(WatchWaitingStatus(tracker_.unsettled().front()));
+        return true;
     }
     void Log(const char* tag, const std::string& value) {
         if (hooks_.log) hooks_.log(tag, value);
@@ -131,7 +141,7 @@ std::vector<std::string> Pass::TakeCompleteFiles(const std::set<std::string>& on
         if (s_.interval_mode) break;
         // Changed again a second after it was first seen: say what the pass
         // waits for, or a long copy looks like a pass that hangs.
-        if (tracker_.has_unsettled()) Status(WatchWaitingStatus(tracker_.unsettled().front()));
+        TellWaiting();
     }
     return taken;
 }
@@ -155,10 +165,7 @@ void Pass::ScanAndConvert() {
             // could not even be read.
             // A file still being copied in is not "nothing": the next pass
             // takes it once it is complete.
-            if (tracker_.has_unsettled())
-                Status(WatchWaitingStatus(tracker_.unsettled().front()));
-            else if (only.empty() && unlisted_.empty())
-                Status(kWatchNothingFound);
+            if (!TellWaiting() && only.empty() && unlisted_.empty()) Status(kWatchNothingFound);
             return;
         }
         Convert(std::move(files));
@@ -217,7 +224,7 @@ void Pass::AddFile(int document, const std::string& path, std::vector<Entry>& en
 }
 
 Pass::Entry Pass::Added(int document, const std::string& path) {
-    Entry e{path, 0, StatWatchedFile(path), {}, {}};
+    Entry e{path, 0, platform::IdentityOfPath(path), {}, {}};
     e.result = docs_.AddImage(document, path);
     if (e.result <= 0) {
         e.why = docs_.failure();
@@ -228,7 +235,7 @@ Pass::Entry Pass::Added(int document, const std::string& path) {
 
 bool Pass::Unchanged(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
-        if (StatWatchedFile(e.path) != e.before ||
+        if (platform::IdentityOfPath(e.path) != e.before ||
             platform::FileWriterState(e.path) == platform::WriterState::kWriting)
             return false;
     }
@@ -286,11 +293,13 @@ void Pass::CloseDocument(int document, const std::string& output, const std::vec
     }
 }
 
-void Pass::Dispose(const std::string& path, bool succeeded, const WatchFileState* before) {
+void Pass::Dispose(const std::string& path, bool succeeded,
+                   const std::optional<platform::FileIdentity>* before) {
     SourceFate fate = WatchSourceFate(succeeded, s_.del_success, s_.interval_mode);
     // The last look before the file goes: one that changed after its PDF was
     // closed stays and is found again.
-    if (fate != SourceFate::kKeep && before != nullptr && StatWatchedFile(path) != *before) return;
+    if (fate != SourceFate::kKeep && before != nullptr && platform::IdentityOfPath(path) != *before)
+        return;
     // A source that cannot be moved away or deleted would be converted again on
     // every pass: it is left out until it changes.
     if (!WatchDisposeSource(path, fate)) tracker_.HoldBack(path);

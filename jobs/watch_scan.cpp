@@ -4,7 +4,6 @@
 
 #include "common/edition.h"
 #include "common/lower.h"
-#include "platform/file_identity.h"
 #include "platform/open_writers.h"
 #include "platform/paths.h"
 
@@ -49,20 +48,15 @@ std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfo
     return out;
 }
 
-WatchFileState StatWatchedFile(const std::string& path) {
-    const std::optional<platform::FileIdentity> id = platform::IdentityOfPath(path);
-    if (!id) return {};
-    return {id->size, id->modifiedNs, id->changedNs, id->device, id->inode};
-}
-
 std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::string>& found) {
-    std::map<std::string, WatchFileState> now;
-    std::map<std::string, WatchFileState> still_held;
+    std::map<std::string, platform::FileIdentity> now;
+    std::map<std::string, platform::FileIdentity> still_held;
     std::vector<std::string> settled;
     unsettled_.clear();
     for (const std::string& path : found) {
-        WatchFileState state = StatWatchedFile(path);
-        if (state.size < 0) continue;
+        const std::optional<platform::FileIdentity> found_now = platform::IdentityOfPath(path);
+        if (!found_now) continue;
+        const platform::FileIdentity& state = *found_now;
         now[path] = state;
         auto held = held_.find(path);
         if (held != held_.end() && held->second == state) {
@@ -83,8 +77,8 @@ std::vector<std::string> WatchFileTracker::TakeSettled(const std::vector<std::st
 }
 
 void WatchFileTracker::HoldBack(const std::string& path) {
-    WatchFileState state = StatWatchedFile(path);
-    if (state.size >= 0) held_[path] = state;
+    if (const std::optional<platform::FileIdentity> state = platform::IdentityOfPath(path))
+        held_[path] = *state;
 }
 
 }  // namespace tess::jobs

@@ -4,7 +4,6 @@
 // that pauses between pages keeps it open) and its size, modification and change
 // times and identity (device and inode) did not change between two scans (a writer
 // that closes and reopens it, or one that puts the modification time back).
-#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "platform/file_identity.h"
 
 namespace tess::jobs {
 
@@ -29,20 +29,6 @@ std::vector<std::string> ScanWatchedFolder(const std::string& folder, bool subfo
                                            std::string_view extensions, bool make_result_folders,
                                            std::vector<common::Failure>* unlisted = nullptr);
 
-// What a file looked like at a scan.
-struct WatchFileState {
-    int64_t size = -1;
-    int64_t mtime_ns = 0;
-    // A rewrite in place whose modification time was put back moves this alone.
-    int64_t ctime_ns = 0;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const WatchFileState& other) const = default;
-};
-
-// The state of the regular file at `path`; size -1 when there is none.
-WatchFileState StatWatchedFile(const std::string& path);
-
 class WatchFileTracker {
   public:
     // Of the files found by a scan, those that look as they did at the previous
@@ -59,8 +45,9 @@ class WatchFileTracker {
     void HoldBack(const std::string& path);
 
   private:
-    std::map<std::string, WatchFileState> seen_;
-    std::map<std::string, WatchFileState> held_;
+    // What each file looked like at the last scan, or when it was held back.
+    std::map<std::string, platform::FileIdentity> seen_;
+    std::map<std::string, platform::FileIdentity> held_;
     std::vector<std::string> unsettled_;
 };
 
